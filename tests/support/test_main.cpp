@@ -1,0 +1,23 @@
+// One main for every test binary: a QApplication on the offscreen platform, and a fresh
+// temporary HOME and XDG folders so no test sees the developer's files or another test's.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  const QByteArray root = home.path().toUtf8();
+  qputenv("HOME", root);
+  qputenv("XDG_CONFIG_HOME", root + "/config");
+  qputenv("XDG_DATA_HOME", root + "/data");
+  qputenv("XDG_CACHE_HOME", root + "/cache");
+  qputenv("XDG_RUNTIME_DIR", root + "/run");
+  QDir(home.path()).mkpath("run");
+  QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
