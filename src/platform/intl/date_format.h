@@ -1,0 +1,21 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include <string_view>
+
+#include "platform/intl/utc_time.h"
+
+namespace intl {
+
+// Dates by ICU skeleton ("MMMd", "yMMMd", "yMMMMEEEEd", "Md", "yM", "y") in a language key
+// ("ko", "zh_Hant", "fil"). Always the Gregorian calendar (proleptic, also before 1582) and
+// Latin digits, whatever the language's own defaults.
+QString formatDate(QDate date, std::string_view skeleton, std::string_view languageKey);
+
+// The same for an instant seen in a time zone: an IANA id ("Asia/Seoul", "UTC") or a custom
+// offset id ("GMT+09:00"). An id ICU does not know is taken as UTC.
+QString formatTime(UtcTime time, std::string_view skeleton, std::string_view languageKey,
+                   std::string_view timeZoneId);
+
+}  // namespace intl
