@@ -1,0 +1,49 @@
+// devbackend [--port N] [--data DIR] [--log FILE]: the sample backend on 127.0.0.1.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "fake_backend.h"
+#include "procedures/sample_procedures.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("devbackend");
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Local sample backend for Quillet");
+  parser.addHelpOption();
+  const QCommandLineOption portOption("port", "Port on 127.0.0.1 (0 = any free one).", "N",
+                                      "54321");
+  const QCommandLineOption dataOption("data", "Folder of <table>.json files.", "DIR",
+                                      QUILLET_DEVBACKEND_DATA);
+  const QCommandLineOption logOption("log", "Append one JSON line per request to FILE.", "FILE");
+  parser.addOptions({portOption, dataOption, logOption});
+  parser.process(app);
+
+  bool portOk = false;
+  const uint port = parser.value(portOption).toUInt(&portOk);
+  if (!portOk || port > 65535) {
+    std::fprintf(stderr, "devbackend: bad port %s\n", qPrintable(parser.value(portOption)));
+    return 2;
+  }
+  const QString dataDir = parser.value(dataOption);
+
+  fakebackend::FakeBackend backend;
+  if (!backend.loadDataDir(dataDir)) {
+    std::fprintf(stderr, "devbackend: could not load all of %s\n", qPrintable(dataDir));
+    return 1;
+  }
+  registerSampleProcedures(backend, dataDir);
+  if (parser.isSet(logOption) && !backend.setLogFile(parser.value(logOption))) {
+    std::fprintf(stderr, "devbackend: cannot write %s\n", qPrintable(parser.value(logOption)));
+    return 1;
+  }
+  if (!backend.listen(quint16(port))) {
+    std::fprintf(stderr, "devbackend: cannot listen on 127.0.0.1:%u\n", port);
+    return 1;
+  }
+  std::printf("listening on %s\n", qPrintable(backend.url()));
+  std::fflush(stdout);
+  return app.exec();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Remote procedures and functions of the sample backend, evaluated in memory over the
+// tables already loaded from `dataDir`. Also resolves the relative times of those tables
+// ("now-90m", "today-3d") and reads the side data under rpc/ and translations/.
+#include <QString>
+
+namespace fakebackend {
+class FakeBackend;
+}
+
+void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& dataDir);

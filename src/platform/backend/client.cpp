@@ -1,0 +1,225 @@
+#include "platform/backend/client.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcoronetworkreply.h>
+
+#include "build_settings.h"
+#include "platform/backend/log.h"
+#include "platform/json/json.h"
+
+namespace backend {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct Parsed {
+  Json value;
+  QString error;  // set when the text was not JSON
+};
+
+Parsed parseBody(const QByteArray& body) {
+  try {
+    return {json::parse(body), {}};
+  } catch (const json::ParseError& e) {
+    return {nullptr, QString::fromUtf8(e.what())};
+  }
+}
+
+QString textOf(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return {};
+  if (it->is_string()) return json::toQString(it->get_ref<const std::string&>());
+  return json::toQString(it->dump());
+}
+
+BackendError errorFrom(int status, const QString& reason, const QByteArray& body) {
+  const Parsed parsed = parseBody(body);
+  const Json& e = parsed.value;
+  if (parsed.error.isEmpty() && e.is_object()) {
+    QString message = textOf(e, "message");
+    for (const char* key : {"error_description", "msg", "error"}) {
+      if (message.isEmpty()) message = textOf(e, key);
+    }
+    QString code = textOf(e, "code");
+    if (code.isEmpty() && e.contains("error") && e["error"].is_string() &&
+        message != textOf(e, "error"))
+      code = textOf(e, "error");
+    if (message.isEmpty()) message = reason;
+    return BackendError(status, code, message, textOf(e, "details"), textOf(e, "hint"));
+  }
+  return BackendError(status, {}, reason.isEmpty() ? QString("HTTP %1").arg(status) : reason);
+}
+
+bool validName(const QString& name) {
+  static const QRegularExpression re("^[A-Za-z0-9_-]+$");
+  return re.match(name).hasMatch();
+}
+
+}  // namespace
+
+Config Config::fromEnvironment() {
+  Config c;
+  c.url = QString::fromUtf8(buildsettings::kBackendUrl);
+  c.anonKey = QString::fromUtf8(buildsettings::kBackendKey);
+  const QString url = qEnvironmentVariable("QUILLET_BACKEND_URL");
+  const QString key = qEnvironmentVariable("QUILLET_BACKEND_KEY");
+  if (!url.isEmpty()) c.url = url;
+  if (!key.isEmpty()) c.anonKey = key;
+  return c;
+}
+
+Client::Client(Config config, SessionStorage* storage, QObject* parent)
+    : QObject(parent),
+      config_(std::move(config)),
+      storage_(storage),
+      network_(std::make_unique<QNetworkAccessManager>()) {
+  while (config_.url.endsWith('/')) config_.url.chop(1);
+}
+
+Client::~Client() = default;
+
+Query Client::from(const QString& table) { return Query(this, table); }
+
+QCoro::Task<Json> Client::rpc(const QString& name, Json params) {
+  if (!validName(name)) throw std::invalid_argument("invalid procedure name");
+  HttpRequest r;
+  r.method = "POST";
+  r.path = "/rest/v1/rpc/" + name;
+  r.body = params.is_null() ? Json::object() : std::move(params);
+  return send(std::move(r));
+}
+
+QCoro::Task<Json> Client::functions(const QString& name, Json body, const QByteArray& method) {
+  if (!validName(name)) throw std::invalid_argument("invalid function name");
+  HttpRequest r;
+  r.method = method;
+  r.path = "/functions/v1/" + name;
+  if (!body.is_null()) r.body = std::move(body);
+  return send(std::move(r));
+}
+
+QCoro::Task<Json> Client::send(HttpRequest request) {
+  QUrl url = QUrl(config_.url + request.path);
+  const QByteArray query = request.encodedQuery();
+  if (!query.isEmpty()) url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+
+  QNetworkRequest nr(url);
+  const QByteArray anon = config_.anonKey.toUtf8();
+  const QByteArray bearer = session_ ? session_->accessToken.toUtf8() : anon;
+  nr.setRawHeader("apikey", anon);
+  nr.setRawHeader("Authorization", "Bearer " + bearer);
+  nr.setRawHeader("Accept", "application/json");
+  for (const auto& [name, value] : request.headers) nr.setRawHeader(name, value);
+  QByteArray payload;
+  if (request.body) {
+    nr.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    payload = QByteArray::fromStdString(request.body->dump());
+  }
+
+  const QString label = QString::fromLatin1(request.method) + ' ' + request.path;
+  log(label);
+  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+      network_->sendCustomRequest(nr, request.method, payload),
+      [](QNetworkReply* r) { r->deleteLater(); });
+
+  bool timedOut = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
+    timedOut = true;
+    r->abort();
+  });
+  timer.start(config_.timeout);
+  co_await qCoro(reply.get()).waitForFinished();
+  timer.stop();
+
+  const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (timedOut || !statusAttr.isValid()) {
+    const QString why = timedOut ? QString("timed out after %1 ms").arg(config_.timeout.count())
+                                 : reply->errorString();
+    log(label + " failed: " + why);
+    throw NetworkError(label + ": " + why, timedOut);
+  }
+  const int status = statusAttr.toInt();
+  const QByteArray body = reply->readAll();
+  log(QString("%1 -> %2 (%3 bytes)").arg(label).arg(status).arg(body.size()));
+  if (status >= 400) {
+    throw errorFrom(status,
+                    reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                    body);
+  }
+
+  Json result;
+  if (!body.trimmed().isEmpty()) {
+    Parsed parsed;
+    if (body.size() > config_.offThreadParseBytes) {
+      // A named future: g++ 12 mishandles temporaries inside a co_await expression.
+      QFuture<Parsed> future = QtConcurrent::run(&parseBody, body);
+      parsed = co_await future;
+    } else {
+      parsed = parseBody(body);
+    }
+    if (!parsed.error.isEmpty()) {
+      const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+      if (type.contains("json")) {
+        throw BackendError(status, "invalid_json", "answer is not JSON: " + parsed.error);
+      }
+      result = body.toStdString();  // a function may answer with plain text
+    } else {
+      result = std::move(parsed.value);
+    }
+  }
+
+  if (request.shape == ResultShape::MaybeSingle && request.method == "GET") {
+    if (!result.is_array()) co_return result;
+    if (result.empty()) co_return Json();
+    if (result.size() > 1) {
+      throw BackendError(406, "PGRST116",
+                         "JSON object requested, multiple (or no) rows returned",
+                         QString("The result contains %1 rows").arg(result.size()));
+    }
+    co_return result[0];
+  }
+  co_return result;
+}
+
+QCoro::Task<void> Client::initialize() {
+  if (!storage_) co_return;
+  const std::optional<QString> kept = storage_->get(config_.sessionKey);
+  if (!kept || kept->isEmpty()) co_return;
+  try {
+    session_ = Session::fromJson(json::parse(kept->toUtf8()));
+  } catch (const json::Error& e) {
+    log(QString("dropping a kept session that cannot be read: ") + e.what());
+    storage_->remove(config_.sessionKey);
+    co_return;
+  }
+  log("session restored");
+  emit sessionChanged();
+}
+
+QString Client::currentUserId() const { return session_ ? session_->user.id : QString(); }
+
+void Client::setSession(std::optional<Session> session) {
+  if (session == session_) return;
+  session_ = std::move(session);
+  if (storage_) {
+    if (session_) {
+      storage_->set(config_.sessionKey, QString::fromStdString(session_->toJson().dump()));
+    } else {
+      storage_->remove(config_.sessionKey);
+    }
+  }
+  emit sessionChanged();
+}
+
+}  // namespace backend

@@ -1,0 +1,68 @@
+#pragma once
+// The backend client: REST tables through the query builder, remote procedures and
+// serverless functions, with the anonymous key and the session's access token.
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "platform/backend/errors.h"
+#include "platform/backend/query.h"
+#include "platform/backend/session.h"
+
+class QNetworkAccessManager;
+
+namespace backend {
+
+struct Config {
+  QString url;      // "http://127.0.0.1:54321", no trailing slash needed
+  QString anonKey;
+  std::chrono::milliseconds timeout{20000};  // whole request, connect to last byte
+  qsizetype offThreadParseBytes = 256 * 1024;  // larger bodies are parsed off the UI thread
+  QString sessionKey = "quillet.session.v1";   // key of the kept session in SessionStorage
+
+  // The build settings, overridden by QUILLET_BACKEND_URL / QUILLET_BACKEND_KEY.
+  static Config fromEnvironment();
+};
+
+class Client : public QObject {
+  Q_OBJECT
+ public:
+  explicit Client(Config config, SessionStorage* storage = nullptr, QObject* parent = nullptr);
+  ~Client() override;
+
+  const Config& config() const { return config_; }
+  void setTimeout(std::chrono::milliseconds timeout) { config_.timeout = timeout; }
+
+  Query from(const QString& table);
+  // POST /rest/v1/rpc/NAME with the named parameters as a JSON object.
+  QCoro::Task<nlohmann::ordered_json> rpc(
+      const QString& name, nlohmann::ordered_json params = nlohmann::ordered_json::object());
+  // /functions/v1/NAME; a null body sends none.
+  QCoro::Task<nlohmann::ordered_json> functions(const QString& name,
+                                                nlohmann::ordered_json body = nullptr,
+                                                const QByteArray& method = "POST");
+  // Runs one prepared request; Query::exec and the calls above end here.
+  QCoro::Task<nlohmann::ordered_json> send(HttpRequest request);
+
+  // Restores the kept session from the storage (a broken one is dropped).
+  QCoro::Task<void> initialize();
+  const std::optional<Session>& currentSession() const { return session_; }
+  QString currentUserId() const;  // empty without a session
+  // Sets or clears the session, keeps it in the storage and emits sessionChanged.
+  void setSession(std::optional<Session> session);
+
+ signals:
+  void sessionChanged();
+
+ private:
+  Config config_;
+  SessionStorage* storage_;
+  std::optional<Session> session_;
+  std::unique_ptr<QNetworkAccessManager> network_;
+};
+
+}  // namespace backend

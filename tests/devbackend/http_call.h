@@ -1,0 +1,12 @@
+#pragma once
+// One blocking JSON call to the sample backend, for the tests of its procedures.
+#include <QString>
+#include <nlohmann/json.hpp>
+
+struct HttpAnswer {
+  int status = 0;
+  nlohmann::ordered_json body;  // null when the body is empty or not JSON
+};
+
+// POSTs `body` as JSON to base + path and waits for the answer (at most 5 s).
+HttpAnswer postJson(const QString& base, const QString& path, const nlohmann::ordered_json& body);
