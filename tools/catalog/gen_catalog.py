@@ -3,6 +3,10 @@
 language and a dispatcher that calls every key by its index.
 
 usage: gen_catalog.py DATA_DIR OUT_DIR
+
+Checks on the way: every language answers every key (itself or through its fallback), and a
+language that falls back to English answers with the English text only where
+data/same_as_english.list allows it (an untranslated key reads as English to the user).
 """
 import os
 import re
@@ -118,6 +122,43 @@ def read_language(path, keyargs):
     if not locale:
         raise Fault(f"{path}: no locale line")
     return locale, fallback, messages
+
+
+def read_allowed(path, locales, keyargs):
+    """The allow-list: lines `locale: key key ...`; a locale may have several lines."""
+    allowed = {}
+    for no, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.split("#", 1)[0].strip()
+        if not line:
+            continue
+        locale, sep, rest = line.partition(":")
+        locale = locale.strip()
+        if not sep or locale not in locales:
+            raise Fault(f"{path}:{no}: expected `locale: keys` with a known locale")
+        for key in rest.split():
+            if key not in keyargs:
+                raise Fault(f"{path}:{no}: unknown key {key}")
+            allowed.setdefault(locale, set()).add(key)
+    return allowed
+
+
+def same_as_english(keys, english, full):
+    """Keys whose text (every form, for a counted key) is the English text."""
+    return [k for k, _ in keys if set(full[k][0].values()) == set(english[k][0].values())]
+
+
+def check_english_texts(keys, langs, resolve, allowed):
+    faults = []
+    for locale in sorted(langs):
+        if langs[locale][0] != "en":
+            continue
+        extra = [k for k in same_as_english(keys, resolve("en"), resolve(locale))
+                 if k not in allowed.get(locale, set())]
+        if extra:
+            faults.append(f"{locale}: English text for {', '.join(extra)}")
+    if faults:
+        raise Fault("texts equal to English that same_as_english.list does not allow:\n  "
+                    + "\n  ".join(faults))
 
 
 def cpp_text(text, args):
@@ -253,6 +294,12 @@ def main():
                 full[k] = base[k]
         resolved[locale] = full
         return full
+
+    for locale in langs:
+        resolve(locale)
+    allow_path = os.path.join(data_dir, "same_as_english.list")
+    allowed = read_allowed(allow_path, langs, keyargs) if os.path.exists(allow_path) else {}
+    check_english_texts(keys, langs, resolve, allowed)
 
     gen = os.path.join(out_dir, "app", "l10n")
     os.makedirs(gen, exist_ok=True)
