@@ -5,10 +5,13 @@
 
 #include "platform/services/app_entry.h"
 
-extern "C" int quillet_app_abi_version() { return platform::kAppAbiVersion; }
+extern "C" int quillet_app_abi_version() { return services::kAppAbiVersion; }
 
-extern "C" int quillet_app_start(const platform::HostContext* host) {
-  if (!host || host->abiVersion != platform::kAppAbiVersion || !host->window) return 1;
+extern "C" int quillet_app_start(const services::HostContext* host) {
+  if (!host || host->abiVersion != services::kAppAbiVersion || !host->window ||
+      !host->registry) {
+    return 1;
+  }
   auto* layout = new QVBoxLayout(host->window);
   layout->addWidget(new QLabel(QStringLiteral("Quillet"), host->window));
   host->window->show();

@@ -4,20 +4,23 @@
 
 class QWidget;
 
-namespace platform {
+namespace services {
 
-inline constexpr int kAppAbiVersion = 1;
+class Registry;
+
+inline constexpr int kAppAbiVersion = 2;
 
 struct HostContext {
   int abiVersion = kAppAbiVersion;
-  QWidget* window = nullptr;  // the one native window, hidden until the app shows it
+  QWidget* window = nullptr;      // the one native window, hidden until the app shows it
+  Registry* registry = nullptr;   // the host's filled registry (Registry::instance())
 };
 
-}  // namespace platform
+}  // namespace services
 
 extern "C" {
 // Returns kAppAbiVersion of the library; the host compares it before calling quillet_app_start.
 int quillet_app_abi_version();
 // Starts the application logic inside the host's running QApplication. Returns 0 on success.
-int quillet_app_start(const platform::HostContext* host);
+int quillet_app_start(const services::HostContext* host);
 }

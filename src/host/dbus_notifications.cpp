@@ -1,0 +1,84 @@
+#include "host/dbus_notifications.h"
+
+#include <QCoro/QCoroDBusPendingCall>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+#include <algorithm>
+
+#include "platform/services/errors.h"
+
+namespace host {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+services::ServiceError failure(const QString& message) {
+  return services::ServiceError(QStringLiteral("notifications"), message);
+}
+
+QDBusMessage method(const QString& name) {
+  return QDBusMessage::createMethodCall(kService, kPath, kInterface, name);
+}
+
+}  // namespace
+
+DbusNotifications::DbusNotifications() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+              SLOT(onActionInvoked(uint, QString)));
+  bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+              SLOT(onClosed(uint, uint)));
+}
+
+DbusNotifications::~DbusNotifications() = default;
+
+QCoro::Task<void> DbusNotifications::setup(QString appName) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) throw failure(QStringLiteral("no session bus"));
+  QDBusPendingReply<QStringList> reply =
+      co_await bus.asyncCall(method(QStringLiteral("GetCapabilities")));
+  if (reply.isError()) throw failure(reply.error().message());
+  appName_ = appName;
+  bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
+}
+
+QCoro::Task<void> DbusNotifications::show(services::Notice notice) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) throw failure(QStringLiteral("no session bus"));
+  QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
+  if (notice.silent) hints.insert(QStringLiteral("suppress-sound"), true);
+  QDBusMessage call = method(QStringLiteral("Notify"));
+  call << appName_ << uint(0) << QString() << notice.title
+       << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body)
+       << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
+  QDBusPendingReply<uint> reply = co_await bus.asyncCall(call);
+  if (reply.isError()) throw failure(reply.error().message());
+  shown_.insert(reply.value(), notice.id);
+}
+
+void DbusNotifications::addListener(services::NotificationListener* listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+    listeners_.push_back(listener);
+  }
+}
+
+void DbusNotifications::removeListener(services::NotificationListener* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void DbusNotifications::onActionInvoked(uint serverId, const QString& actionKey) {
+  const auto it = shown_.constFind(serverId);
+  if (it == shown_.constEnd() || actionKey != QLatin1String("default")) return;
+  const QString id = it.value();
+  const auto listeners = listeners_;
+  for (services::NotificationListener* listener : listeners) listener->onNotificationClick(id);
+}
+
+void DbusNotifications::onClosed(uint serverId, uint) { shown_.remove(serverId); }
+
+}  // namespace host

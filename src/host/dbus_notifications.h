@@ -1,0 +1,34 @@
+#pragma once
+// Desktop notifications over org.freedesktop.Notifications on the session bus.
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+#include "platform/services/notifications.h"
+
+namespace host {
+
+class DbusNotifications final : public QObject, public services::Notifications {
+  Q_OBJECT
+ public:
+  DbusNotifications();
+  ~DbusNotifications() override;
+
+  QCoro::Task<void> setup(QString appName) override;
+  QCoro::Task<void> show(services::Notice notice) override;
+  void addListener(services::NotificationListener* listener) override;
+  void removeListener(services::NotificationListener* listener) override;
+
+ private slots:
+  void onActionInvoked(uint serverId, const QString& actionKey);
+  void onClosed(uint serverId, uint reason);
+
+ private:
+  QString appName_;
+  bool bodyMarkup_ = false;  // the server reads markup in bodies: ours must be escaped
+  QHash<uint, QString> shown_;  // server id -> the caller's notice id
+  std::vector<services::NotificationListener*> listeners_;
+};
+
+}  // namespace host

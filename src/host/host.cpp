@@ -1,0 +1,98 @@
+#include "host/host.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "host/app_link.h"
+#include "host/app_loader.h"
+#include "host/beep_alert_sound.h"
+#include "host/build_package_info.h"
+#include "host/dbus_notifications.h"
+#include "host/desktop_url_launcher.h"
+#include "host/host_log.h"
+#include "host/login_item_channel.h"
+#include "host/qt_screens.h"
+#include "host/qt_tray.h"
+#include "host/reopen_windows.h"
+#include "host/single_instance.h"
+#include "host/startup_probe.h"
+#include "host/widget_window_control.h"
+#include "host/xdg_login_item.h"
+#include "platform/services/link_auth_session.h"
+#include "platform/services/registry.h"
+#include "platform/services/system_clock.h"
+
+namespace host {
+
+namespace {
+
+void registerServices(services::Registry& registry, QWidget* window) {
+  auto clock = std::make_shared<services::SystemClock>();
+  auto launcher = std::make_shared<DesktopUrlLauncher>();
+  registry.setClock(clock);
+  registry.setUrlLauncher(launcher);
+  registry.setPackageInfo(std::make_shared<BuildPackageInfo>());
+  registry.setScreens(std::make_shared<QtScreens>());
+  registry.setAlertSound(std::make_shared<BeepAlertSound>());
+  registry.setTray(std::make_shared<QtTray>());
+  registry.setNotifications(std::make_shared<DbusNotifications>());
+  registry.setWindowControl(std::make_shared<WidgetWindowControl>(window));
+  registry.setLoginItem(std::make_shared<XdgLoginItem>(XdgLoginItem::defaultEntryPath(),
+                                                       QCoreApplication::applicationFilePath()));
+  registry.setBrowserAuthSession(
+      std::make_shared<services::LinkAuthSession>(*launcher, registry.appLinks(), *clock));
+  registry.channels().setHandler(QString::fromLatin1(kLoginItemChannel),
+                                 loginItemHandler(*registry.loginItem()));
+}
+
+}  // namespace
+
+int runHost(int argc, char** argv) {
+  const qint64 startedMicros = wallMicros();
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);  // the tray keeps the program
+  app.setApplicationName(QStringLiteral("quillet"));
+  app.setDesktopFileName(QStringLiteral("quillet"));
+
+  const std::optional<QUrl> link = appLinkFromArguments(app.arguments().mid(1));
+  SingleInstance instance;
+  switch (instance.start(link)) {
+    case SingleInstance::Role::Forwarded:
+      return 0;
+    case SingleInstance::Role::Failed:
+      return 1;
+    case SingleInstance::Role::Primary:
+      break;
+  }
+
+  QWidget window;  // hidden until the app shows it
+  window.setObjectName(QStringLiteral("quillet-window"));
+  window.setWindowTitle(QStringLiteral("Quillet"));
+  new StartupProbe(&window, startedMicros);
+
+  services::Registry& registry = services::Registry::instance();
+  registerServices(registry, &window);
+  registry.appLinks().setInitialLink(link);
+  if (link) hostLog(QStringLiteral("link: started with ") + describeLink(*link));
+  QObject::connect(&instance, &SingleInstance::linkReceived, &registry.appLinks(),
+                   &services::AppLinks::deliver);
+  QObject::connect(&instance, &SingleInstance::reopenRequested, &window,
+                   [&window] { reopenWindows(&window); });
+
+  services::HostContext context;
+  context.window = &window;
+  context.registry = &registry;
+  const QString error = loadAndStartApp(
+      QCoreApplication::applicationDirPath() + QStringLiteral("/libquillet_app.so"), context);
+  if (!error.isEmpty()) {
+    hostLog(QStringLiteral("app: cannot start: ") + error);
+    registry.clear();
+    return 1;
+  }
+  hostLog(QStringLiteral("app: started"));
+  const int rc = app.exec();
+  registry.clear();  // services hold Qt objects: drop them while the application exists
+  return rc;
+}
+
+}  // namespace host

@@ -1,0 +1,59 @@
+#pragma once
+// Window control over the host's one QWidget window: Qt window flags, geometry and opacity.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "platform/services/window_control.h"
+
+namespace host {
+
+class WidgetWindowControl final : public QObject, public services::WindowControl {
+ public:
+  explicit WidgetWindowControl(QWidget* window);
+  ~WidgetWindowControl() override;
+
+  void initialize() override;
+  void setPreventClose(bool prevent) override;
+  bool isPreventClose() const override { return preventClose_; }
+  QCoro::Task<void> waitUntilReadyToShow(services::WindowOptions options,
+                                         std::function<void()> followUp) override;
+  void show() override;
+  void hide() override;
+  void focus() override;
+  bool isVisible() const override;
+  bool isFocused() const override;
+  QRect bounds() const override;
+  void setBounds(const QRect& bounds) override;
+  void setSize(const QSize& size) override;
+  void center() override;
+  void setMinimumSize(const QSize& size) override;
+  void setTitle(const QString& title) override;
+  void setTitleBarStyle(services::TitleBarStyle style, bool windowButtonsVisible) override;
+  void setAsFrameless() override;
+  void setAlwaysOnTop(bool onTop) override;
+  void setVisibleOnAllWorkspaces(bool visible, bool visibleOnFullScreen) override;
+  void setOpacity(double opacity) override;
+  void startDragging() override;
+  void destroy() override;
+  void addListener(services::WindowListener* listener) override;
+  void removeListener(services::WindowListener* listener) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget& window() const;
+  void setFlag(Qt::WindowType flag, bool on);
+  template <typename F>
+  void notify(F call);
+
+  QPointer<QWidget> window_;
+  bool preventClose_ = false;
+  bool away_ = true;  // hidden or minimised since last reported
+  bool destroying_ = false;
+  std::vector<services::WindowListener*> listeners_;
+};
+
+}  // namespace host

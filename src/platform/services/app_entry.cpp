@@ -1,1 +1,0 @@
-#include "platform/services/app_entry.h"

@@ -1,0 +1,55 @@
+#pragma once
+// Pull to refresh for a scroll area: overscrolling at the top past a threshold (wheel,
+// touchpad or a drag on the viewport), or F5 / Ctrl+R in the window, runs an async callback
+// once at a time while a small progress indicator shows. A throwing callback stops it too.
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+namespace ui {
+
+class RefreshIndicator;
+
+class PullToRefresh : public QObject {
+  Q_OBJECT
+ public:
+  using Callback = std::function<QCoro::Task<void>()>;
+  static constexpr qreal kThreshold = 100;   // pixels of overscroll
+  static constexpr int kWheelNotch = 60;     // pixels per wheel notch without pixel deltas
+  static constexpr int kIdleResetMs = 400;   // overscroll pauses longer than this start over
+
+  // Owned by `area`.
+  PullToRefresh(QAbstractScrollArea* area, Callback onRefresh);
+
+  bool isRefreshing() const { return running_; }
+  QWidget* indicator() const;
+  // Runs the callback unless it is running already.
+  QCoro::Task<void> refresh();
+  void trigger();  // refresh() without waiting
+
+ signals:
+  void refreshStarted();
+  void refreshFinished(bool ok);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool atTop() const;
+  void addOverscroll(qreal pixels);
+
+  QPointer<QAbstractScrollArea> area_;
+  Callback onRefresh_;
+  RefreshIndicator* indicator_;
+  bool running_ = false;
+  qreal overscroll_ = 0;
+  QElapsedTimer lastOverscroll_;
+  std::optional<qreal> dragStartY_;
+};
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+// Runs the real quillet program: start-up with the app library, and the hand-over of a
+// second start to the first.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QDir>
+
+namespace {
+
+const QString kBinDir = QStringLiteral(QUILLET_BIN_DIR);
+
+class HostProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner |
+                                                    QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
+    env.insert(QStringLiteral("QUILLET_HOST_LOG"), logPath());
+    env.insert(QStringLiteral("QUILLET_LOG"), QStringLiteral("0"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  }
+  void TearDown() override {
+    if (first.state() != QProcess::NotRunning) {
+      first.kill();
+      first.waitForFinished(5000);
+    }
+  }
+  QString logPath() const { return home.path() + "/host.log"; }
+  QStringList log() const {
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  // Waits until the host log holds the line; polls the file the program appends to.
+  bool waitForLine(const QString& line, int ms = 10000) const {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+      if (log().contains(line)) return true;
+      QThread::msleep(20);
+    }
+    return log().contains(line);
+  }
+  void startFirst(const QString& program = kBinDir + "/quillet", QStringList args = {}) {
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(program, args);
+    ASSERT_TRUE(first.waitForStarted(5000));
+  }
+  int runSecond(const QStringList& args) {
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(kBinDir + "/quillet", args);
+    if (!second.waitForFinished(15000)) return -1;
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
+  }
+
+  QTemporaryDir home;
+  QProcessEnvironment env;
+  QProcess first;
+};
+
+QString linkLine(const QString& link) {
+  const QByteArray digest =
+      QCryptographicHash::hash(QUrl(link).toEncoded(), QCryptographicHash::Sha256).toHex();
+  return QStringLiteral("link: quillet://open (%1)").arg(QString::fromLatin1(digest.left(16)));
+}
+
+TEST_F(HostProcessTest, LoadsTheAppAndShowsItsWindow) {
+  startFirst();
+  EXPECT_TRUE(waitForLine(QStringLiteral("app: started")));
+  EXPECT_TRUE(waitForLine(QStringLiteral("window: shown")));
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(HostProcessTest, UnderXvfbToo) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // The shell ends the program when its input closes, so xvfb-run can take its X server
+  // down with it (killing xvfb-run alone would leave both behind).
+  startFirst(xvfb, {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("\"$0\" & p=$!; read -r _; kill $p; wait $p"),
+                    kBinDir + "/quillet"});
+  EXPECT_TRUE(waitForLine(QStringLiteral("window: shown"), 20000))
+      << log().join('\n').toStdString();
+  first.closeWriteChannel();
+  EXPECT_TRUE(first.waitForFinished(10000));
+}
+
+TEST_F(HostProcessTest, SecondStartHandsItsLinkToTheFirstAndEnds) {
+  startFirst();
+  ASSERT_TRUE(waitForLine(QStringLiteral("app: started")));
+
+  const QString link = QStringLiteral("quillet://open/ranking");
+  EXPECT_EQ(runSecond({link}), 0);
+  EXPECT_TRUE(waitForLine(linkLine(link))) << log().join('\n').toStdString();
+
+  EXPECT_EQ(runSecond({}), 0);  // no link: a reopen request
+  EXPECT_TRUE(waitForLine(QStringLiteral("instance: reopen")));
+
+  EXPECT_EQ(runSecond({QStringLiteral("https://example.org/elsewhere")}), 0);  // not a link
+  EXPECT_EQ(log().filter(QStringLiteral("instance: reopen")).size(), 2);
+  // Only the first start loaded the app; the second ones never did.
+  EXPECT_EQ(log().filter(QStringLiteral("app: started")).size(), 1);
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(HostProcessTest, StartsAfterACrashedInstanceLeftItsSocket) {
+  startFirst();
+  ASSERT_TRUE(waitForLine(QStringLiteral("app: started")));
+  first.kill();
+  first.waitForFinished(5000);
+  QFile::remove(logPath());
+  startFirst();
+  EXPECT_TRUE(waitForLine(QStringLiteral("app: started")));
+}
+
+TEST_F(HostProcessTest, AppLibraryLinksNeitherX11NorDbus) {
+  const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+  if (readelf.isEmpty()) GTEST_SKIP() << "readelf is not installed";
+  for (const QString& lib : {QStringLiteral("libquillet_app.so"),
+                            QStringLiteral("libquillet_platform.so")}) {
+    QProcess p;
+    p.start(readelf, {QStringLiteral("-d"), kBinDir + '/' + lib});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString needed = QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains(QStringLiteral("NEEDED"))) << lib.toStdString();
+    for (const char* banned : {"libQt6DBus", "libX11", "libxcb", "libdbus"}) {
+      EXPECT_FALSE(needed.contains(QString::fromLatin1(banned))) << lib.toStdString() << banned;
+    }
+  }
+}
+
+}  // namespace

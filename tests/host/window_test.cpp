@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include "host/reopen_windows.h"
+#include "host/widget_window_control.h"
+
+namespace host {
+namespace {
+
+struct Recorder final : services::WindowListener {
+  void onWindowClose() override { events << QStringLiteral("close"); }
+  void onWindowMinimize() override { events << QStringLiteral("minimize"); }
+  void onWindowRestore() override { events << QStringLiteral("restore"); }
+  QStringList events;
+};
+
+TEST(WindowTest, ReopenBringsHiddenOrMinimisedWindowBack) {
+  QWidget window;
+  reopenWindows(&window);  // hidden: shown
+  EXPECT_TRUE(window.isVisible());
+  window.showMinimized();
+  reopenWindows(&window);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMinimized());
+
+  QDialog hiddenDialog;  // only windows that are up come forward besides the main one
+  reopenWindows(&window);
+  EXPECT_FALSE(hiddenDialog.isVisible());
+}
+
+TEST(WindowTest, InterceptedCloseOnlyReportsAndRestoreFollowsHide) {
+  QWidget window;
+  WidgetWindowControl control(&window);
+  Recorder recorder;
+  control.addListener(&recorder);
+  control.show();
+  EXPECT_EQ(recorder.events, QStringList{QStringLiteral("restore")});
+  recorder.events.clear();
+
+  control.setPreventClose(true);
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(recorder.events, QStringList{QStringLiteral("close")});
+
+  control.setPreventClose(false);
+  EXPECT_TRUE(window.close());  // closing hides; the program is not ended by it
+  EXPECT_FALSE(control.isVisible());
+  recorder.events.clear();
+  control.show();
+  EXPECT_EQ(recorder.events, QStringList{QStringLiteral("restore")});
+
+  control.setOpacity(1.5);
+  EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+  control.setAlwaysOnTop(true);  // a flag change keeps the window up
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  control.removeListener(&recorder);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,103 @@
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotimer.h>
+#include <stdexcept>
+
+#include "platform/ui/pull_to_refresh.h"
+
+using namespace ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct PullTest : ::testing::Test {
+  QWidget window;
+  QScrollArea* area = new QScrollArea(&window);
+  int runs = 0;
+  bool fail = false;
+  PullToRefresh* pull = nullptr;
+
+  void SetUp() override {
+    auto* tall = new QWidget;
+    tall->setMinimumSize(300, 2000);
+    area->setWidget(tall);
+    area->resize(400, 300);
+    window.resize(400, 300);
+    pull = new PullToRefresh(area, [this]() -> QCoro::Task<void> {
+      ++runs;
+      co_await QCoro::sleepFor(10ms);
+      if (fail) throw std::runtime_error("offline");
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  void wheel(int angle) {
+    QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, angle), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &e);
+  }
+
+  bool finished(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(2000); }
+};
+
+}  // namespace
+
+TEST_F(PullTest, KeysTriggerOnceAtATime) {
+  QSignalSpy done(pull, &PullToRefresh::refreshFinished);
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_TRUE(pull->isRefreshing());
+  EXPECT_TRUE(pull->indicator()->isVisibleTo(area));
+  QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);  // ignored while running
+  ASSERT_TRUE(finished(done));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(done.at(0).at(0).toBool());
+  EXPECT_FALSE(pull->indicator()->isVisibleTo(area));
+  QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(done.wait(2000));
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(PullTest, OverscrollAtTheTopPastTheThreshold) {
+  QSignalSpy started(pull, &PullToRefresh::refreshStarted);
+  wheel(120);  // one notch: below the threshold
+  EXPECT_EQ(started.count(), 0);
+  wheel(120);
+  EXPECT_EQ(started.count(), 1);
+
+  // Away from the top, pulling up only scrolls.
+  QSignalSpy done(pull, &PullToRefresh::refreshFinished);
+  ASSERT_TRUE(finished(done));
+  area->verticalScrollBar()->setValue(500);
+  wheel(120);
+  wheel(120);
+  EXPECT_EQ(started.count(), 1);
+
+  // A drag down on the viewport at the top.
+  area->verticalScrollBar()->setValue(0);
+  QWidget* vp = area->viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(50, 20));
+  QMouseEvent move(QEvent::MouseMove, QPointF(50, 20 + PullToRefresh::kThreshold + 5),
+                   vp->mapToGlobal(QPointF(50, 125)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(vp, &move);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(50, 125));
+  EXPECT_EQ(started.count(), 2);
+}
+
+TEST_F(PullTest, AFailingCallbackStopsTheIndicator) {
+  fail = true;
+  QSignalSpy done(pull, &PullToRefresh::refreshFinished);
+  pull->trigger();
+  ASSERT_TRUE(finished(done));
+  EXPECT_FALSE(done.at(0).at(0).toBool());
+  EXPECT_FALSE(pull->isRefreshing());
+  EXPECT_FALSE(pull->indicator()->isVisibleTo(area));
+}
