@@ -1,0 +1,25 @@
+#!/bin/sh
+# Plain drawings: a flat colour with one simple shape per scene.
+set -e
+mk() { convert -size 640x400 "xc:$2" -fill "$3" -draw "$4" -strip -quality 82 "$1.jpg"; }
+mk politics_01 '#5b7fa6' '#e8e2d0' 'rectangle 200,150 440,300'
+mk society_01 '#8aa57a' '#f0ead8' 'polygon 0,400 240,180 460,300 640,200 640,400'
+mk economy_01 '#36607f' '#d9a441' 'rectangle 60,220 260,320'
+mk economy_02 '#2f4858' '#e07a5f' 'rectangle 300,180 560,320'
+mk economy_03 '#4a6d8c' '#f2cc8f' 'circle 320,200 320,300'
+mk stock_01 '#1d3557' '#a8dadc' 'rectangle 120,120 200,360'
+mk stock_02 '#264653' '#e9c46a' 'rectangle 260,80 340,360'
+mk stock_03 '#3d405b' '#81b29a' 'rectangle 400,160 480,360'
+mk stock_04 '#22223b' '#c9ada7' 'polygon 40,360 200,240 360,300 600,100 600,360'
+mk stock_05 '#2b2d42' '#8d99ae' 'polygon 40,360 220,160 380,260 600,60 600,360'
+mk finance_01 '#403d39' '#ccc5b9' 'rectangle 180,100 460,340'
+mk finance_02 '#283618' '#dda15e' 'circle 320,200 320,320'
+mk real_estate_01 '#6d597a' '#eaac8b' 'polygon 160,360 320,140 480,360'
+mk real_estate_02 '#355070' '#e56b6f' 'rectangle 220,160 420,360'
+mk sports_01 '#2d6a4f' '#f1faee' 'circle 320,200 320,260'
+mk sports_02 '#1b4332' '#d8f3dc' 'rectangle 40,190 600,210'
+mk international_01 '#023e8a' '#90e0ef' 'circle 320,200 320,340'
+mk international_02 '#03045e' '#caf0f8' 'polygon 80,300 560,300 500,340 140,340'
+mk it_science_01 '#3a0ca3' '#4cc9f0' 'rectangle 200,120 440,280'
+mk culture_01 '#7f5539' '#ede0d4' 'polygon 200,340 320,100 440,340'
+mk culture_02 '#9c6644' '#e6ccb2' 'circle 320,200 320,290'

@@ -1,0 +1,72 @@
+// Decoding an event list with timelines, and building a flow from many record days.
+#include <benchmark/benchmark.h>
+
+#include <QList>
+#include <string>
+
+#include "app/data/flow.h"
+#include "app/data/models.h"
+
+namespace {
+
+std::string eventListText(int rows, int entriesPerRow) {
+  data::Json list = data::Json::array();
+  for (int i = 0; i < rows; ++i) {
+    data::Json timeline = data::Json::array();
+    for (int k = 0; k < entriesPerRow; ++k) {
+      const QDate day = QDate(2024, 1, 1).addDays((i * 7 + k * 3) % 700);
+      timeline.push_back({{"id", "r" + std::to_string(i) + "-" + std::to_string(k)},
+                          {"occurred_on", day.toString(Qt::ISODate).toStdString()},
+                          {"date_precision", "day"},
+                          {"title", "기록 제목 " + std::to_string(k)},
+                          {"description", "사건의 경과를 적은 설명 문장입니다."},
+                          {"kind", "development"},
+                          {"confidence", "confirmed"},
+                          {"sources",
+                           {{{"url", "https://news.example.org/a/" + std::to_string(k)},
+                             {"publisher", "Example News"},
+                             {"type", "news"}}}},
+                          {"created_at", "2025-01-02T03:04:05.123456+00:00"}});
+    }
+    list.push_back({{"id", "0b7e5c1a-3f2d-4c6e-9a8b-" + std::to_string(100000000000 + i)},
+                    {"title", "사건 제목 " + std::to_string(i)},
+                    {"summary", "사건 요약 문장입니다."},
+                    {"category", "society"},
+                    {"status", "ongoing"},
+                    {"started_on", "2024-01-01"},
+                    {"last_update_at", "2025-01-02T03:04:05.123456+00:00"},
+                    {"entry_count", entriesPerRow},
+                    {"people", {"가", "나"}},
+                    {"tags", {"태그"}},
+                    {"countries", {"KR"}},
+                    {"timeline_entries", timeline}});
+  }
+  return list.dump();
+}
+
+void BM_DecodeEventList(benchmark::State& state) {
+  const std::string text = eventListText(1000, int(state.range(0)));
+  for (auto _ : state) {
+    const data::Json rows = data::Json::parse(text);
+    QList<data::EventItem> events;
+    events.reserve(qsizetype(rows.size()));
+    for (const data::Json& row : rows) events.append(data::EventItem::fromJson(row));
+    benchmark::DoNotOptimize(events.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  state.counters["text_MB"] = double(text.size()) / 1e6;
+}
+BENCHMARK(BM_DecodeEventList)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_FlowOf(benchmark::State& state) {
+  QList<QDate> dates;
+  const int n = int(state.range(0));
+  for (int i = 0; i < n; ++i) dates.append(QDate(2015, 1, 1).addDays((i * 7919) % 3650));
+  for (auto _ : state) benchmark::DoNotOptimize(data::flowOf(dates, "ongoing"));
+  state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+BENCHMARK(BM_FlowOf)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,124 @@
+#include "app/data/models.h"
+
+#include <algorithm>
+
+namespace data {
+
+using namespace fields;
+
+bool Source::isWebUrl(const QString& url) {
+  return url.startsWith(QLatin1String("https://")) || url.startsWith(QLatin1String("http://"));
+}
+
+Source Source::fromJson(const Json& row) {
+  Source s;
+  s.url = text(row, "url", {});
+  s.publisher = text(row, "publisher", {});
+  s.type = text(row, "type", s.type);
+  s.archive_url = optText(row, "archive_url");
+  return s;
+}
+
+TimelineEntry TimelineEntry::fromJson(const Json& row) {
+  TimelineEntry e;
+  e.id = reqText(row, "id");
+  e.occurred_on = reqDate(row, "occurred_on");
+  e.date_precision = text(row, "date_precision", e.date_precision);
+  e.title = reqText(row, "title");
+  e.description = text(row, "description", {});
+  e.kind = text(row, "kind", e.kind);
+  e.confidence = text(row, "confidence", e.confidence);
+  if (const Json* sources = list(row, "sources")) {
+    for (const Json& s : *sources) {
+      Source src = Source::fromJson(s);
+      if (Source::isWebUrl(src.url)) e.sources.append(std::move(src));
+    }
+  }
+  e.created_at = reqInstant(row, "created_at");
+  return e;
+}
+
+TimelineEntry TimelineEntry::tr(const std::optional<QString>& newTitle,
+                                const std::optional<QString>& newDescription) const {
+  TimelineEntry copy = *this;
+  if (newTitle && !newTitle->isEmpty()) copy.title = *newTitle;
+  if (newDescription) copy.description = *newDescription;
+  return copy;
+}
+
+bool TimelineEntry::isFreshSince(Instant since) const {
+  return created_at > since && occurred_on >= kstDate(created_at).addDays(-7);
+}
+
+namespace {
+
+std::optional<QString> latestTitle(const Json& row) {
+  auto it = row.find("latest");
+  if (it == row.end() || !it->is_array() || it->empty()) return std::nullopt;
+  const Json& first = it->front();
+  if (!first.is_object()) return std::nullopt;
+  return optText(first, "title");
+}
+
+std::optional<QString> nonEmptyText(const Json& obj, const char* key) {
+  auto it = obj.find(key);
+  if (it == obj.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+    return std::nullopt;
+  return toQString(*it);
+}
+
+}  // namespace
+
+EventItem EventItem::fromJson(const Json& row) {
+  EventItem ev;
+  ev.id = reqText(row, "id");
+  ev.title = reqText(row, "title");
+  ev.summary = text(row, "summary", {});
+  ev.current_status = text(row, "current_status", {});
+  ev.category = text(row, "category", ev.category);
+  ev.aliases = textList(row, "aliases");
+  ev.status = text(row, "status", ev.status);
+  ev.started_on = optDate(row, "started_on");
+  ev.last_update_at = reqInstant(row, "last_update_at");
+  ev.entry_count = integer(row, "entry_count", 0);
+  ev.follower_count = integer(row, "follower_count", 0);
+  ev.refreshed_at = optInstant(row, "refreshed_at");
+  ev.memorial = boolean(row, "memorial", false);
+  ev.sensitive = boolean(row, "sensitive", false);
+  ev.people = textList(row, "people");
+  ev.tags = textList(row, "tags");
+  if (const Json* entries = list(row, "timeline_entries")) {
+    ev.timeline_entries.reserve(qsizetype(entries->size()));
+    for (const Json& e : *entries) ev.timeline_entries.append(TimelineEntry::fromJson(e));
+    std::stable_sort(ev.timeline_entries.begin(), ev.timeline_entries.end(),
+                     [](const TimelineEntry& a, const TimelineEntry& b) {
+                       if (a.occurred_on != b.occurred_on) return a.occurred_on < b.occurred_on;
+                       return a.created_at < b.created_at;
+                     });
+  }
+  ev.countries = textList(row, "countries");
+  ev.latest_title = latestTitle(row);
+  return ev;
+}
+
+EventItem EventItem::withTranslation(const Json* record) const {
+  if (!record) return *this;
+  EventItem copy = *this;
+  if (record->is_object()) {
+    if (auto t = nonEmptyText(*record, "t")) copy.title = *t;
+    if (auto s = nonEmptyText(*record, "s")) copy.summary = *s;
+    if (auto c = nonEmptyText(*record, "c")) copy.current_status = *c;
+    auto e = record->find("e");
+    if (e != record->end() && e->is_object()) {
+      for (TimelineEntry& entry : copy.timeline_entries) {
+        auto it = e->find(entry.id.toStdString());
+        if (it == e->end() || !it->is_object()) continue;
+        entry = entry.tr(optText(*it, "t"), optText(*it, "d"));
+      }
+    }
+  }
+  copy.translated = true;
+  return copy;
+}
+
+}  // namespace data

@@ -1,0 +1,14 @@
+#include "app/widgets/double_rule.h"
+
+#include <QPainter>
+
+namespace widgets {
+
+DoubleRule::DoubleRule(QWidget* parent) : PaintedWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(4);
+}
+
+void DoubleRule::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), ql().ink); }
+
+}  // namespace widgets

@@ -1,0 +1,16 @@
+#pragma once
+// The heavy bar of the login and language screens: one 4-pixel ink bar, full width.
+#include "app/widgets/painted_widget.h"
+
+namespace widgets {
+
+class DoubleRule : public PaintedWidget {
+ public:
+  explicit DoubleRule(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {0, 4}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+}  // namespace widgets

@@ -1,0 +1,38 @@
+#include "app/widgets/panel.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/widgets/round_clip.h"
+
+namespace widgets {
+namespace {
+constexpr int kMargin = 12;
+}
+
+Panel::Panel(QWidget* child, QMargins padding, QWidget* parent) : PaintedWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(kMargin + padding.left(), padding.top(),
+                             kMargin + padding.right(), kMargin + padding.bottom());
+  layout->setSpacing(0);
+  if (child) layout->addWidget(child);
+  clip_ = new RoundClip(this);
+}
+
+QRectF Panel::cardRect() const { return QRectF(rect()).adjusted(kMargin, 0, -kMargin, -kMargin); }
+
+void Panel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  core::cardDecoration(ql(), {.panel = true}).paint(p, cardRect());
+}
+
+void Panel::resizeEvent(QResizeEvent*) {
+  clip_->setBox(cardRect(), core::cardDecoration(ql(), {.panel = true}));
+}
+
+void Panel::themeChanged() {
+  clip_->setBox(cardRect(), core::cardDecoration(ql(), {.panel = true}));
+  PaintedWidget::themeChanged();
+}
+
+}  // namespace widgets

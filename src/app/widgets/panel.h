@@ -1,0 +1,27 @@
+#pragma once
+// A panel card around one child, with inner padding; 12 pixels outside left, right and
+// below.
+#include <QMargins>
+
+#include "app/widgets/painted_widget.h"
+
+namespace widgets {
+
+class RoundClip;
+
+class Panel : public PaintedWidget {
+ public:
+  Panel(QWidget* child, QMargins padding = QMargins(16, 16, 16, 16),
+        QWidget* parent = nullptr);
+  QRectF cardRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void themeChanged() override;
+
+ private:
+  RoundClip* clip_;
+};
+
+}  // namespace widgets

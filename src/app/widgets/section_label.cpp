@@ -1,0 +1,13 @@
+#include "app/widgets/section_label.h"
+
+namespace widgets {
+
+SectionLabel::SectionLabel(const QString& text, QWidget* parent) : StyledText(parent) {
+  setPadding(QMarginsF(16, 24, 16, 10));
+  setAccessibleRole(QAccessible::Heading);
+  setBuild([text](const core::Ql& ql) {
+    return QList<Span>{{text, core::headStyle(17, {.color = ql.ink})}};
+  });
+}
+
+}  // namespace widgets

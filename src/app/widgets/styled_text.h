@@ -1,0 +1,53 @@
+#pragma once
+// A text component: one paragraph of spans built from the current tokens, with padding,
+// width-dependent height and its plain text as the accessible name.
+#include <QMarginsF>
+#include <functional>
+
+#include "app/widgets/painted_widget.h"
+#include "app/widgets/text_block.h"
+
+namespace widgets {
+
+class StyledText : public PaintedWidget {
+ public:
+  using Build = std::function<QList<Span>(const core::Ql&)>;
+
+  explicit StyledText(QWidget* parent = nullptr);
+
+  void setBuild(Build build);
+  void setOptions(TextOptions options);
+  void setPadding(QMarginsF padding);
+  QMarginsF padding() const { return padding_; }
+
+  // The laid-out text, as it stands for the current width (tests, grabs).
+  const TextBlock& block() const;
+  QString text() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void themeChanged() override;
+  void paintEvent(QPaintEvent*) override;
+  // Drawn under the text (pills, chips).
+  virtual void paintBackground(QPainter&) {}
+  void changeEvent(QEvent* e) override;
+
+ protected:
+  // Rebuilds the spans (after an argument changed).
+  void refresh();
+
+ private:
+  QSizeF layoutFor(qreal width) const;
+
+  Build build_;
+  QMarginsF padding_;
+  mutable TextBlock block_;
+  mutable qreal laidWidth_ = -1;
+  mutable Qt::LayoutDirection laidDirection_ = Qt::LeftToRight;
+};
+
+}  // namespace widgets

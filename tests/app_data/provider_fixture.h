@@ -1,0 +1,28 @@
+#pragma once
+// A provider container wired to the fake backend and a fresh preference store.
+#include <QTemporaryDir>
+
+#include "app/data/providers.h"
+#include "repo_fixture.h"
+
+namespace testdata {
+
+class ProviderFixture : public RepoFixture {
+ public:
+  ProviderFixture()
+      : store(dir.filePath("prefs.json")),
+        container({data::dbProvider.overrideWithValue(client.get()),
+                   data::prefsProvider.overrideWithValue(&store)}) {
+    store.load();
+  }
+
+  void setContent(const QString& lang, const QString& country) {
+    container.set(data::contentSettingsProvider, data::ContentSettings{lang, country});
+  }
+
+  QTemporaryDir dir;
+  prefs::Store store;
+  state::Container container;
+};
+
+}  // namespace testdata

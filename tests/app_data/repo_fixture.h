@@ -1,0 +1,111 @@
+#pragma once
+// A Repo over a real HTTP client talking to the in-process fake backend.
+#include <qcoro/qcorotask.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+#include "app/data/repo.h"
+#include "fake_backend.h"
+#include "platform/backend/client.h"
+
+namespace testdata {
+
+using data::Json;
+
+inline QString uid(int n) {
+  return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+inline Json eventRow(int n, Json extra = Json::object()) {
+  Json row{{"id", uid(n).toStdString()},
+           {"title", "사건 " + std::to_string(n)},
+           {"last_update_at", "2025-01-01T00:00:00Z"},
+           {"countries", Json::array({"KR"})}};
+  row.update(extra);
+  return row;
+}
+
+// Runs the event loop until the condition holds or 5 s pass.
+inline bool spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+template <class T>
+struct Outcome {
+  std::optional<T> value;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+template <class T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
+  try {
+    if constexpr (std::is_void_v<T>)
+      co_await std::move(task);
+    else
+      out->value.emplace(co_await std::move(task));
+  } catch (...) {
+    out->error = std::current_exception();
+  }
+  out->done = true;
+}
+
+// Awaits a task in the event loop and rethrows its failure (QCoro::waitFor does not).
+template <class T>
+T run(QCoro::Task<T> task) {
+  using V = std::conditional_t<std::is_void_v<T>, bool, T>;
+  if constexpr (std::is_void_v<T>) {
+    auto out = std::make_shared<Outcome<bool>>();
+    auto wrap = [](QCoro::Task<> t, std::shared_ptr<Outcome<bool>> o) -> QCoro::Task<> {
+      try {
+        co_await std::move(t);
+      } catch (...) {
+        o->error = std::current_exception();
+      }
+      o->done = true;
+    };
+    wrap(std::move(task), out);
+    if (!spinUntil([&] { return out->done; })) throw std::runtime_error("task did not finish");
+    if (out->error) std::rethrow_exception(out->error);
+  } else {
+    auto out = std::make_shared<Outcome<V>>();
+    capture<T>(std::move(task), out);
+    if (!spinUntil([&] { return out->done; })) throw std::runtime_error("task did not finish");
+    if (out->error) std::rethrow_exception(out->error);
+    return std::move(*out->value);
+  }
+}
+
+class RepoFixture {
+ public:
+  RepoFixture() {
+    fake = std::make_unique<fakebackend::FakeBackend>();
+    fake->listen();
+    fake->addEmbed("events", "timeline_entries", "event_id");
+    fake->setRows("timeline_entries", Json::array());
+    fake->setRows("events", Json::array());
+    fake->setRows("event_redirects", Json::array());
+    backend::Config config;
+    config.url = fake->url();
+    config.anonKey = "anon";
+    client = std::make_unique<backend::Client>(config);
+    repo = std::make_unique<data::Repo>(*client, [this] { return settings; });
+  }
+
+  QList<fakebackend::Request> calls(const QString& path) const { return fake->requestsTo(path); }
+
+  data::ContentSettings settings{"ko", "KR"};
+  std::unique_ptr<fakebackend::FakeBackend> fake;
+  std::unique_ptr<backend::Client> client;
+  std::unique_ptr<data::Repo> repo;
+};
+
+}  // namespace testdata
