@@ -1,10 +1,31 @@
 // devbackend [--port N] [--data DIR] [--log FILE]: the sample backend on 127.0.0.1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 
 #include "fake_backend.h"
 #include "procedures/sample_procedures.h"
+
+// The sample cards' pictures are served by the backend itself, so a first run shows them
+// without the internet: "{self}" in an image address stands for this server's address.
+static void serveImages(fakebackend::FakeBackend& backend, const QString& dataDir) {
+  const QDir images(dataDir + "/images");
+  for (const QString& name : images.entryList({"*.png"}, QDir::Files)) {
+    QFile file(images.filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    fakebackend::ScriptedAnswer answer;
+    answer.rawBody = file.readAll();
+    answer.count = -1;
+    backend.script("GET", "/images/" + name, answer);
+  }
+  for (auto& row : backend.table("whats_new")) {
+    if (!row.is_object() || !row.contains("image_url") || !row["image_url"].is_string()) continue;
+    QString url = QString::fromStdString(row["image_url"].get<std::string>());
+    if (url.startsWith("{self}")) row["image_url"] = (backend.url() + url.mid(6)).toStdString();
+  }
+}
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -43,6 +64,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devbackend: cannot listen on 127.0.0.1:%u\n", port);
     return 1;
   }
+  serveImages(backend, dataDir);
   std::printf("listening on %s\n", qPrintable(backend.url()));
   std::fflush(stdout);
   return app.exec();
