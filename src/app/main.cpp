@@ -1,19 +1,12 @@
-// Start-up of the application logic.
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
-
+// The app library's one entry point: the host calls it after checking the ABI version.
+#include "app/core/startup.h"
 #include "platform/services/app_entry.h"
 
 extern "C" int quillet_app_abi_version() { return services::kAppAbiVersion; }
 
 extern "C" int quillet_app_start(const services::HostContext* host) {
-  if (!host || host->abiVersion != services::kAppAbiVersion || !host->window ||
-      !host->registry) {
+  if (!host || host->abiVersion != services::kAppAbiVersion || !host->window || !host->registry)
     return 1;
-  }
-  auto* layout = new QVBoxLayout(host->window);
-  layout->addWidget(new QLabel(QStringLiteral("Quillet"), host->window));
-  host->window->show();
+  core::launchApp(*host);  // start-up goes on in the event loop
   return 0;
 }

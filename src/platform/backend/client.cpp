@@ -49,7 +49,9 @@ BackendError errorFrom(int status, const QString& reason, const QByteArray& body
     for (const char* key : {"error_description", "msg", "error"}) {
       if (message.isEmpty()) message = textOf(e, key);
     }
-    QString code = textOf(e, "code");
+    // The auth service puts its code in "error_code" ("code" holds the status there).
+    QString code = textOf(e, "error_code");
+    if (code.isEmpty()) code = textOf(e, "code");
     if (code.isEmpty() && e.contains("error") && e["error"].is_string() &&
         message != textOf(e, "error"))
       code = textOf(e, "error");
@@ -74,7 +76,13 @@ Config Config::fromEnvironment() {
   const QString key = qEnvironmentVariable("QUILLET_BACKEND_KEY");
   if (!url.isEmpty()) c.url = url;
   if (!key.isEmpty()) c.anonKey = key;
+  c.sessionKey = authStorageKey(c.url);
   return c;
+}
+
+QString Config::authStorageKey(const QString& url) {
+  const QString host = QUrl(url).host();
+  return "sb-" + host.section('.', 0, 0) + "-auth-token";
 }
 
 Client::Client(Config config, SessionStorage* storage, QObject* parent)
@@ -107,7 +115,22 @@ QCoro::Task<Json> Client::functions(const QString& name, Json body, const QByteA
   return send(std::move(r));
 }
 
+QCoro::Task<Response> Client::callFunction(const QString& name, Json body,
+                                           const QByteArray& method) {
+  if (!validName(name)) throw std::invalid_argument("invalid function name");
+  HttpRequest r;
+  r.method = method;
+  r.path = "/functions/v1/" + name;
+  if (!body.is_null()) r.body = std::move(body);
+  return fetch(std::move(r));
+}
+
 QCoro::Task<Json> Client::send(HttpRequest request) {
+  Response r = co_await fetch(std::move(request));
+  co_return std::move(r.body);
+}
+
+QCoro::Task<Response> Client::fetch(HttpRequest request) {
   QUrl url = QUrl(config_.url + request.path);
   const QByteArray query = request.encodedQuery();
   if (!query.isEmpty()) url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
@@ -180,16 +203,16 @@ QCoro::Task<Json> Client::send(HttpRequest request) {
   }
 
   if (request.shape == ResultShape::MaybeSingle && request.method == "GET") {
-    if (!result.is_array()) co_return result;
-    if (result.empty()) co_return Json();
+    if (!result.is_array()) co_return Response{status, std::move(result)};
+    if (result.empty()) co_return Response{status, Json()};
     if (result.size() > 1) {
       throw BackendError(406, "PGRST116",
                          "JSON object requested, multiple (or no) rows returned",
                          QString("The result contains %1 rows").arg(result.size()));
     }
-    co_return result[0];
+    co_return Response{status, result[0]};
   }
-  co_return result;
+  co_return Response{status, std::move(result)};
 }
 
 QCoro::Task<void> Client::initialize() {

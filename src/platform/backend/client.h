@@ -24,8 +24,17 @@ struct Config {
   qsizetype offThreadParseBytes = 256 * 1024;  // larger bodies are parsed off the UI thread
   QString sessionKey = "quillet.session.v1";   // key of the kept session in SessionStorage
 
-  // The build settings, overridden by QUILLET_BACKEND_URL / QUILLET_BACKEND_KEY.
+  // The build settings, overridden by QUILLET_BACKEND_URL / QUILLET_BACKEND_KEY; the
+  // session key follows the address (authStorageKey).
   static Config fromEnvironment();
+  // "sb-" + the first label of the backend's host name + "-auth-token".
+  static QString authStorageKey(const QString& url);
+};
+
+// An answer with its status (a function may succeed with 200, 201, 204, ...).
+struct Response {
+  int status = 0;
+  nlohmann::ordered_json body;
 };
 
 class Client : public QObject {
@@ -45,8 +54,12 @@ class Client : public QObject {
   QCoro::Task<nlohmann::ordered_json> functions(const QString& name,
                                                 nlohmann::ordered_json body = nullptr,
                                                 const QByteArray& method = "POST");
+  // The same call, answered with its status.
+  QCoro::Task<Response> callFunction(const QString& name, nlohmann::ordered_json body = nullptr,
+                                     const QByteArray& method = "POST");
   // Runs one prepared request; Query::exec and the calls above end here.
   QCoro::Task<nlohmann::ordered_json> send(HttpRequest request);
+  QCoro::Task<Response> fetch(HttpRequest request);
 
   // Restores the kept session from the storage (a broken one is dropped).
   QCoro::Task<void> initialize();

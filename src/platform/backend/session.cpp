@@ -13,10 +13,25 @@ Session Session::fromJson(const nlohmann::ordered_json& value) {
   s.tokenType = json::text(value, "token_type", "bearer");
   const auto user = json::optionalObject(value, "user");
   if (!user) throw json::TypeError("user", "object", "nothing");
-  s.user.id = json::requiredText(*user, "id");
-  s.user.email = json::text(*user, "email");
-  if (auto meta = json::optionalObject(*user, "user_metadata")) s.user.metadata = *meta;
+  s.user = User::fromJson(*user);
   return s;
+}
+
+User User::fromJson(const nlohmann::ordered_json& value) {
+  json::requireObject(value, "user");
+  User u;
+  u.id = json::requiredText(value, "id");
+  u.email = json::text(value, "email");
+  if (auto meta = json::optionalObject(value, "user_metadata")) u.metadata = *meta;
+  if (auto meta = json::optionalObject(value, "app_metadata")) u.appMetadata = *meta;
+  return u;
+}
+
+nlohmann::ordered_json User::toJson() const {
+  return {{"id", id.toStdString()},
+          {"email", email.toStdString()},
+          {"user_metadata", metadata},
+          {"app_metadata", appMetadata}};
 }
 
 nlohmann::ordered_json Session::toJson() const {
@@ -24,16 +39,12 @@ nlohmann::ordered_json Session::toJson() const {
           {"refresh_token", refreshToken.toStdString()},
           {"expires_at", expiresAt},
           {"token_type", tokenType.toStdString()},
-          {"user",
-           {{"id", user.id.toStdString()},
-            {"email", user.email.toStdString()},
-            {"user_metadata", user.metadata}}}};
+          {"user", user.toJson()}};
 }
 
 bool Session::operator==(const Session& o) const {
   return accessToken == o.accessToken && refreshToken == o.refreshToken &&
-         expiresAt == o.expiresAt && tokenType == o.tokenType && user.id == o.user.id &&
-         user.email == o.user.email && user.metadata == o.user.metadata;
+         expiresAt == o.expiresAt && tokenType == o.tokenType && user == o.user;
 }
 
 }  // namespace backend

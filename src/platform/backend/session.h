@@ -10,6 +10,12 @@ struct User {
   QString id;
   QString email;
   nlohmann::ordered_json metadata = nlohmann::ordered_json::object();  // user_metadata
+  nlohmann::ordered_json appMetadata = nlohmann::ordered_json::object();  // app_metadata
+
+  // {id, email, user_metadata, app_metadata}; throws json::TypeError on a wrong type.
+  static User fromJson(const nlohmann::ordered_json& value);
+  nlohmann::ordered_json toJson() const;
+  bool operator==(const User& other) const = default;
 };
 
 struct Session {
@@ -20,7 +26,7 @@ struct Session {
   User user;
 
   // The auth service's shape: access_token, refresh_token, expires_at, token_type,
-  // user {id, email, user_metadata}. Throws json::TypeError on a wrong type.
+  // user {id, email, user_metadata, app_metadata}. Throws json::TypeError on a wrong type.
   static Session fromJson(const nlohmann::ordered_json& value);
   nlohmann::ordered_json toJson() const;
   bool operator==(const Session& other) const;

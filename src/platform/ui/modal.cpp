@@ -179,7 +179,8 @@ QCoro::Task<std::optional<QVariant>> showModal(QWidget* parent, QWidget* content
     co_return std::nullopt;
   }
   auto* host = new ModalHost(parent->window(), content, options);
-  co_return co_await ModalAwaiter{host->state()};
+  ModalAwaiter awaiter{host->state()};  // a named awaiter: g++ 12 destroys temporaries twice
+  co_return co_await awaiter;
 }
 
 QCoro::Task<std::optional<QVariant>> showDialog(QWidget* parent, QWidget* content) {

@@ -1,0 +1,181 @@
+// Home with data from the in-process backend, from building the page to every block drawn;
+// and the frame times of scrolling a list of 1,000 event cards.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+
+#include "app/core/app_context.h"
+#include "app/core/theme.h"
+#include "app/data/providers.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/home/home_lead.h"
+#include "app/features/home/home_screen.h"
+#include "app/features/lists/list_parts.h"
+#include "app/features/ranking/rank_list.h"
+#include "app/l10n/lookup.h"
+#include "app/widgets/event_card.h"
+#include "fake_backend.h"
+#include "platform/backend/client.h"
+#include "platform/prefs/store.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString uid(int n) {
+  return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+Json eventRow(int n, const char* status) {
+  return Json{{"id", uid(n).toStdString()},
+              {"title", "Event number " + std::to_string(n) + " with a title of some length"},
+              {"summary", "A summary long enough to make this event a lead candidate."},
+              {"current_status", "Where things stand now."},
+              {"category", n % 3 ? "society" : "politics"},
+              {"status", status},
+              {"started_on", "2025-06-01"},
+              {"last_update_at", "2026-03-01T00:00:00Z"},
+              {"entry_count", 10 + n},
+              {"countries", Json::array({"KR"})},
+              {"tags", Json::array({"tag one", "tag two"})}};
+}
+
+bool spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  return done();
+}
+
+struct Backend {
+  Backend() {
+    fake.listen();
+    fake.addEmbed("events", "timeline_entries", "event_id");
+    Json events = Json::array(), entries = Json::array(), ranking = Json::array();
+    for (int n = 1; n <= 40; ++n) {
+      events.push_back(eventRow(n, "ongoing"));
+      for (int k = 0; k < 6; ++k)
+        entries.push_back({{"id", "e" + std::to_string(n * 10 + k)},
+                           {"event_id", uid(n).toStdString()},
+                           {"occurred_on", QDate(2025, 6, 1).addDays(k * 40).toString(Qt::ISODate).toStdString()}});
+    }
+    for (int n = 1; n <= 10; ++n)
+      ranking.push_back({{"rank", n}, {"event_id", uid(n).toStdString()},
+                         {"title", "Event " + std::to_string(n)},
+                         {"computed_at", "2026-03-04T02:50:00Z"}, {"new_entries", 3}});
+    Json concluded = Json::array();
+    for (int n = 41; n <= 46; ++n) concluded.push_back(eventRow(n, "concluded"));
+    fake.setRows("events", events);
+    fake.setRows("timeline_entries", entries);
+    fake.onRpc("event_ranking", [ranking](const Json&, const auto&) { return ranking; });
+    fake.onRpc("recently_concluded", [concluded](const Json&, const auto&) { return concluded; });
+    fake.onRpc("site_stats", [](const Json&, const auto&) {
+      return Json{{"tracking", 120}, {"new_entries_today", 9}};
+    });
+    backend::Config config;
+    config.url = fake.url();
+    config.anonKey = "anon";
+    client = std::make_unique<backend::Client>(config);
+    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
+    store->load();
+    store->setString("country_at", "2026-01-01T00:00:00.000Z");
+  }
+  fakebackend::FakeBackend fake;
+  QTemporaryDir dir;
+  std::unique_ptr<backend::Client> client;
+  std::unique_ptr<prefs::Store> store;
+};
+
+void BM_HomeUntilDrawn(benchmark::State& state) {
+  Backend b;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto container = std::make_unique<state::Container>(std::vector<state::Override>{
+        data::dbProvider.overrideWithValue(b.client.get()),
+        data::prefsProvider.overrideWithValue(b.store.get())});
+    container->makeDefault();
+    core::AppContext ctx;
+    ctx.prefs = b.store.get();
+    ctx.db = b.client.get();
+    ctx.container = container.get();
+    core::setAppContext(ctx);
+    state.ResumeTiming();
+
+    auto screen = std::make_unique<home::HomeScreen>(nullptr, container.get());
+    screen->resize(1200, 1600);
+    screen->show();
+    // Every block has its data: lead with its record dates, ranked rows, endings, counters.
+    const bool ok = spinUntil([&] {
+      auto* lead = dynamic_cast<home::HomeLead*>(screen->findChild<QWidget*>("home-lead"));
+      auto* row = dynamic_cast<ranking::RankRow*>(screen->findChild<QWidget*>("rank-row"));
+      return lead && lead->hasFlow() && row && row->hasFlow() &&
+             screen->findChild<QWidget*>("home-endings") &&
+             screen->findChild<QWidget*>("home-stats");
+    });
+    QImage frame = screen->grab().toImage();
+    benchmark::DoNotOptimize(frame.bits());
+    if (!ok) {
+      state.SkipWithError("home did not finish");
+      break;
+    }
+
+    state.PauseTiming();
+    screen.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    container.reset();
+    core::resetAppContext();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomeUntilDrawn)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ScrollThousandCards(benchmark::State& state) {
+  browse::BrowseList list;
+  QList<QWidget*> boxes;
+  for (int n = 1; n <= 1000; ++n) {
+    data::EventItem e = data::EventItem::fromJson(eventRow(n, "ongoing"));
+    boxes << lists::boxWithSpace(new widgets::EventCard({.item = e, .showCategory = true},
+                                                        widgets::ReaderPlace{"KR", "en"}));
+  }
+  list.setBody(boxes);
+  list.resize(720, 900);
+  list.show();
+  QCoreApplication::processEvents();
+  QScrollBar* bar = list.verticalScrollBar();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    int next = bar->value() + 120;
+    if (next > bar->maximum()) next = 0;
+    bar->setValue(next);
+    list.viewport()->repaint();
+    frames.push_back(t.nsecsElapsed() / 1e6);
+  }
+  std::sort(frames.begin(), frames.end());
+  auto pct = [&](double p) { return frames[size_t(p * double(frames.size() - 1))]; };
+  state.counters["p50_ms"] = pct(0.5);
+  state.counters["p95_ms"] = pct(0.95);
+  state.counters["max_ms"] = frames.back();
+  state.counters["content_px"] = bar->maximum();
+}
+BENCHMARK(BM_ScrollThousandCards)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QUILLET_REDUCED_MOTION", "1");
+  QApplication app(argc, argv);
+  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+  core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

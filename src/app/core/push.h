@@ -1,0 +1,16 @@
+#pragma once
+// Push notifications: no push service is connected on the desktop, so the permission is
+// always "blocked" and there is nothing to unregister.
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace core {
+
+class Push {
+ public:
+  Push() = delete;
+  // Completes at once: no device token was ever registered here. Called at sign-out.
+  static QCoro::Task<void> unregister();
+};
+
+}  // namespace core

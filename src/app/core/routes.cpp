@@ -1,0 +1,180 @@
+#include "app/core/routes.h"
+
+#include "app/core/app_context.h"
+#include "app/core/settings.h"
+#include "app/data/auth/auth.h"
+#include "app/features/about/about_screen.h"
+#include "app/features/auth/auth_nav.h"
+#include "app/features/auth/email_auth_screen.h"
+#include "app/features/auth/login_screen.h"
+#include "app/features/auth/new_password_screen.h"
+#include "app/features/auth/reset_password_screen.h"
+#include "app/features/browse_controls/nav.h"
+#include "app/features/event/event_screen.h"
+#include "app/features/feed/feed_screen.h"
+#include "app/features/home/home_screen.h"
+#include "app/features/lists/collection_screen.h"
+#include "app/features/lists/event_list_screen.h"
+#include "app/features/onboarding/language_screen.h"
+#include "app/features/ranking/ranking_screen.h"
+#include "app/features/recall/recall_screen.h"
+#include "app/features/shell/home_shell.h"
+#include "app/features/shell/placeholder_page.h"
+#include "app/features/whats_new/tour_gate_screen.h"
+#include "app/features/whats_new/whats_new_screen.h"
+#include "app/features/whats_new/whats_new_latest_screen.h"
+#include "app/widgets/routes.h"
+#include "platform/router/router.h"
+#include "platform/backend/client.h"
+#include "platform/prefs/store.h"
+
+namespace core {
+namespace {
+
+using router::Route;
+using router::RouteState;
+
+bool isSignInPage(const QString& path) {
+  return path.startsWith(QLatin1String("/login")) || path == QLatin1String("/language");
+}
+
+Route redirectRoute(const QString& path, const QString& to) {
+  return Route{.path = path, .redirect = [to](const RouteState&) { return to; }};
+}
+
+// The screens of the shell's branches; a branch whose screen is not built yet shows a
+// placeholder page.
+Route branchRoute(int index) {
+  router::PageBuilder builder;
+  switch (index) {
+    case 0: builder = home::buildHomeScreen; break;
+    case 2: builder = ranking::buildRankingScreen; break;
+    case 4: builder = feed::buildFeedScreen; break;
+    case 6: builder = about::buildAboutScreen; break;
+    default:
+      builder = [index](const RouteState&) -> QWidget* { return new shell::PlaceholderPage(index); };
+  }
+  return Route{.path = QString::fromLatin1(kBranchPaths[index]), .builder = builder};
+}
+
+// The sign-in screens navigate through the app's router, looked up when they act: the
+// first pages are built while the router itself is still being made.
+auth::AuthNav appAuthNav() {
+  return {[](const QString& to) {
+            if (auto* r = browse::currentRouter()) r->go(to);
+          },
+          [](const QString& to) {
+            if (auto* r = browse::currentRouter()) r->push(to);
+          },
+          [] {
+            if (auto* r = browse::currentRouter()) r->pop();
+          },
+          [] {
+            auto* r = browse::currentRouter();
+            return r && r->canPop();
+          }};
+}
+
+template <class Screen>
+router::PageBuilder authScreen(state::Container* c) {
+  return [c](const RouteState&) -> QWidget* { return new Screen(*c, appAuthNav()); };
+}
+
+}  // namespace
+
+const state::Provider<RouteAuth> routeAuthProvider([](state::Ref& ref) {
+  const data::AuthState state = ref.watch(data::authProvider);
+  RouteAuth auth;
+  auth.signedIn = state.user.has_value();
+  auth.guest = state.guest;
+  auth.recovery = state.recovery;
+  return auth;
+});
+
+std::optional<QString> redirectFor(const QString& path, const RedirectInputs& in) {
+  auto to = [&path](const char* target) -> std::optional<QString> {
+    if (path == QLatin1String(target)) return std::nullopt;
+    return QString::fromLatin1(target);
+  };
+  if (!in.languageChosen) return to("/language");
+  if (in.auth.recovery) return to("/new-password");
+  if (in.tourPending && !in.auth.signedIn && !in.auth.guest) return to("/tour");
+  if (path == QLatin1String("/tour")) return QStringLiteral("/login");
+  const bool signInPage = isSignInPage(path);
+  if (in.auth.canBrowse()) {
+    if (in.auth.signedIn && signInPage) return QStringLiteral("/");
+    return std::nullopt;
+  }
+  if (!signInPage) return QStringLiteral("/login");
+  return std::nullopt;
+}
+
+AuthListenable::AuthListenable(state::Container& container, QObject* parent)
+    : QObject(parent),
+      subscription_(container.listen(routeAuthProvider, [this](const RouteAuth&) {
+        emit changed();
+      })) {}
+
+router::Config routeConfig(state::Container& container) {
+  router::Config config;
+  state::Container* c = &container;
+  config.redirect = [c](const RouteState& state) {
+    RedirectInputs in;
+    in.languageChosen = SettingsNotifier::languageChosen();
+    in.auth = c->read(routeAuthProvider);
+    const auto& hooks = appContext().whatsNew;
+    in.tourPending = hooks.tourPending ? hooks.tourPending() : false;
+    return redirectFor(state.location.path(), in);
+  };
+  // Screens join this table as they are built; a route without its screen stays out.
+  Route login{.path = "/login", .builder = authScreen<auth::LoginScreen>(c)};
+  login.children = {Route{.path = "email", .builder = authScreen<auth::EmailAuthScreen>(c)},
+                    Route{.path = "reset", .builder = authScreen<auth::ResetPasswordScreen>(c)}};
+  config.routes = {
+      Route{.path = "/language", .builder = onboarding::buildLanguageScreen},
+      Route{.path = "/tour", .builder = whatsnew::buildTourScreen},
+      login,
+      Route{.path = "/new-password", .builder = authScreen<auth::NewPasswordScreen>(c)},
+      Route{.path = "/event/:id", .builder = eventpage::buildEventScreen},
+      redirectRoute("/calendar", "/"),
+      redirectRoute("/company", "/"),
+      redirectRoute("/company/:stock", "/"),
+      redirectRoute("/following", "/tracking"),
+      Route{.path = "/list/cat/:category", .builder = lists::buildCategoryListScreen},
+      Route{.path = "/list/:kind", .builder = lists::buildEventListScreen},
+      Route{.path = "/tag/:name", .builder = lists::buildTagScreen},
+      Route{.path = "/person/:name", .builder = lists::buildPersonScreen},
+      Route{.path = "/settings/language", .builder = onboarding::buildSettingsLanguageScreen},
+      Route{.path = "/settings/whats-new", .builder = whatsnew::buildSettingsWhatsNewScreen},
+      Route{.path = "/settings/tour", .builder = whatsnew::buildSettingsTourScreen},
+      Route{.path = "/recall", .builder = recall::buildRecallScreen},
+      redirectRoute("/talk", "/comments"),
+      redirectRoute("/talk/write", "/comments"),
+      Route{.path = "/talk/event/:id",
+            .redirect =
+                [](const RouteState& s) {
+                  return QStringLiteral("/event/") + router::encodeSegment(s.param("id")) +
+                         QStringLiteral("?c=all");
+                }},
+      redirectRoute("/community", "/comments"),
+  };
+  router::ShellRoute shellRoute;
+  shellRoute.builder = [c](router::ShellNavigator& nav, QWidget* content) -> QWidget* {
+    return new shell::HomeShell(nav, content, c);
+  };
+  for (int i = 0; i < kBranchCount; ++i) shellRoute.branches.push_back(branchRoute(i));
+  config.routes.push_back(std::move(shellRoute));
+  return config;
+}
+
+const state::Provider<std::shared_ptr<router::Router>> routerProvider([](state::Ref& ref) {
+  state::Container& container = ref.container();
+  auto router = std::make_shared<router::Router>(routeConfig(container));
+  browse::setRouter(router.get());
+  widgets::setRouter(router.get());
+  auto* listenable = new AuthListenable(container, router.get());
+  router->refreshOn(listenable, &AuthListenable::changed);
+  return router;
+});
+
+}  // namespace core

@@ -1,0 +1,60 @@
+#pragma once
+// The route table, the redirect that sends the user to the language, new-password, tour or
+// sign-in page first, and the one router of the process.
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "platform/router/router.h"
+#include "platform/state/state.h"
+
+namespace core {
+
+// What the redirect needs of the auth state.
+struct RouteAuth {
+  bool signedIn = false;  // a user is present
+  bool guest = false;
+  bool recovery = false;  // a password-recovery session
+  bool canBrowse() const { return signedIn || guest; }
+  friend bool operator==(const RouteAuth&, const RouteAuth&) = default;
+};
+
+// The auth state as the router sees it. Until the accounts' auth state drives it, it
+// follows the backend client's session and the "guest" preference.
+extern const state::Provider<RouteAuth> routeAuthProvider;
+
+struct RedirectInputs {
+  bool languageChosen = false;
+  RouteAuth auth;
+  bool tourPending = false;
+};
+
+// Where a navigation to `path` (without its query) must go instead, or none to stay.
+std::optional<QString> redirectFor(const QString& path, const RedirectInputs& inputs);
+
+// The router's refresh trigger: notifies on every new auth value while it lives.
+class AuthListenable : public QObject {
+  Q_OBJECT
+ public:
+  explicit AuthListenable(state::Container& container, QObject* parent = nullptr);
+
+ signals:
+  void changed();
+
+ private:
+  state::Subscription subscription_;
+};
+
+// The routes in matching order, the shell with its eight branches last.
+router::Config routeConfig(state::Container& container);
+
+// Built once per container at its first read; lives as long as the container.
+extern const state::Provider<std::shared_ptr<router::Router>> routerProvider;
+
+// The shell's branch paths, by tab index.
+inline constexpr const char* kBranchPaths[] = {"/",         "/map",  "/ranking",  "/tracking",
+                                               "/live",     "/comments", "/about", "/settings"};
+inline constexpr int kBranchCount = 8;
+
+}  // namespace core

@@ -1,0 +1,20 @@
+#pragma once
+// Start-up of the application logic inside the host's running QApplication, in a fixed
+// order: preference store, install marker, backend client with its kept session, window,
+// provider container and the root view; then, not awaited, the desktop set-up and two
+// pings to the backend.
+#include <QCoro/QCoroTask>
+
+#include "platform/services/app_entry.h"
+
+namespace core {
+
+// The host context is taken by value: start-up outlives the caller's copy of it.
+QCoro::Task<void> startApp(services::HostContext host);
+// Runs startApp; a step that fails (store, client, window) logs "startup: " and ends the
+// program with exit code 1.
+void launchApp(const services::HostContext& host);
+// Tears down what start-up made, in reverse order (tests).
+void stopApp();
+
+}  // namespace core

@@ -1,0 +1,28 @@
+#pragma once
+// An outlined store button in ink: a small drawn device icon and the label, centred.
+#include "app/features/about/store_links.h"
+#include "app/widgets/painted_widget.h"
+#include "app/widgets/text_block.h"
+
+namespace about {
+
+class StoreButton : public widgets::PaintedWidget {
+ public:
+  static constexpr int kMinHeight = 58;
+
+  explicit StoreButton(StoreEntry entry, QWidget* parent = nullptr);
+  const StoreEntry& entry() const { return entry_; }
+  QSize sizeHint() const override { return {160, kMinHeight}; }
+  QSize minimumSizeHint() const override { return {90, kMinHeight}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void paintIcon(QPainter& p, const QRectF& box, const QColor& ink) const;
+
+  StoreEntry entry_;
+  widgets::TextBlock label_;
+};
+
+}  // namespace about

@@ -1,0 +1,201 @@
+#include "app/features/auth/email_auth_screen.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/data/auth/auth.h"
+#include "app/features/auth/form_parts.h"
+#include "app/l10n/l.h"
+#include "app/widgets/toast.h"
+#include "build_settings.h"
+#include "platform/services/registry.h"
+
+namespace auth {
+
+EmailAuthScreen::EmailAuthScreen(state::Container& container, AuthNav nav, QWidget* parent)
+    : QWidget(parent), container_(container), nav_(std::move(nav)) {
+  setObjectName("email-auth-screen");
+  const auto& l = l10n::L::of(this);
+  views_ = new QStackedWidget(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(views_);
+
+  // The form.
+  QVBoxLayout* col = nullptr;
+  QPushButton* back = nullptr;
+  if (nav_.canPop && nav_.canPop()) {
+    back = textButton("back", QStringLiteral("←"), this);
+    connect(back, &QPushButton::clicked, this, [this] { nav_.pop(); });
+  }
+  QWidget* bar = appBar(l.signIn(), back, nullptr);
+  title_ = bar->findChild<QLabel*>("app-bar-title");
+  views_->addWidget(formPage(bar, &col, nullptr));
+  email_ = textField("email-field", l.email(), false, this);
+  email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
+  password_ = textField("password-field", l.password(), true, this);
+  confirm_ = textField("confirm-field", l.passwordConfirm(), true, this);
+  submit_ = filledButton("email-submit", l.signIn(), this);
+  resend_ = textButton("email-resend", l.resendVerification(), this);
+  mode_ = textButton("email-mode", l.noAccountSignUp(), this);
+  forgot_ = textButton("email-forgot", l.forgotPassword(), this);
+  find_ = textButton("email-find", l.findEmail(), this, /*muted=*/true);
+  for (QWidget* w : {static_cast<QWidget*>(email_), static_cast<QWidget*>(password_),
+                     static_cast<QWidget*>(confirm_), static_cast<QWidget*>(submit_),
+                     static_cast<QWidget*>(resend_), static_cast<QWidget*>(mode_),
+                     static_cast<QWidget*>(forgot_), static_cast<QWidget*>(find_)}) {
+    col->addWidget(w);
+  }
+  col->addStretch(1);
+  connect(password_, &QLineEdit::returnPressed, this, [this] {
+    if (!signUp_) submit();
+  });
+  connect(confirm_, &QLineEdit::returnPressed, this, [this] { submit(); });
+  connect(submit_, &QPushButton::clicked, this, [this] { submit(); });
+  connect(resend_, &QPushButton::clicked, this, [this] { resend(); });
+  connect(mode_, &QPushButton::clicked, this, [this] {
+    signUp_ = !signUp_;
+    refresh();
+  });
+  connect(forgot_, &QPushButton::clicked, this, [this] { nav_.push("/login/reset"); });
+  connect(find_, &QPushButton::clicked, this, [this] { findEmail(); });
+
+  // The sent view.
+  QVBoxLayout* sent = nullptr;
+  views_->addWidget(formPage(appBar({}, nullptr, nullptr), &sent, nullptr));
+  auto* icon = new QLabel(QStringLiteral("✉"), this);
+  QFont f = icon->font();
+  f.setPixelSize(56);
+  icon->setFont(f);
+  sent->addWidget(icon, 0, Qt::AlignHCenter);
+  sentText_ = new QLabel(this);
+  sentText_->setObjectName("email-sent-text");
+  sentText_->setTextFormat(Qt::PlainText);
+  sentText_->setWordWrap(true);
+  sentText_->setAlignment(Qt::AlignCenter);
+  sent->addWidget(sentText_);
+  auto* again = filledButton("email-sent-sign-in", l.signIn(), this);
+  connect(again, &QPushButton::clicked, this, [this] {
+    sentTo_.clear();
+    signUp_ = false;
+    refresh();
+  });
+  sent->addWidget(again);
+  auto* resendSent = textButton("email-sent-resend", l.resendVerification(), this);
+  connect(resendSent, &QPushButton::clicked, this, [this] { resend(); });
+  sent->addWidget(resendSent);
+  sent->addStretch(1);
+  refresh();
+}
+
+void EmailAuthScreen::refresh() {
+  const auto& l = l10n::L::of(this);
+  views_->setCurrentIndex(sentTo_.isEmpty() ? 0 : 1);
+  sentText_->setText(l.verificationSent(sentTo_));
+  const QString label = signUp_ ? l.signUp() : l.signIn();
+  title_->setText(label);
+  setBusy(submit_, label, busy_);
+  confirm_->setVisible(signUp_);
+  resend_->setVisible(!signUp_ && needsConfirmation_);
+  mode_->setText(signUp_ ? l.haveAccountSignIn() : l.noAccountSignUp());
+  forgot_->setVisible(!signUp_);
+  find_->setVisible(!signUp_);
+}
+
+QCoro::Task<void> EmailAuthScreen::submit() {
+  if (busy_) co_return;
+  const auto& l = l10n::L::of(this);
+  const QString address = email_->text().trimmed();
+  const QString password = password_->text();
+  if (!isEmailAddress(address)) {
+    widgets::toast(this, l.errInvalidEmail());
+    co_return;
+  }
+  if (password.size() < kMinPasswordLength) {
+    widgets::toast(this, l.errWeakPassword());
+    co_return;
+  }
+  if (signUp_ && confirm_->text() != password) {
+    widgets::toast(this, l.errPasswordMismatch());
+    co_return;
+  }
+  busy_ = true;
+  refresh();
+  QPointer<EmailAuthScreen> self(this);
+  const bool signingUp = signUp_;
+  data::AuthNotifier& auth = container_.notifier(data::authProvider);
+  std::optional<data::AuthFailure> failure;
+  try {
+    if (signingUp) {
+      co_await auth.signUpWithEmail(address, password);
+    } else {
+      co_await auth.signInWithEmail(address, password);
+    }
+  } catch (const data::AuthFailure& f) {
+    failure = f;
+  }
+  if (!self) co_return;
+  busy_ = false;
+  if (!failure) {
+    if (signingUp) sentTo_ = address;
+    refresh();
+    if (!signingUp) nav_.go("/");
+    co_return;
+  }
+  if (failure->kind() == data::AuthFail::emailNotConfirmed) needsConfirmation_ = true;
+  refresh();
+  widgets::toast(this, failure->message(l10n::L::of(this)));
+}
+
+QCoro::Task<void> EmailAuthScreen::resend() {
+  const QString address = sentTo_.isEmpty() ? email_->text() : sentTo_;
+  QPointer<EmailAuthScreen> self(this);
+  std::optional<data::AuthFailure> failure;
+  try {
+    co_await container_.notifier(data::authProvider).resendVerification(address);
+  } catch (const data::AuthFailure& f) {
+    failure = f;
+  }
+  if (!self) co_return;
+  const auto& l = l10n::L::of(this);
+  if (failure) {
+    widgets::toast(this, failure->message(l));
+    co_return;
+  }
+  widgets::toast(this, l.verificationSent(sentTo_.isEmpty() ? email_->text().trimmed()
+                                                           : sentTo_));
+}
+
+void EmailAuthScreen::findEmail() {
+  const auto& l = l10n::L::of(this);
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName("find-email-dialog");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(l.findEmail());
+  auto* layout = new QVBoxLayout(dialog);
+  auto* body = new QLabel(l.findEmailBody(), dialog);
+  body->setTextFormat(Qt::PlainText);
+  body->setWordWrap(true);
+  layout->addWidget(body);
+  auto* buttons = new QDialogButtonBox(dialog);
+  auto* contact = buttons->addButton(l.contactSupport(), QDialogButtonBox::ActionRole);
+  auto* ok = buttons->addButton(l.ok(), QDialogButtonBox::AcceptRole);
+  layout->addWidget(buttons);
+  const QString subject = l.findEmail();
+  connect(contact, &QPushButton::clicked, dialog, [subject] {
+    QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(buildsettings::kSupportEmail) +
+              "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
+    if (auto* launcher = services::Registry::instance().urlLauncher()) launcher->openUrl(mail);
+  });
+  connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  dialog->open();
+}
+
+}  // namespace auth

@@ -1,0 +1,93 @@
+#include "app/features/auth/form_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/core/theme.h"
+#include "app/widgets/ql_scaffold.h"
+
+namespace auth {
+
+bool isEmailAddress(const QString& trimmed) {
+  static const QRegularExpression re(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"),
+                                     QRegularExpression::UseUnicodePropertiesOption);
+  return re.match(trimmed).hasMatch();
+}
+
+QLineEdit* textField(const QString& name, const QString& label, bool obscured,
+                     QWidget* parent) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(name);
+  field->setPlaceholderText(label);
+  field->setAccessibleName(label);
+  field->setMinimumHeight(44);
+  if (obscured) field->setEchoMode(QLineEdit::Password);
+  return field;
+}
+
+QPushButton* filledButton(const QString& name, const QString& label, QWidget* parent) {
+  const core::Ql ql = core::Ql::of(parent);
+  auto* b = new QPushButton(label, parent);
+  b->setObjectName(name);
+  b->setMinimumHeight(48);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(QString("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
+                           "font-weight:800;font-size:15px}"
+                           "QPushButton:disabled{background:%3}")
+                       .arg(ql.accent.name(QColor::HexArgb), ql.onAccent.name(QColor::HexArgb),
+                            ql.muted.name(QColor::HexArgb)));
+  return b;
+}
+
+QPushButton* textButton(const QString& name, const QString& label, QWidget* parent,
+                        bool muted) {
+  const core::Ql ql = core::Ql::of(parent);
+  auto* b = new QPushButton(label, parent);
+  b->setObjectName(name);
+  b->setFlat(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(QString("QPushButton{border:none;color:%1;font-weight:600;padding:8px}")
+                       .arg((muted ? ql.muted : ql.ink).name(QColor::HexArgb)));
+  return b;
+}
+
+QWidget* appBar(const QString& title, QPushButton* leading, QWidget* parent) {
+  auto* bar = new QWidget(parent);
+  bar->setObjectName("app-bar");
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 8, 12, 8);
+  if (leading) row->addWidget(leading);
+  auto* text = new QLabel(title, bar);
+  text->setObjectName("app-bar-title");
+  text->setTextFormat(Qt::PlainText);
+  QFont f = text->font();
+  f.setPixelSize(20);
+  f.setWeight(QFont::ExtraBold);
+  text->setFont(f);
+  row->addWidget(text, 1);
+  return bar;
+}
+
+QWidget* formPage(QWidget* bar, QVBoxLayout** column, QWidget* parent) {
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(24, 24, 24, 24);
+  layout->setSpacing(12);
+  *column = layout;
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  return new widgets::QlScaffold(scroll, bar, nullptr, 920, parent);
+}
+
+void setBusy(QPushButton* button, const QString& label, bool busy) {
+  button->setEnabled(!busy);
+  button->setText(busy ? QStringLiteral("…") : label);
+  button->setProperty("busy", busy);
+}
+
+}  // namespace auth

@@ -1,0 +1,28 @@
+#pragma once
+// Small pieces the sign-in screens share: the e-mail check, text fields, buttons and the
+// page frame with its bar.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+class QVBoxLayout;
+
+namespace auth {
+
+// The one e-mail pattern of the app.
+bool isEmailAddress(const QString& trimmed);
+inline constexpr int kMinPasswordLength = 8;
+
+QLineEdit* textField(const QString& name, const QString& label, bool obscured,
+                     QWidget* parent);
+QPushButton* filledButton(const QString& name, const QString& label, QWidget* parent);
+QPushButton* textButton(const QString& name, const QString& label, QWidget* parent,
+                        bool muted = false);
+// A bar with an optional leading button and a title.
+QWidget* appBar(const QString& title, QPushButton* leading, QWidget* parent);
+// A scaffold around a padded column; `column` receives the column's layout.
+QWidget* formPage(QWidget* bar, QVBoxLayout** column, QWidget* parent);
+// Shows a small busy mark instead of the label while busy.
+void setBusy(QPushButton* button, const QString& label, bool busy);
+
+}  // namespace auth

@@ -1,0 +1,173 @@
+#include "app/features/auth/login_screen.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/core/theme.h"
+#include "app/data/auth/auth.h"
+#include "app/features/auth/form_parts.h"
+#include "app/l10n/l.h"
+#include "app/widgets/app_mark.h"
+#include "app/widgets/double_rule.h"
+#include "app/widgets/toast.h"
+#include "app/widgets/url_open.h"
+#include "build_settings.h"
+
+namespace auth {
+
+namespace {
+
+struct Social {
+  const char* key;
+  QString label;
+  QString mark;
+  QColor bg, fg;
+  std::optional<QColor> border;
+};
+
+QPushButton* socialButton(const Social& s, QWidget* parent) {
+  auto* b = new QPushButton(s.mark + QStringLiteral("   ") + s.label, parent);
+  b->setObjectName(QStringLiteral("login-") + QLatin1String(s.key));
+  b->setFixedHeight(52);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setAccessibleName(s.label);
+  b->setStyleSheet(QString("QPushButton{background:%1;color:%2;border:%3;border-radius:8px;"
+                           "font-size:16px;font-weight:700}")
+                       .arg(s.bg.name(QColor::HexArgb), s.fg.name(QColor::HexArgb),
+                            s.border ? "1px solid " + s.border->name(QColor::HexArgb)
+                                     : QStringLiteral("none")));
+  return b;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  return l;
+}
+
+}  // namespace
+
+LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* parent)
+    : QWidget(parent), container_(container), nav_(std::move(nav)) {
+  setObjectName("login-screen");
+  const auto& l = l10n::L::of(this);
+  const core::Ql ql = core::Ql::of(this);
+  QPushButton* back = nullptr;
+  if (nav_.canPop && nav_.canPop()) {
+    back = textButton("login-back", QStringLiteral("←"), this);
+    connect(back, &QPushButton::clicked, this, [this] { nav_.pop(); });
+  }
+  QVBoxLayout* col = nullptr;
+  auto* page = formPage(back ? appBar({}, back, nullptr) : nullptr, &col, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(page);
+
+  col->addStretch(1);
+  col->addWidget(new widgets::AppMark(60), 0, Qt::AlignLeading);
+  col->addWidget(new widgets::DoubleRule);
+  auto* headline = plainLabel(l.loginHeadline(), this);
+  QFont hf = headline->font();
+  hf.setPixelSize(28);
+  hf.setWeight(QFont::ExtraBold);
+  headline->setFont(hf);
+  col->addWidget(headline);
+  auto* lead = plainLabel(l.heroLead(), this);
+  lead->setStyleSheet(QString("color:%1;font-size:15px").arg(ql.muted.name()));
+  col->addWidget(lead);
+  auto* name = plainLabel(l.appName(), this);
+  name->setStyleSheet(QString("color:%1;font-size:13px;letter-spacing:2.2px")
+                          .arg(ql.accent.name()));
+  col->addWidget(name);
+  col->addStretch(1);
+  col->addSpacing(32);
+
+  google_ = socialButton({"google", l.continueWithGoogle(), "G", Qt::white,
+                          QColor::fromRgba(0xFF1F1F1F), QColor::fromRgba(0xFFDADCE0)},
+                         this);
+  kakao_ = socialButton({"kakao", l.continueWithKakao(), QStringLiteral("●"),
+                         QColor::fromRgba(0xFFFEE500), QColor::fromRgba(0xD9000000), {}},
+                        this);
+  naver_ = socialButton({"naver", l.continueWithNaver(), "N", QColor::fromRgba(0xFF03C75A),
+                         Qt::white, {}},
+                        this);
+  auto* email = socialButton(
+      {"email", l.continueWithEmail(), QStringLiteral("✉"), ql.surface, ql.ink, ql.line}, this);
+  for (QPushButton* b : {google_, kakao_, naver_, email}) {
+    b->setProperty("label", b->text());
+    col->addWidget(b);
+  }
+  connect(google_, &QPushButton::clicked, this, [this] { run("google"); });
+  connect(kakao_, &QPushButton::clicked, this, [this] { run("kakao"); });
+  connect(naver_, &QPushButton::clicked, this, [this] { run("naver"); });
+  connect(email, &QPushButton::clicked, this, [this] { nav_.push("/login/email"); });
+
+  // A closed browser tab cannot be seen: the wait can be ended here.
+  cancel_ = textButton("login-cancel", tr("Cancel"), this);
+  cancel_->hide();
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    if (auto* b = container_.read(data::browserAuthProvider)) b->cancel();
+  });
+  col->addWidget(cancel_, 0, Qt::AlignHCenter);
+
+  guest_ = textButton("login-guest", l.browseAsGuest(), this, /*muted=*/true);
+  connect(guest_, &QPushButton::clicked, this, [this] {
+    container_.notifier(data::authProvider).continueAsGuest();
+    nav_.go("/");
+  });
+  col->addWidget(guest_, 0, Qt::AlignHCenter);
+
+  auto* consent = textButton("login-terms", l.agreeNotice(), this, true);
+  consent->setStyleSheet(consent->styleSheet() + "QPushButton{font-size:12px;font-weight:400}");
+  connect(consent, &QPushButton::clicked, this, [] {
+    widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kTermsUrl)));
+  });
+  col->addWidget(consent, 0, Qt::AlignHCenter);
+}
+
+void LoginScreen::showRunning() {
+  const bool busy = !running_.isEmpty();
+  guest_->setEnabled(!busy);
+  cancel_->setVisible(busy);
+  const std::pair<QPushButton*, const char*> social[] = {
+      {google_, "google"}, {kakao_, "kakao"}, {naver_, "naver"}};
+  for (const auto& [button, key] : social) {
+    const bool mine = running_ == QLatin1String(key);
+    button->setProperty("running", mine);
+    // The leading mark gives way to a busy mark while this sign-in runs.
+    const QString label = button->property("label").toString();
+    button->setText(mine ? QStringLiteral("…   ") + label.section("   ", 1) : label);
+  }
+}
+
+QCoro::Task<void> LoginScreen::run(QString key) {
+  if (!running_.isEmpty()) co_return;
+  running_ = key;
+  showRunning();
+  QPointer<LoginScreen> self(this);
+  data::AuthNotifier& auth = container_.notifier(data::authProvider);
+  std::optional<data::AuthFailure> failure;
+  try {
+    if (key == "google") {
+      co_await auth.signInWithGoogle();
+    } else if (key == "kakao") {
+      co_await auth.signInWithKakao();
+    } else {
+      co_await auth.signInWithNaver();
+    }
+  } catch (const data::AuthFailure& f) {
+    failure = f;
+  }
+  if (!self) co_return;
+  running_.clear();
+  showRunning();
+  if (!failure) {
+    nav_.go("/");
+  } else if (failure->kind() != data::AuthFail::cancelled) {
+    widgets::toast(this, failure->message(l10n::L::of(this)));
+  }
+}
+
+}  // namespace auth

@@ -1,0 +1,37 @@
+#pragma once
+// "/login": how to enter the app; Google, Kakao, Naver, e-mail, or no account at all.
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include "app/features/auth/auth_nav.h"
+
+class QPushButton;
+namespace state {
+class Container;
+}
+
+namespace auth {
+
+class LoginScreen : public QWidget {
+  Q_OBJECT
+ public:
+  LoginScreen(state::Container& container, AuthNav nav, QWidget* parent = nullptr);
+  // The social sign-in that runs: "google", "kakao", "naver", or empty.
+  const QString& running() const { return running_; }
+
+ private:
+  QCoro::Task<void> run(QString key);
+  void showRunning();
+
+  state::Container& container_;
+  AuthNav nav_;
+  QString running_;
+  QPushButton* google_;
+  QPushButton* kakao_;
+  QPushButton* naver_;
+  QPushButton* guest_;
+  QPushButton* cancel_;
+};
+
+}  // namespace auth

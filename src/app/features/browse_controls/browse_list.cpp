@@ -1,0 +1,82 @@
+#include "app/features/browse_controls/browse_list.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/core/theme.h"
+#include "platform/ui/pull_to_refresh.h"
+
+namespace browse {
+
+BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
+  setObjectName(QStringLiteral("browse-list"));
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAutoFillBackground(false);
+  content_ = new QWidget;
+  content_->setObjectName(QStringLiteral("browse-content"));
+  content_->setAutoFillBackground(false);
+  auto* outer = new QVBoxLayout(content_);
+  outer->setContentsMargins(0, 0, 0, endSpace);
+  outer->setSpacing(0);
+  head_ = new QVBoxLayout;
+  head_->setSpacing(0);
+  bodyLayout_ = new QVBoxLayout;
+  bodyLayout_->setSpacing(0);
+  outer->addLayout(head_);
+  outer->addLayout(bodyLayout_);
+  outer->addStretch(1);
+  setWidget(content_);
+  content_->setAutoFillBackground(false);  // setWidget turns it on; the page colour shows
+  connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, viewport(),
+          [v = viewport()] { v->update(); });
+}
+
+bool BrowseList::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Paint)
+    QPainter(viewport()).fillRect(viewport()->rect(), core::Ql::of(this).bg);
+  return QScrollArea::viewportEvent(e);
+}
+
+void BrowseList::addHead(QWidget* item) { head_->addWidget(item); }
+
+void BrowseList::setBody(const QList<QWidget*>& items) {
+  for (QWidget* w : body_) {
+    if (items.contains(w)) continue;
+    w->hide();
+    w->setParent(nullptr);  // gone from the tree at once; freed after this turn
+    w->deleteLater();
+  }
+  body_ = items;
+  for (QWidget* w : body_) {
+    bodyLayout_->addWidget(w);
+    w->show();
+  }
+}
+
+void BrowseList::setOnRefresh(std::function<QCoro::Task<void>()> onRefresh) {
+  if (!pull_) pull_ = new ui::PullToRefresh(this, std::move(onRefresh));
+}
+
+}  // namespace browse
+
+namespace browse {
+
+QWidget* padded(QWidget* child, QMargins margins) {
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(margins);
+  l->setSpacing(0);
+  l->addWidget(child);
+  return box;
+}
+
+QWidget* fixedHeight(QWidget* child, int height) {
+  QWidget* box = padded(child, QMargins());
+  box->setFixedHeight(height);
+  return box;
+}
+
+}  // namespace browse

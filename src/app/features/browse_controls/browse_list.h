@@ -1,0 +1,55 @@
+#pragma once
+// The one scrolling list of a browsing screen: fixed head items, a body that the screen
+// replaces as its data changes, space after the end, and pull to refresh.
+#include <QList>
+#include <QMargins>
+#include <QScrollArea>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+namespace ui {
+class PullToRefresh;
+}
+
+namespace browse {
+
+class BrowseList : public QScrollArea {
+ public:
+  explicit BrowseList(int endSpace = 32, QWidget* parent = nullptr);
+
+  // Items that stay across rebuilds (country check, head block, header).
+  void addHead(QWidget* item);
+  // Replaces the body's items; the old ones are deleted.
+  void setBody(const QList<QWidget*>& items);
+  const QList<QWidget*>& body() const { return body_; }
+  QWidget* content() const { return content_; }
+
+  void setOnRefresh(std::function<QCoro::Task<void>()> onRefresh);
+  ui::PullToRefresh* pull() const { return pull_; }
+
+ protected:
+  // Paints the page colour of the look under the content.
+  bool viewportEvent(QEvent* e) override;
+
+ private:
+  QWidget* content_;
+  QVBoxLayout* head_;
+  QVBoxLayout* bodyLayout_;
+  QList<QWidget*> body_;
+  ui::PullToRefresh* pull_ = nullptr;
+};
+
+}  // namespace browse
+
+namespace browse {
+// `child` inside a box with the given outer margins.
+QWidget* padded(QWidget* child, QMargins margins);
+inline QWidget* padded(QWidget* child, int horizontal) {
+  return padded(child, QMargins(horizontal, 0, horizontal, 0));
+}
+// `child` in a box of a fixed height.
+QWidget* fixedHeight(QWidget* child, int height);
+}  // namespace browse

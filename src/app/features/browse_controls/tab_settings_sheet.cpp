@@ -1,0 +1,203 @@
+#include "app/features/browse_controls/tab_settings_sheet.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/features/browse_controls/button.h"
+#include "app/l10n/l.h"
+#include "app/widgets/labels.h"
+#include "app/widgets/painted_widget.h"
+#include "app/widgets/styled_text.h"
+#include "platform/ui/modal.h"
+
+namespace browse {
+
+QStringList tabToggle(const core::TabPrefs& prefs, const QString& key) {
+  QStringList hidden = prefs.hidden;
+  if (hidden.contains(key)) {
+    hidden.removeAll(key);
+  } else if (prefs.visible().size() >= 2) {
+    hidden.append(key);
+  }
+  return hidden;
+}
+
+QStringList tabReorder(const QStringList& order, int a, int b) {
+  QStringList out = order;
+  if (a < 0 || a >= out.size()) return out;
+  const QString moved = out.takeAt(a);
+  const int at = a < b ? b - 1 : b;
+  out.insert(std::clamp(at, 0, int(out.size())), moved);
+  return out;
+}
+
+namespace {
+
+// The drag handle: pressing it and moving picks up its row; releasing drops it where the
+// pointer is among the rows.
+class Handle : public QWidget {
+ public:
+  Handle(TabSettingsSheet* sheet, QWidget* rowsBox, int index, QWidget* parent)
+      : QWidget(parent), sheet_(sheet), rowsBox_(rowsBox), index_(index) {
+    setFixedSize(40, 40);
+    setCursor(Qt::OpenHandCursor);
+    setAccessibleName(QStringLiteral("reorder"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(core::Ql::of(this).muted, 2, Qt::SolidLine, Qt::RoundCap));
+    const qreal cx = width() / 2.0, cy = height() / 2.0;
+    for (int i = -1; i <= 1; ++i) p.drawLine(QPointF(cx - 8, cy + i * 5), QPointF(cx + 8, cy + i * 5));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) dragging_ = true;
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!dragging_) return;
+    dragging_ = false;
+    const int y = mapTo(rowsBox_, e->position().toPoint()).y();
+    // b: how many row middles lie above the pointer, counting the moved row in its place.
+    int b = 0;
+    for (QWidget* row : rowsBox_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (row->property("tabRow").toBool() && row->geometry().center().y() < y) ++b;
+    if (b != index_ && b != index_ + 1) sheet_->reorder(index_, b);
+  }
+
+ private:
+  TabSettingsSheet* sheet_;
+  QWidget* rowsBox_;
+  int index_;
+  bool dragging_ = false;
+};
+
+}  // namespace
+
+TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
+    : state::ConsumerWidget(parent, container) {
+  setObjectName(QStringLiteral("tab-settings"));
+  const l10n::L& l = l10n::L::of(this);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(20, 16, 20, 16);
+  col->setSpacing(8);
+  auto* title = new widgets::StyledText(this);
+  title->setAccessibleRole(QAccessible::Heading);
+  title->setBuild([t = l.editTabs()](const core::Ql& ql) {
+    return QList<widgets::Span>{{t, core::headStyle(20).withColor(ql.ink)}};
+  });
+  auto* hint = new widgets::StyledText(this);
+  hint->setBuild([t = l.tabSettingsHint()](const core::Ql& ql) {
+    return QList<widgets::Span>{{t, core::metaStyle(ql)}};
+  });
+  col->addWidget(title);
+  col->addWidget(hint);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rowsBox_ = new QWidget;
+  rows_ = new QVBoxLayout(rowsBox_);
+  rows_->setContentsMargins(0, 0, 0, 0);
+  rows_->setSpacing(0);
+  scroll->setWidget(rowsBox_);
+  scroll->setMinimumHeight(200);
+  col->addWidget(scroll, 1);
+
+  auto* bottom = new QHBoxLayout;
+  state::Container* c = &this->container();
+  reset_ = new Button(l.tabReset(), ButtonKind::text,
+                      [c] { c->notifier(core::tabPrefsProvider).reset(); },
+                      QStringLiteral("↺"), 2, this);
+  reset_->setObjectName(QStringLiteral("tab-reset"));
+  auto* ok = new Button(l.ok(), ButtonKind::filled, [this] { ui::dismissModal(this); }, {}, 1,
+                        this);
+  ok->setObjectName(QStringLiteral("tab-ok"));
+  bottom->addWidget(reset_, 1, Qt::AlignLeading);
+  bottom->addWidget(ok, 0, Qt::AlignTrailing);
+  col->addLayout(bottom);
+  rebuildNow();
+}
+
+void TabSettingsSheet::toggle(const QString& key) {
+  const core::TabPrefs p = container().read(core::tabPrefsProvider);
+  const QStringList hidden = tabToggle(p, key);
+  if (hidden == p.hidden) return;
+  container().notifier(core::tabPrefsProvider).set(p.order, hidden);
+}
+
+void TabSettingsSheet::reorder(int a, int b) {
+  const core::TabPrefs p = container().read(core::tabPrefsProvider);
+  container().notifier(core::tabPrefsProvider).set(tabReorder(p.order, a, b), p.hidden);
+}
+
+void TabSettingsSheet::rebuild() {
+  const core::TabPrefs prefs = watch(core::tabPrefsProvider);
+  reset_->setEnabled(!prefs.isDefault());
+  if (built_ && prefs.order == shown_.order && prefs.hidden == shown_.hidden) return;
+  built_ = true;
+  shown_ = prefs;
+  while (QLayoutItem* item = rows_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  const l10n::L& l = l10n::L::of(this);
+  const QStringList visible = prefs.visible();
+  for (int i = 0; i < prefs.order.size(); ++i) {
+    const QString key = prefs.order[i];
+    const bool shown = !prefs.hidden.contains(key);
+    const bool lastVisible = shown && visible.size() == 1;
+    auto* row = new widgets::PaintedWidget(rowsBox_);
+    row->setObjectName(QStringLiteral("tab-row-") + key);
+    row->setProperty("tabRow", true);
+    row->setProperty("disabledRow", lastVisible);
+    row->setAccessibleName(widgets::categoryLabel(l, key));
+    if (!lastVisible) row->setOnTap([this, key] { toggle(key); });
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 2, 0, 2);
+    line->setSpacing(8);
+    auto* box = new QCheckBox(row);
+    box->setObjectName(QStringLiteral("tab-check-") + key);
+    box->setChecked(shown);
+    box->setEnabled(!lastVisible);
+    box->setAccessibleName(widgets::categoryLabel(l, key));
+    connect(box, &QCheckBox::clicked, this, [this, key] { toggle(key); });
+    auto* label = new widgets::StyledText(row);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setOptions({.maxLines = 1});
+    label->setBuild([t = widgets::categoryLabel(l, key), lastVisible](const core::Ql& ql) {
+      return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 15.5, .weight = 600,
+                                                    .color = lastVisible ? ql.muted : ql.ink}}};
+    });
+    auto* handle = new Handle(this, rowsBox_, i, row);
+    handle->setObjectName(QStringLiteral("tab-handle-") + key);
+    line->addWidget(box);
+    line->addWidget(label, 1);
+    line->addWidget(handle);
+    rows_->addWidget(row);
+  }
+}
+
+}  // namespace browse
+
+namespace browse {
+
+QCoro::Task<void> showTabSettings(QWidget* context) {
+  if (!context) co_return;
+  // As ui::showBottomSheet, with the awaiter named (g++ 12 destroys a temporary one twice).
+  auto* host = new ui::ModalHost(context->window(), new TabSettingsSheet,
+                                 {.kind = ui::ModalKind::sheet, .maxHeightFraction = 0.85});
+  ui::ModalAwaiter closed{host->state()};
+  co_await closed;
+}
+
+}  // namespace browse

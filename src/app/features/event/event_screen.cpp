@@ -1,0 +1,326 @@
+#include "app/features/event/event_screen.h"
+
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/core/app_context.h"
+#include "app/data/providers.h"
+#include "app/features/ads/ad_slots.h"
+#include "app/features/browse_controls/app_bar.h"
+#include "app/features/browse_controls/nav.h"
+#include "app/features/browse_controls/spinner.h"
+#include "app/features/event/event_body.h"
+#include "app/features/event/event_hooks.h"
+#include "app/features/event/event_sections.h"
+#include "app/l10n/l.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/painted_widget.h"
+#include "app/widgets/ql_scaffold.h"
+#include "platform/router/router.h"
+#include "platform/services/clock.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/reduced_motion.h"
+
+namespace eventpage {
+namespace {
+
+// The content scrolls even when it is short, so that pulling down refreshes it.
+class EventScroll : public QScrollArea {
+ public:
+  EventScroll() {
+    setObjectName(QStringLiteral("event-scroll"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    if (widget()) widget()->setMinimumHeight(viewport()->height() + 1);
+    QScrollArea::resizeEvent(e);
+    if (widget()) widget()->setMinimumHeight(viewport()->height() + 1);
+  }
+};
+
+// The app bar's share icon, 21 pixels, in ink.
+class ShareButton : public widgets::PaintedWidget {
+ public:
+  explicit ShareButton(std::function<void()> onTap) {
+    setObjectName(QStringLiteral("event-share"));
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(QAccessible::Button);
+    setOnTap(std::move(onTap));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = ql().ink;
+    const QRectF box(9.5, 9.5, 21, 21);
+    const QPointF a(box.right() - 4, box.top() + 4), b(box.left() + 4, box.center().y()),
+        c(box.right() - 4, box.bottom() - 4);
+    p.setPen(QPen(ink, 1.6));
+    p.drawLine(a, b);
+    p.drawLine(b, c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    for (const QPointF& pt : {a, b, c}) p.drawEllipse(pt, 3, 3);
+  }
+};
+
+QWidget* emptyPlace(const char* name) {
+  auto* w = new QWidget;
+  w->setObjectName(QString::fromLatin1(name));
+  w->setFixedHeight(0);
+  return w;
+}
+
+QWidget* placeOr(QWidget* built, const char* name) {
+  if (!built) return emptyPlace(name);
+  if (built->objectName().isEmpty()) built->setObjectName(QString::fromLatin1(name));
+  return built;
+}
+
+}  // namespace
+
+EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
+                         state::Container* container)
+    : state::ConsumerWidget(parent, container), id_(std::move(id)), c_(std::move(c)) {
+  setObjectName(QStringLiteral("event-screen"));
+  scrollPending_ = c_.has_value();
+
+  auto* bar = new QWidget;
+  auto* barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(0, 0, 8, 0);
+  barRow->setSpacing(0);
+  barRow->addWidget(new browse::AppBar({}, browse::backAction()), 1);
+  share_ = new ShareButton([this] {
+    const data::EventItem* e = shownValue_.valueOrNull();
+    if (e && eventHooks().shareEvent) eventHooks().shareEvent(this, *e);
+  });
+  share_->setToolTip(l10n::L::of(this).share());
+  share_->hide();
+  barRow->addWidget(share_);
+
+  pages_ = new QStackedWidget;
+  scroll_ = new EventScroll;
+  body_ = new EventBody;
+  scroll_->setWidget(body_);
+  body_->setAutoFillBackground(false);  // the frame paints the page colour
+  pages_->addWidget(scroll_);
+  spinner_ = new QWidget;
+  spinner_->setObjectName(QStringLiteral("event-loading"));
+  auto* spin = new QVBoxLayout(spinner_);
+  spin->addStretch(1);
+  spin->addWidget(new browse::Spinner(28), 0, Qt::AlignHCenter);
+  spin->addStretch(1);
+  pages_->addWidget(spinner_);
+  pages_->setCurrentWidget(spinner_);
+
+  bottom_ = new QWidget;
+  bottom_->setObjectName(QStringLiteral("event-bottom"));
+  new QVBoxLayout(bottom_);
+  bottom_->layout()->setContentsMargins(0, 0, 0, 0);
+
+  auto* scaffold = new widgets::QlScaffold(pages_, bar, bottom_, kMaxWidth, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scaffold);
+
+  pull_ = new ui::PullToRefresh(scroll_, [this] { return refresh(); });
+  rebuildNow();
+}
+
+EventScreen::~EventScreen() = default;
+
+std::optional<QString> EventScreen::highlightId() const {
+  if (!c_ || *c_ == QLatin1String("all")) return std::nullopt;
+  return c_;
+}
+
+QWidget* EventScreen::statePage() const { return pages_->currentWidget(); }
+
+void EventScreen::setTracking(bool tracking, std::optional<data::Instant> since) {
+  tracking_ = tracking;
+  since_ = since;
+  if (const data::EventItem* e = shownValue_.valueOrNull()) showContent(*e);
+}
+
+SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues& v) {
+  QPointer<EventScreen> self(this);
+  // The more links run inside their own tap: their panel is rebuilt after it.
+  auto toggle = [self](bool OpenFlags::*flag) {
+    return [self, flag] {
+      if (!self) return;
+      self->open_.*flag = !(self->open_.*flag);
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->rebuildLinks();
+      });
+    };
+  };
+  return SectionArgs{
+      .event = e,
+      .values = v,
+      .l = l10n::L::of(this),
+      .scrollTo = [self](const char* key) {
+        if (self) self->scrollTo(key);
+      },
+      .checkLink = [self, &e]() -> QWidget* {
+        const EventHooks& hooks = eventHooks();
+        return self && hooks.checkLink ? hooks.checkLink(*self, e) : nullptr;
+      },
+      .toggleTopics = toggle(&OpenFlags::topics),
+      .togglePeople = toggle(&OpenFlags::people),
+      .toggleAliases = toggle(&OpenFlags::aliases),
+      .aliasesOpen = open_.aliases,
+  };
+}
+
+EventValues EventScreen::values(const data::EventItem& e) const {
+  return deriveValues(e, tracking_, since_, open_, l10n::L::of(this));
+}
+
+QCoro::Task<void> EventScreen::refresh() {
+  state::Container& c = container();
+  const data::EventItem* e = shownValue_.valueOrNull();
+  try {
+    c.read(data::repoProvider)->forgetFlow(e ? e->id : id_);
+    co_await c.refresh(data::eventProvider(id_));
+  } catch (...) {
+    // The page shows the retry box; the indicator stops either way.
+  }
+}
+
+void EventScreen::rebuild() {
+  const auto value = watch(data::eventProvider(id_));
+  const data::EventItem* e = value.valueOrNull();
+  share_->setVisible(e != nullptr);
+  setBottomBanner(e && !e->memorial && !e->sensitive);
+  if (e && e->id != id_) {
+    // The repository followed a redirect: this page now stands for the new id.
+    QTimer::singleShot(0, this, [this, next = e->id] { replaceMovedRoute(next); });
+  }
+  state::Container* c = &container();
+  const QString id = id_;
+  value.when(
+      [&](const data::EventItem& event) {
+        if (shownValue_.valueOrNull() != &event) {
+          shownValue_ = value;
+          showContent(event);
+        }
+        pages_->setCurrentWidget(scroll_);
+        if (scrollPending_) {
+          scrollPending_ = false;
+          commentsTimer_ = core::appClock().singleShot(kCommentsDelayMs, [this] {
+            scrollTo(kCommentsKey);
+          });
+        }
+        return 0;
+      },
+      [&](std::exception_ptr) {
+        if (!error_) {
+          error_ = new widgets::ErrorRetry([c, id] { c->invalidate(data::eventProvider(id)); });
+          pages_->addWidget(error_);
+        }
+        pages_->setCurrentWidget(error_);
+        return 0;
+      },
+      [&] {
+        pages_->setCurrentWidget(spinner_);
+        return 0;
+      });
+}
+
+void EventScreen::showContent(const data::EventItem& e) {
+  const int keep = scroll_->verticalScrollBar()->value();
+  const EventValues v = values(e);
+  const l10n::L& l = l10n::L::of(this);
+  const EventHooks& hooks = eventHooks();
+  SectionArgs a = sectionArgs(e, v);
+  EventBlocks b;
+  b.head = buildHead(a);
+  b.track = placeOr(hooks.trackBlock ? hooks.trackBlock(*this, e) : nullptr, "event-track");
+  b.series = placeOr(hooks.seriesPanel ? hooks.seriesPanel(*this, e) : nullptr, "event-series");
+  if (v.hasLatest) b.latest = buildLatestPanel(a);
+  b.glance = buildGlancePanel(a);
+  if (!v.quiet)
+    b.causal = placeOr(hooks.causalPanel ? hooks.causalPanel(e.id) : nullptr, "event-causal");
+  b.all = buildTimelinePanel(a);
+  if (v.hasLinks) {
+    b.links = buildLinkPanel(a);
+    b.links->setObjectName(QStringLiteral("event-links"));
+  }
+  auto* comments = new QWidget;
+  comments->setObjectName(QString::fromLatin1(kCommentsKey));
+  comments->setProperty("highlightId", highlightId() ? QVariant(*highlightId()) : QVariant());
+  auto* commentsColumn = new QVBoxLayout(comments);
+  commentsColumn->setContentsMargins(0, 0, 0, 0);
+  if (hooks.commentsPanel) commentsColumn->addWidget(hooks.commentsPanel(e.id, highlightId()));
+  b.comments = comments;
+  if (!v.quiet) b.nativeAd = new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
+  b.closing = buildClosingNote(e, l);
+  body_->setBlocks(b);
+  scroll_->verticalScrollBar()->setValue(keep);
+}
+
+void EventScreen::rebuildLinks() {
+  const data::EventItem* e = shownValue_.valueOrNull();
+  if (!e) return;
+  const EventValues v = values(*e);
+  const SectionArgs a = sectionArgs(*e, v);
+  QWidget* links = v.hasLinks ? buildLinkPanel(a) : nullptr;
+  if (links) links->setObjectName(QStringLiteral("event-links"));
+  body_->replaceBlock(&EventBlocks::links, links);
+}
+
+void EventScreen::setBottomBanner(bool shown) {
+  if (shown == bool(banner_)) return;
+  if (!shown) {
+    delete banner_;
+    return;
+  }
+  auto* banner = new ads::AdBanner(true);
+  banner->setObjectName(QStringLiteral("event-banner"));
+  bottom_->layout()->addWidget(banner);
+  banner_ = banner;
+}
+
+void EventScreen::replaceMovedRoute(const QString& newId) {
+  if (router::Router* r = browse::currentRouter())
+    r->replace(QStringLiteral("/event/") + router::encodeSegment(newId));
+}
+
+void EventScreen::scrollTo(const char* key) {
+  QWidget* target = body_->findChild<QWidget*>(QString::fromLatin1(key));
+  if (!target || !target->isVisibleTo(body_)) return;
+  if (QLayout* l = body_->layout()) l->activate();
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const int y = target->mapTo(body_, QPoint(0, 0)).y();
+  const qreal slack = scroll_->viewport()->height() - target->height();
+  const int to = std::clamp(int(std::lround(y - kScrollAlignment * slack)), bar->minimum(),
+                            bar->maximum());
+  if (ui::reducedMotion()) {
+    bar->setValue(to);
+    return;
+  }
+  auto* move = new QPropertyAnimation(bar, "value", bar);
+  move->setDuration(kScrollMs);
+  move->setEasingCurve(QEasingCurve::OutCubic);
+  move->setEndValue(to);
+  move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QWidget* buildEventScreen(const router::RouteState& state) {
+  return new EventScreen(state.param(QStringLiteral("id")), state.query(QStringLiteral("c")));
+}
+
+}  // namespace eventpage

@@ -1,0 +1,308 @@
+#include "app/features/event/event_sections.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/features/browse_controls/button.h"
+#include "app/features/event/entry_row.h"
+#include "app/features/event/event_settings.h"
+#include "app/features/event/glance_timeline.h"
+#include "app/features/event/link_group.h"
+#include "app/features/event/report_link.h"
+#include "app/widgets/keep_all.h"
+#include "app/widgets/labels.h"
+#include "app/widgets/meta_line.h"
+#include "app/widgets/panel.h"
+#include "app/widgets/routes.h"
+#include "app/widgets/sec_head.h"
+#include "app/widgets/stat_strip.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/text_link.h"
+#include "platform/ui/modal.h"
+
+namespace eventpage {
+namespace {
+
+using widgets::Span;
+using widgets::StyledText;
+
+const QString kSep = QStringLiteral(" \u00B7 ");
+
+StyledText* text(const QString& t, std::function<ui::TextStyle(const core::Ql&)> style,
+                 const char* name = nullptr, int maxLines = 0) {
+  auto* w = new StyledText;
+  if (name) w->setObjectName(QString::fromLatin1(name));
+  if (maxLines) w->setOptions({.maxLines = maxLines});
+  w->setBuild([t, style](const core::Ql& ql) { return QList<Span>{{t, style(ql)}}; });
+  return w;
+}
+
+QVBoxLayout* column(QWidget* box, QMargins margins = {}) {
+  auto* c = new QVBoxLayout(box);
+  c->setContentsMargins(margins);
+  c->setSpacing(0);
+  return c;
+}
+
+QWidget* panel(QWidget* child, const char* key, QMargins padding) {
+  auto* p = new widgets::Panel(child, padding);
+  if (key) p->setObjectName(QString::fromLatin1(key));
+  return p;
+}
+
+QWidget* checkPlace(const SectionArgs& a) {
+  QWidget* link = a.checkLink ? a.checkLink() : nullptr;
+  if (!link) {
+    link = new QWidget;
+    link->setFixedHeight(0);
+  }
+  if (link->objectName().isEmpty()) link->setObjectName(QStringLiteral("check-link"));
+  return link;
+}
+
+// A compact outlined info icon.
+class InfoButton : public widgets::PaintedWidget {
+ public:
+  explicit InfoButton(std::function<void()> onTap) {
+    setFixedSize(30, 30);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(QAccessible::Button);
+    setOnTap(std::move(onTap));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = ql().muted;
+    const QRectF r(6, 6, 18, 18);
+    p.setPen(QPen(c, 1.5));
+    p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    p.drawLine(QPointF(15, 13.5), QPointF(15, 19.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(15, 10.5), 1.1, 1.1);
+  }
+};
+
+QList<EntryRow*> rows(const SectionArgs& a, int count, bool lastOfAll) {
+  QList<EntryRow*> out;
+  const QList<data::TimelineEntry>& list = a.values.newestFirst;
+  for (int i = 0; i < count; ++i) {
+    const data::TimelineEntry& r = list[i];
+    out << new EntryRow({.record = r,
+                         .locale = a.l.localeName(),
+                         .fresh = a.values.fresh.contains(r.id),
+                         .quiet = a.values.quiet,
+                         .major = lastOfAll && isMajor(r),
+                         .last = i == count - 1});
+  }
+  return out;
+}
+
+QWidget* turningPoints(const SectionArgs& a) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("turning-points"));
+  auto* c = column(box);
+  c->addSpacing(16);
+  c->addWidget(text(a.l.turningPoints(), [](const core::Ql& ql) {
+    return ui::TextStyle{.pixelSize = 14, .weight = 800, .color = ql.ink};
+  }));
+  c->addSpacing(4);
+  const QList<data::TimelineEntry>& points = a.values.turningPoints;
+  for (qsizetype i = std::max<qsizetype>(0, points.size() - 3); i < points.size(); ++i) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("turning-point"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 4, 0, 4);
+    h->setSpacing(10);
+    StyledText* day = text(data::dot(points[i].occurred_on), [](const core::Ql& ql) {
+      return ui::TextStyle{.pixelSize = 12.5, .color = ql.muted, .tabular = true};
+    });
+    day->setMinimumWidth(84);
+    day->setMaximumWidth(130);
+    day->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    h->addWidget(day, 0, Qt::AlignTop);
+    h->addWidget(text(points[i].title,
+                      [](const core::Ql& ql) {
+                        return ui::TextStyle{.pixelSize = 14.5, .lineHeight = 1.5,
+                                             .color = ql.body};
+                      }, "turning-point-title"),
+                 1);
+    c->addWidget(row);
+  }
+  return box;
+}
+
+}  // namespace
+
+QWidget* buildHead(const SectionArgs& a) {
+  const data::EventItem& e = a.event;
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("event-head"));
+  auto* c = column(box, QMargins(16, 6, 16, 18));
+  QStringList parts{widgets::categoryLabel(a.l, e.category), widgets::statusLabel(a.l, e.status)};
+  if (e.memorial) parts << a.l.remember();
+  auto* meta = new widgets::MetaLine(parts, std::nullopt, 2, true);
+  meta->setObjectName(QStringLiteral("event-meta"));
+  c->addWidget(meta);
+  c->addSpacing(8);
+  StyledText* title = text(widgets::keepAll(e.title), [](const core::Ql& ql) {
+    return core::headStyle(28, {.color = ql.ink});
+  }, "event-title");
+  title->setAccessibleRole(QAccessible::Heading);
+  c->addWidget(title);
+  if (e.translated) {
+    c->addSpacing(6);
+    c->addWidget(text(a.l.aiTranslated(), [](const core::Ql& ql) { return core::metaStyle(ql); },
+                      "event-translated"));
+  }
+  if (!e.current_status.isEmpty()) {
+    c->addSpacing(16);
+    c->addWidget(text(a.values.concluded ? a.l.trackEnding() : a.l.nowWhat(),
+                      [](const core::Ql& ql) {
+                        return ui::TextStyle{.pixelSize = 12.5, .weight = 600, .color = ql.muted};
+                      }));
+    c->addSpacing(4);
+    c->addWidget(text(e.current_status, [](const core::Ql& ql) {
+      return ui::TextStyle{.pixelSize = 19, .weight = 600, .letterSpacing = -0.4,
+                           .lineHeight = 1.55, .color = ql.ink};
+    }, "event-now"));
+  }
+  return box;
+}
+
+QWidget* buildLatestPanel(const SectionArgs& a) {
+  auto* box = new QWidget;
+  auto* c = column(box);
+  auto* all = new widgets::TextLink(a.l.allProgress(), [f = a.scrollTo] { f(kAllKey); },
+                                    {.size = 13.5, .color = core::Ql::of().muted});
+  all->setObjectName(QStringLiteral("latest-all-link"));
+  c->addWidget(new widgets::SecHead(a.l.latestProgress(), a.l.sortNewest(), all));
+  for (EntryRow* row : rows(a, a.values.latestCount, false)) c->addWidget(row);
+  c->addSpacing(12);
+  c->addWidget(checkPlace(a), 0, Qt::AlignLeading);
+  return panel(box, kLatestKey, QMargins(16, 18, 16, 18));
+}
+
+QWidget* buildGlancePanel(const SectionArgs& a) {
+  const EventValues& v = a.values;
+  auto* box = new QWidget;
+  auto* c = column(box);
+  c->addWidget(new widgets::SecHead(v.concluded ? a.l.eventAtGlanceDone() : a.l.eventAtGlance()));
+  if (v.flow) {
+    c->addSpacing(4);
+    c->addWidget(new GlanceTimeline(*v.flow, v.concluded));
+    c->addSpacing(18);
+  }
+  if (!a.event.summary.isEmpty())
+    c->addWidget(text(a.event.summary, [](const core::Ql& ql) {
+      return ui::TextStyle{.pixelSize = 16, .letterSpacing = -0.1, .lineHeight = 1.75,
+                           .color = ql.body};
+    }, "event-summary"));
+  c->addSpacing(16);
+  if (v.quiet) {
+    c->addWidget(text(v.figuresLine, [](const core::Ql& ql) {
+      return core::metaStyle(ql).withSize(13.5).withHeight(1.6);
+    }, "event-figures"));
+  } else {
+    auto* strip = new widgets::StatStrip(v.stats);
+    strip->setObjectName(QStringLiteral("event-stats"));
+    c->addWidget(strip);
+  }
+  if (!v.topSources.isEmpty()) {
+    c->addSpacing(12);
+    c->addWidget(text(a.l.topSources() + QStringLiteral("  ") + v.topSources.join(kSep),
+                      [](const core::Ql& ql) { return core::metaStyle(ql).withHeight(1.6); },
+                      "event-top-sources", 2));
+  }
+  if (v.turningPoints.size() >= 2) c->addWidget(turningPoints(a));
+  return panel(box, nullptr, QMargins(16, 18, 16, 18));
+}
+
+QWidget* buildTimelinePanel(const SectionArgs& a) {
+  auto* box = new QWidget;
+  auto* c = column(box);
+  auto* info = new InfoButton([box] { showConfidenceHelp(box); });
+  info->setObjectName(QStringLiteral("confidence-info"));
+  info->setToolTip(a.l.conf_confirmed());
+  const qint64 n = a.event.timeline_entries.size();
+  c->addWidget(new widgets::SecHead(a.l.allProgress(), a.l.sortNewest() + kSep +
+                                                           a.l.entriesCount(n), info));
+  for (EntryRow* row : rows(a, int(n), true)) c->addWidget(row);
+  if (!a.values.hasLatest) {
+    c->addSpacing(12);
+    c->addWidget(checkPlace(a), 0, Qt::AlignLeading);
+  }
+  return panel(box, kAllKey, QMargins(16, 18, 16, 18));
+}
+
+QWidget* buildLinkPanel(const SectionArgs& a) {
+  const data::EventItem& e = a.event;
+  const EventValues& v = a.values;
+  auto* box = new QWidget;
+  auto* c = column(box);
+  if (!e.tags.isEmpty()) {
+    QList<QPair<QString, QString>> links;
+    for (const QString& t : v.shownTopics) links.append({t, widgets::tagRoute(t)});
+    auto* g = new LinkGroup({a.l.secTopics(), links, v.topicsMore, a.toggleTopics});
+    g->setObjectName(QStringLiteral("event-topics"));
+    c->addWidget(g);
+  }
+  if (!v.people.isEmpty()) {
+    QList<QPair<QString, QString>> links;
+    for (const QString& p : v.shownPeople) links.append({p, personRoute(p)});
+    auto* g = new LinkGroup({a.l.secPeople(), links, v.peopleMore, a.togglePeople});
+    g->setObjectName(QStringLiteral("event-people"));
+    c->addWidget(g);
+  }
+  if (!e.aliases.isEmpty()) {
+    auto* more = new widgets::TextLink(
+        a.aliasesOpen ? a.l.foldLess() : a.l.otherNames(e.aliases.size()), a.toggleAliases,
+        {.size = 13.5, .color = core::Ql::of().muted});
+    more->setObjectName(QStringLiteral("event-aliases-more"));
+    c->addWidget(more, 0, Qt::AlignLeading);
+    if (a.aliasesOpen)
+      c->addWidget(text(e.aliases.join(kSep), [](const core::Ql& ql) {
+        return core::metaStyle(ql).withSize(13.5).withHeight(1.6);
+      }, "event-aliases"));
+  }
+  return panel(box, nullptr, QMargins(16, 8, 16, 12));
+}
+
+QWidget* buildClosingNote(const data::EventItem& event, const l10n::L& l) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("event-closing"));
+  auto* c = column(box, QMargins(16, 12, 16, 0));
+  c->addWidget(text(l.aiDisclaimer(), [](const core::Ql& ql) {
+    return ui::TextStyle{.pixelSize = 12.5, .lineHeight = 1.6, .color = ql.muted};
+  }));
+  const QUrl mail = reportMailto(QString::fromUtf8(kSupportEmail), l.reportError(), event.title,
+                                 event.id);
+  auto* report = new widgets::TextLink(l.reportError(), [mail] { openReport(mail); },
+                                       {.size = 12.5, .color = core::Ql::of().muted});
+  report->setObjectName(QStringLiteral("event-report"));
+  c->addWidget(report, 0, Qt::AlignLeading);
+  return box;
+}
+
+void showConfidenceHelp(QWidget* context) {
+  const l10n::L& l = l10n::L::of(context);
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("confidence-help"));
+  auto* c = column(box, QMargins(24, 24, 24, 16));
+  c->setSpacing(12);
+  c->addWidget(text(l.confidenceHelp(), [](const core::Ql& ql) {
+    return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = ql.ink};
+  }));
+  auto* ok =
+      new browse::Button(l.ok(), browse::ButtonKind::text, [box] { ui::dismissModal(box); });
+  ok->setObjectName(QStringLiteral("confidence-help-ok"));
+  c->addWidget(ok, 0, Qt::AlignTrailing);
+  [](QWidget* parent, QWidget* content) -> QCoro::Task<void> {
+    co_await ui::showDialog(parent, content);
+  }(context, box);
+}
+
+}  // namespace eventpage

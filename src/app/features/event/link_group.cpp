@@ -1,0 +1,52 @@
+#include "app/features/event/link_group.h"
+
+#include <QHBoxLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/widgets/flow_box.h"
+#include "app/widgets/routes.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/text_link.h"
+
+namespace eventpage {
+
+QString personRoute(const QString& name) {
+  // As widgets::tagRoute: a "/", "?", "#" or "%" in the name stays inside the segment.
+  return QStringLiteral("/person/") + QString::fromLatin1(QUrl::toPercentEncoding(name, "!*'()"));
+}
+
+LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 10, 0, 0);
+  row->setSpacing(12);
+
+  auto* label = new widgets::StyledText;
+  label->setObjectName(QStringLiteral("link-group-label"));
+  label->setPadding(QMarginsF(0, 6, 0, 0));
+  label->setMinimumWidth(44);
+  label->setMaximumWidth(90);
+  label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  label->setBuild([t = args.label](const core::Ql& ql) {
+    ui::TextStyle s{.pixelSize = 13.5, .weight = 800, .lineHeight = 1.3, .color = ql.ink};
+    return QList<widgets::Span>{{t, s}};
+  });
+  row->addWidget(label, 0, Qt::AlignTop);
+
+  auto* items = new widgets::FlowBox(14, 2);
+  items->setObjectName(QStringLiteral("link-group-items"));
+  for (const auto& [text, route] : args.links) {
+    auto* link = new widgets::TextLink(text, [route] { widgets::pushRoute(route); });
+    links_ << link;
+    items->addWidget(link);
+  }
+  if (args.more) {
+    more_ = new widgets::TextLink(*args.more, args.onMore,
+                                  {.size = 13.5, .color = core::Ql::of(this).muted});
+    more_->setObjectName(QStringLiteral("link-group-more"));
+    items->addWidget(more_);
+  }
+  row->addWidget(items, 1, Qt::AlignTop);
+}
+
+}  // namespace eventpage

@@ -1,0 +1,311 @@
+#include "app/features/home/home_screen.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "app/data/providers.h"
+#include "app/features/ads/ad_slots.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/browse_controls/button.h"
+#include "app/features/browse_controls/country_confirm.h"
+#include "app/features/browse_controls/local_time.h"
+#include "app/features/browse_controls/nav.h"
+#include "app/features/browse_controls/spinner.h"
+#include "app/features/home/home_lead.h"
+#include "app/features/ranking/rank_list.h"
+#include "app/l10n/l.h"
+#include "app/widgets/app_mark.h"
+#include "app/widgets/empty_note.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/event_rows.h"
+#include "app/widgets/panel.h"
+#include "app/widgets/photo_credits_line.h"
+#include "app/widgets/ql_scaffold.h"
+#include "app/widgets/sec_head.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/text_link.h"
+#include "platform/intl/date_format.h"
+#include "platform/router/location.h"
+
+namespace home {
+namespace {
+
+template <class T>
+QList<T> listOr(const state::AsyncValue<QList<T>>& v) {
+  const QList<T>* value = v.valueOrNull();
+  return value ? *value : QList<T>{};
+}
+
+widgets::StyledText* text(const QString& t, ui::TextStyle style, int maxLines = 0) {
+  auto* w = new widgets::StyledText;
+  w->setOptions({.maxLines = maxLines});
+  w->setBuild([t, style](const core::Ql&) { return QList<widgets::Span>{{t, style}}; });
+  return w;
+}
+
+QIcon searchIcon(const QColor& colour) {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawEllipse(QRectF(6, 6, 15, 15));
+  p.drawLine(QPointF(19, 19), QPointF(26, 26));
+  return QIcon(pm);
+}
+
+// The home screen's columns of event rows: two side by side when wide with 2 or more.
+QWidget* columns(const QList<data::EventItem>& events, bool wide, bool ending,
+                 const QHash<QString, data::Photo>& photos, state::Container* c) {
+  auto rows = [&](const QList<data::EventItem>& part) {
+    return new widgets::EventRows({.events = part, .ending = ending, .photos = photos,
+                                   .flows = true, .showCategory = true},
+                                  nullptr, c);
+  };
+  auto* box = new QWidget;
+  box->setObjectName(ending ? QStringLiteral("home-endings") : QStringLiteral("home-live"));
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 12);
+  row->setSpacing(0);
+  if (wide && events.size() >= 2) {
+    const qsizetype left = (events.size() + 1) / 2;
+    row->addWidget(rows(events.mid(0, left)), 1, Qt::AlignTop);
+    row->addWidget(rows(events.mid(left)), 1, Qt::AlignTop);
+  } else {
+    row->addWidget(rows(events), 1);
+  }
+  return box;
+}
+
+}  // namespace
+
+HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
+    : state::ConsumerWidget(parent, container) {
+  setObjectName(QStringLiteral("home-screen"));
+  list_ = new browse::BrowseList(32);
+  list_->setOnRefresh([this] { return refresh(); });
+  list_->addHead(new browse::CountryConfirm(nullptr, &this->container()));
+  list_->addHead(buildHead());
+  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 1180, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scaffold);
+  updateWidth();
+  rebuildNow();
+}
+
+QWidget* HomeScreen::buildHead() {
+  const l10n::L& l = l10n::L::of(this);
+  auto* head = new QWidget;
+  head->setObjectName(QStringLiteral("home-head"));
+  auto* col = new QVBoxLayout(head);
+  col->setContentsMargins(16, 16, 16, 16);
+  col->setSpacing(8);
+
+  markRow_ = new QWidget(head);
+  markRow_->setObjectName(QStringLiteral("home-mark"));
+  auto* markLine = new QHBoxLayout(markRow_);
+  markLine->setContentsMargins(0, 0, 0, 4);
+  markLine->setSpacing(8);
+  markLine->addWidget(new widgets::AppMark(26));
+  auto* name = new widgets::StyledText;
+  name->setBuild([t = l.appName()](const core::Ql& ql) {
+    return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
+  });
+  markLine->addWidget(name, 1);
+  col->addWidget(markRow_);
+
+  const QString lang = l.localeName();
+  auto* date = new widgets::StyledText(head);
+  date->setObjectName(QStringLiteral("home-date"));
+  date->setBuild([lang](const core::Ql& ql) {
+    const std::string key = lang.toStdString();
+    const QString t = intl::formatDate(browse::localNow().date(), "yMMMMEEEEd", key);
+    return QList<widgets::Span>{{t, core::headStyle(15, {.weight = 700}).withColor(ql.ink)}};
+  });
+  col->addWidget(date);
+  statsBox_ = new QVBoxLayout;
+  col->addLayout(statsBox_);
+
+  auto* search = new QWidget(head);
+  search->setMaximumWidth(640);
+  auto* searchLine = new QHBoxLayout(search);
+  searchLine->setContentsMargins(0, 6, 0, 0);
+  searchLine->setSpacing(8);
+  field_ = new QLineEdit(search);
+  field_->setObjectName(QStringLiteral("home-search"));
+  field_->setPlaceholderText(l.searchEvents());
+  field_->setMinimumHeight(44);
+  field_->addAction(searchIcon(core::Ql::of(this).muted), QLineEdit::LeadingPosition);
+  connect(field_, &QLineEdit::returnPressed, this, [this] { go(); });
+  auto* button = new browse::Button(l.search(), browse::ButtonKind::filled, [this] { go(); });
+  button->setObjectName(QStringLiteral("home-search-button"));
+  button->setMaximumWidth(110);
+  searchLine->addWidget(field_, 1);
+  searchLine->addWidget(button);
+  col->addWidget(search);
+  return head;
+}
+
+void HomeScreen::go() {
+  const QString t = field_->text().trimmed();
+  if (t.size() < 2) return;
+  field_->clearFocus();
+  field_->clear();
+  browse::push(QStringLiteral("/recall?q=") + router::encodeQueryComponent(t));
+}
+
+QCoro::Task<void> HomeScreen::refresh() {
+  state::Container& c = container();
+  auto ranking = c.refresh(data::homeRankingProvider);
+  auto live = c.refresh(data::homeLiveProvider);
+  auto concluded = c.refresh(data::concludedProvider);
+  auto stats = c.refresh(data::siteStatsProvider);
+  try { co_await std::move(ranking); } catch (...) {}
+  try { co_await std::move(live); } catch (...) {}
+  try { co_await std::move(concluded); } catch (...) {}
+  try { co_await std::move(stats); } catch (...) {}
+}
+
+int HomeScreen::windowWidth() const { return window() ? window()->width() : width(); }
+
+void HomeScreen::updateWidth() {
+  const int w = windowWidth();
+  const bool wide = w >= kWideFrom;
+  const bool narrow = w < kTopMenuFrom;
+  markRow_->setVisible(narrow);
+  if (wide != wide_) {
+    wide_ = wide;
+    scheduleRebuild();
+  }
+  narrowHead_ = narrow;
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* e) {
+  ConsumerWidget::resizeEvent(e);
+  updateWidth();
+}
+
+void HomeScreen::showEvent(QShowEvent* e) {
+  ConsumerWidget::showEvent(e);
+  if (window() != this) window()->installEventFilter(this);
+  updateWidth();
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == window() && e->type() == QEvent::Resize) updateWidth();
+  return ConsumerWidget::eventFilter(watched, e);
+}
+
+QWidget* HomeScreen::rankBlock() {
+  const l10n::L& l = l10n::L::of(this);
+  state::Container* c = &container();
+  const auto ranking = watch(data::homeRankingProvider);
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("home-rank"));
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(4);
+  auto* seeAll = new widgets::TextLink(l.seeAll(), [] { browse::go(QStringLiteral("/ranking")); },
+                                       {.size = 13.5});
+  seeAll->setObjectName(QStringLiteral("home-rank-see-all"));
+  col->addWidget(new widgets::SecHead(l.tabRank(), std::nullopt, seeAll, false));
+  ranking.when(
+      [&](const QList<data::RankItem>& rows) {
+        if (rows.isEmpty()) col->addWidget(new widgets::EmptyNote(l.rankingEmpty()));
+        else col->addWidget(new ranking::RankList(rows, nullptr, c));
+        return 0;
+      },
+      [&](std::exception_ptr) {
+        col->addWidget(browse::fixedHeight(
+            new widgets::ErrorRetry([c] { c->invalidate(data::homeRankingProvider); }), 220));
+        return 0;
+      },
+      [&] {
+        col->addWidget(browse::centredSpinner(24, 24, 22));
+        return 0;
+      });
+  return new widgets::Panel(box);
+}
+
+void HomeScreen::rebuild() {
+  const l10n::L& l = l10n::L::of(this);
+  state::Container* c = &container();
+  const auto rankingValue = watch(data::homeRankingProvider);
+  const auto leadValue = watch(data::homeLeadProvider);
+  const auto liveValue = watch(data::homeLiveProvider);
+  const auto concludedValue = watch(data::concludedProvider);
+  const auto statsValue = watch(data::siteStatsProvider);
+  view_ = deriveHome(listOr(rankingValue), listOr(leadValue), listOr(liveValue),
+                     listOr(concludedValue), wide_);
+
+  // Counters in the head block.
+  delete stats_;
+  stats_ = nullptr;
+  if (const data::SiteStats* s = statsValue.valueOrNull()) {
+    auto* stats = new widgets::StyledText;
+    stats->setObjectName(QStringLiteral("home-stats"));
+    stats->setBuild([t = l.recordsOngoing(s->tracking) + QStringLiteral(" · ") +
+                         l.statNewEntries(s->new_entries_today)](const core::Ql& ql) {
+      return QList<widgets::Span>{{t, core::metaStyle(ql)}};
+    });
+    stats_ = stats;
+    statsBox_->addWidget(stats_);
+  }
+
+  QList<QWidget*> items;
+  // Lead block and rank block.
+  auto* leadBlock = new QWidget;
+  leadBlock->setObjectName(QStringLiteral("home-lead-block"));
+  auto* leadCol = new QVBoxLayout(leadBlock);
+  leadCol->setContentsMargins(0, 0, 0, 0);
+  leadCol->setSpacing(0);
+  if (view_.lead)
+    leadCol->addWidget(new widgets::Panel(new HomeLead(*view_.lead, view_.leadRank, wide_, nullptr, c),
+                                          QMargins()));
+  if (!view_.live.isEmpty()) leadCol->addWidget(columns(view_.live, wide_, false, view_.photos, c));
+  QWidget* rank = rankBlock();
+  auto* blocks = new QWidget;
+  if (wide_) {
+    auto* row = new QHBoxLayout(blocks);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(leadBlock, 2, Qt::AlignTop);
+    row->addWidget(rank, 1, Qt::AlignTop);
+  } else {
+    auto* col = new QVBoxLayout(blocks);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(leadBlock);
+    col->addWidget(rank);
+  }
+  items << blocks;
+  items << new ads::NativeAdSlot;
+  if (!view_.endings.isEmpty()) {
+    auto* more = new widgets::TextLink(l.moreLabel(),
+                                       [] { browse::push(QStringLiteral("/list/concluded")); },
+                                       {.size = 13.5});
+    items << new widgets::SecHead(l.homeEndings(), std::nullopt, more, true);
+    items << columns(view_.endings, wide_, true, view_.photos, c);
+  }
+  items << browse::padded(new widgets::PhotoCreditsLine(view_.photoList), 16);
+  auto* note = text(l.homeRecordRule(), ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5});
+  note->setBuild([t = l.homeRecordRule()](const core::Ql& ql) {
+    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5,
+                                                  .color = ql.muted}}};
+  });
+  items << browse::padded(note, QMargins(16, 20, 16, 4));
+  auto* fin = new widgets::TextLink(l.finMoved(), [] { browse::openSibling(); },
+                                    {.size = 12.5, .icon = QStringLiteral("↗")});
+  fin->setObjectName(QStringLiteral("home-sibling"));
+  items << browse::padded(fin, 16);
+  list_->setBody(items);
+}
+
+QWidget* buildHomeScreen(const router::RouteState&) { return new HomeScreen; }
+
+}  // namespace home

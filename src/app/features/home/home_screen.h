@@ -1,0 +1,56 @@
+#pragma once
+// The home branch ("/"): today's date and counters, search, the lead event, the moving and
+// live events, the live ranking, how concluded events ended, and a closing note.
+#include <QCoro/QCoroTask>
+
+#include "app/features/home/home_logic.h"
+#include "platform/router/route.h"
+#include "platform/state/state.h"
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace browse {
+class BrowseList;
+}
+
+namespace home {
+
+class HomeScreen : public state::ConsumerWidget {
+ public:
+  explicit HomeScreen(QWidget* parent = nullptr, state::Container* container = nullptr);
+
+  QLineEdit* searchField() const { return field_; }
+  browse::BrowseList* list() const { return list_; }
+  const HomeView& view() const { return view_; }
+  bool wide() const { return wide_; }
+
+  // Search: at least 2 characters open recall search with the text.
+  void go();
+  QCoro::Task<void> refresh();
+
+ protected:
+  void rebuild() override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QWidget* buildHead();
+  void updateWidth();
+  int windowWidth() const;
+  QWidget* rankBlock();
+
+  browse::BrowseList* list_;
+  QLineEdit* field_ = nullptr;
+  QWidget* markRow_ = nullptr;
+  QWidget* stats_ = nullptr;
+  QVBoxLayout* statsBox_ = nullptr;
+  HomeView view_;
+  bool wide_ = false;
+  bool narrowHead_ = false;
+};
+
+QWidget* buildHomeScreen(const router::RouteState& state);
+
+}  // namespace home

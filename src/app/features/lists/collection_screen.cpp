@@ -1,0 +1,86 @@
+#include "app/features/lists/collection_screen.h"
+
+#include <QVBoxLayout>
+
+#include "app/data/providers.h"
+#include "app/features/ads/ad_slots.h"
+#include "app/features/browse_controls/app_bar.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/browse_controls/spinner.h"
+#include "app/features/lists/list_parts.h"
+#include "app/l10n/l.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/event_card.h"
+#include "app/widgets/ql_scaffold.h"
+
+namespace lists {
+
+CollectionScreen::CollectionScreen(QString kind, QString name, QWidget* parent,
+                                   state::Container* container)
+    : state::ConsumerWidget(parent, container), kind_(std::move(kind)), name_(std::move(name)) {
+  setObjectName(QStringLiteral("collection-screen"));
+  list_ = new browse::BrowseList(32);
+  list_->setOnRefresh([this] { return refresh(); });
+  auto* scaffold = new widgets::QlScaffold(list_, new browse::AppBar({}, browse::backAction()),
+                                           nullptr, 920, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scaffold);
+  rebuildNow();
+}
+
+QString CollectionScreen::title() const {
+  return kind_ == QLatin1String("tag") ? name_ : l10n::L::of(this).eventsAbout(name_);
+}
+
+QCoro::Task<void> CollectionScreen::refresh() {
+  try {
+    const auto provider = data::collectionProvider({kind_, name_});
+    auto load = container().refresh(provider);
+    co_await std::move(load);
+  } catch (...) {
+  }
+}
+
+void CollectionScreen::rebuild() {
+  state::Container* c = &container();
+  const auto provider = data::collectionProvider({kind_, name_});
+  const auto value = watch(provider);
+  QList<QWidget*> items;
+  value.when(
+      [&](const QList<data::EventItem>& events) {
+        items << browse::padded(listHeading(title()), QMargins(16, 4, 16, 16));
+        if (events.isEmpty()) {
+          items << noEventsNote();
+          return 0;
+        }
+        QList<QWidget*> cards;
+        QList<bool> quiet;
+        for (const data::EventItem& e : events) {
+          cards << boxWithSpace(new widgets::EventCard(
+              {.item = e, .ending = false, .showCategory = true, .margin = 12}));
+          quiet << (e.memorial || e.sensitive);
+        }
+        items << ads::withNativeAds(cards, std::nullopt, &quiet);
+        return 0;
+      },
+      [&](std::exception_ptr) {
+        items << new widgets::ErrorRetry([c, provider] { c->invalidate(provider); });
+        return 0;
+      },
+      [&] {
+        items << browse::centredSpinner(120, 16, 28);
+        return 0;
+      });
+  list_->setBody(items);
+}
+
+QWidget* buildTagScreen(const router::RouteState& state) {
+  return new CollectionScreen(QStringLiteral("tag"), state.param(QStringLiteral("name")));
+}
+
+QWidget* buildPersonScreen(const router::RouteState& state) {
+  return new CollectionScreen(QStringLiteral("person"), state.param(QStringLiteral("name")));
+}
+
+}  // namespace lists

@@ -1,0 +1,51 @@
+#include "app/features/lists/list_parts.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/l10n/l.h"
+#include "app/widgets/styled_text.h"
+
+namespace lists {
+
+QWidget* listHeading(const QString& title) {
+  auto* t = new widgets::StyledText;
+  t->setObjectName(QStringLiteral("list-title"));
+  t->setAccessibleRole(QAccessible::Heading);
+  t->setBuild([title](const core::Ql& ql) {
+    return QList<widgets::Span>{{title, core::headStyle(26).withColor(ql.ink)}};
+  });
+  return t;
+}
+
+QWidget* noEventsNote() {
+  auto* t = new widgets::StyledText;
+  t->setObjectName(QStringLiteral("list-no-events"));
+  t->setPadding(QMarginsF(16, 60, 16, 0));
+  t->setOptions({.align = Qt::AlignHCenter});
+  t->setBuild([text = l10n::L::of().noEvents()](const core::Ql& ql) {
+    // The scheme's on-surface-variant colour.
+    return QList<widgets::Span>{{text, ui::TextStyle{.pixelSize = 14.5, .color = ql.muted}}};
+  });
+  return t;
+}
+
+QWidget* boxWithSpace(QWidget* card) {
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(0, 0, 0, 12);
+  l->addWidget(card);
+  return box;
+}
+
+QWidget* centred(QWidget* child) {
+  auto* row = new QWidget;
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(0, 4, 0, 4);
+  l->addStretch();
+  l->addWidget(child);
+  l->addStretch();
+  return row;
+}
+
+}  // namespace lists

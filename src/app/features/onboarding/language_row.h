@@ -1,0 +1,29 @@
+#pragma once
+// One language of the language list: its own name on a surface tile; the selected row has
+// a stronger border and a check mark at its end.
+#include "app/widgets/painted_widget.h"
+#include "app/widgets/text_block.h"
+
+namespace onboarding {
+
+class LanguageRow : public widgets::PaintedWidget {
+ public:
+  LanguageRow(QString key, QString name, QWidget* parent = nullptr);
+
+  QString key() const { return key_; }
+  QString name() const { return name_; }
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
+
+  QSize sizeHint() const override { return {280, 54}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString key_, name_;
+  bool selected_ = false;
+  widgets::TextBlock text_;
+};
+
+}  // namespace onboarding

@@ -1,0 +1,175 @@
+#include "app/features/onboarding/language_screen.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/core/locale_settings.h"
+#include "app/core/settings.h"
+#include "app/core/theme.h"
+#include "app/features/browse_controls/app_bar.h"
+#include "app/features/browse_controls/button.h"
+#include "app/features/browse_controls/nav.h"
+#include "app/features/onboarding/language_names.h"
+#include "app/features/onboarding/language_row.h"
+#include "app/l10n/lookup.h"
+#include "app/widgets/double_rule.h"
+#include "app/widgets/ql_scaffold.h"
+#include "app/widgets/styled_text.h"
+#include "platform/router/router.h"
+
+namespace onboarding {
+namespace {
+
+bool listed(const QString& key) { return !languageName(key).isEmpty(); }
+
+std::unique_ptr<l10n::L> catalogFor(const intl::Locale& locale) {
+  try {
+    return l10n::lookupL(locale);
+  } catch (const l10n::UnsupportedLocale&) {
+    return l10n::lookupL(intl::Locale{.language = "en"});
+  }
+}
+
+bool mirrored(const intl::Locale& locale) {
+  const QString key = core::localeKey(locale);
+  return key == QLatin1String("ar") || key == QLatin1String("he") ||
+         key == QLatin1String("fa");
+}
+
+widgets::StyledText* text(const QString& value, const ui::TextStyle& style, QWidget* parent) {
+  auto* t = new widgets::StyledText(parent);
+  t->setBuild([value, style](const core::Ql& ql) {
+    return QList<widgets::Span>{{value, style.color ? style : style.withColor(ql.ink)}};
+  });
+  return t;
+}
+
+}  // namespace
+
+intl::Locale initialSelection(const std::optional<intl::Locale>& stored) {
+  const intl::Locale pick = stored ? *stored : core::deviceLocale();
+  const QString key = core::localeKey(pick);
+  if (!listed(key)) return intl::Locale{.language = "en"};
+  return core::parseLocaleKey(key);
+}
+
+LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Container* container)
+    : state::ConsumerWidget(parent, container), inSettings_(inSettings) {
+  setObjectName(inSettings ? QStringLiteral("language-settings")
+                           : QStringLiteral("language-screen"));
+  sel_ = initialSelection(read(core::settingsProvider).locale);
+
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  topHolder_ = new QVBoxLayout;
+  column->addLayout(topHolder_);
+
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("language-list"));
+  auto* rowsLayout = new QVBoxLayout(list);
+  rowsLayout->setContentsMargins(20, 12, 20, 16);
+  rowsLayout->setSpacing(8);
+  for (const LanguageName& n : languageNames()) {
+    auto* row = new LanguageRow(QString::fromLatin1(n.key), QString::fromUtf8(n.name), list);
+    const intl::Locale locale = core::parseLocaleKey(row->key());
+    row->setOnTap([this, locale] { select(locale); });
+    rowsLayout->addWidget(row);
+    rows_.append(row);
+  }
+  rowsLayout->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("language-scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(list);
+  scroll->viewport()->setAutoFillBackground(false);
+  list->setAutoFillBackground(false);
+  column->addWidget(scroll, 1);
+
+  bottomHolder_ = new QVBoxLayout;
+  column->addLayout(bottomHolder_);
+
+  auto* frame = new widgets::QlScaffold(body, nullptr, nullptr, 920, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(frame);
+  speak();
+}
+
+LanguageScreen::~LanguageScreen() = default;
+
+void LanguageScreen::select(const intl::Locale& locale) {
+  sel_ = locale;
+  speak();
+  if (inSettings_) container().notifier(core::settingsProvider).setLocale(locale);
+}
+
+// Everything that depends on the selected language: catalog, direction, texts, marks.
+void LanguageScreen::speak() {
+  catalog_ = catalogFor(sel_);
+  setLayoutDirection(mirrored(sel_) ? Qt::RightToLeft : Qt::LeftToRight);
+  const QString key = core::localeKey(sel_);
+  for (LanguageRow* row : rows_) row->setSelected(row->key() == key);
+  rebuildTop();
+}
+
+void LanguageScreen::rebuildTop() {
+  delete top_;
+  delete bottom_;
+  const l10n::L& l = *catalog_;
+  if (inSettings_) {
+    top_ = new browse::AppBar(l.language(), browse::backAction());
+    topHolder_->addWidget(top_);
+    return;
+  }
+  top_ = new QWidget;
+  top_->setObjectName(QStringLiteral("language-head"));
+  auto* head = new QVBoxLayout(top_);
+  head->setContentsMargins(20, 28, 20, 4);
+  head->setSpacing(10);
+  auto* icon = new widgets::StyledText(top_);
+  icon->setObjectName(QStringLiteral("language-icon"));
+  icon->setBuild([](const core::Ql& ql) {
+    const ui::TextStyle style{.pixelSize = 22, .weight = 800, .color = ql.accent};
+    return QList<widgets::Span>{{QStringLiteral("文A"), style}};
+  });
+  head->addWidget(icon);
+  auto* title = text(l.chooseLanguage(), core::serifStyle(28), top_);
+  title->setObjectName(QStringLiteral("language-title"));
+  title->setAccessibleRole(QAccessible::Heading);
+  head->addWidget(title);
+  head->addWidget(new widgets::DoubleRule(top_));
+  topHolder_->addWidget(top_);
+
+  bottom_ = new QWidget;
+  auto* foot = new QHBoxLayout(bottom_);
+  foot->setContentsMargins(20, 8, 20, 20);
+  auto* button = new browse::Button(l.continueBtn(), browse::ButtonKind::filled,
+                                    [this] { confirm(); });
+  button->setObjectName(QStringLiteral("language-continue"));
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  foot->addWidget(button);
+  bottomHolder_->addWidget(bottom_);
+}
+
+QCoro::Task<void> LanguageScreen::confirm() {
+  if (confirming_) co_return;
+  confirming_ = true;
+  QPointer<LanguageScreen> self(this);
+  state::Container& c = container();
+  co_await c.notifier(core::settingsProvider).setLocale(sel_);
+  if (!self) co_return;
+  confirming_ = false;
+  if (router::Router* r = browse::currentRouter()) r->replace(QStringLiteral("/login"));
+}
+
+QWidget* buildLanguageScreen(const router::RouteState&) { return new LanguageScreen(false); }
+QWidget* buildSettingsLanguageScreen(const router::RouteState&) {
+  return new LanguageScreen(true);
+}
+
+}  // namespace onboarding

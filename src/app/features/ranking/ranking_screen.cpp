@@ -1,0 +1,126 @@
+#include "app/features/ranking/ranking_screen.h"
+
+#include <QVBoxLayout>
+
+#include "app/data/clock.h"
+#include "app/data/providers.h"
+#include "app/features/ads/ad_slots.h"
+#include "app/features/browse_controls/app_bar.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/browse_controls/scope_selector.h"
+#include "app/features/browse_controls/spinner.h"
+#include "app/features/ranking/rank_labels.h"
+#include "app/features/ranking/rank_list.h"
+#include "app/l10n/l.h"
+#include "app/widgets/empty_note.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/ql_scaffold.h"
+#include "app/widgets/rule.h"
+#include "app/widgets/seg_choice.h"
+#include "app/widgets/styled_text.h"
+
+namespace ranking {
+namespace {
+
+widgets::StyledText* smallMuted(const QString& text, const QString& name) {
+  auto* t = new widgets::StyledText;
+  t->setObjectName(name);
+  t->setPadding(QMarginsF(16, 6, 16, 0));
+  t->setBuild([text](const core::Ql& ql) {
+    return QList<widgets::Span>{{text, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5,
+                                                     .color = ql.muted}}};
+  });
+  return t;
+}
+
+}  // namespace
+
+RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
+    : state::ConsumerWidget(parent, container) {
+  setObjectName(QStringLiteral("ranking-screen"));
+  const l10n::L& l = l10n::L::of(this);
+  auto* body = new QWidget;
+  auto* col = new QVBoxLayout(body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(10);
+  auto* controls = new QVBoxLayout;
+  controls->setContentsMargins(16, 4, 16, 0);
+  controls->setSpacing(10);
+  controls->addWidget(new browse::ScopeSelector(nullptr, &this->container()));
+  state::Container* c = &this->container();
+  period_ = new widgets::SegChoice<data::RankPeriod>(
+      {{data::RankPeriod::live, l.rankLive()}, {data::RankPeriod::week, l.rankWeek()},
+       {data::RankPeriod::month, l.rankMonth()}, {data::RankPeriod::year, l.rankYear()}},
+      c->read(data::rankPeriodProvider),
+      [c](const data::RankPeriod& p) { c->notifier(data::rankPeriodProvider).set(p); }, 36, 13.5);
+  period_->setObjectName(QStringLiteral("rank-period"));
+  controls->addWidget(period_);
+  col->addLayout(controls);
+  list_ = new browse::BrowseList(32);
+  list_->setOnRefresh([this] { return refresh(); });
+  col->addWidget(list_, 1);
+
+  auto* scaffold = new widgets::QlScaffold(body, new browse::AppBar(l.rankingTitle(), {}),
+                                           nullptr, 920, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scaffold);
+  rebuildNow();
+}
+
+QCoro::Task<void> RankingScreen::refresh() {
+  try {
+    auto load = container().refresh(data::rankingProvider);
+    co_await std::move(load);
+  } catch (...) {
+    // The body shows the retry box.
+  }
+}
+
+void RankingScreen::rebuild() {
+  const l10n::L& l = l10n::L::of(this);
+  const data::RankPeriod period = watch(data::rankPeriodProvider);
+  period_->setSelected(period);
+  const auto ranking = watch(data::rankingProvider);
+  state::Container* c = &container();
+  QList<QWidget*> items;
+  ranking.when(
+      [&](const QList<data::RankItem>& rows) {
+        if (rows.isEmpty()) {
+          items << new widgets::EmptyNote(l.rankingEmpty());
+          return 0;
+        }
+        const data::Instant computed = rows.first().computed_at;
+        const qint64 minutes = freshnessMinutes(computed, data::nowUtc());
+        auto* range = new widgets::StyledText;
+        range->setObjectName(QStringLiteral("rank-range"));
+        range->setPadding(QMarginsF(16, 4, 16, 8));
+        range->setOptions({.align = Qt::AlignTrailing});
+        range->setBuild([t = rankRange(l, period, computed, isStale(minutes))](const core::Ql& ql) {
+          return QList<widgets::Span>{{t, core::metaStyle(ql)}};
+        });
+        items << range;
+        items << browse::padded(new widgets::Rule(2), 16);
+        items << browse::padded(new RankList(rows, nullptr, c), 16);
+        items << new ads::NativeAdSlot;
+        items << smallMuted(basisText(l, period, rows) + QStringLiteral(" · ") +
+                                l.updatedAgo(ageText(l, minutes)),
+                            QStringLiteral("rank-basis"));
+        items << smallMuted(l.rankingNote(), QStringLiteral("rank-note"));
+        return 0;
+      },
+      [&](std::exception_ptr) {
+        items << browse::fixedHeight(new widgets::ErrorRetry([c] { c->invalidate(data::rankingProvider); }),
+                          400);
+        return 0;
+      },
+      [&] {
+        items << browse::centredSpinner(80, 16, 28);
+        return 0;
+      });
+  list_->setBody(items);
+}
+
+QWidget* buildRankingScreen(const router::RouteState&) { return new RankingScreen; }
+
+}  // namespace ranking

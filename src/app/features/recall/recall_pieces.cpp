@@ -1,0 +1,107 @@
+#include "app/features/recall/recall_pieces.h"
+
+#include <QPainter>
+
+namespace recall {
+
+widgets::StyledText* heading(const QString& text, const QString& key, qreal size) {
+  auto* t = new widgets::StyledText;
+  if (!key.isEmpty()) t->setObjectName(key);
+  t->setAccessibleRole(QAccessible::Heading);
+  t->setBuild([text, size](const core::Ql& q) {
+    return QList<widgets::Span>{{text, core::serifStyle(size).withColor(q.ink)}};
+  });
+  return t;
+}
+
+widgets::StyledText* mutedText(const QString& text, const QString& key) {
+  auto* t = new widgets::StyledText;
+  t->setObjectName(key);
+  t->setBuild([text](const core::Ql& q) {
+    return QList<widgets::Span>{
+        {text, ui::TextStyle{.pixelSize = 14.5, .lineHeight = 1.5, .color = q.muted}}};
+  });
+  return t;
+}
+
+void FieldBox::paintEvent(QPaintEvent*) {
+  const core::Ql q = ql();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(q.line, 1));
+  p.setBrush(q.surface);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+SearchIcon::SearchIcon(const QString& tooltip) {
+  setObjectName(QStringLiteral("recall-search"));
+  setAccessibleRole(QAccessible::Button);
+  setAccessibleName(tooltip);
+  setToolTip(tooltip);
+  setFocusPolicy(Qt::StrongFocus);
+  setFixedSize(36, 36);
+}
+
+void SearchIcon::paintEvent(QPaintEvent*) {
+  const core::Ql q = ql();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (pressed_ || hasFocus()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(q.press());
+    p.drawEllipse(QRectF(rect()));
+  }
+  p.setPen(QPen(q.ink, 2, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(16, 16), 6.5, 6.5);
+  p.drawLine(QPointF(20.8, 20.8), QPointF(26, 26));
+}
+
+ActionChip::ActionChip(const QString& label) {
+  setObjectName(QStringLiteral("recall-example"));
+  setAccessibleRole(QAccessible::Button);
+  setFocusPolicy(Qt::StrongFocus);
+  setPadding(QMarginsF(14, 8, 14, 8));
+  setOptions({.maxLines = 1});
+  setBuild([label](const core::Ql& q) {
+    return QList<widgets::Span>{{label, ui::TextStyle{.pixelSize = 14, .weight = 600,
+                                                      .color = q.ink}}};
+  });
+}
+
+void ActionChip::paintBackground(QPainter& p) {
+  const core::Ql q = ql();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(q.edge(), 1));
+  p.setBrush(pressed_ || hasFocus() ? q.press() : q.surface);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+}
+
+RecentRow::RecentRow(const QString& text) {
+  setObjectName(QStringLiteral("recall-recent"));
+  setAccessibleRole(QAccessible::Button);
+  setAccessibleName(text);
+  setFocusPolicy(Qt::StrongFocus);
+  setPadding(QMarginsF(30, 10, 4, 10));
+  setOptions({.maxLines = 1});
+  setBuild([text](const core::Ql& q) {
+    return QList<widgets::Span>{{text, ui::TextStyle{.pixelSize = 15, .color = q.body}}};
+  });
+}
+
+// The history mark: a clock face with a back arrow tip, in the leading padding.
+void RecentRow::paintBackground(QPainter& p) {
+  const core::Ql q = ql();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (pressed_ || hasFocus()) p.fillRect(rect(), q.press());
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  const QPointF c(rtl ? width() - 12 : 12, height() / 2.0);
+  p.setPen(QPen(q.muted, 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(c.x() - 7, c.y() - 7, 14, 14), 120 * 16, 300 * 16);
+  p.drawLine(c, c + QPointF(0, -4));
+  p.drawLine(c, c + QPointF(3, 2));
+}
+
+}  // namespace recall

@@ -1,0 +1,46 @@
+#pragma once
+// The small pieces of the recall screen: texts, the field's box, the search icon button,
+// example chips and recent-search rows.
+#include "app/widgets/painted_widget.h"
+#include "app/widgets/styled_text.h"
+
+namespace recall {
+
+widgets::StyledText* heading(const QString& text, const QString& key, qreal size);
+widgets::StyledText* mutedText(const QString& text, const QString& key);
+
+// The rounded surface box around the field.
+class FieldBox : public widgets::PaintedWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// A magnifier that runs the search.
+class SearchIcon : public widgets::PaintedWidget {
+ public:
+  explicit SearchIcon(const QString& tooltip);
+  QSize sizeHint() const override { return {36, 36}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// An outlined pill with an example search.
+class ActionChip : public widgets::StyledText {
+ public:
+  explicit ActionChip(const QString& label);
+
+ protected:
+  void paintBackground(QPainter& p) override;
+};
+
+// A recent search: a history mark and the text on one line.
+class RecentRow : public widgets::StyledText {
+ public:
+  explicit RecentRow(const QString& text);
+
+ protected:
+  void paintBackground(QPainter& p) override;
+};
+
+}  // namespace recall

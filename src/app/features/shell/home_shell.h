@@ -1,0 +1,58 @@
+#pragma once
+// The frame around the eight sections: the top menu when the window is wide, the tab bar
+// and the more sheet when it is narrow; and the reactions that need the shell: deep links,
+// what's new, the guest merge after a sign-in and the refresh on return to the foreground.
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QUrl>
+
+#include "app/features/shell/deep_links.h"
+#include "platform/state/state.h"
+
+namespace router {
+class Router;
+class ShellNavigator;
+}  // namespace router
+
+namespace shell {
+
+class AppTabBar;
+class AppTopMenu;
+
+class HomeShell : public state::ConsumerWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWideMinWidth = 768;
+
+  HomeShell(router::ShellNavigator& shell, QWidget* content,
+            state::Container* container = nullptr, QWidget* parent = nullptr);
+  ~HomeShell() override;
+
+  bool isWide() const { return width() >= kWideMinWidth; }
+  AppTopMenu* topMenu() const { return topMenu_; }
+  AppTabBar* tabBar() const { return tabBar_; }
+
+  // A section from the menu, the app mark or the more sheet; the current one returns to
+  // its first page.
+  void tap(int index);
+  // A link of the app's scheme: routed once; the same route within 3 s is dropped.
+  void openLink(const QUrl& uri);
+  QCoro::Task<void> openMore();
+
+ protected:
+  void rebuild() override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  router::Router* router() const;
+  void goBranch(int index);
+  void onAuthChanged(bool hadValue, bool wasSignedIn, bool signedIn);
+  QCoro::Task<void> mergeGuest();
+
+  router::ShellNavigator& shell_;
+  AppTopMenu* topMenu_;
+  AppTabBar* tabBar_;
+  LinkRepeatGuard links_;
+};
+
+}  // namespace shell

@@ -1,0 +1,78 @@
+#include "app/features/shell/more_sheet.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/core/theme.h"
+#include "app/features/shell/menu_items.h"
+#include "app/features/shell/shell_button.h"
+#include "app/features/shell/shell_icon.h"
+#include "app/l10n/l.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/tap_target.h"
+
+namespace shell {
+namespace {
+
+class MoreRow : public ui::TapTarget {
+ public:
+  MoreRow(const MoreItem& item, bool current, QWidget* parent)
+      : TapTarget(parent), item_(item), current_(current) {
+    setObjectName(QStringLiteral("more-%1").arg(item.index));
+    setAccessibleName(item.label);
+    setSelected(current);
+    setProperty("weight", weight());
+    setFixedHeight(52);
+    setOverlayRadius(0);
+    setOnTap([this] { ui::closeModal(this, item_.index); });
+  }
+  int weight() const { return current_ ? 800 : 500; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const core::Ql ql = core::Ql::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF icon(rtl ? width() - 44 : 20, (height() - 22) / 2.0, 22, 22);
+    paintShellIcon(p, icon, item_.icon, ql.ink);
+    p.setFont(shellFont(15.5, weight()));
+    p.setPen(ql.ink);
+    const QRectF text(rtl ? 20 : 58, 0, width() - 78, height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, item_.label);
+    paintOverlay(p);
+  }
+
+ private:
+  MoreItem item_;
+  bool current_;
+};
+
+class MoreSheet : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), core::Ql::of(this).bg);
+  }
+};
+
+}  // namespace
+
+QWidget* buildMoreSheet(int current) {
+  auto* sheet = new MoreSheet;
+  sheet->setObjectName(QStringLiteral("more-sheet"));
+  auto* column = new QVBoxLayout(sheet);
+  column->setContentsMargins(0, 8, 0, 12);
+  column->setSpacing(0);
+  for (const MoreItem& item : moreItems(l10n::L::of())) {
+    column->addWidget(new MoreRow(item, item.index == current, sheet));
+  }
+  return sheet;
+}
+
+QCoro::Task<std::optional<int>> showMoreSheet(QWidget* parent, int current) {
+  const auto result = co_await ui::showBottomSheet(parent, buildMoreSheet(current));
+  co_return ui::resultAs<int>(result);
+}
+
+}  // namespace shell

@@ -1,0 +1,35 @@
+#include "app/features/shell/placeholder_page.h"
+
+#include <QPainter>
+
+#include "app/core/theme.h"
+#include "app/features/shell/menu_items.h"
+#include "app/features/shell/shell_button.h"
+#include "app/l10n/l.h"
+
+namespace shell {
+
+PlaceholderPage::PlaceholderPage(int branch, QWidget* parent)
+    : QWidget(parent), branch_(branch) {
+  setObjectName(QStringLiteral("placeholder-%1").arg(branch));
+  connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
+          qOverload<>(&QWidget::update));
+}
+
+QString PlaceholderPage::title() const {
+  const l10n::L& l = l10n::L::of(this);
+  if (branch_ == 7) return l.tabSettings();
+  return menuItems(l).value(branch_).label;
+}
+
+void PlaceholderPage::paintEvent(QPaintEvent*) {
+  const core::Ql ql = core::Ql::of(this);
+  QPainter p(this);
+  p.fillRect(rect(), ql.bg);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(shellFont(22, 800));
+  p.setPen(ql.muted);
+  p.drawText(rect(), Qt::AlignCenter, title());
+}
+
+}  // namespace shell

@@ -1,0 +1,101 @@
+#include "app/features/shell/quillet_app.h"
+
+#include <QGuiApplication>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/core/app_context.h"
+#include "app/core/desktop_stub.h"
+#include "app/core/routes.h"
+#include "app/core/settings.h"
+#include "app/core/theme.h"
+#include "app/features/shell/app_lifecycle.h"
+#include "app/features/shell/shell_hooks.h"
+#include "app/l10n/l.h"
+#include "app/l10n/lookup.h"
+#include "platform/services/clock.h"
+#include "platform/ui/message_area.h"
+
+namespace shell {
+namespace {
+
+bool isRightToLeft(const intl::Locale& locale) {
+  const std::string lang = intl::canonicalLanguage(locale.language);
+  return lang == "ar" || lang == "he" || lang == "fa";
+}
+
+}  // namespace
+
+void applySettings(const core::AppSettings& settings) {
+  const intl::Locale locale = settings.locale.value_or(core::deviceLocale());
+  std::unique_ptr<l10n::L> catalog;
+  try {
+    catalog = l10n::lookupL(locale);
+  } catch (const l10n::UnsupportedLocale&) {
+    catalog = l10n::lookupL(intl::Locale{"en", {}, {}});  // a damaged stored key
+  }
+  const bool rtl = isRightToLeft(locale) && catalog->localeName() == QString::fromStdString(
+                                                                         locale.language);
+  l10n::L::setCurrent(std::move(catalog));
+  QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  core::applyTheme(core::buildTheme(settings.theme, settings.accent));
+}
+
+QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
+    : ConsumerWidget(parent, container) {
+  setObjectName(QStringLiteral("quillet-app"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  stack_ = new QStackedWidget(this);
+  column->addWidget(stack_);
+
+  // Theme and language take effect before any view rebuilds with them.
+  listen(core::settingsProvider, [this](const core::AppSettings& s) {
+    applySettings(s);
+    if (QWidget* w = window()) w->setWindowTitle(l10n::L::of(this).appName());
+    core::Desktop::refreshTray();
+  });
+  applySettings(read(core::settingsProvider));
+
+  const auto router = read(core::routerProvider);
+  stack_->addWidget(router->widget());
+
+  updateTimer_ = core::appClock().singleShot(kUpdateDelayMs, [this] { checkUpdate(); });
+  connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {
+    checkUpdate();
+    if (const auto& ads = shellHooks().adsResume) ads();
+  });
+  rebuildNow();
+}
+
+QuilletApp::~QuilletApp() = default;
+
+QWidget* QuilletApp::routedContent() const { return stack_->widget(0); }
+
+void QuilletApp::rebuild() {
+  if (QWidget* w = window(); w && w != this) {
+    w->setWindowTitle(l10n::L::of(this).appName());
+    ui::setRootMessenger(w);
+    AppLifecycle::instance()->watch(w);
+  }
+  const bool mini = watch(miniModeProvider);
+  const auto& makeMini = shellHooks().miniWindow;
+  if (mini && makeMini) {
+    if (!mini_) {
+      mini_ = makeMini();
+      stack_->addWidget(mini_);
+    }
+    stack_->setCurrentWidget(mini_);
+  } else {
+    stack_->setCurrentIndex(0);  // the routed pages, where the router left them
+  }
+}
+
+void QuilletApp::checkUpdate() {
+  const auto& check = shellHooks().checkUpdate;
+  QWidget* navigator = routedContent();
+  if (!check || !navigator || !navigator->isVisible()) return;
+  check(navigator);
+}
+
+}  // namespace shell

@@ -1,0 +1,14 @@
+#pragma once
+// The shell's line icons, drawn in a square.
+#include <QColor>
+#include <QRectF>
+
+#include "app/features/shell/menu_items.h"
+
+class QPainter;
+
+namespace shell {
+
+void paintShellIcon(QPainter& p, const QRectF& box, ShellIcon icon, const QColor& color);
+
+}  // namespace shell

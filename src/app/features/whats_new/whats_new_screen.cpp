@@ -1,0 +1,216 @@
+#include "app/features/whats_new/whats_new_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <coroutine>
+#include <memory>
+
+#include "app/features/browse_controls/nav.h"
+#include "app/features/whats_new/card_pager.h"
+#include "app/features/whats_new/page_dots.h"
+#include "app/features/whats_new/whats_new_card.h"
+#include "app/l10n/l.h"
+#include "app/widgets/ql_scaffold.h"
+#include "app/widgets/styled_text.h"
+#include "platform/router/router.h"
+
+namespace whatsnew {
+namespace {
+
+constexpr int kColumn = 520;
+
+// The full-width main button: ink with page-coloured text.
+class InkButton : public widgets::StyledText {
+ public:
+  InkButton() {
+    setObjectName(QStringLiteral("whats-new-next"));
+    setAccessibleRole(QAccessible::Button);
+    setFocusPolicy(Qt::StrongFocus);
+    setPadding(QMarginsF(16, 14, 16, 14));
+    setOptions({.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
+                .align = Qt::AlignHCenter});
+    setMinimumHeight(50);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  void setLabel(const QString& label) {
+    setAccessibleName(label);
+    setBuild([label](const core::Ql& q) {
+      return QList<widgets::Span>{
+          {label, ui::TextStyle{.pixelSize = 16, .weight = 700, .lineHeight = 1.3,
+                                .color = q.bg}}};
+    });
+  }
+  int heightForWidth(int w) const override { return std::max(50, StyledText::heightForWidth(w)); }
+
+ protected:
+  void paintBackground(QPainter& p) override {
+    const core::Ql q = ql();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(q.ink);
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    if (pressed_ || hasFocus()) {
+      QColor veil = q.bg;
+      veil.setAlphaF(0.12);
+      p.setBrush(veil);
+      p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+  }
+};
+
+// Covers the window it was opened over and follows its size.
+class WindowPage : public QWidget {
+ public:
+  WindowPage(QWidget* window, QWidget* content) : QWidget(window) {
+    setObjectName(QStringLiteral("whats-new-page"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    raise();
+    show();
+    content->setFocus();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+};
+
+// Resumes the opener on the turn after the page went away.
+struct PageGone {
+  struct State {
+    bool done = false;
+    std::coroutine_handle<> waiter;
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
+  explicit PageGone(QObject* page) {
+    QObject::connect(page, &QObject::destroyed, QCoreApplication::instance(), [s = state] {
+      s->done = true;
+      if (auto h = std::exchange(s->waiter, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+      }
+    });
+  }
+  bool await_ready() const noexcept { return state->done; }
+  void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace
+
+void popIfPossible() {
+  router::Router* r = browse::currentRouter();
+  if (r && r->canPop()) r->pop();
+}
+
+WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QString> title,
+                               std::function<void()> onDone, QWidget* parent)
+    : QWidget(parent), items_(std::move(items)), onDone_(std::move(onDone)),
+      onClose_(popIfPossible) {
+  setObjectName(QStringLiteral("whats-new"));
+  const l10n::L& l = l10n::L::of(this);
+
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 8, 0, 16);
+  column->setSpacing(0);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(20, 0, 10, 0);
+  auto* heading = new widgets::StyledText;
+  heading->setObjectName(QStringLiteral("whats-new-title"));
+  heading->setAccessibleRole(QAccessible::Heading);
+  heading->setOptions({.maxLines = 1});
+  heading->setBuild([t = title.value_or(l.whatsNewTitle())](const core::Ql& q) {
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = 13.5, .weight = 600, .color = q.muted}}};
+  });
+  header->addWidget(heading, 1);
+  auto* skip = new widgets::StyledText;
+  skip->setObjectName(QStringLiteral("whats-new-skip"));
+  skip->setAccessibleRole(QAccessible::Button);
+  skip->setAccessibleName(l.whatsNewSkip());
+  skip->setFocusPolicy(Qt::StrongFocus);
+  skip->setPadding(QMarginsF(12, 12, 12, 12));
+  skip->setOptions({.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
+                    .align = Qt::AlignHCenter});
+  skip->setBuild([t = l.whatsNewSkip()](const core::Ql& q) {
+    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 14, .weight = 700,
+                                                  .color = q.ink}}};
+  });
+  skip->setMinimumSize(48, 44);
+  skip->setMaximumWidth(180);
+  skip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  skip->setOnTap([this] { close(); });
+  header->addWidget(skip);
+  column->addLayout(header);
+
+  pager_ = new CardPager;
+  for (const data::WhatsNewItem& item : items_) pager_->addPage(new WhatsNewCard(item));
+  connect(pager_, &CardPager::pageChanged, this, [this](int i) { setIndex(i); });
+  column->addWidget(pager_, 1);
+
+  dots_ = new PageDots(count());
+  column->addWidget(dots_);
+  column->addSpacing(8);
+
+  auto* button = new InkButton;
+  button->setOnTap([this] { next(); });
+  next_ = button;
+  auto* foot = new QHBoxLayout;
+  foot->setContentsMargins(20, 0, 20, 0);
+  foot->addWidget(next_);
+  column->addLayout(foot);
+
+  auto* frame = new widgets::QlScaffold(body, nullptr, nullptr, kColumn, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(frame);
+  setIndex(0);
+  setFocusProxy(pager_);
+}
+
+void WhatsNewScreen::setIndex(int index) {
+  index_ = index;
+  dots_->setCurrent(index);
+  const l10n::L& l = l10n::L::of(this);
+  static_cast<InkButton*>(next_)->setLabel(index < count() - 1 ? l.whatsNewNext()
+                                                              : l.whatsNewStart());
+}
+
+void WhatsNewScreen::next() {
+  if (index_ >= count() - 1) {
+    close();
+    return;
+  }
+  pager_->animateToPage(index_ + 1);  // the index follows the pager's page change
+}
+
+void WhatsNewScreen::close() {
+  if (onDone_) onDone_();
+  else if (onClose_) onClose_();
+}
+
+QCoro::Task<void> WhatsNewScreen::open(QWidget* context, QList<data::WhatsNewItem> items) {
+  if (!context || items.isEmpty()) co_return;
+  auto* screen = new WhatsNewScreen(std::move(items));
+  QPointer<QWidget> page = new WindowPage(context->window(), screen);
+  screen->setOnClose([page] {
+    if (page) page->close();
+  });
+  if (!page) co_return;
+  PageGone gone(page.data());  // a named local: g++ 12 destroys a temporary awaiter twice
+  co_await gone;
+}
+
+}  // namespace whatsnew

@@ -1,0 +1,171 @@
+// The sign-in screens offscreen: local checks first, then the notifier's outcome.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/features/auth/email_auth_screen.h"
+#include "app/features/auth/login_screen.h"
+#include "app/features/auth/new_password_screen.h"
+#include "app/features/auth/reset_password_screen.h"
+#include "app/l10n/l.h"
+#include "app/l10n/lookup.h"
+#include "auth_app_fixture.h"
+#include "platform/intl/locale.h"
+#include "platform/ui/message_area.h"
+
+namespace authapp {
+namespace {
+
+class ScreenTest : public AuthAppTest {
+ protected:
+  void SetUp() override {
+    AuthAppTest::SetUp();
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+    nav.go = [this](const QString& to) { moves << "go " + to; };
+    nav.push = [this](const QString& to) { moves << "push " + to; };
+    nav.pop = [this] { moves << "pop"; };
+    nav.canPop = [] { return false; };
+  }
+  template <typename Screen>
+  Screen* show() {
+    window = std::make_unique<QWidget>();
+    window->resize(480, 860);
+    auto* screen = new Screen(*container, nav, window.get());
+    screen->resize(window->size());
+    window->show();
+    // For looking at the screens while working on them: QUILLET_SCREENSHOTS=<dir>.
+    if (const QString dir = qEnvironmentVariable("QUILLET_SCREENSHOTS"); !dir.isEmpty()) {
+      window->grab().save(dir + '/' + screen->objectName() + ".png");
+    }
+    return screen;
+  }
+  template <typename W>
+  W* child(const char* name) {
+    W* w = window->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+  void type(const char* name, const QString& text) { child<QLineEdit>(name)->setText(text); }
+  QString toastText() {
+    auto* area = ui::MessageArea::of(window.get());
+    return area->isShowing() ? area->currentText() : QString();
+  }
+  // Runs the event loop until `done` holds (requests go over real sockets).
+  void settle(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(5);
+  }
+
+  auth::AuthNav nav;
+  QStringList moves;
+  std::unique_ptr<QWidget> window;
+};
+
+TEST_F(ScreenTest, EmailFormChecksLocallyFirst) {
+  show<auth::EmailAuthScreen>();
+  const auto& l = l10n::L::of();
+  const struct {
+    const char* email;
+    const char* password;
+    QString message;
+  } cases[] = {
+      {"ann@example", "password-1", l.errInvalidEmail()},
+      {"ann@@example.org", "password-1", l.errInvalidEmail()},
+      {"an n@example.org", "password-1", l.errInvalidEmail()},
+      {"ann@example.org", "1234567", l.errWeakPassword()},
+  };
+  for (const auto& c : cases) {
+    type("email-field", c.email);
+    type("password-field", c.password);
+    click("email-submit");
+    EXPECT_EQ(toastText(), c.message) << c.email;
+  }
+  click("email-mode");  // sign-up: the confirmation must match
+  type("password-field", "        ");  // eight spaces pass the length check
+  type("confirm-field", "other-one");
+  click("email-submit");
+  EXPECT_EQ(toastText(), l.errPasswordMismatch());
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ScreenTest, UnconfirmedSignInOffersTheResendButton) {
+  fake.addUser("new@example.org", "password-1", /*confirmed=*/false);
+  show<auth::EmailAuthScreen>();
+  type("email-field", "  new@example.org ");
+  type("password-field", "password-1");
+  click("email-submit");
+  settle([&] { return !toastText().isEmpty(); });
+  EXPECT_EQ(toastText(), l10n::L::of().errEmailNotConfirmed());
+  EXPECT_TRUE(child<QPushButton>("email-resend")->isVisible());
+  click("email-mode");
+  EXPECT_FALSE(child<QPushButton>("email-resend")->isVisible());
+  click("email-mode");
+  EXPECT_TRUE(child<QPushButton>("email-resend")->isVisible());
+  click("email-resend");
+  settle([&] { return fake.resendCount("new@example.org") == 1; });
+  EXPECT_EQ(fake.resendCount("new@example.org"), 1);
+}
+
+TEST_F(ScreenTest, SignInGoesHome) {
+  fake.addUser("ann@example.org", "password-1");
+  show<auth::EmailAuthScreen>();
+  type("email-field", "ann@example.org");
+  type("password-field", "password-1");
+  QTest::keyClick(child<QLineEdit>("password-field"), Qt::Key_Return);
+  settle([&] { return !moves.isEmpty(); });
+  EXPECT_EQ(moves, QStringList{"go /"});
+  EXPECT_TRUE(current().user.has_value());
+}
+
+TEST_F(ScreenTest, ResetClosesAfterTheMessage) {
+  fake.addUser("ann@example.org", "password-1");
+  show<auth::ResetPasswordScreen>();
+  type("email-field", "ann@example.org ");
+  click("reset-send");
+  settle([&] { return !moves.isEmpty(); });
+  EXPECT_EQ(moves, QStringList{"pop"});
+  EXPECT_EQ(toastText(), l10n::L::of().resetSent());
+}
+
+TEST_F(ScreenTest, NewPasswordKeepsAReusedOneAndLeavesARefusedSession) {
+  signIn();
+  show<auth::NewPasswordScreen>();
+  type("password-field", "password-1");
+  type("confirm-field", "password-1");
+  click("new-password-ok");
+  settle([&] { return !toastText().isEmpty(); });
+  EXPECT_EQ(toastText(), l10n::L::of().errSamePassword());
+  EXPECT_TRUE(moves.isEmpty());
+
+  fake.expireAccessTokens();
+  type("password-field", "password-2");
+  type("confirm-field", "password-2");
+  click("new-password-ok");
+  settle([&] { return !moves.isEmpty(); });
+  EXPECT_EQ(moves, QStringList{"go /login"});
+  EXPECT_FALSE(current().user.has_value());
+}
+
+TEST_F(ScreenTest, LoginRunsOneSignInAtATimeAndCancelsQuietly) {
+  auto* screen = show<auth::LoginScreen>();
+  EXPECT_EQ(window->findChild<QPushButton*>("login-back"), nullptr);  // nothing to go back to
+  click("login-google");
+  click("login-google");
+  click("login-kakao");
+  EXPECT_EQ(browser.opened.size(), 1);
+  EXPECT_EQ(screen->running(), "google");
+  EXPECT_FALSE(child<QPushButton>("login-guest")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>("login-cancel")->isVisible());
+  click("login-cancel");
+  settle([&] { return screen->running().isEmpty(); });
+  EXPECT_TRUE(screen->running().isEmpty());
+  EXPECT_TRUE(toastText().isEmpty());
+  EXPECT_TRUE(moves.isEmpty());
+
+  click("login-guest");
+  EXPECT_EQ(moves, QStringList{"go /"});
+  EXPECT_TRUE(current().guest);
+}
+
+}  // namespace
+}  // namespace authapp

@@ -1,0 +1,253 @@
+#pragma once
+// The browsing screens against the in-process fake backend: a provider container, a fresh
+// preference store, a pinned clock (2026-03-04 12:00 in Seoul) and time zone, and scripted
+// list procedures. Pushed and gone-to locations are recorded.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/core/app_context.h"
+#include "app/core/locale_settings.h"
+#include "app/core/theme.h"
+#include "app/data/clock.h"
+#include "app/data/providers.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/browse_controls/local_time.h"
+#include "app/features/browse_controls/nav.h"
+#include "app/l10n/lookup.h"
+#include "app/widgets/routes.h"
+#include "fake_backend.h"
+#include "platform/backend/client.h"
+#include "platform/intl/locale.h"
+#include "platform/prefs/store.h"
+#include "qt_print.h"
+
+namespace browsetest {
+
+using Json = nlohmann::ordered_json;
+
+inline QString uid(int n) {
+  return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// 2026-03-04T03:00:00Z, noon in Seoul (a Wednesday).
+inline const data::Instant kNow = *data::Instant::parseIso("2026-03-04T03:00:00Z");
+
+inline bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+// Lets queued rebuilds and replies settle for a moment.
+inline void settle(int ms = 60) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs a task to its end (failures swallowed) and sets *done.
+inline QCoro::Task<void> markDone(QCoro::Task<void> task, bool* done) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+  }
+  *done = true;
+}
+inline void runTask(QCoro::Task<void> task) {
+  bool done = false;
+  markDone(std::move(task), &done);
+  spinUntil([&] { return done; });
+}
+
+struct EventSpec {
+  int n;
+  QString category = QStringLiteral("society");
+  QString status = QStringLiteral("ongoing");
+  QString summary = QStringLiteral("short");
+  QStringList countries = {QStringLiteral("KR")};
+  bool memorial = false;
+  QStringList tags = {};
+  int entries = -1;  // -1: 8 + n, a classic
+};
+
+inline Json eventRow(const EventSpec& s) {
+  Json countries = Json::array();
+  for (const QString& c : s.countries) countries.push_back(c.toStdString());
+  Json tags = Json::array();
+  for (const QString& t : s.tags) tags.push_back(t.toStdString());
+  // Later numbers are older, so the newest-first order is by number.
+  const QString updated = data::Instant::fromMicros(kNow.micros() - qint64(s.n) * 60'000'000)
+                              .toIsoString();
+  return Json{{"id", uid(s.n).toStdString()},
+              {"title", QStringLiteral("Event %1").arg(s.n).toStdString()},
+              {"summary", s.summary.toStdString()},
+              {"current_status", ""},
+              {"category", s.category.toStdString()},
+              {"status", s.status.toStdString()},
+              {"started_on", "2026-01-10"},
+              {"last_update_at", updated.toStdString()},
+              {"entry_count", s.entries < 0 ? 8 + s.n : s.entries},
+              {"follower_count", 100 - s.n},
+              {"memorial", s.memorial},
+              {"sensitive", false},
+              {"people", Json::array()},
+              {"tags", tags},
+              {"countries", countries}};
+}
+
+struct RankSpec {
+  int n;  // event number
+  std::optional<int> prev = std::nullopt;
+  bool prevSnapshot = false;
+  bool trends = false;
+  int minutesAgo = 10;
+};
+
+class BrowseFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+    core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
+    fake = std::make_unique<fakebackend::FakeBackend>();
+    fake->listen();
+    fake->addEmbed("events", "timeline_entries", "event_id");
+    fake->setRows("events", Json::array());
+    fake->setRows("timeline_entries", Json::array());
+    fake->setRows("event_redirects", Json::array());
+    fake->onFunction("translate", [](const fakebackend::Request&) {
+      return std::pair<int, Json>{200, Json::object()};
+    });
+    setRanking({});
+    setRpc("recently_concluded", Json::array());
+    setRpc("on_this_day", Json::array());
+    setRpc("site_stats", Json{{"tracking", 12}, {"new_entries_today", 3}});
+    backend::Config config;
+    config.url = fake->url();
+    config.anonKey = "anon";
+    client = std::make_unique<backend::Client>(config);
+    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
+    store->load();
+    // The country question has its own tests; elsewhere it is settled.
+    store->setString(QString::fromLatin1(core::kPrefCountryAt), "2026-01-01T00:00:00.000Z");
+    container = std::make_unique<state::Container>(std::vector<state::Override>{
+        data::dbProvider.overrideWithValue(client.get()),
+        data::prefsProvider.overrideWithValue(store.get())});
+    container->makeDefault();
+    core::AppContext ctx;
+    ctx.prefs = store.get();
+    ctx.db = client.get();
+    ctx.container = container.get();
+    core::setAppContext(ctx);
+    container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "KR"});
+    data::setClock([] { return kNow; });
+    browse::setLocalZone(QTimeZone("Asia/Seoul"));
+    pushed().clear();
+    gone().clear();
+    widgets::setPushHook([](const QString& l) { pushed().append(l); });
+    browse::setGoHook([](const QString& l) { gone().append(l); });
+  }
+
+  void TearDown() override {
+    QApplication::closeAllWindows();
+    settle(100);  // coroutines still running finish while their objects live
+    widgets::setPushHook(nullptr);
+    browse::setGoHook({});
+    container.reset();
+    core::resetAppContext();
+    data::setClock({});
+    browse::setLocalZone(std::nullopt);
+    intl::setPlatformLocaleOverride(std::nullopt);
+    core::Ql::clearCurrent();
+  }
+
+  static QStringList& pushed() {
+    static QStringList list;
+    return list;
+  }
+  static QStringList& gone() {
+    static QStringList list;
+    return list;
+  }
+
+  void setEvents(const QList<EventSpec>& specs) {
+    Json rows = Json::array();
+    for (const EventSpec& s : specs) rows.push_back(eventRow(s));
+    fake->setRows("events", rows);
+  }
+  void setRpc(const QString& name, Json answer) {
+    fake->onRpc(name, [answer](const Json&, const fakebackend::Request&) { return answer; });
+  }
+  void setRanking(const QList<RankSpec>& specs) {
+    Json rows = Json::array();
+    int rank = 1;
+    for (const RankSpec& s : specs) {
+      Json r{{"rank", rank++},
+             {"prev_rank", s.prev ? Json(*s.prev) : Json(nullptr)},
+             {"prev_snapshot", s.prevSnapshot},
+             {"event_id", uid(s.n).toStdString()},
+             {"title", QStringLiteral("Event %1").arg(s.n).toStdString()},
+             {"category", "society"},
+             {"status", "ongoing"},
+             {"new_entries", 3},
+             {"window_hours", 24},
+             {"computed_at",
+              data::Instant::fromMicros(kNow.micros() - qint64(s.minutesAgo) * 60'000'000)
+                  .toIsoString()
+                  .toStdString()},
+             {"basis", s.trends ? "trends" : "records"}};
+      rows.push_back(r);
+    }
+    setRpc("event_ranking", rows);
+    setRpc("event_ranking_period", rows);
+  }
+  // Concluded events by number, newest first (answers up to `lim`).
+  void setConcluded(const QList<EventSpec>& specs) {
+    Json rows = Json::array();
+    for (const EventSpec& s : specs) rows.push_back(eventRow(s));
+    fake->onRpc("recently_concluded", [rows](const Json& p, const fakebackend::Request&) {
+      Json out = Json::array();
+      const int lim = p.value("lim", 1000);
+      for (const Json& r : rows)
+        if (int(out.size()) < lim) out.push_back(r);
+      return out;
+    });
+  }
+  int calls(const QString& path) const { return int(fake->requestsTo(path).size()); }
+  int rpcCalls(const char* name) const { return calls(QStringLiteral("/rest/v1/rpc/") + name); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<fakebackend::FakeBackend> fake;
+  std::unique_ptr<backend::Client> client;
+  std::unique_ptr<prefs::Store> store;
+  std::unique_ptr<state::Container> container;
+};
+
+// Descendants of a class without Q_OBJECT: findChild would take any QWidget for it.
+template <class W>
+QList<W*> all(const QObject* root, const QString& name = {}) {
+  QList<W*> out;
+  for (QWidget* w : root->findChildren<QWidget*>(name))
+    if (auto* t = dynamic_cast<W*>(w)) out << t;
+  return out;
+}
+template <class W>
+W* first(const QObject* root, const QString& name = {}) {
+  const QList<W*> found = all<W>(root, name);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+template <class W>
+QList<W*> visibleChildren(QWidget* root, const QString& name = {}) {
+  QList<W*> out;
+  for (W* w : root->findChildren<W*>(name))
+    if (w->isVisibleTo(root)) out << w;
+  return out;
+}
+
+}  // namespace browsetest

@@ -1,0 +1,190 @@
+// Home: the lead and live list, the width rules, search, the rank block and _refresh.
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/features/home/home_lead.h"
+#include "app/features/home/home_screen.h"
+#include "app/widgets/empty_note.h"
+#include "app/widgets/event_card.h"
+#include "app/widgets/event_rows.h"
+#include "browse_fixture.h"
+#include "platform/router/location.h"
+
+using namespace browsetest;
+
+namespace {
+
+const QString kLong = QString(30, u'x');  // 30 UTF-16 code units
+const QString kShort = QString(29, u'x');
+
+data::EventItem item(int n, const QString& summary = kShort) {
+  data::EventItem e;
+  e.id = uid(n);
+  e.title = QStringLiteral("Event %1").arg(n);
+  e.summary = summary;
+  return e;
+}
+data::RankItem rank(int n) {
+  data::RankItem r;
+  r.event_id = uid(n);
+  return r;
+}
+QStringList ids(const QList<data::EventItem>& events) {
+  QStringList out;
+  for (const auto& e : events) out << e.id.right(2);
+  return out;
+}
+
+TEST(HomeLogicTest, LeadAndLiveList) {
+  const QList<data::RankItem> ranking{rank(1), rank(2), rank(3), rank(4)};
+  const struct {
+    const char* name;
+    QList<data::EventItem> lead, live;
+    bool wide;
+    int leadId, leadRank;
+    QStringList liveIds;
+  } cases[] = {
+      {"no long summary", {item(1), item(2), item(3)}, {item(7), item(8)}, false, 1, 1,
+       {"07", "08"}},
+      {"third has 30", {item(1), item(2), item(3, kLong), item(4, kLong)}, {item(2), item(9)},
+       false, 3, 3, {"04", "02", "09"}},
+      {"candidate and live once", {item(1, kLong), item(2, kLong)}, {item(2), item(1), item(5)},
+       false, 1, 1, {"02", "05"}},
+      {"narrow holds 4", {item(1)}, {item(11), item(12), item(13), item(14), item(15)}, false, 1,
+       1, {"11", "12", "13", "14"}},
+      {"wide holds 8",
+       {item(1)},
+       {item(11), item(12), item(13), item(14), item(15), item(16), item(17), item(18), item(19)},
+       true, 1, 1, {"11", "12", "13", "14", "15", "16", "17", "18"}},
+  };
+  for (const auto& c : cases) {
+    const home::HomeView v = home::deriveHome(ranking, c.lead, c.live, {}, c.wide);
+    ASSERT_TRUE(v.lead) << c.name;
+    EXPECT_EQ(v.lead->id, uid(c.leadId)) << c.name;
+    EXPECT_EQ(v.leadRank, c.leadRank) << c.name;
+    EXPECT_EQ(ids(v.live), c.liveIds) << c.name;
+  }
+  EXPECT_FALSE(home::deriveHome({}, {}, {item(5)}, {}, false).lead);
+  EXPECT_EQ(home::deriveHome({}, {}, {}, {item(1), item(2), item(3), item(4), item(5)}, false)
+                .endings.size(),
+            4);
+}
+
+class HomeTest : public BrowseFixture {
+ protected:
+  // Ten live KR events; the ranking's top 3 with short summaries, the third long.
+  void seed(bool thirdLong) {
+    QList<EventSpec> events;
+    for (int n = 1; n <= 12; ++n)
+      events.append({n, QStringLiteral("society"), QStringLiteral("ongoing"),
+                     n == 3 && thirdLong ? kLong : kShort});
+    setEvents(events);
+    setRanking({{1}, {2}, {3}});
+  }
+  std::unique_ptr<home::HomeScreen> open(int width) {
+    auto s = std::make_unique<home::HomeScreen>(nullptr, container.get());
+    s->resize(width, 1400);
+    s->show();
+    EXPECT_TRUE(spinUntil([&] { return first<home::HomeLead>(s.get()) != nullptr; }));
+    settle();
+    return s;
+  }
+  static int liveCards(QWidget* s, int* columns) {
+    QWidget* live = s->findChild<QWidget*>("home-live");
+    if (!live) return 0;
+    const auto rows = all<widgets::EventRows>(live);
+    *columns = int(rows.size());
+    int n = 0;
+    for (auto* r : rows) n += int(r->cards().size());
+    return n;
+  }
+};
+
+TEST_F(HomeTest, LeadTopLineAndRank) {
+  seed(true);
+  auto s = open(800);
+  const l10n::L& l = l10n::L::of();
+  auto* lead = first<home::HomeLead>(s.get());
+  EXPECT_EQ(lead->topLine(), l.leadTop() + QStringLiteral(" · ") + l.rankNth(3));
+  EXPECT_EQ(s->view().lead->id, uid(3));
+}
+
+TEST_F(HomeTest, ColumnsAt899And900) {
+  seed(false);
+  for (const auto& [width, columns, cards] : {std::tuple{899, 1, 4}, std::tuple{900, 2, 8}}) {
+    auto s = open(width);
+    int shownColumns = 0;
+    ASSERT_TRUE(spinUntil([&] { return liveCards(s.get(), &shownColumns) == cards; })) << width;
+    EXPECT_EQ(shownColumns, columns) << width;
+    EXPECT_EQ(s->wide(), width >= 900);
+  }
+}
+
+TEST_F(HomeTest, SearchNeedsTwoCharactersAndRoundTrips) {
+  seed(false);
+  auto s = open(800);
+  const struct {
+    QString typed;
+    bool pushes;
+  } cases[] = {{" a ", false}, {"ab", true}, {"a&b #c+d%e", true}};
+  for (const auto& c : cases) {
+    pushed().clear();
+    s->searchField()->setText(c.typed);
+    QTest::keyClick(s->searchField(), Qt::Key_Return);
+    ASSERT_EQ(pushed().size(), c.pushes ? 1 : 0) << c.typed;
+    if (!c.pushes) {
+      EXPECT_EQ(s->searchField()->text(), c.typed);
+      continue;
+    }
+    EXPECT_TRUE(s->searchField()->text().isEmpty());
+    const auto loc = router::Location::parse(pushed().first());
+    EXPECT_EQ(loc.path(), "/recall");
+    EXPECT_EQ(loc.queryValue("q"), c.typed.trimmed());
+  }
+}
+
+TEST_F(HomeTest, EmptyRankingAndNoEndings) {
+  setEvents({{1}, {2}});
+  auto s = std::make_unique<home::HomeScreen>(nullptr, container.get());
+  s->show();
+  ASSERT_TRUE(spinUntil([&] {
+    auto* rank = s->findChild<QWidget*>("home-rank");
+    return rank && first<widgets::EmptyNote>(rank);
+  }));
+  settle();
+  EXPECT_EQ(first<home::HomeLead>(s.get()), nullptr);
+  EXPECT_EQ(s->findChild<QWidget*>("home-endings"), nullptr);
+  // The counters came with the site statistics.
+  EXPECT_NE(s->findChild<QWidget*>("home-stats"), nullptr);
+}
+
+TEST_F(HomeTest, EndingsAndRefreshStartsFourProviders) {
+  seed(false);
+  setConcluded({{30, "society", "concluded"}, {31, "society", "concluded"}});
+  auto s = open(1000);
+  ASSERT_TRUE(spinUntil([&] { return s->findChild<QWidget*>("home-endings") != nullptr; }));
+  for (auto* card : all<widgets::EventCard>(s->findChild<QWidget*>("home-endings")))
+    EXPECT_TRUE(card->args().ending);
+  fake->clearRequests();
+  runTask(s->refresh());
+  EXPECT_EQ(rpcCalls("event_ranking"), 1);
+  EXPECT_EQ(rpcCalls("recently_concluded"), 1);
+  EXPECT_EQ(rpcCalls("site_stats"), 1);
+  int liveReads = 0;
+  for (const auto& r : fake->requestsTo("/rest/v1/events"))
+    if (r.queryValue("status") == "eq.ongoing") ++liveReads;
+  EXPECT_EQ(liveReads, 1);
+}
+
+TEST_F(HomeTest, RankBlockRetryAfterFailedReload) {
+  seed(false);
+  auto s = open(1000);
+  fake->script("POST", "/rest/v1/rpc/event_ranking", {.status = 500, .body = Json{{"m", "x"}}});
+  container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "JP"});
+  ASSERT_TRUE(spinUntil([&] {
+    auto* rank = s->findChild<QWidget*>("home-rank");
+    return rank && rank->findChild<QWidget*>("error-retry");
+  }));
+}
+
+}  // namespace

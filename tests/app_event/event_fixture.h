@@ -1,0 +1,192 @@
+#pragma once
+// The event page against the in-process fake backend: a provider container, a fresh
+// preference store, a fake clock for timers, a pinned data clock (2026-03-04 12:00 in
+// Seoul), a URL launcher that records what it is given, and a router holding the page.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/core/app_context.h"
+#include "app/core/theme.h"
+#include "app/data/clock.h"
+#include "app/data/providers.h"
+#include "app/features/browse_controls/nav.h"
+#include "app/features/event/event_screen.h"
+#include "app/l10n/lookup.h"
+#include "app/widgets/routes.h"
+#include "fake_backend.h"
+#include "platform/backend/client.h"
+#include "platform/intl/locale.h"
+#include "platform/prefs/store.h"
+#include "platform/router/router.h"
+#include "platform/services/registry.h"
+#include "platform/services/testing/fake_clock.h"
+
+namespace eventtest {
+
+struct FakeLauncher : services::UrlLauncher {
+  bool openUrl(const QUrl& url, services::LaunchMode mode) override {
+    opened << url;
+    modes << mode;
+    return true;
+  }
+  QList<QUrl> opened;
+  QList<services::LaunchMode> modes;
+};
+
+using Json = nlohmann::ordered_json;
+
+inline QString uid(int n) {
+  return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+inline bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+inline void settle(int ms = 30) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct EventRow {
+  int n;
+  int records = 3;
+  bool memorial = false;
+  bool sensitive = false;
+  QString title = QStringLiteral("A bridge closes");
+};
+
+class EventFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+    core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
+    fake = std::make_unique<fakebackend::FakeBackend>();
+    fake->listen();
+    fake->addEmbed("events", "timeline_entries", "event_id");
+    fake->setRows("events", Json::array());
+    fake->setRows("timeline_entries", Json::array());
+    fake->setRows("event_redirects", Json::array());
+    fake->onFunction("translate", [](const fakebackend::Request&) {
+      return std::pair<int, Json>{200, Json::object()};
+    });
+    fake->onRpc("bump_view", [](const Json&, const fakebackend::Request&) { return Json(); });
+    backend::Config config;
+    config.url = fake->url();
+    config.anonKey = "anon";
+    client = std::make_unique<backend::Client>(config);
+    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
+    store->load();
+    container = std::make_unique<state::Container>(std::vector<state::Override>{
+        data::dbProvider.overrideWithValue(client.get()),
+        data::prefsProvider.overrideWithValue(store.get())});
+    container->makeDefault();
+    core::AppContext ctx;
+    ctx.prefs = store.get();
+    ctx.db = client.get();
+    ctx.container = container.get();
+    ctx.clock = &clock;
+    core::setAppContext(ctx);
+    container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "KR"});
+    data::setClock([] { return *data::Instant::parseIso("2026-03-04T03:00:00Z"); });
+    launcher = std::make_shared<FakeLauncher>();
+    services::Registry::instance().setUrlLauncher(launcher);
+  }
+
+  void TearDown() override {
+    router.reset();
+    QApplication::closeAllWindows();
+    settle(10);
+    browse::setRouter(nullptr);
+    services::Registry::instance().setUrlLauncher(nullptr);
+    container.reset();
+    core::resetAppContext();
+    data::setClock({});
+    core::Ql::clearCurrent();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+  }
+
+  void addEvent(const EventRow& s) {
+    const QString id = uid(s.n);
+    fake->table("events").push_back(
+        Json{{"id", id.toStdString()},
+             {"title", s.title.toStdString()},
+             {"summary", "The river bridge closed for repairs."},
+             {"current_status", "Traffic goes round by the ferry."},
+             {"category", "society"},
+             {"status", "ongoing"},
+             {"started_on", "2026-02-01"},
+             {"last_update_at", "2026-03-01T00:00:00Z"},
+             {"entry_count", s.records},
+             {"follower_count", 3},
+             {"memorial", s.memorial},
+             {"sensitive", s.sensitive},
+             {"people", Json::array({"Kim Jin", "Kim"})},
+             {"tags", Json::array({"bridges", "rivers"})},
+             {"countries", Json::array({"KR"})}});
+    for (int i = 0; i < s.records; ++i) {
+      const QString day = QDate(2026, 2, 1).addDays(i).toString(Qt::ISODate);
+      fake->table("timeline_entries")
+          .push_back(Json{{"id", QStringLiteral("%1-%2").arg(s.n).arg(i).toStdString()},
+                          {"event_id", id.toStdString()},
+                          {"occurred_on", day.toStdString()},
+                          {"date_precision", "day"},
+                          {"title", QStringLiteral("Step %1").arg(i).toStdString()},
+                          {"description", "Crews worked on the deck."},
+                          {"kind", i == 0 ? "start" : "development"},
+                          {"confidence", "confirmed"},
+                          {"sources", Json::array({Json{{"url", "https://www.example.org/a"}}})},
+                          {"created_at", (day + "T01:00:00Z").toStdString()}});
+    }
+  }
+  void addRedirect(int from, int to) {
+    fake->table("event_redirects")
+        .push_back(Json{{"old_id", uid(from).toStdString()}, {"new_id", uid(to).toStdString()}});
+  }
+  int eventReads() const { return int(fake->requestsTo("/rest/v1/events").size()); }
+
+  // A router whose only route is the event page, started at `location`.
+  eventpage::EventScreen* open(const QString& location, QSize size = {800, 900}) {
+    router::Config config;
+    config.routes = {router::Route{.path = "/event/:id", .builder = eventpage::buildEventScreen}};
+    config.initialLocation = location;
+    router = std::make_unique<router::Router>(config);
+    browse::setRouter(router.get());
+    window = router->widget();
+    window->resize(size);
+    window->show();
+    return page();
+  }
+  eventpage::EventScreen* page() const {
+    // The page class has no meta object of its own: find it by name.
+    const auto pages = window->findChildren<QWidget*>("event-screen");
+    for (QWidget* p : pages)
+      if (p->isVisible()) return static_cast<eventpage::EventScreen*>(p);
+    return pages.isEmpty() ? nullptr : static_cast<eventpage::EventScreen*>(pages.last());
+  }
+  bool contentShown(eventpage::EventScreen* p) const {
+    return p && p->statePage() == reinterpret_cast<QWidget*>(p->scrollArea());
+  }
+
+  QTemporaryDir dir;
+  services::FakeClock clock;
+  std::unique_ptr<fakebackend::FakeBackend> fake;
+  std::unique_ptr<backend::Client> client;
+  std::unique_ptr<prefs::Store> store;
+  std::unique_ptr<state::Container> container;
+  std::shared_ptr<FakeLauncher> launcher;
+  std::unique_ptr<router::Router> router;
+  QWidget* window = nullptr;
+};
+
+}  // namespace eventtest

@@ -1,0 +1,209 @@
+// The event page as a whole: routes, the comments scroll, errors, layout and refresh.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/features/event/event_body.h"
+#include "app/features/event/event_sections.h"
+#include "app/features/event/event_settings.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/text_link.h"
+#include "event_fixture.h"
+#include "platform/ui/pull_to_refresh.h"
+
+namespace eventtest {
+namespace {
+
+using eventpage::EventScreen;
+
+class EventScreenTest : public EventFixture {};
+
+TEST_F(EventScreenTest, MovedIdLoadsUnderTheNewIdAndReplacesTheRoute) {
+  addEvent({.n = 3});
+  addRedirect(1, 2);
+  addRedirect(2, 3);
+  open("/event/" + uid(1) + "?c=all");
+  ASSERT_TRUE(spinUntil([&] { return router->currentLocation() == "/event/" + uid(3); }));
+  EXPECT_FALSE(router->canPop());  // replaced, not pushed
+  EventScreen* p = page();
+  ASSERT_TRUE(spinUntil([&] { return contentShown(page()); }));
+  p = page();
+  EXPECT_EQ(p->id(), uid(3));
+  EXPECT_FALSE(p->c());
+}
+
+TEST_F(EventScreenTest, CommentsScrollOnceAfterTheFirstContent) {
+  addEvent({.n = 1, .records = 30});
+  struct Case {
+    QString query;
+    bool scrolls;
+    QVariant highlight;
+  };
+  const std::vector<Case> cases{{"?c=all", true, QVariant()},
+                                {"?c=cmt-7", true, QVariant(QStringLiteral("cmt-7"))},
+                                {"", false, QVariant()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query.toStdString());
+    EventScreen* p = open("/event/" + uid(1) + c.query);
+    ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+    settle();
+    QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* comments = p->findChild<QWidget*>(eventpage::kCommentsKey);
+    ASSERT_NE(comments, nullptr);
+    EXPECT_EQ(comments->property("highlightId"), c.highlight);
+    clock.advance(449);
+    EXPECT_EQ(bar->value(), 0);
+    clock.advance(1);
+    EXPECT_EQ(bar->value() > 0, c.scrolls);
+    // A reload and later rebuilds never scroll again.
+    bar->setValue(0);
+    p->pull()->trigger();
+    ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
+    settle();
+    clock.advance(1000);
+    EXPECT_EQ(bar->value(), 0);
+  }
+}
+
+TEST_F(EventScreenTest, LoadErrorShowsRetryAndNoShareUntilARetryWorks) {
+  addEvent({.n = 1});
+  fake->script("GET", "/rest/v1/events", {.status = 500, .body = Json{{"message", "down"}}});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return p->statePage()->objectName() == "error-retry"; }));
+  EXPECT_FALSE(p->shareButton()->isVisible());
+  EXPECT_EQ(p->findChild<QWidget*>("event-banner"), nullptr);
+  auto* retry = static_cast<widgets::ErrorRetry*>(p->statePage());
+  static_cast<widgets::PaintedWidget*>(retry->button())->tap();
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+  EXPECT_TRUE(p->shareButton()->isVisible());
+  EXPECT_NE(p->findChild<QWidget*>("event-banner"), nullptr);
+
+  // A failed reload shows the retry box but keeps the share action and the banner.
+  fake->script("GET", "/rest/v1/events", {.status = 500, .body = Json{{"message", "down"}}});
+  p->pull()->trigger();
+  ASSERT_TRUE(spinUntil([&] { return p->statePage()->objectName() == "error-retry"; }));
+  EXPECT_FALSE(p->pull()->isRefreshing());
+  EXPECT_TRUE(p->shareButton()->isVisible());
+  EXPECT_NE(p->findChild<QWidget*>("event-banner"), nullptr);
+}
+
+TEST_F(EventScreenTest, WideFromAContentWidthOf1000) {
+  addEvent({.n = 1, .records = 6});
+  EventScreen* p = open("/event/" + uid(1), {1100, 800});
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+  settle();
+  eventpage::EventBody* body = p->body();
+  const int frame = window->width() - body->width();  // what lies beside the body
+  for (int width : {1000, 999, 1000}) {
+    window->resize(width + frame, 800);
+    settle();
+    ASSERT_EQ(body->width(), width);
+    const bool wide = width >= 1000;
+    EXPECT_EQ(body->isWide(), wide);
+    QWidget* side = body->findChild<QWidget*>("event-side");
+    ASSERT_EQ(side != nullptr, wide);
+    if (side) {
+      EXPECT_EQ(side->width(), 400);
+      EXPECT_TRUE(side->isAncestorOf(p->findChild<QWidget*>("glance-timeline")));
+      EXPECT_FALSE(side->isAncestorOf(p->findChild<QWidget*>(eventpage::kAllKey)));
+    }
+    EXPECT_LE(body->columnWidget()->width(), wide ? 1240 : 720);
+  }
+}
+
+TEST_F(EventScreenTest, QuietEventsAndTheLatestPanel) {
+  addEvent({.n = 1, .records = 4});
+  addEvent({.n = 2, .records = 5});
+  addEvent({.n = 3, .records = 5, .memorial = true});
+  addEvent({.n = 4, .records = 5, .sensitive = true});
+  struct Case {
+    int n;
+    bool quiet, latest;
+  };
+  for (const Case& c : {Case{1, false, false}, Case{2, false, true}, Case{3, true, true},
+                        Case{4, true, true}}) {
+    SCOPED_TRACE(c.n);
+    EventScreen* p = open("/event/" + uid(c.n));
+    ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+    EXPECT_EQ(p->findChild<QWidget*>("event-banner") != nullptr, !c.quiet);
+    EXPECT_EQ(p->findChild<QWidget*>("event-causal") != nullptr, !c.quiet);
+    EXPECT_EQ(p->findChild<QWidget*>("event-native-ad") != nullptr, !c.quiet);
+    EXPECT_EQ(p->findChild<QWidget*>(eventpage::kLatestKey) != nullptr, c.latest);
+    EXPECT_NE(p->findChild<QWidget*>("event-stats") != nullptr, c.quiet);
+  }
+}
+
+TEST_F(EventScreenTest, WheelPullOnAShortPageReadsTheEventAgain) {
+  addEvent({.n = 1, .records = 1});
+  EventScreen* p = open("/event/" + uid(1), {800, 2400});
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+  settle();
+  const int before = eventReads();
+  QWidget* viewport = p->scrollArea()->viewport();
+  const QPointF at(100, 100);
+  for (int i = 0; i < 2; ++i) {
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+  }
+  EXPECT_TRUE(p->pull()->isRefreshing());
+  ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing(); }));
+  EXPECT_EQ(eventReads(), before + 1);
+  EXPECT_TRUE(contentShown(p));
+}
+
+TEST_F(EventScreenTest, ReportLinkHandsAnEncodedMailToTheLauncher) {
+  addEvent({.n = 1, .title = QStringLiteral("Fire & smoke #2\n다리")});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+  auto* report = p->findChild<widgets::TextLink*>("event-report");
+  ASSERT_NE(report, nullptr);
+  report->tap();
+  ASSERT_EQ(launcher->opened.size(), 1);
+  EXPECT_EQ(launcher->modes[0], services::LaunchMode::PlatformDefault);
+  EXPECT_EQ(launcher->opened[0].toString(QUrl::FullyEncoded),
+            QStringLiteral("mailto:") + eventpage::kSupportEmail +
+                "?subject=%5BReport%20an%20error%5D%20Fire%20%26%20smoke%20%232%0A"
+                "%EB%8B%A4%EB%A6%AC&body=event%3A%20" + uid(1) + "%0A%0A");
+}
+
+TEST_F(EventScreenTest, MoreLinksToggleAndSurviveAReload) {
+  addEvent({.n = 1});
+  fake->table("events")[0]["tags"] = Json::array({"a", "b", "c", "d/e"});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+  auto more = [&] { return p->findChild<widgets::TextLink*>("link-group-more"); };
+  ASSERT_NE(more(), nullptr);
+  EXPECT_EQ(more()->text(), l10n::L::of().moreTopics(1));
+  more()->tap();
+  ASSERT_TRUE(spinUntil([&] { return more() && more()->text() == l10n::L::of().foldLess(); }));
+  p->pull()->trigger();
+  ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing(); }));
+  settle();
+  EXPECT_TRUE(p->openFlags().topics);
+  EXPECT_EQ(more()->text(), l10n::L::of().foldLess());
+}
+
+}  // namespace
+}  // namespace eventtest
+
+namespace eventtest {
+namespace {
+
+TEST_F(EventScreenTest, ConfidenceHelpOpensAndClosesWithOk) {
+  addEvent({.n = 1});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+  static_cast<widgets::PaintedWidget*>(p->findChild<QWidget*>("confidence-info"))->tap();
+  ASSERT_TRUE(spinUntil([&] { return window->findChild<QWidget*>("confidence-help"); }));
+  static_cast<widgets::PaintedWidget*>(window->findChild<QWidget*>("confidence-help-ok"))->tap();
+  EXPECT_TRUE(spinUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed modal
+    return !window->findChild<QWidget*>("confidence-help");
+  }));
+}
+
+}  // namespace
+}  // namespace eventtest

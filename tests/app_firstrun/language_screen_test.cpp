@@ -1,0 +1,103 @@
+#include "app/core/settings.h"
+#include "app/features/browse_controls/button.h"
+#include "app/features/onboarding/language_names.h"
+#include "app/features/onboarding/language_row.h"
+#include "app/features/onboarding/language_screen.h"
+#include "app/widgets/styled_text.h"
+#include "firstrun_fixture.h"
+
+namespace firstruntest {
+namespace {
+
+using onboarding::LanguageRow;
+using onboarding::LanguageScreen;
+
+class LanguageTest : public Firstrun {
+ protected:
+  LanguageScreen* open(const char* device, bool inSettings = false) {
+    intl::setPlatformLocaleOverride(intl::Locale::parse(device));
+    const QString path = inSettings ? "/settings/language" : "/language";
+    makeRouter({{.path = "/language", .builder = onboarding::buildLanguageScreen},
+                {.path = "/settings/language",
+                 .builder = onboarding::buildSettingsLanguageScreen}},
+               path);
+    return find<LanguageScreen>(window);
+  }
+  QString selectedKey(LanguageScreen* s) {
+    QStringList keys;
+    for (LanguageRow* r : s->rows()) if (r->isSelected()) keys << r->key();
+    return keys.join(",");
+  }
+  QString title(LanguageScreen* s) {
+    auto* t = find<widgets::StyledText>(s, "language-title");
+    return t ? t->text() : QString();
+  }
+  QString button(LanguageScreen* s) {
+    auto* b = find<browse::Button>(s, "language-continue");
+    return b ? b->label() : QString();
+  }
+};
+
+TEST_F(LanguageTest, PreselectsTheDeviceLanguageAndSpeaksIt) {
+  struct Case {
+    const char* device;
+    const char* key;
+    const char* language;  // the catalog the screen must speak
+    const char* script;
+  } cases[] = {
+      {"zh_TW", "zh_Hant", "zh", "Hant"},
+      {"xx_YY", "en", "en", ""},
+      {"ko_KR", "ko", "ko", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    LanguageScreen* s = open(c.device);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(selectedKey(s), c.key);
+    auto expected = l10n::lookupL(intl::Locale{.language = c.language, .script = c.script});
+    EXPECT_EQ(title(s), expected->chooseLanguage());
+    EXPECT_EQ(button(s), expected->continueBtn());
+    EXPECT_EQ(s->rows().size(), 31);
+  }
+  EXPECT_EQ(onboarding::languageName("zh_Hant"), QString::fromUtf8("繁體中文"));
+}
+
+TEST_F(LanguageTest, ChoosingArabicRedrawsTheScreenOnlyUntilContinue) {
+  LanguageScreen* s = open("en_US");
+  click(find<LanguageRow>(s, "language-ar"));
+  auto ar = l10n::lookupL(intl::Locale{.language = "ar"});
+  EXPECT_EQ(title(s), ar->chooseLanguage());
+  EXPECT_EQ(button(s), ar->continueBtn());
+  EXPECT_EQ(s->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(selectedKey(s), "ar");
+  settle();
+  // Nothing stored, the application keeps its language.
+  EXPECT_FALSE(store->contains("locale"));
+  EXPECT_EQ(l10n::L::of().chooseLanguage(), QString("Choose your language"));
+  EXPECT_FALSE(container->read(core::settingsProvider).locale.has_value());
+  EXPECT_EQ(location(), "/language");
+}
+
+TEST_F(LanguageTest, SettingsAppliesATapAtOnceAndHasNoContinue) {
+  LanguageScreen* s = open("en_US", true);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(find<browse::Button>(s, "language-continue"), nullptr);
+  click(find<LanguageRow>(s, "language-fr"));
+  ASSERT_TRUE(spinUntil([&] {
+    const auto locale = container->read(core::settingsProvider).locale;
+    return locale && locale->language == "fr";
+  }));
+  EXPECT_EQ(store->getString("locale"), QString("fr"));
+  EXPECT_EQ(location(), "/settings/language");
+}
+
+TEST_F(LanguageTest, ContinueStoresThePreselectedLanguageAndGoesToLogin) {
+  LanguageScreen* s = open("de_DE");
+  click(find<browse::Button>(s, "language-continue"));
+  ASSERT_TRUE(spinUntil([&] { return location() == "/login"; }));
+  EXPECT_EQ(store->getString("locale"), QString("de"));
+  EXPECT_NE(find<QWidget>(window, "login-page"), nullptr);
+}
+
+}  // namespace
+}  // namespace firstruntest

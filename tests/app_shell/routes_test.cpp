@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "shell_fixture.h"
+
+using namespace testshell;
+using core::RouteAuth;
+
+namespace {
+
+TEST(Redirect, FirstMatchingRuleDecides) {
+  const RouteAuth none{}, guest{.guest = true}, user{.signedIn = true},
+      recovery{.signedIn = true, .recovery = true};
+  struct Case {
+    bool language;
+    RouteAuth auth;
+    bool tour;
+    const char* path;
+    const char* to;  // nullptr: stays
+  };
+  const Case cases[] = {
+      {false, user, false, "/", "/language"},
+      {false, none, true, "/login", "/language"},
+      {false, none, false, "/language", nullptr},
+      {true, recovery, false, "/", "/new-password"},
+      {true, recovery, false, "/new-password", nullptr},
+      {true, none, true, "/login", "/tour"},
+      {true, none, true, "/event/x", "/tour"},
+      {true, none, true, "/tour", nullptr},
+      {true, none, false, "/tour", "/login"},
+      {true, none, false, "/", "/login"},
+      {true, none, false, "/event/x", "/login"},
+      {true, none, false, "/login", nullptr},
+      {true, none, false, "/login/email", nullptr},
+      {true, none, false, "/login/reset", nullptr},
+      {true, none, false, "/language", nullptr},
+      {true, guest, true, "/ranking", nullptr},
+      {true, guest, false, "/login", nullptr},
+      {true, guest, false, "/language", nullptr},
+      {true, guest, false, "/tour", "/login"},
+      {true, user, true, "/", nullptr},
+      {true, user, false, "/login", "/"},
+      {true, user, false, "/login/email", "/"},
+      {true, user, false, "/login/reset", "/"},
+      {true, user, false, "/language", "/"},
+      {true, user, false, "/settings/language", nullptr},
+      {true, user, false, "/tour", "/login"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto to = core::redirectFor(c.path, {c.language, c.auth, c.tour});
+    EXPECT_EQ(to.value_or("stay"), c.to ? QString(c.to) : QString("stay"));
+  }
+}
+
+TEST(Routes, RedirectRoutesAndChains) {
+  struct Case {
+    RouteAuth auth;
+    const char* go;
+    const char* at;
+    int branch;  // -1: not a shell location
+  };
+  const Case cases[] = {
+      {{.guest = true}, "/talk/event/abc", "/event/abc?c=all", -1},
+      {{.guest = true}, "/talk/event/a%2Fb", "/event/a%2Fb?c=all", -1},
+      {{.guest = true}, "/following", "/tracking", 3},
+      {{.guest = true}, "/company/xyz", "/", 0},
+      {{.guest = true}, "/talk", "/comments", 5},
+      {{.guest = true}, "/community", "/comments", 5},
+      {{.signedIn = true}, "/tour", "/", 0},  // two redirects in one navigation
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go);
+    ShellFixture f(c.auth);
+    f.router().go(c.go);
+    EXPECT_EQ(f.at(), c.at);
+    if (c.branch >= 0) EXPECT_EQ(f.branch(), c.branch);
+  }
+}
+
+TEST(Routes, FirstRunGoesToTheLanguagePage) {
+  ShellFixture f({}, /*language=*/false);
+  EXPECT_EQ(f.at(), "/language");
+}
+
+TEST(Routes, AuthChangeRunsTheRedirectAgain) {
+  ShellFixture f({.guest = true});
+  f.router().go("/ranking");
+  EXPECT_EQ(f.at(), "/ranking");
+  f.container.set(testAuth, RouteAuth{});
+  EXPECT_TRUE(spinUntil([&] { return f.router().currentLocation() == "/login"; }));
+}
+
+}  // namespace

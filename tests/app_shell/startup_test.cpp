@@ -1,0 +1,155 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "app/core/app_context.h"
+#include "app/core/routes.h"
+#include "app/core/startup.h"
+#include "fake_backend.h"
+#include "platform/backend/client.h"
+#include "platform/intl/locale.h"
+#include "platform/prefs/store.h"
+#include "platform/services/registry.h"
+#include "platform/services/testing/fake_clock.h"
+#include "shell_fixture.h"
+
+using namespace testshell;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class FakePackageInfo : public services::PackageInfo {
+ public:
+  QString appName() const override { return "Quillet"; }
+  QString version() const override {
+    ++reads;
+    return "1.4.2";
+  }
+  QString buildNumber() const override { return "37"; }
+  mutable int reads = 0;
+};
+
+struct Start {
+  bool locale;
+  bool session;
+  const char* country;  // nullptr: none stored
+  // expected
+  const char* installVersion;
+  bool returning;
+  int versionReadsBeforeCalls;
+  bool touchSeen;
+  const char* cc;
+  const char* location;
+};
+
+void prepareStore(const Start& c, const QString& backendUrl) {
+  QFile::remove(prefs::Store::defaultPath());
+  prefs::Store store;
+  store.load();
+  if (c.locale) store.setString("locale", "en");
+  if (c.country) store.setString("country", c.country);
+  if (c.session) {
+    backend::Session s;
+    s.accessToken = "access";
+    s.refreshToken = "refresh";
+    s.expiresAt = 4'000'000'000;
+    s.user.id = "u1";
+    store.setString(backend::Config::authStorageKey(backendUrl),
+                    QString::fromStdString(s.toJson().dump()));
+  }
+}  // the store writes everything before it goes
+
+TEST(Startup, RunsItsStepsInOrder) {
+  const Start cases[] = {
+      {false, false, nullptr, "1.4.2", false, 1, false, "JP", "/language"},
+      {true, true, "DE", "", true, 0, true, "DE", "/"},
+      {true, false, nullptr, "", true, 0, false, "JP", "/login"},
+  };
+  intl::setPlatformLocaleOverride(intl::Locale{"ja", {}, {}});
+  for (const Start& c : cases) {
+    SCOPED_TRACE(c.location);
+    SCOPED_TRACE(c.session);
+    fakebackend::FakeBackend fake;
+    ASSERT_TRUE(fake.listen());
+    fake.onRpc("touch_seen", [](const Json&, const fakebackend::Request&) { return Json(); });
+    fake.onRpc("ping_country", [](const Json&, const fakebackend::Request&) { return Json(); });
+    qputenv("QUILLET_BACKEND_URL", fake.url().toUtf8());
+    qputenv("QUILLET_BACKEND_KEY", "anon");
+    prepareStore(c, fake.url());
+
+    auto info = std::make_shared<FakePackageInfo>();
+    services::Registry registry;
+    registry.setPackageInfo(info);
+    registry.setClock(std::make_shared<services::FakeClock>());
+    QWidget window;
+    std::optional<std::pair<QString, bool>> install;
+    int readsAtInstall = -1;
+    core::AppContext context;
+    context.whatsNew.markInstall = [&](QString version, bool returning) -> QCoro::Task<void> {
+      install.emplace(version, returning);
+      readsAtInstall = info->reads;
+      co_return;
+    };
+    context.whatsNew.tourPending = [] { return false; };
+    core::setAppContext(context);
+
+    services::HostContext host;
+    host.window = &window;
+    host.registry = &registry;
+    bool done = false;
+    [](services::HostContext h, bool* d) -> QCoro::Task<void> {
+      co_await core::startApp(h);
+      *d = true;
+    }(host, &done);
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+
+    ASSERT_TRUE(install.has_value());
+    EXPECT_EQ(install->first, c.installVersion);
+    EXPECT_EQ(install->second, c.returning);
+    EXPECT_EQ(readsAtInstall, c.versionReadsBeforeCalls);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(480, 860));
+    EXPECT_EQ(window.minimumSize(), QSize(380, 600));
+
+    ASSERT_TRUE(spinUntil([&] { return fake.requestsTo("/rest/v1/rpc/ping_country").size(); }));
+    EXPECT_EQ(fake.requestsTo("/rest/v1/rpc/ping_country").front().json(), (Json{{"cc", c.cc}}));
+    const auto touches = fake.requestsTo("/rest/v1/rpc/touch_seen");
+    ASSERT_EQ(touches.size(), c.touchSeen ? 1 : 0);
+    if (c.touchSeen) EXPECT_EQ(touches.front().json(), (Json{{"p_version", "1.4.2+37"}}));
+    auto router = core::appContext().container->read(core::routerProvider);
+    EXPECT_EQ(router->currentLocation(), c.location);
+    core::stopApp();
+  }
+  intl::setPlatformLocaleOverride(std::nullopt);
+  qunsetenv("QUILLET_BACKEND_URL");
+}
+
+TEST(Startup, FailedPackageInfoSkipsTheInstallMarker) {
+  QFile::remove(prefs::Store::defaultPath());
+  fakebackend::FakeBackend fake;
+  ASSERT_TRUE(fake.listen());
+  qputenv("QUILLET_BACKEND_URL", fake.url().toUtf8());
+  services::Registry registry;  // no package information
+  registry.setClock(std::make_shared<services::FakeClock>());
+  bool marked = false;
+  core::AppContext context;
+  context.whatsNew.markInstall = [&](QString, bool) -> QCoro::Task<void> {
+    marked = true;
+    co_return;
+  };
+  core::setAppContext(context);
+  QWidget window;
+  services::HostContext host;
+  host.window = &window;
+  host.registry = &registry;
+  bool done = false;
+  [](services::HostContext h, bool* d) -> QCoro::Task<void> {
+    co_await core::startApp(h);
+    *d = true;
+  }(host, &done);
+  ASSERT_TRUE(spinUntil([&] { return done; }));
+  EXPECT_FALSE(marked);
+  core::stopApp();
+  qunsetenv("QUILLET_BACKEND_URL");
+}
+
+}  // namespace
