@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "fake_auth.h"
 #include "fake_backend.h"
 #include "procedures/sample_procedures.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   registerSampleProcedures(backend, dataDir);
+  // Sign-in for local runs: one confirmed demo account.
+  fakebackend::FakeAuth auth(backend);
+  auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));
   if (parser.isSet(logOption) && !backend.setLogFile(parser.value(logOption))) {
     std::fprintf(stderr, "devbackend: cannot write %s\n", qPrintable(parser.value(logOption)));
     return 1;

@@ -111,8 +111,9 @@ TEST_F(RecallTest, BrowseBlocksOnlyInKorean) {
     settle();
     const bool ko = QString(lang) == "ko";
     if (ko) {
-      ASSERT_TRUE(spinUntil([&] { return find<QWidget>(s.get(), "recall-browse-tags"); }));
-      EXPECT_NE(find<QWidget>(s.get(), "recall-browse-people"), nullptr);
+      // Tags and people load with separate requests; either may come first.
+      EXPECT_TRUE(spinUntil([&] { return find<QWidget>(s.get(), "recall-browse-tags"); }));
+      EXPECT_TRUE(spinUntil([&] { return find<QWidget>(s.get(), "recall-browse-people"); }));
     } else {
       EXPECT_EQ(find<QWidget>(s.get(), "recall-browse-tags"), nullptr);
       EXPECT_TRUE(fake.requestsTo("/rest/v1/rpc/popular_tags").isEmpty());

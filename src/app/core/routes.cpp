@@ -9,7 +9,6 @@
 #include "app/features/auth/login_screen.h"
 #include "app/features/auth/new_password_screen.h"
 #include "app/features/auth/reset_password_screen.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/features/event/event_screen.h"
 #include "app/features/feed/feed_screen.h"
 #include "app/features/home/home_screen.h"
@@ -61,16 +60,16 @@ Route branchRoute(int index) {
 // first pages are built while the router itself is still being made.
 auth::AuthNav appAuthNav() {
   return {[](const QString& to) {
-            if (auto* r = browse::currentRouter()) r->go(to);
+            if (auto* r = widgets::currentRouter()) r->go(to);
           },
           [](const QString& to) {
-            if (auto* r = browse::currentRouter()) r->push(to);
+            if (auto* r = widgets::currentRouter()) r->push(to);
           },
           [] {
-            if (auto* r = browse::currentRouter()) r->pop();
+            if (auto* r = widgets::currentRouter()) r->pop();
           },
           [] {
-            auto* r = browse::currentRouter();
+            auto* r = widgets::currentRouter();
             return r && r->canPop();
           }};
 }
@@ -170,7 +169,6 @@ router::Config routeConfig(state::Container& container) {
 const state::Provider<std::shared_ptr<router::Router>> routerProvider([](state::Ref& ref) {
   state::Container& container = ref.container();
   auto router = std::make_shared<router::Router>(routeConfig(container));
-  browse::setRouter(router.get());
   widgets::setRouter(router.get());
   auto* listenable = new AuthListenable(container, router.get());
   router->refreshOn(listenable, &AuthListenable::changed);

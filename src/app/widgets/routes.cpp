@@ -25,6 +25,7 @@ QString tagRoute(const QString& tag) { return QStringLiteral("/tag/") + componen
 QString eventRoute(const QString& id) { return QStringLiteral("/event/") + component(id); }
 
 void setRouter(router::Router* r) { current() = r; }
+router::Router* currentRouter() { return current(); }
 void setPushHook(void (*hook)(const QString&)) { pushHook = hook; }
 
 void pushRoute(const QString& location) {

@@ -18,6 +18,7 @@ QString eventRoute(const QString& id);
 // The application object registers its router; taps push onto it. Without one (tests that
 // do not navigate) a push only reaches the hook below.
 void setRouter(router::Router* router);
+router::Router* currentRouter();
 // Every push also goes to this hook when set (tests).
 void setPushHook(void (*hook)(const QString& location));
 void pushRoute(const QString& location);

@@ -1,6 +1,5 @@
 #include "app/features/browse_controls/nav.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include "app/widgets/routes.h"
@@ -10,10 +9,6 @@
 
 namespace browse {
 namespace {
-QPointer<router::Router>& current() {
-  static QPointer<router::Router> r;
-  return r;
-}
 std::function<void(const QString&)>& goHook() {
   static std::function<void(const QString&)> hook;
   return hook;
@@ -24,11 +19,12 @@ void push(const QString& location) { widgets::pushRoute(location); }
 
 void go(const QString& location) {
   if (goHook()) goHook()(location);
-  if (router::Router* r = current()) r->go(location);
+  if (router::Router* r = widgets::currentRouter()) r->go(location);
 }
 
-void setRouter(router::Router* router) { current() = router; }
-router::Router* currentRouter() { return current(); }
+// One router registry serves every screen: the shared components keep it.
+void setRouter(router::Router* router) { widgets::setRouter(router); }
+router::Router* currentRouter() { return widgets::currentRouter(); }
 void setGoHook(std::function<void(const QString&)> hook) { goHook() = std::move(hook); }
 
 void openSibling() { widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kSiblingUrl))); }
