@@ -125,6 +125,16 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
     widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kTermsUrl)));
   });
   col->addWidget(consent, 0, Qt::AlignHCenter);
+
+  // The operator's legal-information line, a build setting; an empty setting shows nothing.
+  const QString legalText = QString::fromUtf8(buildsettings::kLegalLine);
+  if (!legalText.isEmpty()) {
+    auto* legal = plainLabel(legalText, this);
+    legal->setObjectName(QStringLiteral("login-legal"));
+    legal->setAlignment(Qt::AlignHCenter);
+    legal->setStyleSheet(QString("color:%1;font-size:11px").arg(ql.muted.name()));
+    col->addWidget(legal, 0, Qt::AlignHCenter);
+  }
 }
 
 void LoginScreen::showRunning() {
