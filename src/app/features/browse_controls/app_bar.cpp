@@ -6,6 +6,8 @@
 
 #include "app/core/theme.h"
 #include "app/widgets/styled_text.h"
+#include "app/features/browse_controls/nav.h"
+#include "platform/router/router.h"
 
 namespace browse {
 
@@ -18,6 +20,7 @@ AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent)
   row->setSpacing(4);
   if (onBack) {
     auto* back = new widgets::StyledText(this);
+    back_ = back;
     back->setObjectName(QStringLiteral("app-bar-back"));
     back->setAccessibleRole(QAccessible::Button);
     back->setAccessibleName(QStringLiteral("Back"));
@@ -47,16 +50,22 @@ AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent)
 
 void AppBar::paintEvent(QPaintEvent*) {}
 
-}  // namespace browse
+// A page is built before the router puts it on its stack, so whether there is a page to go
+// back to is known only once the bar is shown.
+void AppBar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!back_) return;
+  router::Router* r = currentRouter();
+  back_->setVisible(!r || r->canPop());
+}
 
-#include "app/features/browse_controls/nav.h"
-#include "platform/router/router.h"
+}  // namespace browse
 
 namespace browse {
 
 std::function<void()> backAction() {
   router::Router* r = currentRouter();
-  if (!r || !r->canPop()) return {};
+  if (!r) return {};
   return [p = QPointer<router::Router>(r)] {
     if (p && p->canPop()) p->pop();
   };

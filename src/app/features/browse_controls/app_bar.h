@@ -15,12 +15,15 @@ class AppBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QString title_;
+  QWidget* back_ = nullptr;
 };
 
-// A back action that pops the router when it can pop, else none.
+// A back action that pops the router; none without a router. The bar shows it only while
+// the router can pop.
 std::function<void()> backAction();
 
 }  // namespace browse
