@@ -18,6 +18,7 @@
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
 #include "app/core/secret_storage.h"
+#include "app/core/theme_fonts.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
 
@@ -133,6 +134,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
       auto* column = new QVBoxLayout(host.window);
       column->setContentsMargins(0, 0, 0, 0);
     }
+    loadAppFonts();  // before the first text style names the bundled family
     rt.app = new shell::QuilletApp(host.window, c);
     host.window->layout()->addWidget(rt.app);
   }
