@@ -11,6 +11,7 @@
 #include "app/features/about/store_button.h"
 #include "app/features/browse_controls/nav.h"
 #include "app/l10n/l.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/app_mark.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/ql_scaffold.h"
@@ -113,14 +114,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
   column_->addWidget(links);
   column_->addStretch(1);
 
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("about-scroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(content);
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
+  auto* scroll = widgets::pageScroll(content, QStringLiteral("about-scroll"));
 
   auto* frame = new widgets::QlScaffold(scroll, nullptr, nullptr, kMaxWidth, this);
   auto* outer = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "app/features/onboarding/language_names.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/l10n/lookup.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/double_rule.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/styled_text.h"
@@ -80,14 +81,7 @@ LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Containe
     rows_.append(row);
   }
   rowsLayout->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("language-scroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(list);
-  scroll->viewport()->setAutoFillBackground(false);
-  list->setAutoFillBackground(false);
+  auto* scroll = widgets::pageScroll(list, QStringLiteral("language-scroll"));
   column->addWidget(scroll, 1);
 
   bottomHolder_ = new QVBoxLayout;

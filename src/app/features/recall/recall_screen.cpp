@@ -16,6 +16,7 @@
 #include "app/features/recall/recall_field.h"
 #include "app/features/recall/recall_pieces.h"
 #include "app/l10n/l.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/link_chip.h"
@@ -91,14 +92,7 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent,
   column->addLayout(parts_);
   column->addStretch(1);
 
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("recall-scroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(content);
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
+  auto* scroll = widgets::pageScroll(content, QStringLiteral("recall-scroll"));
   auto* frame = new widgets::QlScaffold(
       scroll, new browse::AppBar(l.tabRecall(), browse::backAction()), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);

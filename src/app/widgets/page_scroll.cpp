@@ -1,0 +1,19 @@
+#include "app/widgets/page_scroll.h"
+
+#include <QScrollArea>
+
+namespace widgets {
+
+QScrollArea* pageScroll(QWidget* content, const QString& objectName) {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(objectName);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(content);
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  return scroll;
+}
+
+}  // namespace widgets
