@@ -60,6 +60,22 @@ TEST(Paragraph, EllipsisFollowsTheCutSpanAndSkipsTrailingBlanks) {
   EXPECT_TRUE(p.shownText().startsWith(QStringLiteral("Lead")));
 }
 
+TEST(Paragraph, SwitchingBetweenWidthsGivesTheLayoutOfEachWidth) {
+  // Earlier widths are kept: going back must show that width's lines, not the last ones.
+  const ParagraphOptions options{.maxLines = 3};
+  auto fresh = [&](qreal w) {
+    Paragraph p({TextSpan{.text = kLong}}, base(), options);
+    p.layout(w);
+    return std::tuple(p.size(), p.lineCount(), p.truncated(), p.shownText());
+  };
+  Paragraph p({TextSpan{.text = kLong}}, base(), options);
+  for (qreal w : {120.0, 400.0, 120.0, 900.0, 60.0, 250.0, 400.0, 120.0, -1.0, 120.0}) {
+    p.layout(w);
+    EXPECT_EQ(std::tuple(p.size(), p.lineCount(), p.truncated(), p.shownText()), fresh(w))
+        << w;
+  }
+}
+
 TEST(Paragraph, SpansChangeTheLayout) {
   const QString word = QStringLiteral("Headline");
   Paragraph regular({TextSpan{.text = word}}, base());

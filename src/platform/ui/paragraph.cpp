@@ -136,8 +136,7 @@ std::shared_ptr<Paragraph::Built> Paragraph::build(const QString& text, qreal wi
   const bool scale = options_.scaleDownToFit;
   const bool bounded = width >= 0 && !scale;
   const Setup s = setupFor(base_, spans_, options_, text, bounded);
-  const qreal lineWidth =
-      bounded ? width : std::ceil(oneLineWidth(text, formatsFor(spans_, 0, text.size()), s));
+  const qreal lineWidth = bounded ? width : std::ceil(naturalWidth());
   b->main.setText(text);
   b->main.setFormats(formatsFor(spans_, 0, text.size()));
   qreal y = layLines(b->main, s, lineWidth, 0);
@@ -195,6 +194,18 @@ std::shared_ptr<Paragraph::Built> Paragraph::build(const QString& text, qreal wi
 
 void Paragraph::layout(qreal width) {
   if (built_ && width == width_) return;
+  for (int i = 0; i < kKept; ++i) {
+    if (!laid_[i].built || laid_[i].width != width) continue;
+    const Laid hit = laid_[i];
+    for (int j = i; j > 0; --j) laid_[j] = laid_[j - 1];
+    laid_[0] = hit;
+    width_ = hit.width;
+    built_ = hit.built;
+    size_ = hit.size;
+    scale_ = hit.scale;
+    truncated_ = hit.truncated;
+    return;
+  }
   width_ = width;
   const QString t = text();
   built_ = build(t, width);
@@ -207,6 +218,8 @@ void Paragraph::layout(qreal width) {
     scale_ = 0;
   }
   size_ = size * scale_;
+  for (int j = kKept - 1; j > 0; --j) laid_[j] = laid_[j - 1];
+  laid_[0] = Laid{width_, built_, size_, scale_, truncated_};
 }
 
 int Paragraph::lineCount() const {
@@ -217,9 +230,11 @@ int Paragraph::lineCount() const {
 QString Paragraph::shownText() const { return built_ ? built_->shown : text(); }
 
 qreal Paragraph::naturalWidth() const {
+  if (natural_) return *natural_;
   const QString t = text();
   const Setup s = setupFor(base_, spans_, options_, t, false);
-  return oneLineWidth(t, formatsFor(spans_, 0, t.size()), s);
+  natural_ = oneLineWidth(t, formatsFor(spans_, 0, t.size()), s);
+  return *natural_;
 }
 
 qreal Paragraph::heightForWidth(qreal width) const {

@@ -66,6 +66,18 @@ class Paragraph {
   QList<TextSpan> spans_;
   TextStyle base_;
   ParagraphOptions options_;
+  // Layout asks the same text at a few widths in turn (natural width, then the real one):
+  // the last few results are kept so switching between them lays out nothing.
+  struct Laid {
+    qreal width = -2;
+    std::shared_ptr<Built> built;
+    QSizeF size;
+    qreal scale = 1;
+    bool truncated = false;
+  };
+  static constexpr int kKept = 3;
+  Laid laid_[kKept];
+  mutable std::optional<qreal> natural_;
   std::shared_ptr<Built> built_;
   qreal width_ = -2;
   QSizeF size_;
