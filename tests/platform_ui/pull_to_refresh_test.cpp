@@ -92,6 +92,23 @@ TEST_F(PullTest, OverscrollAtTheTopPastTheThreshold) {
   EXPECT_EQ(started.count(), 2);
 }
 
+TEST_F(PullTest, OneWheelGestureRefreshesOnce) {
+  QSignalSpy done(pull, &PullToRefresh::refreshFinished);
+  // A long turn of the wheel, notches arriving while and after the refresh runs.
+  for (int i = 0; i < 12; ++i) {
+    wheel(120);
+    QTest::qWait(20);
+  }
+  ASSERT_TRUE(finished(done));
+  EXPECT_EQ(runs, 1);
+  // After a pause a new pull refreshes again.
+  QTest::qWait(PullToRefresh::kIdleResetMs + 100);
+  wheel(120);
+  wheel(120);
+  ASSERT_TRUE(done.wait(2000));
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(PullTest, AFailingCallbackStopsTheIndicator) {
   fail = true;
   QSignalSpy done(pull, &PullToRefresh::refreshFinished);

@@ -80,12 +80,20 @@ bool PullToRefresh::atTop() const {
 }
 
 void PullToRefresh::addOverscroll(qreal pixels) {
-  if (!lastOverscroll_.isValid() || lastOverscroll_.elapsed() > kIdleResetMs) overscroll_ = 0;
+  const bool sameGesture =
+      lastOverscroll_.isValid() && lastOverscroll_.elapsed() <= kIdleResetMs;
   lastOverscroll_.restart();
+  if (!sameGesture) {
+    overscroll_ = 0;
+    spent_ = false;
+  }
+  // One pull, one refresh: the rest of a long wheel turn or fling is ignored until it pauses.
+  if (running_) spent_ = true;
+  if (spent_) return;
   overscroll_ += pixels;
   if (overscroll_ >= kThreshold) {
     overscroll_ = 0;
-    lastOverscroll_.invalidate();
+    spent_ = true;
     trigger();
   }
 }
@@ -100,7 +108,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
       const qreal dy = !e->pixelDelta().isNull() ? e->pixelDelta().y()
                                                  : e->angleDelta().y() / 120.0 * kWheelNotch;
       // Only a pull that starts at the top counts; scrolling that reaches it does not.
-      if (dy > 0 && atTop() && !running_) {
+      if (dy > 0 && atTop()) {
         addOverscroll(dy);
       } else {
         overscroll_ = 0;

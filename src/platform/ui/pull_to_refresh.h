@@ -48,6 +48,7 @@ class PullToRefresh : public QObject {
   RefreshIndicator* indicator_;
   bool running_ = false;
   qreal overscroll_ = 0;
+  bool spent_ = false;  // this gesture already refreshed
   QElapsedTimer lastOverscroll_;
   std::optional<qreal> dragStartY_;
 };
