@@ -80,6 +80,27 @@ TEST_F(PaperTest, TaglineWidthsOfPillAndTrailing) {
   EXPECT_GT(line.pill()->x(), line.dot()->x());  // mirrored
 }
 
+TEST_F(PaperTest, TextInTheOtherDirectionKeepsItsOwnOrder) {
+  // Backend text may be in another script than the interface; it is still aligned by the
+  // interface's direction, but its runs read in their own order.
+  struct Case {
+    const char* text;
+    Qt::LayoutDirection ui, want;
+  } cases[] = {
+      {"1997 외환위기와 IMF 구제금융.", Qt::RightToLeft, Qt::LeftToRight},
+      {"example.org · مؤرشف", Qt::RightToLeft, Qt::RightToLeft},
+      {"1999", Qt::RightToLeft, Qt::RightToLeft},
+      {"שלום עולם.", Qt::LeftToRight, Qt::RightToLeft},
+      {"Mixed שלום", Qt::LeftToRight, Qt::LeftToRight},
+      {"2026.12.16", Qt::LeftToRight, Qt::LeftToRight},
+  };
+  for (const Case& c : cases) {
+    TextBlock block({Span{QString::fromUtf8(c.text), ui::TextStyle{.pixelSize = 14}}});
+    block.layout(300, c.ui);
+    EXPECT_EQ(block.textDirection(), c.want) << c.text;
+  }
+}
+
 TEST_F(PaperTest, StatusDotShapes) {
   const struct {
     const char* status;

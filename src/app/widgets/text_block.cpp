@@ -31,6 +31,28 @@ QString flattened(QString s, bool oneLine) {
   return s;
 }
 
+// Backend text in another script (a Korean title in the Arabic interface) keeps its own
+// reading order; text holding letters of the interface's direction, or none, follows it.
+Qt::LayoutDirection baseDirection(const QString& text, Qt::LayoutDirection ui) {
+  bool ltr = false, rtl = false;
+  for (char32_t c : text.toUcs4()) {
+    switch (QChar::direction(c)) {
+      case QChar::DirL:
+        ltr = true;
+        break;
+      case QChar::DirR:
+      case QChar::DirAL:
+        rtl = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (ui == Qt::RightToLeft && ltr && !rtl) return Qt::LeftToRight;
+  if (ui != Qt::RightToLeft && rtl && !ltr) return Qt::RightToLeft;
+  return ui;
+}
+
 }  // namespace
 
 TextBlock::TextBlock(QList<Span> spans, TextOptions options)
@@ -65,7 +87,7 @@ void TextBlock::rebuild() {
   o.maxLines = options_.overflow == Overflow::ellipsis ? options_.maxLines : 0;
   // QTextOption leaves leading/trailing unresolved: give it left or right.
   o.alignment = absoluteAlignment(options_.align, direction_);
-  o.direction = direction_;
+  o.direction = baseDirection(plainText(), direction_);
   o.scaleDownToFit = options_.overflow == Overflow::scaleDown;
   ui::TextStyle paragraphBase = base;
   paragraphBase.color.reset();  // each span brings its own colour

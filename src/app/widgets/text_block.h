@@ -44,6 +44,8 @@ class TextBlock {
   qreal naturalWidth() const;  // on one line without limits
   qreal lineAdvance() const;
   int lineCount() const { return paragraph_.lineCount(); }
+  // The reading order the text is laid out in (after layout).
+  Qt::LayoutDirection textDirection() const { return paragraph_.options().direction; }
   bool overflowed() const { return overflowed_; }
   qreal scale() const { return paragraph_.scale(); }
   QString shownText() const { return paragraph_.shownText(); }
