@@ -25,6 +25,7 @@
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "qt_print.h"
+#include "spin.h"
 
 namespace browsetest {
 
@@ -37,19 +38,9 @@ inline QString uid(int n) {
 // 2026-03-04T03:00:00Z, noon in Seoul (a Wednesday).
 inline const data::Instant kNow = *data::Instant::parseIso("2026-03-04T03:00:00Z");
 
-inline bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using testsupport::spinUntil;
 // Lets queued rebuilds and replies settle for a moment.
-inline void settle(int ms = 60) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+inline void settle(int ms = 60) { testsupport::settleFor(ms); }
 
 // Runs a task to its end (failures swallowed) and sets *done.
 inline QCoro::Task<void> markDone(QCoro::Task<void> task, bool* done) {
@@ -116,10 +107,7 @@ class BrowseFixture : public ::testing::Test {
     core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
     fake = std::make_unique<fakebackend::FakeBackend>();
     fake->listen();
-    fake->addEmbed("events", "timeline_entries", "event_id");
-    fake->setRows("events", Json::array());
-    fake->setRows("timeline_entries", Json::array());
-    fake->setRows("event_redirects", Json::array());
+    fake->addEventTables();
     fake->onFunction("translate", [](const fakebackend::Request&) {
       return std::pair<int, Json>{200, Json::object()};
     });

@@ -12,6 +12,7 @@
 #include "app/data/repo.h"
 #include "fake_backend.h"
 #include "platform/backend/client.h"
+#include "spin.h"
 
 namespace testdata {
 
@@ -31,12 +32,7 @@ inline Json eventRow(int n, Json extra = Json::object()) {
 }
 
 // Runs the event loop until the condition holds or 5 s pass.
-inline bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using testsupport::spinUntil;
 
 template <class T>
 struct Outcome {
@@ -89,10 +85,7 @@ class RepoFixture {
   RepoFixture() {
     fake = std::make_unique<fakebackend::FakeBackend>();
     fake->listen();
-    fake->addEmbed("events", "timeline_entries", "event_id");
-    fake->setRows("timeline_entries", Json::array());
-    fake->setRows("events", Json::array());
-    fake->setRows("event_redirects", Json::array());
+    fake->addEventTables();
     backend::Config config;
     config.url = fake->url();
     config.anonKey = "anon";

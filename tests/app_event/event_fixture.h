@@ -25,6 +25,7 @@
 #include "platform/router/router.h"
 #include "platform/services/registry.h"
 #include "platform/services/testing/fake_clock.h"
+#include "spin.h"
 
 namespace eventtest {
 
@@ -44,19 +45,9 @@ inline QString uid(int n) {
   return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-inline bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using testsupport::spinUntil;
 
-inline void settle(int ms = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+inline void settle(int ms = 30) { testsupport::settleFor(ms); }
 
 struct EventRow {
   int n;
@@ -73,10 +64,7 @@ class EventFixture : public ::testing::Test {
     core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
     fake = std::make_unique<fakebackend::FakeBackend>();
     fake->listen();
-    fake->addEmbed("events", "timeline_entries", "event_id");
-    fake->setRows("events", Json::array());
-    fake->setRows("timeline_entries", Json::array());
-    fake->setRows("event_redirects", Json::array());
+    fake->addEventTables();
     fake->onFunction("translate", [](const fakebackend::Request&) {
       return std::pair<int, Json>{200, Json::object()};
     });

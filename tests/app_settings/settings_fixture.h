@@ -13,17 +13,13 @@
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
 #include "platform/services/testing/fake_clock.h"
+#include "spin.h"
 
 namespace testsettings {
 
 using Json = nlohmann::ordered_json;
 
-inline bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using testsupport::spinUntil;
 
 // Awaits a task in the event loop; rethrows its failure.
 inline void run(QCoro::Task<void> task) {

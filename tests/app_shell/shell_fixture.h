@@ -19,15 +19,11 @@
 #include "platform/prefs/store.h"
 #include "platform/services/registry.h"
 #include "platform/services/testing/fake_clock.h"
+#include "spin.h"
 
 namespace testshell {
 
-inline bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using testsupport::spinUntil;
 
 inline const auto testAuth = state::stateProvider<core::RouteAuth>(core::RouteAuth{});
 inline const auto testBadge = state::stateProvider<int>(0);

@@ -131,6 +131,12 @@ Json& FakeBackend::table(const QString& name) {
 
 bool FakeBackend::hasTable(const QString& name) const { return d->schema.tables.contains(name); }
 
+void FakeBackend::addEventTables() {
+  addEmbed("events", "timeline_entries", "event_id");
+  for (const char* t : {"events", "timeline_entries", "event_redirects"})
+    setRows(QString::fromLatin1(t), nlohmann::ordered_json::array());
+}
+
 void FakeBackend::addEmbed(const QString& parent, const QString& child, const QString& fkColumn,
                            const QString& parentKey) {
   d->schema.embeds.append({parent, child, fkColumn, parentKey});

@@ -76,6 +76,8 @@ class FakeBackend : public QObject {
   // `child` rows whose `fkColumn` equals the parent's `parentKey` embed as `child(...)`.
   void addEmbed(const QString& parent, const QString& child, const QString& fkColumn,
                 const QString& parentKey = "id");
+  // The event tables the data layer reads, empty, with the records embedded in events.
+  void addEventTables();
   // Columns that identify a row for upserts without on_conflict (default: "id").
   void setPrimaryKey(const QString& table, const QStringList& columns);
 
