@@ -156,11 +156,20 @@ Json searchEvents(const SampleContext& c, const Json& params) {
   for (const Json& t : c.entries()) recordTitles[str(t, "event_id")] << str(t, "title");
   std::vector<std::pair<int, const Json*>> scored;
   for (const Json& e : c.events()) {
-    const QList<std::pair<int, QStringList>> fields = {
+    QList<std::pair<int, QStringList>> fields = {
         {3, QStringList{str(e, "title")} + texts(e, "aliases")},
         {2, texts(e, "tags") + texts(e, "people")},
         {1, QStringList{str(e, "summary"), str(e, "current_status")} +
                 recordTitles.value(str(e, "id"))}};
+    // The real search understands any language: here the sample translations stand in.
+    for (const auto& [lang, byId] : c.translations) {
+      const auto it = byId.find(str(e, "id").toStdString());
+      if (it == byId.end() || !it->is_object()) continue;
+      fields[0].second << str(*it, "t");
+      fields[2].second << str(*it, "s") << str(*it, "c");
+      if (it->contains("e") && (*it)["e"].is_object())
+        for (const auto& [id, rec] : (*it)["e"].items()) fields[2].second << str(rec, "t");
+    }
     int score = 0;
     for (const QString& w : words) {
       int best = 0;

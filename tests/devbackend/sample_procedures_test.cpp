@@ -100,6 +100,10 @@ TEST_F(SampleProcedures, ListsAnswerEventRows) {
   ASSERT_FALSE(found.body.empty());
   EXPECT_EQ(found.body[0]["id"], idOf("아폴로 11호 달 착륙").toStdString());
   EXPECT_TRUE(rpc("search_events", {{"q", "없는말없는말"}, {"lim", 20}}).body.empty());
+  // Words of a translation find the event too, as they would for a reader of that language.
+  const HttpAnswer english = rpc("search_events", {{"q", "bank outage"}, {"lim", 20}});
+  ASSERT_FALSE(english.body.empty());
+  EXPECT_EQ(english.body[0]["id"], idOf("하람은행 전산 장애").toStdString());
 
   const HttpAnswer tagged = rpc("events_by_tag", {{"p_tag", "경전철"}, {"lim", 60}});
   EXPECT_EQ(tagged.body.size(), 4u);
