@@ -24,7 +24,7 @@ class ScreenTest : public AuthAppTest {
     nav.go = [this](const QString& to) { moves << "go " + to; };
     nav.push = [this](const QString& to) { moves << "push " + to; };
     nav.pop = [this] { moves << "pop"; };
-    nav.canPop = [] { return false; };
+    nav.canPop = [this] { return canPop; };
   }
   template <typename Screen>
   Screen* show() {
@@ -57,9 +57,37 @@ class ScreenTest : public AuthAppTest {
   }
 
   auth::AuthNav nav;
+  bool canPop = false;
   QStringList moves;
   std::unique_ptr<QWidget> window;
 };
+
+TEST_F(ScreenTest, PushedScreensShowTheirBackButtonOnceStacked) {
+  // The router stacks a pushed screen only after building it: the back button must follow
+  // what holds when the screen is shown, not when it was built.
+  struct Case {
+    std::function<QWidget*()> show;
+    const char* back;
+  };
+  const Case cases[] = {
+      {[&] { return show<auth::EmailAuthScreen>(); }, "back"},
+      {[&] { return show<auth::ResetPasswordScreen>(); }, "back"},
+      {[&] { return show<auth::LoginScreen>(); }, "login-back"},
+  };
+  for (const Case& c : cases) {
+    canPop = false;
+    QWidget* screen = c.show();
+    auto* back = child<QPushButton>(c.back);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isVisibleTo(window.get())) << c.back;
+    screen->hide();
+    canPop = true;
+    screen->show();
+    EXPECT_TRUE(back->isVisibleTo(window.get())) << c.back;
+    click(c.back);
+    EXPECT_EQ(moves.takeLast(), "pop");
+  }
+}
 
 TEST_F(ScreenTest, EmailFormChecksLocallyFirst) {
   show<auth::EmailAuthScreen>();
@@ -148,7 +176,7 @@ TEST_F(ScreenTest, NewPasswordKeepsAReusedOneAndLeavesARefusedSession) {
 
 TEST_F(ScreenTest, LoginRunsOneSignInAtATimeAndCancelsQuietly) {
   auto* screen = show<auth::LoginScreen>();
-  EXPECT_EQ(window->findChild<QPushButton*>("login-back"), nullptr);  // nothing to go back to
+  EXPECT_FALSE(child<QPushButton>("login-back")->isVisibleTo(window.get()));  // nowhere to go
   click("login-google");
   click("login-google");
   click("login-kakao");

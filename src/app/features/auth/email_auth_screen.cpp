@@ -30,11 +30,8 @@ EmailAuthScreen::EmailAuthScreen(state::Container& container, AuthNav nav, QWidg
 
   // The form.
   QVBoxLayout* col = nullptr;
-  QPushButton* back = nullptr;
-  if (nav_.canPop && nav_.canPop()) {
-    back = textButton("back", QStringLiteral("←"), this);
-    connect(back, &QPushButton::clicked, this, [this] { nav_.pop(); });
-  }
+  QPushButton* back = backButton("back", nav_, this);
+  showWhileCanPop(back, nav_, this);
   QWidget* bar = appBar(l.signIn(), back, nullptr);
   title_ = bar->findChild<QLabel*>("app-bar-title");
   views_->addWidget(formPage(bar, &col, nullptr));

@@ -1,7 +1,9 @@
 #include "app/features/auth/form_parts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -52,6 +54,42 @@ QPushButton* textButton(const QString& name, const QString& label, QWidget* pare
   b->setStyleSheet(QString("QPushButton{border:none;color:%1;font-weight:600;padding:8px}")
                        .arg((muted ? ql.muted : ql.ink).name(QColor::HexArgb)));
   return b;
+}
+
+namespace {
+
+// Runs `onShow` each time the watched widget is shown.
+class ShowWatch : public QObject {
+ public:
+  ShowWatch(QWidget* watched, std::function<void()> onShow)
+      : QObject(watched), onShow_(std::move(onShow)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) onShow_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onShow_;
+};
+
+}  // namespace
+
+void showWhileCanPop(QWidget* shown, const AuthNav& nav, QWidget* screen) {
+  if (!shown) return;
+  auto update = [p = QPointer<QWidget>(shown), canPop = nav.canPop] {
+    if (p) p->setVisible(canPop && canPop());
+  };
+  update();
+  new ShowWatch(screen, update);
+}
+
+QPushButton* backButton(const QString& name, const AuthNav& nav, QWidget* screen) {
+  if (!nav.canPop || !nav.pop) return nullptr;
+  QPushButton* back = textButton(name, QStringLiteral("\u2190"), screen);
+  QObject::connect(back, &QPushButton::clicked, screen, [pop = nav.pop] { pop(); });
+  return back;
 }
 
 QWidget* appBar(const QString& title, QPushButton* leading, QWidget* parent) {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "app/features/auth/auth_nav.h"
+
 class QVBoxLayout;
 
 namespace auth {
@@ -18,6 +20,11 @@ QLineEdit* textField(const QString& name, const QString& label, bool obscured,
 QPushButton* filledButton(const QString& name, const QString& label, QWidget* parent);
 QPushButton* textButton(const QString& name, const QString& label, QWidget* parent,
                         bool muted = false);
+// A "←" button that pops, shown only while there is a page to go back to (`shown`, the
+// button or its whole bar). A screen is built before the router stacks it, so this is
+// decided again whenever `screen` is shown. None without a way to pop.
+QPushButton* backButton(const QString& name, const AuthNav& nav, QWidget* screen);
+void showWhileCanPop(QWidget* shown, const AuthNav& nav, QWidget* screen);
 // A bar with an optional leading button and a title.
 QWidget* appBar(const QString& title, QPushButton* leading, QWidget* parent);
 // A scaffold around a padded column; `column` receives the column's layout.

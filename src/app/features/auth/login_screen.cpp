@@ -54,13 +54,12 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   setObjectName("login-screen");
   const auto& l = l10n::L::of(this);
   const core::Ql ql = core::Ql::of(this);
-  QPushButton* back = nullptr;
-  if (nav_.canPop && nav_.canPop()) {
-    back = textButton("login-back", QStringLiteral("←"), this);
-    connect(back, &QPushButton::clicked, this, [this] { nav_.pop(); });
-  }
+  // The bar holds only the back button: it is there only while there is somewhere to go.
+  QPushButton* back = backButton("login-back", nav_, this);
+  QWidget* bar = back ? appBar({}, back, nullptr) : nullptr;
+  showWhileCanPop(bar, nav_, this);
   QVBoxLayout* col = nullptr;
-  auto* page = formPage(back ? appBar({}, back, nullptr) : nullptr, &col, this);
+  auto* page = formPage(bar, &col, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(page);

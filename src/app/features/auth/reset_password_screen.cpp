@@ -19,11 +19,8 @@ ResetPasswordScreen::ResetPasswordScreen(state::Container& container, AuthNav na
   QVBoxLayout* col = nullptr;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  QPushButton* back = nullptr;
-  if (nav_.canPop && nav_.canPop()) {
-    back = textButton("back", QStringLiteral("←"), this);
-    connect(back, &QPushButton::clicked, this, [this] { nav_.pop(); });
-  }
+  QPushButton* back = backButton("back", nav_, this);
+  showWhileCanPop(back, nav_, this);
   outer->addWidget(formPage(appBar(l.resetPassword(), back, nullptr), &col, nullptr));
   auto* body = new QLabel(l.resetPasswordBody(), this);
   body->setTextFormat(Qt::PlainText);
