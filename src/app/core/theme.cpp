@@ -90,7 +90,16 @@ QString styleSheetFor(const Ql& ql) {
              " border: 2px solid %2; padding: 7px 11px; }\n"
              "QMenu { background: %1; color: %2; border: 1px solid %6; border-radius: 8px; }\n"
              "QMenu::item:selected { background: %7; }\n"
-             "QToolTip { background: %1; color: %2; border: 1px solid %6; }\n")
+             "QToolTip { background: %1; color: %2; border: 1px solid %6; }\n"
+             // Thin bars in the page's own colours, without arrow buttons.
+             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }\n"
+             "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }\n"
+             "QScrollBar::handle { background: %6; border-radius: 3px; margin: 2px; }\n"
+             "QScrollBar::handle:vertical { min-height: 32px; }\n"
+             "QScrollBar::handle:horizontal { min-width: 32px; }\n"
+             "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %3; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
       .arg(n(ql.surface), n(ql.ink), n(ql.muted), n(ql.accent), n(ql.onAccent), n(ql.line),
            n(ql.press()));
 }
