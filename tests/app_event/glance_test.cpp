@@ -73,6 +73,10 @@ TEST(BarsGeometry, WorkedCases) {
       {7, 300, 5, 12, 0, 7, 120},
       {8, 100, 5, 8.125, 0, 8, 100},
       {2, 10, 5, 5, 0, 2, 10},  // too narrow still shows two bars
+      // Bars that exactly fill the width keep every bin despite rounding.
+      {7, 67, 5, 5.285714285714286, 0, 7, 67},
+      {13, 135, 5, 5.769230769230769, 0, 13, 135},
+      {26, 345, 5, 8.461538461538462, 0, 26, 345},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bins);

@@ -12,7 +12,9 @@ BarsGeometry barsGeometry(int binCount, qreal width) {
   if (binCount <= 0) return g;
   g.gap = binCount <= 30 ? 5 : 3;
   g.barWidth = std::clamp((width + g.gap) / binCount - g.gap, qreal(5), qreal(12));
-  g.fit = int(std::floor((width + g.gap) / (g.barWidth + g.gap)));
+  // Bars that fill the width exactly must all fit: rounding in the division above can leave
+  // the quotient a hair below the whole number and cut the oldest bin.
+  g.fit = int(std::floor((width + g.gap) / (g.barWidth + g.gap) + 1e-9));
   const int wanted = std::max(g.fit, 2);
   g.start = std::max(0, binCount - wanted);
   g.shown = binCount - g.start;
