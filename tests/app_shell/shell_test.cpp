@@ -1,6 +1,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/core/theme.h"
+
 #include "app/features/shell/app_tab_bar.h"
 #include "app/features/shell/app_top_menu.h"
 #include "app/features/shell/deep_links.h"
@@ -80,6 +82,10 @@ TEST(Shell, MoreSheetFromTheTabBar) {
   QWidget* more = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (more = f.window.findChild<QWidget*>("more-5")); }));
   EXPECT_EQ(more->property("weight").toInt(), 800);
+  // The sheet stands on the page background, its handle band too.
+  QWidget* panel = f.window.findChild<QWidget*>("modal-panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->grab().toImage().pixelColor(4, 4).rgb(), core::Ql::of(panel).bg.rgb());
   EXPECT_EQ(f.window.findChild<QWidget*>("more-4")->property("weight").toInt(), 500);
   EXPECT_EQ(f.window.findChild<QWidget*>("more-7")->accessibleName(), "Settings");
   static_cast<ui::TapTarget*>(f.window.findChild<QWidget*>("more-6"))->activate();

@@ -18,7 +18,8 @@ constexpr int kDialogPadding = 24;
 
 class Panel : public QWidget {
  public:
-  Panel(QWidget* parent, ModalKind kind) : QWidget(parent), kind_(kind) {
+  Panel(QWidget* parent, ModalKind kind, std::optional<QColor> background)
+      : QWidget(parent), kind_(kind), background_(background) {
     setObjectName(QStringLiteral("modal-panel"));
   }
 
@@ -27,7 +28,7 @@ class Panel : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(uiStyle().surface);
+    p.setBrush(background_.value_or(uiStyle().surface));
     // Sheets have square corners; dialogs the theme's radius.
     const qreal r = kind_ == ModalKind::dialog ? uiStyle().dialogRadius : 0;
     p.drawRoundedRect(QRectF(rect()), r, r);
@@ -39,6 +40,7 @@ class Panel : public QWidget {
 
  private:
   ModalKind kind_;
+  std::optional<QColor> background_;
 };
 
 void resumeLater(const std::shared_ptr<ModalHost::State>& state) {
@@ -55,7 +57,7 @@ void resumeLater(const std::shared_ptr<ModalHost::State>& state) {
 
 ModalHost::ModalHost(QWidget* window, QWidget* content, const ModalOptions& options)
     : QWidget(window),
-      panel_(new Panel(this, options.kind)),
+      panel_(new Panel(this, options.kind, options.background)),
       content_(content),
       options_(options),
       state_(std::make_shared<State>()),
@@ -188,9 +190,12 @@ QCoro::Task<std::optional<QVariant>> showDialog(QWidget* parent, QWidget* conten
 }
 
 QCoro::Task<std::optional<QVariant>> showBottomSheet(QWidget* parent, QWidget* content,
-                                                     qreal maxHeightFraction) {
+                                                     qreal maxHeightFraction,
+                                                     std::optional<QColor> background) {
   return showModal(parent, content,
-                   {.kind = ModalKind::sheet, .maxHeightFraction = maxHeightFraction});
+                   {.kind = ModalKind::sheet,
+                    .maxHeightFraction = maxHeightFraction,
+                    .background = background});
 }
 
 ModalHost* modalHostOf(QWidget* inside) {

@@ -3,6 +3,7 @@
 // Esc, a click outside the panel, or the window going away close them with no result; the
 // content closes them with a value through closeModal(). After the co_await, check that
 // the caller's view still exists (QPointer) before touching it.
+#include <QColor>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -21,6 +22,7 @@ struct ModalOptions {
   ModalKind kind = ModalKind::dialog;
   qreal maxHeightFraction = 0.85;  // of the window's height (sheets)
   int maxWidth = 560;              // dialogs; sheets use 640
+  std::optional<QColor> background = std::nullopt;  // none: the style's surface
 };
 
 class ModalHost : public QWidget {
@@ -72,8 +74,9 @@ struct ModalAwaiter {
 QCoro::Task<std::optional<QVariant>> showModal(QWidget* parent, QWidget* content,
                                                ModalOptions options);
 QCoro::Task<std::optional<QVariant>> showDialog(QWidget* parent, QWidget* content);
-QCoro::Task<std::optional<QVariant>> showBottomSheet(QWidget* parent, QWidget* content,
-                                                     qreal maxHeightFraction = 0.85);
+QCoro::Task<std::optional<QVariant>> showBottomSheet(
+    QWidget* parent, QWidget* content, qreal maxHeightFraction = 0.85,
+    std::optional<QColor> background = std::nullopt);
 
 // From inside a modal's content: close it with a value, or without one.
 void closeModal(QWidget* inside, const QVariant& result);

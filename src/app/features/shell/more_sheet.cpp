@@ -71,7 +71,10 @@ QWidget* buildMoreSheet(int current) {
 }
 
 QCoro::Task<std::optional<int>> showMoreSheet(QWidget* parent, int current) {
-  const auto result = co_await ui::showBottomSheet(parent, buildMoreSheet(current));
+  // The whole sheet, handle band included, stands on the page background.
+  const QColor bg = core::Ql::of(parent).bg;
+  auto sheet = ui::showBottomSheet(parent, buildMoreSheet(current), 0.85, bg);
+  const auto result = co_await sheet;
   co_return ui::resultAs<int>(result);
 }
 
