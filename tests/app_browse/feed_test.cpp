@@ -153,10 +153,10 @@ TEST_F(FeedTest, ScopeChangeKeepsOnThisDayAndClassics) {
     return s->findChild<QWidget*>("feed-section-live") && s->findChild<QWidget*>("feed-section-classic") &&
            idle(s.get());
   }));
-  fake->setDelay(400);
+  // Long enough that the new answers cannot arrive before the checks, even on a busy machine.
+  fake->setDelay(3000);
   container->notifier(data::scopeProvider).set(data::Scope::world);
-  settle(100);
-  EXPECT_EQ(s->findChild<QWidget*>("feed-section-live"), nullptr);
+  EXPECT_TRUE(spinUntil([&] { return !s->findChild<QWidget*>("feed-section-live"); }, 2000));
   EXPECT_NE(s->findChild<QWidget*>("feed-section-classic"), nullptr);
   EXPECT_EQ(all<feed::OnThisDayRow>(s.get()).size(), 1);
   EXPECT_NE(s->findChild<QWidget*>("spinner-row"), nullptr);
