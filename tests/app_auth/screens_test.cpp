@@ -7,6 +7,7 @@
 #include "app/features/auth/login_screen.h"
 #include "app/features/auth/new_password_screen.h"
 #include "app/features/auth/reset_password_screen.h"
+#include "app/features/auth/social_button.h"
 #include "app/l10n/l.h"
 #include "app/l10n/lookup.h"
 #include "auth_app_fixture.h"
@@ -45,7 +46,7 @@ class ScreenTest : public AuthAppTest {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+  void click(const char* name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
   void type(const char* name, const QString& text) { child<QLineEdit>(name)->setText(text); }
   QString toastText() {
     auto* area = ui::MessageArea::of(window.get());
@@ -182,11 +183,15 @@ TEST_F(ScreenTest, LoginRunsOneSignInAtATimeAndCancelsQuietly) {
   click("login-kakao");
   EXPECT_EQ(browser.opened.size(), 1);
   EXPECT_EQ(screen->running(), "google");
+  EXPECT_TRUE(child<auth::SocialButton>("login-google")->isRunning());
+  EXPECT_FALSE(child<auth::SocialButton>("login-kakao")->isRunning());
   EXPECT_FALSE(child<QPushButton>("login-guest")->isEnabled());
   EXPECT_TRUE(child<QPushButton>("login-cancel")->isVisible());
+  EXPECT_EQ(child<QPushButton>("login-cancel")->text(), l10n::L::of().cancel());
   click("login-cancel");
   settle([&] { return screen->running().isEmpty(); });
   EXPECT_TRUE(screen->running().isEmpty());
+  EXPECT_FALSE(child<auth::SocialButton>("login-google")->isRunning());
   EXPECT_TRUE(toastText().isEmpty());
   EXPECT_TRUE(moves.isEmpty());
 

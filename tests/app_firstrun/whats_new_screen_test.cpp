@@ -107,6 +107,8 @@ TEST_F(WhatsNewTest, TourSkipAndDoubleTapMarkSeenAndNavigateOnce) {
     ASSERT_TRUE(spinUntil([&] { return deck() != nullptr; }));
     WhatsNewScreen* s = deck();
     EXPECT_EQ(find<widgets::StyledText>(s, "whats-new-title")->text(), l10n::L::of().tourTitle());
+    // The arrow keys turn the cards without a click first.
+    EXPECT_EQ(s->window()->focusWidget(), s->pager());
     int logins = 0;
     QObject::connect(router.get(), &router::Router::locationChanged, [&](const QString& l) {
       if (l == "/login") ++logins;

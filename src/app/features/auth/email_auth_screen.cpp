@@ -1,7 +1,6 @@
 #include "app/features/auth/email_auth_screen.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,12 +9,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/core/theme.h"
 #include "app/data/auth/auth.h"
+#include "app/features/browse_controls/button.h"
 #include "app/features/auth/form_parts.h"
 #include "app/l10n/l.h"
+#include "app/widgets/styled_text.h"
 #include "app/widgets/toast.h"
 #include "build_settings.h"
 #include "platform/services/registry.h"
+#include "platform/ui/modal.h"
 
 namespace auth {
 
@@ -170,29 +173,44 @@ QCoro::Task<void> EmailAuthScreen::resend() {
                                                            : sentTo_));
 }
 
+// Drawn inside the window like the app's other dialogs, so its title shows everywhere.
 void EmailAuthScreen::findEmail() {
   const auto& l = l10n::L::of(this);
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName("find-email-dialog");
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(l.findEmail());
-  auto* layout = new QVBoxLayout(dialog);
-  auto* body = new QLabel(l.findEmailBody(), dialog);
-  body->setTextFormat(Qt::PlainText);
-  body->setWordWrap(true);
-  layout->addWidget(body);
-  auto* buttons = new QDialogButtonBox(dialog);
-  auto* contact = buttons->addButton(l.contactSupport(), QDialogButtonBox::ActionRole);
-  auto* ok = buttons->addButton(l.ok(), QDialogButtonBox::AcceptRole);
-  layout->addWidget(buttons);
+  auto* box = new QWidget;
+  box->setObjectName("find-email-dialog");
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(24, 24, 24, 16);
+  col->setSpacing(12);
+  auto* title = new widgets::StyledText;
+  title->setObjectName("find-email-title");
+  title->setAccessibleRole(QAccessible::Heading);
+  title->setBuild([t = l.findEmail()](const core::Ql& ql) {
+    return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
+  });
+  col->addWidget(title);
+  auto* body = new widgets::StyledText;
+  body->setObjectName("find-email-body");
+  body->setBuild([t = l.findEmailBody()](const core::Ql& ql) {
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5, .color = ql.ink}}};
+  });
+  col->addWidget(body);
   const QString subject = l.findEmail();
-  connect(contact, &QPushButton::clicked, dialog, [subject] {
+  auto* contact = new browse::Button(l.contactSupport(), browse::ButtonKind::text, [subject] {
     QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(buildsettings::kSupportEmail) +
               "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
     if (auto* launcher = services::Registry::instance().urlLauncher()) launcher->openUrl(mail);
   });
-  connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  dialog->open();
+  contact->setObjectName("find-email-contact");
+  auto* ok = new browse::Button(l.ok(), browse::ButtonKind::filled,
+                                [box] { ui::dismissModal(box); });
+  ok->setObjectName("find-email-ok");
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  actions->addWidget(contact);
+  actions->addWidget(ok);
+  col->addLayout(actions);
+  new ui::ModalHost(window(), box, {.kind = ui::ModalKind::dialog});
 }
 
 }  // namespace auth

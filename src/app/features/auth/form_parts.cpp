@@ -51,8 +51,12 @@ QPushButton* textButton(const QString& name, const QString& label, QWidget* pare
   b->setObjectName(name);
   b->setFlat(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QString("QPushButton{border:none;color:%1;font-weight:600;padding:8px}")
-                       .arg((muted ? ql.muted : ql.ink).name(QColor::HexArgb)));
+  // A focused flat button would otherwise get the platform's grey bevel.
+  b->setStyleSheet(QString("QPushButton{border:none;background:transparent;color:%1;"
+                           "font-weight:600;padding:8px;border-radius:8px}"
+                           "QPushButton:focus,QPushButton:pressed{background:%2}")
+                       .arg((muted ? ql.muted : ql.ink).name(QColor::HexArgb),
+                            ql.press().name(QColor::HexArgb)));
   return b;
 }
 
@@ -87,7 +91,10 @@ void showWhileCanPop(QWidget* shown, const AuthNav& nav, QWidget* screen) {
 
 QPushButton* backButton(const QString& name, const AuthNav& nav, QWidget* screen) {
   if (!nav.canPop || !nav.pop) return nullptr;
-  QPushButton* back = textButton(name, QStringLiteral("\u2190"), screen);
+  // The arrow points the way back, which is to the right in a right-to-left interface.
+  const bool rtl = screen->layoutDirection() == Qt::RightToLeft;
+  QPushButton* back = textButton(name, rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"),
+                                 screen);
   QObject::connect(back, &QPushButton::clicked, screen, [pop = nav.pop] { pop(); });
   return back;
 }

@@ -7,6 +7,7 @@
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
 #include "app/features/auth/form_parts.h"
+#include "app/features/auth/social_button.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_mark.h"
 #include "app/widgets/double_rule.h"
@@ -17,28 +18,6 @@
 namespace auth {
 
 namespace {
-
-struct Social {
-  const char* key;
-  QString label;
-  QString mark;
-  QColor bg, fg;
-  std::optional<QColor> border;
-};
-
-QPushButton* socialButton(const Social& s, QWidget* parent) {
-  auto* b = new QPushButton(s.mark + QStringLiteral("   ") + s.label, parent);
-  b->setObjectName(QStringLiteral("login-") + QLatin1String(s.key));
-  b->setFixedHeight(52);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setAccessibleName(s.label);
-  b->setStyleSheet(QString("QPushButton{background:%1;color:%2;border:%3;border-radius:8px;"
-                           "font-size:16px;font-weight:700}")
-                       .arg(s.bg.name(QColor::HexArgb), s.fg.name(QColor::HexArgb),
-                            s.border ? "1px solid " + s.border->name(QColor::HexArgb)
-                                     : QStringLiteral("none")));
-  return b;
-}
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -77,34 +56,38 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   lead->setStyleSheet(QString("color:%1;font-size:15px").arg(ql.muted.name()));
   col->addWidget(lead);
   auto* name = plainLabel(l.appName(), this);
+  // A Latin name would otherwise align to the left in a right-to-left interface.
+  name->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                     (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
   name->setStyleSheet(QString("color:%1;font-size:13px;letter-spacing:2.2px")
                           .arg(ql.accent.name()));
   col->addWidget(name);
   col->addStretch(1);
   col->addSpacing(32);
 
-  google_ = socialButton({"google", l.continueWithGoogle(), "G", Qt::white,
-                          QColor::fromRgba(0xFF1F1F1F), QColor::fromRgba(0xFFDADCE0)},
-                         this);
-  kakao_ = socialButton({"kakao", l.continueWithKakao(), QStringLiteral("●"),
-                         QColor::fromRgba(0xFFFEE500), QColor::fromRgba(0xD9000000), {}},
-                        this);
-  naver_ = socialButton({"naver", l.continueWithNaver(), "N", QColor::fromRgba(0xFF03C75A),
-                         Qt::white, {}},
-                        this);
-  auto* email = socialButton(
-      {"email", l.continueWithEmail(), QStringLiteral("✉"), ql.surface, ql.ink, ql.line}, this);
-  for (QPushButton* b : {google_, kakao_, naver_, email}) {
-    b->setProperty("label", b->text());
+  google_ = new SocialButton("login-google",
+                             {l.continueWithGoogle(), SocialMark::google, Qt::white,
+                              QColor::fromRgba(0xFF1F1F1F), QColor::fromRgba(0xFFDADCE0)},
+                             [this] { run("google"); }, this);
+  kakao_ = new SocialButton("login-kakao",
+                            {l.continueWithKakao(), SocialMark::kakao,
+                             QColor::fromRgba(0xFFFEE500), QColor::fromRgba(0xD9000000), {}},
+                            [this] { run("kakao"); }, this);
+  naver_ = new SocialButton("login-naver",
+                            {l.continueWithNaver(), SocialMark::naver,
+                             QColor::fromRgba(0xFF03C75A), Qt::white, {}},
+                            [this] { run("naver"); }, this);
+  auto* email = new SocialButton("login-email",
+                                 {l.continueWithEmail(), SocialMark::email, ql.surface, ql.ink,
+                                  ql.line},
+                                 [this] { nav_.push("/login/email"); }, this);
+  for (SocialButton* b : {google_, kakao_, naver_, email}) {
     col->addWidget(b);
+    col->addSpacing(-2);  // 10 px below each button with the column's 12 px spacing
   }
-  connect(google_, &QPushButton::clicked, this, [this] { run("google"); });
-  connect(kakao_, &QPushButton::clicked, this, [this] { run("kakao"); });
-  connect(naver_, &QPushButton::clicked, this, [this] { run("naver"); });
-  connect(email, &QPushButton::clicked, this, [this] { nav_.push("/login/email"); });
 
   // A closed browser tab cannot be seen: the wait can be ended here.
-  cancel_ = textButton("login-cancel", tr("Cancel"), this);
+  cancel_ = textButton("login-cancel", l.cancel(), this);
   cancel_->hide();
   connect(cancel_, &QPushButton::clicked, this, [this] {
     if (auto* b = container_.read(data::browserAuthProvider)) b->cancel();
@@ -140,15 +123,9 @@ void LoginScreen::showRunning() {
   const bool busy = !running_.isEmpty();
   guest_->setEnabled(!busy);
   cancel_->setVisible(busy);
-  const std::pair<QPushButton*, const char*> social[] = {
+  const std::pair<SocialButton*, const char*> social[] = {
       {google_, "google"}, {kakao_, "kakao"}, {naver_, "naver"}};
-  for (const auto& [button, key] : social) {
-    const bool mine = running_ == QLatin1String(key);
-    button->setProperty("running", mine);
-    // The leading mark gives way to a busy mark while this sign-in runs.
-    const QString label = button->property("label").toString();
-    button->setText(mine ? QStringLiteral("…   ") + label.section("   ", 1) : label);
-  }
+  for (const auto& [button, key] : social) button->setRunning(running_ == QLatin1String(key));
 }
 
 QCoro::Task<void> LoginScreen::run(QString key) {

@@ -13,6 +13,8 @@ class Container;
 
 namespace auth {
 
+class SocialButton;
+
 class LoginScreen : public QWidget {
   Q_OBJECT
  public:
@@ -27,9 +29,9 @@ class LoginScreen : public QWidget {
   state::Container& container_;
   AuthNav nav_;
   QString running_;
-  QPushButton* google_;
-  QPushButton* kakao_;
-  QPushButton* naver_;
+  SocialButton* google_;
+  SocialButton* kakao_;
+  SocialButton* naver_;
   QPushButton* guest_;
   QPushButton* cancel_;
 };

@@ -28,6 +28,9 @@ RecallField::RecallField(QWidget* parent) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
+  // The box around it is the frame; the application's own field frame would double it.
+  setStyleSheet(QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus {border: none;"
+                               " background: transparent; padding: 0;}"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   document()->setDocumentMargin(2);
   setFont(ui::TextStyle{.pixelSize = 16}.font());

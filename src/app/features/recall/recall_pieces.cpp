@@ -1,5 +1,6 @@
 #include "app/features/recall/recall_pieces.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace recall {
@@ -24,13 +25,20 @@ widgets::StyledText* mutedText(const QString& text, const QString& key) {
   return t;
 }
 
+FieldBox::FieldBox() {
+  connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+}
+
 void FieldBox::paintEvent(QPaintEvent*) {
   const core::Ql q = ql();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(q.line, 1));
+  const QWidget* focus = QApplication::focusWidget();
+  const bool focused = focus && isAncestorOf(focus) && focus->objectName() == "recall-field";
+  const qreal w = focused ? 2 : 1;
+  p.setPen(QPen(focused ? q.ink : q.line, w));
   p.setBrush(q.surface);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 12, 12);
 }
 
 SearchIcon::SearchIcon(const QString& tooltip) {

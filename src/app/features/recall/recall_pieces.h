@@ -10,7 +10,11 @@ widgets::StyledText* heading(const QString& text, const QString& key, qreal size
 widgets::StyledText* mutedText(const QString& text, const QString& key);
 
 // The rounded surface box around the field.
+// It is the field's only frame, drawn stronger while the field inside has the focus.
 class FieldBox : public widgets::PaintedWidget {
+ public:
+  FieldBox();
+
  protected:
   void paintEvent(QPaintEvent*) override;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <coroutine>
 #include <memory>
+#include <utility>
 
 #include "app/features/browse_controls/nav.h"
 #include "app/features/whats_new/card_pager.h"
@@ -178,6 +179,13 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
   outer->addWidget(frame);
   setIndex(0);
   setFocusProxy(pager_);
+}
+
+// The deck fills the page: the arrow keys turn it without a click first.
+void WhatsNewScreen::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (std::exchange(focused_, true)) return;
+  setFocus();
 }
 
 void WhatsNewScreen::setIndex(int index) {

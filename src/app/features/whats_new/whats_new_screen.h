@@ -38,6 +38,9 @@ class WhatsNewScreen : public QWidget {
   void next();   // the main button
   void close();  // skip, and the main button on the last card
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void setIndex(int index);
 
@@ -47,6 +50,7 @@ class WhatsNewScreen : public QWidget {
   CardPager* pager_;
   PageDots* dots_;
   widgets::StyledText* next_;
+  bool focused_ = false;
 };
 
 // Pops the top page of the app's router when it can; otherwise the page stays.
