@@ -1,10 +1,12 @@
 #include <QFile>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "app/core/app_context.h"
 #include "app/core/routes.h"
 #include "app/core/startup.h"
 #include "fake_backend.h"
+#include "platform/backend/auth.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
@@ -117,6 +119,10 @@ TEST(Startup, RunsItsStepsInOrder) {
     if (c.touchSeen) EXPECT_EQ(touches.front().json(), (Json{{"p_version", "1.4.2+37"}}));
     auto router = core::appContext().container->read(core::routerProvider);
     EXPECT_EQ(router->currentLocation(), c.location);
+    // Sign-in links reach the auth client: a failed one is reported, not dropped.
+    QSignalSpy failed(core::appContext().auth, &backend::Auth::linkFailed);
+    registry.appLinks().deliver(QUrl("quillet://login-callback?error_description=expired"));
+    EXPECT_EQ(failed.count(), 1);
     core::stopApp();
   }
   intl::setPlatformLocaleOverride(std::nullopt);

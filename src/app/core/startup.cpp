@@ -11,6 +11,7 @@
 #include "app/core/desktop_stub.h"
 #include "app/core/routes.h"
 #include "app/core/settings.h"
+#include "app/data/auth/link_dispatcher.h"
 #include "app/data/inputs.h"
 #include "app/features/shell/quillet_app.h"
 #include "platform/backend/auth.h"
@@ -33,6 +34,7 @@ struct Runtime {
   std::unique_ptr<backend::Client> client;
   std::unique_ptr<AuthEvents> authEvents;
   std::unique_ptr<backend::Auth> auth;
+  std::unique_ptr<data::LinkDispatcher> links;
   std::unique_ptr<state::Container> container;
   state::Subscription contentSettings;
   QPointer<QWidget> app;
@@ -114,6 +116,9 @@ QCoro::Task<void> startApp(services::HostContext host) {
   appContext().auth = rt.auth.get();
   appContext().authEvents = rt.authEvents.get();
   co_await rt.auth->initialize(2000);  // a slow refresh finishes in the background
+  // Sign-in and reset links go to the auth client; the shell takes the others itself.
+  rt.links = std::make_unique<data::LinkDispatcher>(*rt.auth, registry->appLinks());
+  rt.links->onAppLink([](const QUrl&) {});
 
   co_await Desktop::beforeRun(host.window);
 
@@ -166,6 +171,7 @@ void stopApp() {
   delete rt.app.data();
   rt.contentSettings.close();
   rt.container.reset();
+  rt.links.reset();
   rt.auth.reset();
   rt.authEvents.reset();
   rt.client.reset();
