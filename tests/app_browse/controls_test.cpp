@@ -1,5 +1,6 @@
 // Country check, scope selector and tab sheet.
 #include <QCheckBox>
+#include <QPointer>
 #include <QTest>
 
 #include "app/core/countries.h"
@@ -137,6 +138,26 @@ TEST_F(ControlsTest, SheetLastVisibleDragAndReset) {
 }  // namespace
 
 namespace {
+
+// The sheet as the reader opens it: from the feed's chip, a change shows behind it at once,
+// and OK closes it with the feed still usable.
+TEST_F(ControlsTest, SheetFromTheFeedChip) {
+  runTask(store->setString(core::kPrefCountryAt, "2026-01-01T00:00:00.000Z"));
+  feed::FeedScreen f(nullptr, container.get());
+  f.resize(900, 900);
+  f.show();
+  settle();
+  tap(first<QWidget>(&f, "chip-edit-tabs"));
+  QPointer<QWidget> sheet;
+  ASSERT_TRUE(spinUntil([&] { return (sheet = f.findChild<QWidget*>("tab-settings")); }));
+  ASSERT_NE(first<QWidget>(&f, "chip-politics"), nullptr);
+  tap(sheet->findChild<QWidget*>("tab-row-politics"));
+  ASSERT_TRUE(spinUntil([&] { return first<QWidget>(&f, "chip-politics") == nullptr; }));
+  tap(sheet->findChild<QWidget*>("tab-ok"));
+  ASSERT_TRUE(spinUntil([&] { return !sheet || !sheet->isVisible(); }));
+  settle(50);
+  EXPECT_NE(first<QWidget>(&f, "chip-edit-tabs"), nullptr);
+}
 
 TEST_F(ControlsTest, ClosingTheScreenWithTheQuestionOpen) {
   {

@@ -181,8 +181,12 @@ QCoro::Task<std::optional<QVariant>> showModal(QWidget* parent, QWidget* content
     co_return std::nullopt;
   }
   auto* host = new ModalHost(parent->window(), content, options);
-  ModalAwaiter awaiter{host->state()};  // a named awaiter: g++ 12 destroys temporaries twice
-  co_return co_await awaiter;
+  // The state and the awaiter named, the result read after the wait: g++ 12 destroys
+  // temporaries made around a co_await twice.
+  const std::shared_ptr<ModalHost::State> state = host->state();
+  ModalAwaiter awaiter{state};
+  co_await awaiter;
+  co_return state->result;
 }
 
 QCoro::Task<std::optional<QVariant>> showDialog(QWidget* parent, QWidget* content) {

@@ -111,9 +111,13 @@ QCoro::Task<void> CountryConfirm::ask() {
   auto* host = new ui::ModalHost(window(), dialogContent(l, name),
                                  {.kind = ui::ModalKind::dialog});
   host->installEventFilter(new ScrimGuard(host));
-  ui::ModalAwaiter closed{host->state()};
-  const std::optional<QVariant> answer = co_await closed;
+  // The answer is read from the shared state after the wait: g++ 12 miscompiles a local
+  // initialised from this co_await.
+  const std::shared_ptr<ui::ModalHost::State> state = host->state();
+  ui::ModalAwaiter closed{state};
+  co_await closed;
   if (!self) co_return;
+  const std::optional<QVariant> answer = state->result;
 
   if (ui::resultAs<int>(answer) == kAnswerOther) {
     push(QStringLiteral("/settings/country"));

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -57,20 +58,56 @@ class Handle : public QWidget {
     for (int i = -1; i <= 1; ++i) p.drawLine(QPointF(cx - 8, cy + i * 5), QPointF(cx + 8, cy + i * 5));
   }
   void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) dragging_ = true;
+    if (e->button() != Qt::LeftButton) return;
+    dragging_ = true;
+    setCursor(Qt::ClosedHandCursor);
+  }
+  // While dragging, a line shows where the row would land.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!dragging_) return;
+    const QList<QWidget*> rows = rowWidgets();
+    const int b = dropIndex(rows, e->position().toPoint());
+    if (!marker_) {
+      marker_ = new QWidget(rowsBox_);
+      marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
+      marker_->setAutoFillBackground(true);
+      QPalette pal = marker_->palette();
+      pal.setColor(QPalette::Window, core::Ql::of(this).ink);
+      marker_->setPalette(pal);
+    }
+    int y = 0;
+    if (b < rows.size()) y = rows[b]->y();
+    else if (!rows.isEmpty()) y = rows.last()->geometry().bottom() + 1;
+    marker_->setGeometry(0, std::max(0, y - 1), rowsBox_->width(), 2);
+    marker_->setVisible(b != index_ && b != index_ + 1);
+    marker_->raise();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (!dragging_) return;
     dragging_ = false;
-    const int y = mapTo(rowsBox_, e->position().toPoint()).y();
-    // b: how many row middles lie above the pointer, counting the moved row in its place.
-    int b = 0;
-    for (QWidget* row : rowsBox_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (row->property("tabRow").toBool() && row->geometry().center().y() < y) ++b;
+    setCursor(Qt::OpenHandCursor);
+    delete marker_;
+    const int b = dropIndex(rowWidgets(), e->position().toPoint());
     if (b != index_ && b != index_ + 1) sheet_->reorder(index_, b);
   }
 
  private:
+  QList<QWidget*> rowWidgets() const {
+    QList<QWidget*> rows;
+    for (QWidget* row : rowsBox_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (row->property("tabRow").toBool()) rows << row;
+    return rows;
+  }
+  // b: how many row middles lie above the pointer, counting the moved row in its place.
+  int dropIndex(const QList<QWidget*>& rows, QPoint at) const {
+    const int y = mapTo(rowsBox_, at).y();
+    int b = 0;
+    for (QWidget* row : rows)
+      if (row->geometry().center().y() < y) ++b;
+    return b;
+  }
+
+  QPointer<QWidget> marker_;
   TabSettingsSheet* sheet_;
   QWidget* rowsBox_;
   int index_;
@@ -193,10 +230,12 @@ namespace browse {
 
 QCoro::Task<void> showTabSettings(QWidget* context) {
   if (!context) co_return;
-  // As ui::showBottomSheet, with the awaiter named (g++ 12 destroys a temporary one twice).
+  // As ui::showBottomSheet, with the awaiter and its state named: g++ 12 destroys a
+  // temporary made in a coroutine twice.
   auto* host = new ui::ModalHost(context->window(), new TabSettingsSheet,
                                  {.kind = ui::ModalKind::sheet, .maxHeightFraction = 0.85});
-  ui::ModalAwaiter closed{host->state()};
+  const std::shared_ptr<ui::ModalHost::State> state = host->state();
+  ui::ModalAwaiter closed{state};
   co_await closed;
 }
 
