@@ -10,6 +10,7 @@
 
 #include "app/features/browse_controls/button.h"
 #include "app/l10n/l.h"
+#include "app/widgets/check_box.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/painted_widget.h"
 #include "app/widgets/styled_text.h"
@@ -144,6 +145,9 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(0);
   scroll->setWidget(rowsBox_);
+  // The rows stand on the sheet itself, not on a box of the window's colour.
+  scroll->viewport()->setAutoFillBackground(false);
+  rowsBox_->setAutoFillBackground(false);
   scroll->setMinimumHeight(200);
   col->addWidget(scroll, 1);
 
@@ -202,7 +206,7 @@ void TabSettingsSheet::rebuild() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 2, 0, 2);
     line->setSpacing(8);
-    auto* box = new QCheckBox(row);
+    auto* box = new widgets::CheckBox(row);
     box->setObjectName(QStringLiteral("tab-check-") + key);
     box->setChecked(shown);
     box->setEnabled(!lastVisible);
