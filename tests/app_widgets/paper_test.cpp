@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/domain_pill.h"
+#include "app/widgets/labeled_field.h"
 #include "app/widgets/meta_line.h"
 #include "app/widgets/photo_credits_line.h"
 #include "app/widgets/sec_head.h"
@@ -99,6 +100,29 @@ TEST_F(PaperTest, TextInTheOtherDirectionKeepsItsOwnOrder) {
     block.layout(300, c.ui);
     EXPECT_EQ(block.textDirection(), c.want) << c.text;
   }
+}
+
+TEST_F(PaperTest, LabeledFieldKeepsItsLabelOnceTyping) {
+  QWidget window;
+  auto* field = new LabeledField(QStringLiteral("Email"), &window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 80);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  other->setFocus();
+  EXPECT_EQ(field->accessibleName(), "Email");
+  EXPECT_TRUE(field->placeholderText().isEmpty());  // the label is drawn, never a placeholder
+  EXPECT_FALSE(field->labelFloats());
+  field->setText(QStringLiteral("ann@example.org"));
+  EXPECT_TRUE(field->labelFloats());
+  EXPECT_GT(field->textMargins().top(), 0);  // the text moves down under the label
+  field->clear();
+  EXPECT_FALSE(field->labelFloats());
+  EXPECT_EQ(field->textMargins().top(), 0);
+  field->setFocus();  // focus alone lifts it too
+  EXPECT_TRUE(field->labelFloats());
+  EXPECT_GT(field->textMargins().top(), 0);
 }
 
 TEST_F(PaperTest, StatusDotShapes) {

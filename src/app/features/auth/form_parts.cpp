@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/theme.h"
+#include "app/widgets/labeled_field.h"
 #include "app/widgets/ql_scaffold.h"
 
 namespace auth {
@@ -21,11 +22,8 @@ bool isEmailAddress(const QString& trimmed) {
 
 QLineEdit* textField(const QString& name, const QString& label, bool obscured,
                      QWidget* parent) {
-  auto* field = new QLineEdit(parent);
+  auto* field = new widgets::LabeledField(label, parent);
   field->setObjectName(name);
-  field->setPlaceholderText(label);
-  field->setAccessibleName(label);
-  field->setMinimumHeight(44);
   if (obscured) field->setEchoMode(QLineEdit::Password);
   return field;
 }
