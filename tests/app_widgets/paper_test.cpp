@@ -125,6 +125,31 @@ TEST_F(PaperTest, LabeledFieldKeepsItsLabelOnceTyping) {
   EXPECT_GT(field->textMargins().top(), 0);
 }
 
+TEST_F(PaperTest, KeyboardFocusShowsARingOnTapTargets) {
+  QWidget window;
+  auto* first = new StyledText(&window);
+  first->setOnTap([] {});
+  auto* second = new StyledText(&window);
+  second->setOnTap([] {});
+  second->move(0, 40);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto ring = [](QWidget* w) {
+    auto* r = w->findChild<QWidget*>("focus-ring");
+    return r && r->isVisible();
+  };
+  if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+  first->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(ring(first));
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_TRUE(second->hasFocus());
+  EXPECT_FALSE(ring(first));
+  EXPECT_TRUE(ring(second));
+  first->setFocus(Qt::MouseFocusReason);  // a click shows none
+  EXPECT_FALSE(ring(first));
+}
+
 TEST_F(PaperTest, StatusDotShapes) {
   const struct {
     const char* status;

@@ -1,11 +1,42 @@
 #include "app/widgets/painted_widget.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "app/widgets/accessible_role.h"
 
 namespace widgets {
+namespace {
+
+// Drawn over its host, which it follows in size; never takes the mouse or the focus.
+class FocusRing : public QWidget {
+ public:
+  explicit FocusRing(QWidget* host) : QWidget(host) {
+    setObjectName(QStringLiteral("focus-ring"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    const core::Ql q = core::Ql::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(q.ink, 2));
+    p.setBrush(q.press());
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+  }
+};
+
+}  // namespace
 
 PaintedWidget::PaintedWidget(QWidget* parent) : QWidget(parent) {
   connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
@@ -61,6 +92,22 @@ void PaintedWidget::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QWidget::keyPressEvent(e);
+}
+
+void PaintedWidget::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  const Qt::FocusReason r = e->reason();
+  if (!onTap_ || (r != Qt::TabFocusReason && r != Qt::BacktabFocusReason &&
+                  r != Qt::ShortcutFocusReason))
+    return;
+  if (!focusRing_) focusRing_ = new FocusRing(this);
+  focusRing_->raise();
+  focusRing_->show();
+}
+
+void PaintedWidget::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  if (focusRing_) focusRing_->hide();
 }
 
 }  // namespace widgets

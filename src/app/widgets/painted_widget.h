@@ -31,11 +31,15 @@ class PaintedWidget : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // A tap target reached with the keyboard shows a ring, so the reader sees where they are.
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
   bool pressed_ = false;
 
  private:
   std::function<void()> onTap_;
+  QWidget* focusRing_ = nullptr;
 };
 
 }  // namespace widgets
