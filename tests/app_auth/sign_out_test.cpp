@@ -72,7 +72,9 @@ TEST_F(AuthAppTest, DeletionByItsAnswer) {
     server.script("POST", "/functions/v1/delete-account", a);
     const data::AuthFailure f = failure(notifier().deleteAccount());
     EXPECT_EQ(f.kind(), c.kind) << c.status;
-    if (c.status == 204) EXPECT_EQ(f.cause().toString(), "204");
+    if (c.status == 204) {
+      EXPECT_EQ(f.cause().toString(), "204");
+    }
     EXPECT_TRUE(current().user.has_value()) << c.status;  // nothing local is removed
   }
   wait(notifier().deleteAccount());

@@ -93,7 +93,9 @@ TEST_F(RankingTest, Movement) {
     if (!c.shown) continue;
     EXPECT_EQ(row.move()->kind(), c.kind);
     EXPECT_EQ(row.move()->change(), c.change);
-    if (c.kind == ranking::RankMove::Kind::none) EXPECT_EQ(row.move()->sizeHint(), QSize(0, 0));
+    if (c.kind == ranking::RankMove::Kind::none) {
+      EXPECT_EQ(row.move()->sizeHint(), QSize(0, 0));
+    }
   }
 }
 

@@ -73,7 +73,9 @@ TEST(Routes, RedirectRoutesAndChains) {
     ShellFixture f(c.auth);
     f.router().go(c.go);
     EXPECT_EQ(f.at(), c.at);
-    if (c.branch >= 0) EXPECT_EQ(f.branch(), c.branch);
+    if (c.branch >= 0) {
+      EXPECT_EQ(f.branch(), c.branch);
+    }
   }
 }
 

@@ -35,7 +35,9 @@ TEST(Shell, LayoutFollowsTheWindowWidth) {
     auto* s = f.homeShell();
     EXPECT_EQ(s->topMenu()->isVisible(), c.menu);
     EXPECT_EQ(s->tabBar()->isVisible(), !c.menu);
-    if (c.menu) EXPECT_EQ(s->topMenu()->showsName(), c.name);
+    if (c.menu) {
+      EXPECT_EQ(s->topMenu()->showsName(), c.name);
+    }
   }
 }
 

@@ -116,7 +116,9 @@ TEST(Startup, RunsItsStepsInOrder) {
     EXPECT_EQ(fake.requestsTo("/rest/v1/rpc/ping_country").front().json(), (Json{{"cc", c.cc}}));
     const auto touches = fake.requestsTo("/rest/v1/rpc/touch_seen");
     ASSERT_EQ(touches.size(), c.touchSeen ? 1 : 0);
-    if (c.touchSeen) EXPECT_EQ(touches.front().json(), (Json{{"p_version", "1.4.2+37"}}));
+    if (c.touchSeen) {
+      EXPECT_EQ(touches.front().json(), (Json{{"p_version", "1.4.2+37"}}));
+    }
     auto router = core::appContext().container->read(core::routerProvider);
     EXPECT_EQ(router->currentLocation(), c.location);
     // Sign-in links reach the auth client: a failed one is reported, not dropped.
