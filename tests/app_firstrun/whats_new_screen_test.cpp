@@ -108,7 +108,7 @@ TEST_F(WhatsNewTest, TourSkipAndDoubleTapMarkSeenAndNavigateOnce) {
     WhatsNewScreen* s = deck();
     EXPECT_EQ(find<widgets::StyledText>(s, "whats-new-title")->text(), l10n::L::of().tourTitle());
     // The arrow keys turn the cards without a click first.
-    EXPECT_EQ(s->window()->focusWidget(), s->pager());
+    EXPECT_TRUE(spinUntil([&] { return s->window()->focusWidget() == s->pager(); }));
     int logins = 0;
     QObject::connect(router.get(), &router::Router::locationChanged, [&](const QString& l) {
       if (l == "/login") ++logins;
