@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QCoreApplication>
+#include <QTimer>
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -185,7 +186,8 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
 void WhatsNewScreen::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (std::exchange(focused_, true)) return;
-  setFocus();
+  // Once the show has settled: the page may still be moving into its place.
+  QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 void WhatsNewScreen::setIndex(int index) {
