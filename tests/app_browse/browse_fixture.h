@@ -25,6 +25,7 @@
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "qt_print.h"
+#include "app_harness.h"
 #include "spin.h"
 
 namespace browsetest {
@@ -100,39 +101,16 @@ struct RankSpec {
   int minutesAgo = 10;
 };
 
-class BrowseFixture : public ::testing::Test {
+class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
-    core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
-    fake = std::make_unique<fakebackend::FakeBackend>();
-    fake->listen();
-    fake->addEventTables();
-    fake->onFunction("translate", [](const fakebackend::Request&) {
-      return std::pair<int, Json>{200, Json::object()};
-    });
+    startHarness();
     setRanking({});
     setRpc("recently_concluded", Json::array());
     setRpc("on_this_day", Json::array());
     setRpc("site_stats", Json{{"tracking", 12}, {"new_entries_today", 3}});
-    backend::Config config;
-    config.url = fake->url();
-    config.anonKey = "anon";
-    client = std::make_unique<backend::Client>(config);
-    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
-    store->load();
     // The country question has its own tests; elsewhere it is settled.
     store->setString(QString::fromLatin1(core::kPrefCountryAt), "2026-01-01T00:00:00.000Z");
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::dbProvider.overrideWithValue(client.get()),
-        data::prefsProvider.overrideWithValue(store.get())});
-    container->makeDefault();
-    core::AppContext ctx;
-    ctx.prefs = store.get();
-    ctx.db = client.get();
-    ctx.container = container.get();
-    core::setAppContext(ctx);
-    container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "KR"});
     data::setClock([] { return kNow; });
     browse::setLocalZone(QTimeZone("Asia/Seoul"));
     pushed().clear();
@@ -209,11 +187,6 @@ class BrowseFixture : public ::testing::Test {
   int calls(const QString& path) const { return int(fake->requestsTo(path).size()); }
   int rpcCalls(const char* name) const { return calls(QStringLiteral("/rest/v1/rpc/") + name); }
 
-  QTemporaryDir dir;
-  std::unique_ptr<fakebackend::FakeBackend> fake;
-  std::unique_ptr<backend::Client> client;
-  std::unique_ptr<prefs::Store> store;
-  std::unique_ptr<state::Container> container;
 };
 
 // Descendants of a class without Q_OBJECT: findChild would take any QWidget for it.

@@ -25,6 +25,7 @@
 #include "platform/router/router.h"
 #include "platform/services/registry.h"
 #include "platform/services/testing/fake_clock.h"
+#include "app_harness.h"
 #include "spin.h"
 
 namespace eventtest {
@@ -57,35 +58,11 @@ struct EventRow {
   QString title = QStringLiteral("A bridge closes");
 };
 
-class EventFixture : public ::testing::Test {
+class EventFixture : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
-    core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
-    fake = std::make_unique<fakebackend::FakeBackend>();
-    fake->listen();
-    fake->addEventTables();
-    fake->onFunction("translate", [](const fakebackend::Request&) {
-      return std::pair<int, Json>{200, Json::object()};
-    });
+    startHarness(&clock);
     fake->onRpc("bump_view", [](const Json&, const fakebackend::Request&) { return Json(); });
-    backend::Config config;
-    config.url = fake->url();
-    config.anonKey = "anon";
-    client = std::make_unique<backend::Client>(config);
-    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
-    store->load();
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::dbProvider.overrideWithValue(client.get()),
-        data::prefsProvider.overrideWithValue(store.get())});
-    container->makeDefault();
-    core::AppContext ctx;
-    ctx.prefs = store.get();
-    ctx.db = client.get();
-    ctx.container = container.get();
-    ctx.clock = &clock;
-    core::setAppContext(ctx);
-    container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "KR"});
     data::setClock([] { return *data::Instant::parseIso("2026-03-04T03:00:00Z"); });
     launcher = std::make_shared<FakeLauncher>();
     services::Registry::instance().setUrlLauncher(launcher);
@@ -166,12 +143,7 @@ class EventFixture : public ::testing::Test {
     return p && p->statePage() == reinterpret_cast<QWidget*>(p->scrollArea());
   }
 
-  QTemporaryDir dir;
   services::FakeClock clock;
-  std::unique_ptr<fakebackend::FakeBackend> fake;
-  std::unique_ptr<backend::Client> client;
-  std::unique_ptr<prefs::Store> store;
-  std::unique_ptr<state::Container> container;
   std::shared_ptr<FakeLauncher> launcher;
   std::unique_ptr<router::Router> router;
   QWidget* window = nullptr;
