@@ -2,6 +2,8 @@
 // and the frame times of scrolling a list of 1,000 event cards.
 #include <benchmark/benchmark.h>
 
+#include "../app_bench_main.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -170,12 +172,6 @@ BENCHMARK(BM_ScrollThousandCards)->Unit(benchmark::kMillisecond)->Iterations(300
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QUILLET_REDUCED_MOTION", "1");
-  QApplication app(argc, argv);
-  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
-  core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return runAppBenchmarks(argc, argv);
 }

@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <benchmark/benchmark.h>
 
+#include "../app_bench_main.h"
+
 #include "app/core/theme.h"
 #include "app/data/clock.h"
 #include "app/features/event/bars.h"
@@ -48,14 +50,4 @@ static void BM_Bars10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Bars10000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  data::setClock([] { return data::instantOf(QDate(2026, 3, 4)); });
-  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
-  core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runAppBenchmarks(argc, argv, QDate(2026, 3, 4)); }

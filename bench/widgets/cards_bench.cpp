@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "../app_bench_main.h"
+
 #include "app/core/theme.h"
 #include "app/l10n/lookup.h"
 #include "app/data/clock.h"
@@ -25,14 +27,4 @@ static void BM_EventCardColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_EventCardColumn)->Arg(200)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  data::setClock([] { return data::instantOf(QDate(2025, 1, 3)); });
-  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
-  core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runAppBenchmarks(argc, argv, QDate(2025, 1, 3)); }
