@@ -133,11 +133,8 @@ void EventBody::arrange() {
   while (QLayoutItem* item = outer->takeAt(0)) delete item;
   outer->addLayout(centred);
   outer->addStretch(1);
-  // The column first: showing it lays out the new blocks once, at their real widths. Blocks
-  // that were shown before stay hidden after the move and are shown after.
+  for (QWidget* w : b.list()) w->show();
   column_->show();
-  for (QWidget* w : b.list())
-    if (w->isHidden()) w->show();
 }
 
 }  // namespace eventpage

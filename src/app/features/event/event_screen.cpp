@@ -268,9 +268,6 @@ void EventScreen::showContent(const data::EventItem& e) {
   b.comments = comments;
   if (!v.quiet) b.nativeAd = new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
   b.closing = buildClosingNote(e, l);
-  // Arrange for the width the body is about to get (the scroll page is sized only while it
-  // is the current page): a long timeline laid out at passing widths costs a visible pause.
-  if (scroll_->geometry() != pages_->contentsRect()) scroll_->setGeometry(pages_->contentsRect());
   body_->setBlocks(b);
   scroll_->verticalScrollBar()->setValue(keep);
 }
