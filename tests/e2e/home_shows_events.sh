@@ -8,8 +8,10 @@ devbackend="$2"
 events_file="$3"
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${backend:-}" ] && kill "$backend" 2>/dev/null || true
+  # Every process this script started goes with it: the app, its display and the backend.
+  for pid in "${app:-}" "${display_pid:-}" "${backend:-}"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -31,7 +33,12 @@ url=$(sed -n 's/^listening on //p' "$work/backend.out")
 [ -n "$url" ] || { echo "devbackend did not start"; cat "$work/backend.out"; exit 1; }
 
 export QUILLET_BACKEND_URL="$url" LANG=en_US.UTF-8 QUILLET_LOG=0
-xvfb-run -a -s "-screen 0 1280x900x24" "$quillet" > "$work/app.out" 2>&1 &
+# A display of our own on a free number (Xvfb writes it when ready), so both can be stopped.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.out" &
+display_pid=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.out"; exit 1; }
+DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb "$quillet" > "$work/app.out" 2>&1 &
 app=$!
 
 wait_for() {  # wait_for PATTERN: until the request log has a line matching it
