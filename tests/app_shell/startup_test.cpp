@@ -60,6 +60,16 @@ void prepareStore(const Start& c, const QString& backendUrl) {
   }
 }  // the store writes everything before it goes
 
+// Runs the start-up to its end, as the host does.
+bool startAndWait(services::HostContext host) {
+  bool done = false;
+  [](services::HostContext h, bool* d) -> QCoro::Task<void> {
+    co_await core::startApp(h);
+    *d = true;
+  }(host, &done);
+  return spinUntil([&] { return done; });
+}
+
 TEST(Startup, RunsItsStepsInOrder) {
   const Start cases[] = {
       {false, false, nullptr, "1.4.2", false, 1, false, "JP", "/language"},
@@ -97,12 +107,7 @@ TEST(Startup, RunsItsStepsInOrder) {
     services::HostContext host;
     host.window = &window;
     host.registry = &registry;
-    bool done = false;
-    [](services::HostContext h, bool* d) -> QCoro::Task<void> {
-      co_await core::startApp(h);
-      *d = true;
-    }(host, &done);
-    ASSERT_TRUE(spinUntil([&] { return done; }));
+    ASSERT_TRUE(startAndWait(host));
 
     ASSERT_TRUE(install.has_value());
     EXPECT_EQ(install->first, c.installVersion);
@@ -149,12 +154,7 @@ TEST(Startup, FailedPackageInfoSkipsTheInstallMarker) {
   services::HostContext host;
   host.window = &window;
   host.registry = &registry;
-  bool done = false;
-  [](services::HostContext h, bool* d) -> QCoro::Task<void> {
-    co_await core::startApp(h);
-    *d = true;
-  }(host, &done);
-  ASSERT_TRUE(spinUntil([&] { return done; }));
+  ASSERT_TRUE(startAndWait(host));
   EXPECT_FALSE(marked);
   core::stopApp();
   qunsetenv("QUILLET_BACKEND_URL");
