@@ -1,25 +1,32 @@
 #pragma once
-// The main of the app's benchmarks: offscreen, English texts, the light look, and the data
-// clock pinned to `today` when one is given.
+// The main of the app's benchmarks and grab tools: offscreen, English texts, the light look,
+// and the tests' world of shared objects, its clock pinned to `today` when one is given.
 #include <QApplication>
 #include <QDate>
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <optional>
 
 #include "app/core/theme.h"
-#include "app/data/clock.h"
-#include "app/l10n/lookup.h"
-#include "platform/intl/locale.h"
+#include "app/data/instant.h"
+#include "app_harness.h"
+
+inline std::unique_ptr<testsupport::AppHarness> benchWorld(std::optional<QDate> today) {
+  auto world = std::make_unique<testsupport::AppHarness>();
+  world->startHarness();
+  world->pinned.setNowMicros(today ? data::instantOf(*today).micros()
+                                   : QDateTime::currentMSecsSinceEpoch() * 1000);
+  return world;
+}
 
 inline int runAppBenchmarks(int argc, char** argv, std::optional<QDate> today = std::nullopt) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (today) data::setClock([d = *today] { return data::instantOf(d); });
-  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
-  core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
+  const auto world = benchWorld(today);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  world->stopHarness();
   return 0;
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/core/app_context.h"
 #include "app/core/theme.h"
 #include "app/data/providers.h"
 #include "app/features/browse_controls/browse_list.h"
@@ -98,15 +97,14 @@ void BM_HomeUntilDrawn(benchmark::State& state) {
   Backend b;
   for (auto _ : state) {
     state.PauseTiming();
+    state::Container& world = state::Container::defaultContainer();
     auto container = std::make_unique<state::Container>(std::vector<state::Override>{
         data::dbProvider.overrideWithValue(b.client.get()),
-        data::prefsProvider.overrideWithValue(b.store.get())});
+        data::prefsProvider.overrideWithValue(b.store.get()),
+        data::clockProvider.overrideWithValue(world.read(data::clockProvider)),
+        data::servicesProvider.overrideWithValue(world.read(data::servicesProvider)),
+        core::navigatorProvider.overrideWithValue(world.read(core::navigatorProvider))});
     container->makeDefault();
-    core::AppContext ctx;
-    ctx.prefs = b.store.get();
-    ctx.db = b.client.get();
-    ctx.container = container.get();
-    core::setAppContext(ctx);
     state.ResumeTiming();
 
     auto screen = std::make_unique<home::HomeScreen>(nullptr, container.get());
@@ -131,7 +129,7 @@ void BM_HomeUntilDrawn(benchmark::State& state) {
     screen.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     container.reset();
-    core::resetAppContext();
+    world.makeDefault();
     state.ResumeTiming();
   }
 }

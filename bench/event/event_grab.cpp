@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "app/core/theme.h"
+#include "../app_bench_main.h"
 #include "app/data/clock.h"
 #include "app/l10n/lookup.h"
 #include "platform/intl/locale.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(out);
-  data::setClock([] { return data::instantOf(QDate(2026, 3, 4)); });
+  const auto world = benchWorld(QDate(2026, 3, 4));
   struct Shot {
     const char* name;
     const char* lang;

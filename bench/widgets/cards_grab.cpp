@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "app/core/theme.h"
+#include "../app_bench_main.h"
 #include "app/data/clock.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/chip_tab.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  data::setClock([] { return data::instantOf(QDate(2025, 1, 3)); });
+  const auto world = benchWorld(QDate(2025, 1, 3));
   const struct {
     const char* name;
     core::AppTheme look;

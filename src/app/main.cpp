@@ -1,5 +1,5 @@
 // The app library's one entry point: the host calls it after checking the ABI version.
-#include "app/core/startup.h"
+#include "app/startup/startup.h"
 #include "platform/services/app_entry.h"
 
 extern "C" int quillet_app_abi_version() { return services::kAppAbiVersion; }
@@ -7,6 +7,6 @@ extern "C" int quillet_app_abi_version() { return services::kAppAbiVersion; }
 extern "C" int quillet_app_start(const services::HostContext* host) {
   if (!host || host->abiVersion != services::kAppAbiVersion || !host->window || !host->registry)
     return 1;
-  core::launchApp(*host);  // start-up goes on in the event loop
+  startup::launchApp(*host);  // start-up goes on in the event loop
   return 0;
 }

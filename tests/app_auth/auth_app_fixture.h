@@ -6,14 +6,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/core/secret_storage.h"
+#include "app/startup/secret_storage.h"
 #include "app/data/auth/auth.h"
 #include "app/data/auth/link_dispatcher.h"
 #include "backend_fixture.h"
 #include "fake_auth.h"
 #include "platform/prefs/store.h"
 #include "platform/services/link_auth_session.h"
-#include "platform/services/testing/fake_clock.h"
+#include "platform/services/registry.h"
+#include "fake_clock.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -51,7 +52,7 @@ class AuthAppTest : public ::testing::Test {
     fake.now = [this] { return clock.nowMicros() / 1'000'000; };
     store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
     store->load();
-    secrets = std::make_unique<core::SecretStorage>(*store, core::SecretStorage::Mode::FileOnly);
+    secrets = std::make_unique<startup::SecretStorage>(*store, startup::SecretStorage::Mode::FileOnly);
     backend::Config config;
     config.url = server.url();
     config.anonKey = "anon-key";
@@ -63,13 +64,15 @@ class AuthAppTest : public ::testing::Test {
     container = std::make_unique<state::Container>(std::vector<state::Override>{
         data::authClientProvider.overrideWithValue(auth.get()),
         data::browserAuthProvider.overrideWithValue(session.get()),
-        data::authClockProvider.overrideWithValue(&clock),
+        data::clockProvider.overrideWithValue(&clock),
         data::prefsProvider.overrideWithValue(store.get()),
         data::dbProvider.overrideWithValue(client.get()),
         data::signOutHooksProvider.overrideWith([this](state::Ref&) { return hooks; }),
         data::linkExpiredNoticeProvider.overrideWithValue(
             std::function<void()>([this] { ++expiredNotices; })),
+        data::servicesProvider.overrideWithValue(&services),
     });
+    container->makeDefault();
   }
 
   data::AuthNotifier& notifier() { return container->notifier(data::authProvider); }
@@ -96,9 +99,10 @@ class AuthAppTest : public ::testing::Test {
   fakebackend::FakeAuth fake{server};
   services::FakeClock clock;
   services::AppLinks links;
+  services::Registry services;
   ScriptedBrowser browser{links};
   std::unique_ptr<prefs::Store> store;
-  std::unique_ptr<core::SecretStorage> secrets;
+  std::unique_ptr<startup::SecretStorage> secrets;
   std::unique_ptr<backend::Client> client;
   std::unique_ptr<backend::Auth> auth;
   std::unique_ptr<services::LinkAuthSession> session;

@@ -3,6 +3,7 @@
 
 #include "app/core/home_widgets.h"
 #include "app/core/push.h"
+#include "app/data/account.h"
 #include "auth_app_fixture.h"
 #include "platform/services/channel_registry.h"
 
@@ -21,7 +22,7 @@ TEST_F(AuthAppTest, ForgetKeyRevokesAStoredKeyAndTellsTheWidgetChannel) {
     return services::MethodResult::success({});
   });
   wait(store->setString("widget_key", "wk-1"));
-  wait(core::HomeWidgets::forgetKey(*store, *client, &channels));
+  wait(core::HomeWidgets::forgetKey(*store, data::AccountRepo(*client), channels));
   EXPECT_EQ(calls, (QStringList{"revoke wk-1", "forgetKey"}));
   EXPECT_FALSE(store->contains("widget_key"));
 
@@ -29,7 +30,7 @@ TEST_F(AuthAppTest, ForgetKeyRevokesAStoredKeyAndTellsTheWidgetChannel) {
   calls.clear();
   server.dropNext(2);
   services::ChannelRegistry empty;
-  wait(core::HomeWidgets::forgetKey(*store, *client, &empty));
+  wait(core::HomeWidgets::forgetKey(*store, data::AccountRepo(*client), empty));
   EXPECT_TRUE(calls.isEmpty());
   wait(core::Push::unregister());
 }
@@ -47,7 +48,7 @@ TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
                         QFileDevice::ReadOther | QFileDevice::WriteOther));
 
   // Without a keyring service (as in this test run) the automatic mode uses the file too.
-  core::SecretStorage automatic(*store);
+  startup::SecretStorage automatic(*store);
   EXPECT_EQ(automatic.get(key), store->getString(key));
   EXPECT_FALSE(automatic.usesKeyring());
 }

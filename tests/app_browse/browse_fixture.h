@@ -10,16 +10,13 @@
 
 #include <memory>
 
-#include "app/core/app_context.h"
 #include "app/core/locale_settings.h"
 #include "app/core/theme.h"
 #include "app/data/clock.h"
 #include "app/data/providers.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/browse_controls/local_time.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/l10n/lookup.h"
-#include "app/widgets/routes.h"
 #include "fake_backend.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
@@ -111,34 +108,16 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
     setRpc("site_stats", Json{{"tracking", 12}, {"new_entries_today", 3}});
     // The country question has its own tests; elsewhere it is settled.
     store->setString(QString::fromLatin1(core::kPrefCountryAt), "2026-01-01T00:00:00.000Z");
-    data::setClock([] { return kNow; });
+    pinned.setNowMicros(kNow.micros());
     browse::setLocalZone(QTimeZone("Asia/Seoul"));
-    pushed().clear();
-    gone().clear();
-    widgets::setPushHook([](const QString& l) { pushed().append(l); });
-    browse::setGoHook([](const QString& l) { gone().append(l); });
   }
 
   void TearDown() override {
     QApplication::closeAllWindows();
     settle(100);  // coroutines still running finish while their objects live
-    widgets::setPushHook(nullptr);
-    browse::setGoHook({});
-    container.reset();
-    core::resetAppContext();
-    data::setClock({});
+    stopHarness();
     browse::setLocalZone(std::nullopt);
     intl::setPlatformLocaleOverride(std::nullopt);
-    core::Ql::clearCurrent();
-  }
-
-  static QStringList& pushed() {
-    static QStringList list;
-    return list;
-  }
-  static QStringList& gone() {
-    static QStringList list;
-    return list;
   }
 
   void setEvents(const QList<EventSpec>& specs) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app_harness.h"
+
 #include "app/data/clock.h"
 #include "app/data/span_text.h"
 #include "qt_print.h"
@@ -24,13 +26,14 @@ struct FakeCatalog {
 
 const QDate kToday(2026, 1, 5);
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public ::testing::Test, public testsupport::AppHarness {
  protected:
   // 2026-01-04T15:30Z is already 2026-01-05 in UTC+9.
   void SetUp() override {
-    data::setClock([] { return *data::parseInstant("2026-01-04T15:30:00Z"); });
+    startHarness();
+    pinned.setNowMicros(data::parseInstant("2026-01-04T15:30:00Z")->micros());
   }
-  void TearDown() override { data::setClock({}); }
+  void TearDown() override { stopHarness(); }
 };
 
 }  // namespace

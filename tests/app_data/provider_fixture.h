@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "app/data/providers.h"
+#include "app_harness.h"
 #include "repo_fixture.h"
 
 namespace testdata {
@@ -12,8 +13,10 @@ class ProviderFixture : public RepoFixture {
   ProviderFixture()
       : store(dir.filePath("prefs.json")),
         container({data::dbProvider.overrideWithValue(client.get()),
-                   data::prefsProvider.overrideWithValue(&store)}) {
+                   data::prefsProvider.overrideWithValue(&store),
+                   data::clockProvider.overrideWithValue(&clock)}) {
     store.load();
+    container.makeDefault();
   }
 
   void setContent(const QString& lang, const QString& country) {
@@ -22,6 +25,7 @@ class ProviderFixture : public RepoFixture {
 
   QTemporaryDir dir;
   prefs::Store store;
+  testsupport::PinnedClock clock;
   state::Container container;
 };
 

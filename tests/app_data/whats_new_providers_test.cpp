@@ -18,6 +18,7 @@ class WhatsNewProvidersTest : public ::testing::Test, public ProviderFixture {
     fresh = std::make_unique<state::Container>(std::vector<state::Override>{
         data::dbProvider.overrideWithValue(client.get()),
         data::prefsProvider.overrideWithValue(&store),
+        data::clockProvider.overrideWithValue(&clock),
         data::whatsNewApiProvider.overrideWithValue(data::WhatsNewApi(client.get(), running))});
   }
   Json card(const char* version, int pos, const char* title, bool published = true) {

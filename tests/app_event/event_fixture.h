@@ -10,21 +10,19 @@
 
 #include <memory>
 
-#include "app/core/app_context.h"
 #include "app/core/theme.h"
 #include "app/data/clock.h"
 #include "app/data/providers.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/features/event/event_screen.h"
+#include "app/features/event/event_slots.h"
 #include "app/l10n/lookup.h"
-#include "app/widgets/routes.h"
 #include "fake_backend.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "platform/router/router.h"
 #include "platform/services/registry.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 #include "app_harness.h"
 #include "spin.h"
 
@@ -61,23 +59,20 @@ struct EventRow {
 class EventFixture : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    startHarness(&clock);
+    clock.setNowMicros(data::Instant::parseIso("2026-03-04T03:00:00Z")->micros());
+    testsupport::HarnessOptions options;
+    options.clock = &clock;
+    // Sharing has its own tests; here it only records what it was given.
+    options.overrides.push_back(eventpage::shareEventSlot.overrideWithValue(
+        [this](QWidget*, const data::EventItem& e) { shared << e.id; }));
+    startHarness(std::move(options));
     fake->onRpc("bump_view", [](const Json&, const fakebackend::Request&) { return Json(); });
-    data::setClock([] { return *data::Instant::parseIso("2026-03-04T03:00:00Z"); });
     launcher = std::make_shared<FakeLauncher>();
-    services::Registry::instance().setUrlLauncher(launcher);
+    services.setUrlLauncher(launcher);
   }
 
   void TearDown() override {
-    router.reset();
-    QApplication::closeAllWindows();
-    settle(10);
-    browse::setRouter(nullptr);
-    services::Registry::instance().setUrlLauncher(nullptr);
-    container.reset();
-    core::resetAppContext();
-    data::setClock({});
-    core::Ql::clearCurrent();
+    stopHarness();
     QApplication::setLayoutDirection(Qt::LeftToRight);
   }
 
@@ -125,9 +120,7 @@ class EventFixture : public ::testing::Test, public testsupport::AppHarness {
     router::Config config;
     config.routes = {router::Route{.path = "/event/:id", .builder = eventpage::buildEventScreen}};
     config.initialLocation = location;
-    router = std::make_unique<router::Router>(config);
-    browse::setRouter(router.get());
-    window = router->widget();
+    window = useRouter(config).widget();
     window->resize(size);
     window->show();
     return page();
@@ -145,7 +138,7 @@ class EventFixture : public ::testing::Test, public testsupport::AppHarness {
 
   services::FakeClock clock;
   std::shared_ptr<FakeLauncher> launcher;
-  std::unique_ptr<router::Router> router;
+  QStringList shared;  // event ids the share action was given
   QWidget* window = nullptr;
 };
 

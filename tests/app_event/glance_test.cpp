@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-#include "app/core/app_context.h"
 #include "app/core/theme.h"
 #include "app/data/clock.h"
 #include "app/features/event/bars.h"
@@ -13,7 +12,8 @@
 #include "app/widgets/styled_text.h"
 #include "event_data.h"
 #include "platform/intl/locale.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
+#include "app_harness.h"
 
 namespace eventtest {
 namespace {
@@ -37,20 +37,14 @@ EventFlow flowOf(std::vector<int> bins, FlowUnit unit = FlowUnit::day,
   return f;
 }
 
-class GlanceTest : public ::testing::Test {
+class GlanceTest : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    useLanguage("en");
-    core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
-    data::setClock([] { return at("2026-03-04T03:00:00Z"); });
-    core::AppContext ctx;
-    ctx.clock = &clock;
-    core::setAppContext(ctx);
+    clock.setNowMicros(at("2026-03-04T03:00:00Z").micros());
+    startHarness(&clock);
   }
   void TearDown() override {
-    core::resetAppContext();
-    data::setClock({});
-    core::Ql::clearCurrent();
+    stopHarness();
     QApplication::setLayoutDirection(Qt::LeftToRight);
   }
   static void useLanguage(const char* code) {

@@ -5,6 +5,7 @@
 
 #include "app/core/theme.h"
 #include "app/data/clock.h"
+#include "app_harness.h"
 #include "app/features/event/entry_row.h"
 #include "app/features/event/event_sections.h"
 #include "app/features/event/link_group.h"
@@ -22,28 +23,17 @@ namespace {
 
 using eventpage::EntryRow;
 
-class RowsTest : public ::testing::Test {
+class RowsTest : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+    startHarness();
+    pinned.setNowMicros(at("2026-03-04T03:00:00Z").micros());
     ql = core::Ql::build(core::AppTheme::light);
     core::Ql::setCurrent(ql);
-    data::setClock([] { return at("2026-03-04T03:00:00Z"); });
     launcher = std::make_shared<FakeLauncher>();
-    services::Registry::instance().setUrlLauncher(launcher);
-    pushed().clear();
-    widgets::setPushHook([](const QString& l) { pushed() << l; });
+    services.setUrlLauncher(launcher);
   }
-  void TearDown() override {
-    widgets::setPushHook(nullptr);
-    services::Registry::instance().setUrlLauncher(nullptr);
-    data::setClock({});
-    core::Ql::clearCurrent();
-  }
-  static QStringList& pushed() {
-    static QStringList list;
-    return list;
-  }
+  void TearDown() override { stopHarness(); }
   const l10n::L& l() const { return l10n::L::of(); }
   core::Ql ql;
   std::shared_ptr<FakeLauncher> launcher;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/data/clock.h"
+#include "app_harness.h"
 #include "app/features/event/event_values.h"
 #include "app/features/event/people.h"
 #include "app/features/event/report_link.h"
@@ -19,13 +20,13 @@ using eventpage::deriveValues;
 using eventpage::EventValues;
 using eventpage::OpenFlags;
 
-class ValuesTest : public ::testing::Test {
+class ValuesTest : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
-    data::setClock([] { return at("2026-03-04T03:00:00Z"); });
+    startHarness();
+    pinned.setNowMicros(at("2026-03-04T03:00:00Z").micros());
   }
-  void TearDown() override { data::setClock({}); }
+  void TearDown() override { stopHarness(); }
   const l10n::L& l() const { return l10n::L::of(); }
 };
 

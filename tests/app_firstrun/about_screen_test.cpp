@@ -44,7 +44,7 @@ TEST_F(AboutTest, WidthPicksGridAndHeading) {
 
 TEST_F(AboutTest, StoreButtonsAndLinks) {
   auto launcher = std::make_shared<FakeLauncher>();
-  services::Registry::instance().setUrlLauncher(launcher);
+  services.setUrlLauncher(launcher);
   AboutScreen s;
   s.resize(800, 800);
   s.show();
@@ -62,7 +62,7 @@ TEST_F(AboutTest, StoreButtonsAndLinks) {
   EXPECT_TRUE(pushes().isEmpty());
   static_cast<widgets::PaintedWidget*>(find<QWidget>(&s, "about-sibling"))->tap();
   EXPECT_EQ(launcher->opened.last(), about::siblingUrl());
-  services::Registry::instance().setUrlLauncher(nullptr);
+  services.setUrlLauncher(nullptr);
 }
 
 }  // namespace

@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/core/app_context.h"
 #include "app/data/inputs.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/l10n/lookup.h"
-#include "app/widgets/routes.h"
+#include "app_harness.h"
 #include "fake_backend.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
@@ -57,38 +55,18 @@ W* find(QWidget* root, const QString& name = {}) {
   return nullptr;
 }
 
-class Firstrun : public ::testing::Test {
+class Firstrun : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    setCatalog("en");
-    fake.listen();
-    fake.setRows("whats_new", Json::array());
-    backend::Config config;
-    config.url = fake.url();
-    config.anonKey = "anon";
-    client = std::make_unique<backend::Client>(config);
-    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
-    store->load();
-    previous = core::setAppContext({.prefs = store.get(), .db = client.get()});
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::dbProvider.overrideWithValue(client.get()),
-        data::prefsProvider.overrideWithValue(store.get())});
-    container->set(data::contentSettingsProvider, data::ContentSettings{"en", "US"});
-    container->makeDefault();
-    widgets::setPushHook(&Firstrun::recordPush);
-    pushes().clear();
-    gone().clear();
-    browse::setGoHook([](const QString& l) { gone().append(l); });
+    testsupport::HarnessOptions options;
+    options.content = data::ContentSettings{"en", "US"};
+    options.eventTables = false;
+    startHarness(std::move(options));
+    fake->setRows("whats_new", Json::array());
   }
 
   void TearDown() override {
-    widgets::setPushHook(nullptr);
-    browse::setGoHook({});
-    browse::setRouter(nullptr);
-    widgets::setRouter(nullptr);
-    router.reset();
-    container.reset();
-    core::setAppContext(previous);
+    stopHarness();
     intl::setPlatformLocaleOverride(std::nullopt);
   }
 
@@ -106,10 +84,7 @@ class Firstrun : public ::testing::Test {
     router::Config config;
     for (auto& r : routes) config.routes.push_back(std::move(r));
     config.initialLocation = start;
-    router = std::make_unique<router::Router>(std::move(config));
-    browse::setRouter(router.get());
-    widgets::setRouter(router.get());
-    window = router->widget();
+    window = useRouter(std::move(config)).widget();
     window->resize(480, 800);
     window->show();
     router->go(start);
@@ -122,23 +97,8 @@ class Firstrun : public ::testing::Test {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
   }
 
-  static QStringList& pushes() {
-    static QStringList p;
-    return p;
-  }
-  static QStringList& gone() {
-    static QStringList g;
-    return g;
-  }
-  static void recordPush(const QString& l) { pushes().append(l); }
+  QStringList& pushes() { return pushed(); }
 
-  QTemporaryDir dir;
-  fakebackend::FakeBackend fake;
-  std::unique_ptr<backend::Client> client;
-  std::unique_ptr<prefs::Store> store;
-  core::AppContext previous;
-  std::unique_ptr<state::Container> container;
-  std::unique_ptr<router::Router> router;
   QWidget* window = nullptr;
 };
 

@@ -49,8 +49,8 @@ TEST_F(Grabs, Screens) {
     save(&s, "tour");
   }
   {
-    fake.setRows("events", Json::array());
-    fake.onRpc("search_events", [](const Json&, const fakebackend::Request&) {
+    fake->setRows("events", Json::array());
+    fake->onRpc("search_events", [](const Json&, const fakebackend::Request&) {
       return Json::array();
     });
     recall::RecallScreen s;

@@ -21,17 +21,17 @@ class RecallTest : public Firstrun {
  protected:
   void SetUp() override {
     Firstrun::SetUp();
-    fake.setRows("events", Json::array());
-    fake.setRows("event_redirects", Json::array());
-    fake.setRows("recall_queries", Json::array());
-    fake.onRpc("search_events", [this](const Json& params, const fakebackend::Request&) {
+    fake->setRows("events", Json::array());
+    fake->setRows("event_redirects", Json::array());
+    fake->setRows("recall_queries", Json::array());
+    fake->onRpc("search_events", [this](const Json& params, const fakebackend::Request&) {
       searched << QString::fromStdString(params.value("q", ""));
       return Json::array({event(1, "Ferry disaster")});
     });
-    fake.onRpc("popular_tags", [](const Json&, const fakebackend::Request&) {
+    fake->onRpc("popular_tags", [](const Json&, const fakebackend::Request&) {
       return Json::array({{{"tag", "ferry"}}, {{"tag", "election"}}});
     });
-    fake.onRpc("popular_people", [](const Json&, const fakebackend::Request&) {
+    fake->onRpc("popular_people", [](const Json&, const fakebackend::Request&) {
       return Json::array({{{"name", "Someone"}}});
     });
   }
@@ -56,7 +56,7 @@ TEST_F(RecallTest, RouteQueryIsTrimmedSearchedOnceAndShown) {
   EXPECT_EQ(s->field()->text(), "word");
   EXPECT_EQ(find<widgets::EventCard>(s.get()) != nullptr, true);
   // The text goes in the body, never in the address.
-  const auto calls = fake.requestsTo("/rest/v1/rpc/search_events");
+  const auto calls = fake->requestsTo("/rest/v1/rpc/search_events");
   ASSERT_EQ(calls.size(), 1);
   EXPECT_TRUE(calls[0].rawQuery.isEmpty());
   // The same query again searches nothing; another one does.
@@ -106,7 +106,7 @@ TEST_F(RecallTest, BrowseBlocksOnlyInKorean) {
   for (const char* lang : {"en", "ko"}) {
     SCOPED_TRACE(lang);
     useLanguage(lang);
-    fake.clearRequests();
+    fake->clearRequests();
     auto s = open();
     settle();
     const bool ko = QString(lang) == "ko";
@@ -116,7 +116,7 @@ TEST_F(RecallTest, BrowseBlocksOnlyInKorean) {
       EXPECT_TRUE(spinUntil([&] { return find<QWidget>(s.get(), "recall-browse-people"); }));
     } else {
       EXPECT_EQ(find<QWidget>(s.get(), "recall-browse-tags"), nullptr);
-      EXPECT_TRUE(fake.requestsTo("/rest/v1/rpc/popular_tags").isEmpty());
+      EXPECT_TRUE(fake->requestsTo("/rest/v1/rpc/popular_tags").isEmpty());
     }
   }
 }
@@ -125,7 +125,7 @@ TEST_F(RecallTest, RecentSearchesNeedAUserAndShowDistinctTexts) {
   {
     auto s = open();
     settle();
-    EXPECT_TRUE(fake.requestsTo("/rest/v1/recall_queries").isEmpty());
+    EXPECT_TRUE(fake->requestsTo("/rest/v1/recall_queries").isEmpty());
     EXPECT_EQ(find<QWidget>(s.get(), "recall-recent"), nullptr);
   }
   const QString user = "00000000-0000-4000-8000-000000000777";
@@ -142,7 +142,7 @@ TEST_F(RecallTest, RecentSearchesNeedAUserAndShowDistinctTexts) {
                     {"via_admin", false},
                     {"created_at", "2025-01-01T00:0" + std::to_string(9 - minute++) + ":00Z"}});
   }
-  fake.setRows("recall_queries", rows);
+  fake->setRows("recall_queries", rows);
   auto s = open();
   ASSERT_TRUE(spinUntil([&] { return !s->recent().isEmpty(); }));
   EXPECT_EQ(s->recent(), (QStringList{"A", "B"}));
@@ -153,7 +153,7 @@ TEST_F(RecallTest, RecentSearchesNeedAUserAndShowDistinctTexts) {
 }
 
 TEST_F(RecallTest, FailedSearchReadsAsNotRecorded) {
-  fake.script("POST", "/rest/v1/rpc/search_events", {.status = 500, .body = {{"message", "x"}}});
+  fake->script("POST", "/rest/v1/rpc/search_events", {.status = 500, .body = {{"message", "x"}}});
   auto s = open();
   s->search(QString("lost story"));
   EXPECT_TRUE(s->isLoading());

@@ -97,7 +97,7 @@ TEST_F(WhatsNewTest, NextMovesThePagerAndTheDotsWithoutAnimationUnderReducedMoti
 }
 
 TEST_F(WhatsNewTest, TourSkipAndDoubleTapMarkSeenAndNavigateOnce) {
-  fake.setRows("whats_new", tour(3));
+  fake->setRows("whats_new", tour(3));
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip);
     store->remove("tour.seen");
@@ -135,11 +135,11 @@ TEST_F(WhatsNewTest, EmptyTourShowsOneSpinnerFrameThenSkips) {
   EXPECT_NE(gate->spinnerPage(), nullptr);
   ASSERT_TRUE(spinUntil([&] { return location() == "/login"; }));
   EXPECT_EQ(store->getBool("tour.seen"), true);
-  EXPECT_EQ(fake.requestsTo("/rest/v1/whats_new").size(), 1);
+  EXPECT_EQ(fake->requestsTo("/rest/v1/whats_new").size(), 1);
 }
 
 TEST_F(WhatsNewTest, FromTheSettingsSkipAndTheLastButtonReturnToTheSettings) {
-  fake.setRows("whats_new", tour(2));
+  fake->setRows("whats_new", tour(2));
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip);
     makeRouter({{.path = "/settings/tour", .builder = whatsnew::buildSettingsTourScreen}},
@@ -160,8 +160,8 @@ TEST_F(WhatsNewTest, FromTheSettingsSkipAndTheLastButtonReturnToTheSettings) {
 
 TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   const std::string version = buildsettings::kVersion;
-  fake.setRows("whats_new", Json::array({card(1, "onboarding")}));
-  fake.script("GET", "/rest/v1/whats_new", {.status = 500, .body = {{"message", "down"}}});
+  fake->setRows("whats_new", Json::array({card(1, "onboarding")}));
+  fake->script("GET", "/rest/v1/whats_new", {.status = 500, .body = {{"message", "down"}}});
   makeRouter({{.path = "/settings/whats-new", .builder = whatsnew::buildSettingsWhatsNewScreen}},
              "/settings");
   router->push("/settings/whats-new");
@@ -175,7 +175,7 @@ TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   EXPECT_EQ(find<widgets::StyledText>(window, "whats-new-empty")->text(),
             l10n::L::of().whatsNewEmpty());
   // Cards of the running version show as a deck.
-  fake.setRows("whats_new", Json::array({card(1, "update", version)}));
+  fake->setRows("whats_new", Json::array({card(1, "update", version)}));
   router->pop();
   settle();  // the closed page's provider goes away first
   router->push("/settings/whats-new");

@@ -7,12 +7,13 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-#include "app/core/app_context.h"
 #include "app/core/settings.h"
+#include "app/data/auth/auth_events.h"
+#include "app_harness.h"
 #include "fake_backend.h"
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 #include "spin.h"
 
 namespace testsettings {
@@ -38,27 +39,20 @@ inline void run(QCoro::Task<void> task) {
   if (*error) std::rethrow_exception(*error);
 }
 
-class SettingsFixture {
+class SettingsFixture : public testsupport::AppHarness {
  public:
-  SettingsFixture() : store(dir.filePath("prefs.json")) {
-    store.load();
-    fake.listen();
-    fake.setPrimaryKey("user_prefs", {"user_id"});
-    fake.setRows("user_prefs", Json::array());
-    fake.onRpc("marker", [](const Json&, const fakebackend::Request&) { return Json(true); });
-    backend::Config config;
-    config.url = fake.url();
-    config.anonKey = "anon";
-    client = std::make_unique<backend::Client>(config);
+  SettingsFixture() {
+    testsupport::HarnessOptions options;
+    options.clock = &clock;
+    options.eventTables = false;
+    options.overrides.push_back(data::authEventsProvider.overrideWithValue(events));
+    startHarness(std::move(options));
+    fake->setPrimaryKey("user_prefs", {"user_id"});
+    fake->setRows("user_prefs", Json::array());
+    fake->onRpc("marker", [](const Json&, const fakebackend::Request&) { return Json(true); });
     signIn("u1");
-    core::AppContext context;
-    context.prefs = &store;
-    context.db = client.get();
-    context.clock = &clock;
-    context.authEvents = &authEvents;
-    core::setAppContext(context);
   }
-  ~SettingsFixture() { core::resetAppContext(); }
+  ~SettingsFixture() { stopHarness(); }
 
   void signIn(const QString& id) {
     backend::Session session;
@@ -77,7 +71,7 @@ class SettingsFixture {
       co_await c->rpc(name);
     }(client.get()));
     QList<fakebackend::Request> writes;
-    for (const auto& r : fake.requestsTo("/rest/v1/user_prefs")) {
+    for (const auto& r : fake->requestsTo("/rest/v1/user_prefs")) {
       if (r.method == "POST") writes.push_back(r);
     }
     return writes;
@@ -87,13 +81,9 @@ class SettingsFixture {
     return intl::UtcTime::fromMicros(clock.nowMicros()).toIsoString();
   }
 
-  QTemporaryDir dir;
-  prefs::Store store;
   services::FakeClock clock;
-  core::AuthEvents authEvents;
-  fakebackend::FakeBackend fake;
-  std::unique_ptr<backend::Client> client;
-  state::Container container;
+  std::shared_ptr<data::AuthEvents> events = std::make_shared<data::AuthEvents>();
+  data::AuthEvents& authEvents = *events;
 };
 
 }  // namespace testsettings

@@ -38,8 +38,8 @@ TEST(TabPrefsJson, Normalises) {
 
 class TabPrefsTest : public ::testing::Test, public SettingsFixture {
  protected:
-  core::TabPrefsNotifier& tabs() { return container.notifier(tabPrefsProvider); }
-  TabPrefs value() { return container.read(tabPrefsProvider); }
+  core::TabPrefsNotifier& tabs() { return container->notifier(tabPrefsProvider); }
+  TabPrefs value() { return container->read(tabPrefsProvider); }
   QList<fakebackend::Request> tabWrites() {
     QList<fakebackend::Request> out;
     for (const auto& r : prefsWrites()) {
@@ -50,7 +50,7 @@ class TabPrefsTest : public ::testing::Test, public SettingsFixture {
 };
 
 TEST_F(TabPrefsTest, BrokenLocalValueGivesTheDefault) {
-  run(store.setString("tabs", "{\"order\": 3}"));
+  run(store->setString("tabs", "{\"order\": 3}"));
   EXPECT_TRUE(value().isDefault());
 }
 
@@ -73,18 +73,18 @@ TEST_F(TabPrefsTest, BurstOfChangesPushesOnlyTheLast) {
                         {"tabs", value().toJson()},
                         {"updated_at", at.toStdString()}}));
   EXPECT_EQ(body["tabs"]["order"].front(), "etc");
-  const Json device = Json::parse(store.getString("tabs")->toStdString());
+  const Json device = Json::parse(store->getString("tabs")->toStdString());
   EXPECT_EQ(device["at"], at.toStdString());
 }
 
 TEST_F(TabPrefsTest, PushKeepsTheOtherColumnsOfTheRow) {
-  fake.setRows("user_prefs", Json::array({{{"user_id", "u1"},
+  fake->setRows("user_prefs", Json::array({{{"user_id", "u1"},
                                            {"region", {{"country", "KR"}, {"at", "x"}}},
                                            {"popup", {{"on", true}}}}}));
   tabs().reset();
   clock.advance(1000);
   ASSERT_EQ(tabWrites().size(), 1);
-  const Json row = fake.table("user_prefs").front();
+  const Json row = fake->table("user_prefs").front();
   EXPECT_EQ(row["popup"], (Json{{"on", true}}));
   EXPECT_EQ(row["region"]["country"], "KR");
   EXPECT_EQ(row["tabs"]["order"].size(), 14u);
@@ -134,17 +134,17 @@ TEST(TabPrefsSync, NewerSideWins) {
       row["user_id"] = "u1";
       rows.push_back(row);
     }
-    f.fake.setRows("user_prefs", rows);
+    f.fake->setRows("user_prefs", rows);
     if (c.localTabsAt) {
       const Json device = {{"order", {"crime"}}, {"hidden", Json::array()}, {"at", c.localTabsAt}};
-      run(f.store.setString("tabs", QString::fromStdString(device.dump())));
+      run(f.store->setString("tabs", QString::fromStdString(device.dump())));
     }
     if (c.localCountryAt) {
-      run(f.store.setString("country", "JP"));
-      run(f.store.setString("country_at", c.localCountryAt));
+      run(f.store->setString("country", "JP"));
+      run(f.store->setString("country_at", c.localCountryAt));
     }
-    run(f.container.notifier(tabPrefsProvider).sync());
-    const TabPrefs after = f.container.read(tabPrefsProvider);
+    run(f.container->notifier(tabPrefsProvider).sync());
+    const TabPrefs after = f.container->read(tabPrefsProvider);
     EXPECT_EQ(after.order.front(), c.firstTab);
     int tabPushes = 0, regionPushes = 0;
     for (const auto& r : f.prefsWrites()) {
@@ -154,33 +154,33 @@ TEST(TabPrefsSync, NewerSideWins) {
     }
     EXPECT_EQ(tabPushes, c.tabsPushed ? 1 : 0);
     EXPECT_EQ(regionPushes, c.regionPushed ? 1 : 0);
-    EXPECT_EQ(f.store.getString("country").value_or(""), c.country);
+    EXPECT_EQ(f.store->getString("country").value_or(""), c.country);
   }
 }
 
 TEST_F(TabPrefsTest, ServerWinIsKeptWithTheServerTime) {
-  fake.setRows("user_prefs",
+  fake->setRows("user_prefs",
                Json::array({{{"user_id", "u1"},
                              {"tabs", {{"order", {"etc"}}, {"hidden", {"crime"}}}},
                              {"updated_at", "2025-02-01T00:00:00Z"},
                              {"region", {{"country", "FR"}, {"at", "2025-03-01T00:00:00Z"}}}}}));
   run(tabs().sync());
-  const Json device = Json::parse(store.getString("tabs")->toStdString());
+  const Json device = Json::parse(store->getString("tabs")->toStdString());
   EXPECT_EQ(device["at"], "2025-02-01T00:00:00.000Z");
   EXPECT_EQ(device["hidden"], Json::array({"crime"}));
-  EXPECT_EQ(store.getString("country_at"), "2025-03-01T00:00:00.000Z");
-  EXPECT_EQ(container.read(core::settingsProvider).country(), "FR");
+  EXPECT_EQ(store->getString("country_at"), "2025-03-01T00:00:00.000Z");
+  EXPECT_EQ(container->read(core::settingsProvider).country(), "FR");
 }
 
 TEST_F(TabPrefsTest, SessionFoundAtStartIsReplayedToALateReader) {
-  fake.setRows("user_prefs", Json::array({{{"user_id", "u1"},
+  fake->setRows("user_prefs", Json::array({{{"user_id", "u1"},
                                            {"tabs", {{"order", {"etc"}}}},
                                            {"updated_at", "2025-02-01T00:00:00Z"}}}));
   authEvents.publish(backend::AuthChangeEvent::initialSession);
   value();  // first read subscribes and gets the replayed event
   ASSERT_TRUE(spinUntil([&] { return value().order.front() == "etc"; }));
   authEvents.publish(backend::AuthChangeEvent::tokenRefreshed);
-  EXPECT_EQ(fake.requestsTo("/rest/v1/user_prefs").size(), 1);
+  EXPECT_EQ(fake->requestsTo("/rest/v1/user_prefs").size(), 1);
 }
 
 }  // namespace

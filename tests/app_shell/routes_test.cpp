@@ -3,7 +3,7 @@
 #include "shell_fixture.h"
 
 using namespace testshell;
-using core::RouteAuth;
+using startup::RouteAuth;
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(Redirect, FirstMatchingRuleDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const auto to = core::redirectFor(c.path, {c.language, c.auth, c.tour});
+    const auto to = startup::redirectFor(c.path, {c.language, c.auth, c.tour});
     EXPECT_EQ(to.value_or("stay"), c.to ? QString(c.to) : QString("stay"));
   }
 }
@@ -88,7 +88,7 @@ TEST(Routes, AuthChangeRunsTheRedirectAgain) {
   ShellFixture f({.guest = true});
   f.router().go("/ranking");
   EXPECT_EQ(f.at(), "/ranking");
-  f.container.set(testAuth, RouteAuth{});
+  f.container->set(testAuth, RouteAuth{});
   EXPECT_TRUE(spinUntil([&] { return f.router().currentLocation() == "/login"; }));
 }
 

@@ -28,7 +28,7 @@ TEST(Screenshots, ShellInEveryLookAndInArabic) {
                         {"arabic", core::AppTheme::light, "ar"}};
   for (const Shot& s : shots) {
     ShellFixture f;
-    f.container.set(testBadge, 7);
+    f.container->set(testBadge, 7);
     core::AppSettings settings;
     settings.theme = s.theme;
     settings.locale = intl::Locale{s.lang, {}, {}};

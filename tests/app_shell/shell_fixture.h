@@ -8,69 +8,69 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/core/app_context.h"
-#include "app/core/routes.h"
+#include "app/core/navigation.h"
+#include "app/data/auth/link_dispatcher.h"
 #include "app/data/inputs.h"
 #include "app/features/shell/home_shell.h"
-#include "app/features/shell/shell_hooks.h"
+#include "app/features/shell/shell_slots.h"
+#include "app/startup/routes.h"
+#include "app_harness.h"
 #include "app/l10n/l.h"
 #include "app/l10n/lookup.h"
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
 #include "platform/services/registry.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 #include "spin.h"
 
 namespace testshell {
 
 using testsupport::spinUntil;
 
-inline const auto testAuth = state::stateProvider<core::RouteAuth>(core::RouteAuth{});
+inline const auto testAuth = state::stateProvider<startup::RouteAuth>(startup::RouteAuth{});
 inline const auto testBadge = state::stateProvider<int>(0);
-
-// The branch screens read data; in these tests nothing answers, so their loads fail fast.
-inline backend::Client* offlineClient() {
-  static backend::Client client(backend::Config{.url = "http://127.0.0.1:9", .anonKey = "k"});
-  return &client;
-}
 
 template <class T>
 T* find(QWidget* root, const QString& name) {
   return root->findChild<T*>(name);
 }
 
-class ShellFixture {
+class ShellFixture : public testsupport::AppHarness {
  public:
-  explicit ShellFixture(core::RouteAuth auth = {.guest = true}, bool language = true)
-      : store(dir.filePath("prefs.json")),
-        container({core::routeAuthProvider.overrideWith(
-                       [](state::Ref& r) { return r.watch(testAuth); }),
-                   shell::trackNewCountProvider.overrideWith(
-                       [](state::Ref& r) { return r.watch(testBadge); }),
-                   data::prefsProvider.overrideWithValue(&store),
-                   data::dbProvider.overrideWithValue(offlineClient())}) {
-    store.load();
-    container.makeDefault();  // the branch screens find their container this way
-    if (language) store.setString("locale", "en");
-    l10n::L::setCurrent(l10n::lookupL(intl::Locale{"en", {}, {}}));
-    core::AppContext context;
-    context.prefs = &store;
-    context.clock = &clock;
-    context.registry = &registry;
-    context.whatsNew.tourPending = [this] { return tourPending; };
-    core::setAppContext(context);
-    container.set(testAuth, auth);
+  // `slotFills`: what the test puts in the shell's slots.
+  explicit ShellFixture(startup::RouteAuth routeAuth = {.guest = true}, bool language = true,
+                        std::vector<state::Override> slotFills = {}) {
+    testsupport::HarnessOptions options;
+    options.clock = &clock;
+    options.recordNavigation = false;
+    options.overrides = {
+        startup::routeAuthProvider.overrideWith([](state::Ref& r) { return r.watch(testAuth); }),
+        shell::trackNewCountProvider.overrideWith(
+            [](state::Ref& r) { return r.watch(testBadge); }),
+        core::routerProvider.overrideWith(
+            [](state::Ref& r) { return startup::makeRouter(r.container()); }),
+        data::linkDispatcherProvider.overrideWith([this](state::Ref&) { return links.get(); }),
+    };
+    options.overrides.insert(options.overrides.end(), slotFills.begin(), slotFills.end());
+    startHarness(std::move(options));
+    store->setBool("tour.seen", true);
+    if (language) store->setString("locale", "en");
+    links = std::make_unique<data::LinkDispatcher>(*auth, services.appLinks());
+    container->set(testAuth, routeAuth);
     window.setLayout(new QVBoxLayout);
     window.layout()->setContentsMargins(0, 0, 0, 0);
   }
   ~ShellFixture() {
-    shell::shellHooks() = {};
-    core::resetAppContext();
+    // The pages go before the container they read.
+    for (QWidget* w : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      delete w;
+    router_.reset();
+    stopHarness();
   }
 
   router::Router& router() {
     if (!router_) {
-      router_ = container.read(core::routerProvider);
+      router_ = container->read(core::routerProvider);
       window.layout()->addWidget(router_->widget());
       window.resize(500, 800);
       window.show();
@@ -85,12 +85,8 @@ class ShellFixture {
     return router().currentLocation();
   }
 
-  bool tourPending = false;
-  QTemporaryDir dir;
-  prefs::Store store;
   services::FakeClock clock;
-  services::Registry registry;
-  state::Container container;
+  std::unique_ptr<data::LinkDispatcher> links;
   QWidget window;
 
  private:

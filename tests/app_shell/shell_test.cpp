@@ -63,9 +63,10 @@ TEST(Shell, TopMenuSwitchesBranches) {
 }
 
 TEST(Shell, TrackingTapReloadsEvenWhenCurrent) {
-  ShellFixture f;
   int reloads = 0;
-  shell::shellHooks().reloadTracking = [&](state::Container&) { ++reloads; };
+  ShellFixture f({.guest = true}, true,
+                 {shell::trackingReloadSlot.overrideWithValue(
+                     [&](state::Container&) { ++reloads; })});
   f.router();
   f.homeShell()->tap(3);
   f.homeShell()->tap(3);
@@ -106,7 +107,7 @@ TEST(Shell, TrackingBadge) {
   };
   for (const Case c : {Case{0, ""}, Case{7, "7"}, Case{150, "99"}}) {
     SCOPED_TRACE(c.count);
-    f.container.set(testBadge, c.count);
+    f.container->set(testBadge, c.count);
     f.settle();
     EXPECT_EQ(s->topMenu()->entry(3)->badgeShown(), c.shown);
     EXPECT_EQ(s->tabBar()->cell(3)->badgeShown(), c.shown);
@@ -119,7 +120,7 @@ TEST(Shell, DeepLinksOpenOnceWithinThreeSeconds) {
   ShellFixture f;
   f.router();
   auto deliver = [&](const QString& link) {
-    f.registry.appLinks().deliver(QUrl(link));
+    f.services.appLinks().deliver(QUrl(link));
     return f.at();
   };
   EXPECT_EQ(deliver("quillet://open/ranking"), "/ranking");

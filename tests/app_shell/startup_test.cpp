@@ -2,16 +2,16 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "app/core/app_context.h"
-#include "app/core/routes.h"
-#include "app/core/startup.h"
+#include "app/core/navigation.h"
+#include "app/data/inputs.h"
+#include "app/startup/startup.h"
 #include "fake_backend.h"
 #include "platform/backend/auth.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "platform/services/registry.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 #include "shell_fixture.h"
 
 using namespace testshell;
@@ -35,9 +35,8 @@ struct Start {
   bool session;
   const char* country;  // nullptr: none stored
   // expected
-  const char* installVersion;
-  bool returning;
-  int versionReadsBeforeCalls;
+  const char* seenVersion;  // "whats_new.seen" after start, "" none
+  bool tourSeen;            // "tour.seen" after start (a returning install)
   bool touchSeen;
   const char* cc;
   const char* location;
@@ -64,7 +63,7 @@ void prepareStore(const Start& c, const QString& backendUrl) {
 bool startAndWait(services::HostContext host) {
   bool done = false;
   [](services::HostContext h, bool* d) -> QCoro::Task<void> {
-    co_await core::startApp(h);
+    co_await startup::startApp(h);
     *d = true;
   }(host, &done);
   return spinUntil([&] { return done; });
@@ -72,9 +71,9 @@ bool startAndWait(services::HostContext host) {
 
 TEST(Startup, RunsItsStepsInOrder) {
   const Start cases[] = {
-      {false, false, nullptr, "1.4.2", false, 1, false, "JP", "/language"},
-      {true, true, "DE", "", true, 0, true, "DE", "/"},
-      {true, false, nullptr, "", true, 0, false, "JP", "/login"},
+      {false, false, nullptr, "1.4.2", false, false, "JP", "/language"},
+      {true, true, "DE", "", true, true, "DE", "/"},
+      {true, false, nullptr, "", true, false, "JP", "/login"},
   };
   intl::setPlatformLocaleOverride(intl::Locale{"ja", {}, {}});
   for (const Start& c : cases) {
@@ -93,26 +92,15 @@ TEST(Startup, RunsItsStepsInOrder) {
     registry.setPackageInfo(info);
     registry.setClock(std::make_shared<services::FakeClock>());
     QWidget window;
-    std::optional<std::pair<QString, bool>> install;
-    int readsAtInstall = -1;
-    core::AppContext context;
-    context.whatsNew.markInstall = [&](QString version, bool returning) -> QCoro::Task<void> {
-      install.emplace(version, returning);
-      readsAtInstall = info->reads;
-      co_return;
-    };
-    context.whatsNew.tourPending = [] { return false; };
-    core::setAppContext(context);
-
     services::HostContext host;
     host.window = &window;
     host.registry = &registry;
     ASSERT_TRUE(startAndWait(host));
 
-    ASSERT_TRUE(install.has_value());
-    EXPECT_EQ(install->first, c.installVersion);
-    EXPECT_EQ(install->second, c.returning);
-    EXPECT_EQ(readsAtInstall, c.versionReadsBeforeCalls);
+    state::Container& container = *startup::appContainer();
+    prefs::Store& store = *container.read(data::prefsProvider);
+    EXPECT_EQ(store.getString("whats_new.seen").value_or(""), c.seenVersion);
+    EXPECT_EQ(store.getBool("tour.seen").value_or(false), c.tourSeen);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.size(), QSize(480, 860));
     EXPECT_EQ(window.minimumSize(), QSize(380, 600));
@@ -124,13 +112,13 @@ TEST(Startup, RunsItsStepsInOrder) {
     if (c.touchSeen) {
       EXPECT_EQ(touches.front().json(), (Json{{"p_version", "1.4.2+37"}}));
     }
-    auto router = core::appContext().container->read(core::routerProvider);
+    auto router = container.read(core::routerProvider);
     EXPECT_EQ(router->currentLocation(), c.location);
     // Sign-in links reach the auth client: a failed one is reported, not dropped.
-    QSignalSpy failed(core::appContext().auth, &backend::Auth::linkFailed);
+    QSignalSpy failed(container.read(data::authClientProvider), &backend::Auth::linkFailed);
     registry.appLinks().deliver(QUrl("quillet://login-callback?error_description=expired"));
     EXPECT_EQ(failed.count(), 1);
-    core::stopApp();
+    startup::stopApp();
   }
   intl::setPlatformLocaleOverride(std::nullopt);
   qunsetenv("QUILLET_BACKEND_URL");
@@ -143,20 +131,13 @@ TEST(Startup, FailedPackageInfoSkipsTheInstallMarker) {
   qputenv("QUILLET_BACKEND_URL", fake.url().toUtf8());
   services::Registry registry;  // no package information
   registry.setClock(std::make_shared<services::FakeClock>());
-  bool marked = false;
-  core::AppContext context;
-  context.whatsNew.markInstall = [&](QString, bool) -> QCoro::Task<void> {
-    marked = true;
-    co_return;
-  };
-  core::setAppContext(context);
   QWidget window;
   services::HostContext host;
   host.window = &window;
   host.registry = &registry;
   ASSERT_TRUE(startAndWait(host));
-  EXPECT_FALSE(marked);
-  core::stopApp();
+  EXPECT_FALSE(startup::appContainer()->read(data::prefsProvider)->contains("whats_new.seen"));
+  startup::stopApp();
   qunsetenv("QUILLET_BACKEND_URL");
 }
 

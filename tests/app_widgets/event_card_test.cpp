@@ -116,7 +116,7 @@ TEST_F(EventCardTest, PhotoOnlyUpToTextScaleOnePointFive) {
 }
 
 TEST_F(EventCardTest, SparklineNeedsARowOf190) {
-  data::setClock([] { return data::instantOf(QDate(2024, 3, 20)); });
+  pinToday(QDate(2024, 3, 20));
   const auto flow = data::flowOf({QDate(2024, 3, 1), QDate(2024, 3, 5)}, "ongoing");
   const int chrome = 2 * (12 + 14);  // margins and inner padding
   for (const auto& [row, shown] : {std::pair{180, false}, std::pair{190, true}}) {
@@ -127,18 +127,14 @@ TEST_F(EventCardTest, SparklineNeedsARowOf190) {
     ASSERT_NE(card.dateLine(), nullptr);
     EXPECT_EQ(card.sparkline()->isVisible(), shown) << row;
   }
-  data::setClock({});
 }
 
-QString lastPush;
 TEST_F(EventCardTest, TapOpensTheEventPage) {
-  setPushHook([](const QString& location) { lastPush = location; });
   EventCard card({.item = event(7)}, kKorea);
   card.resize(360, 200);
   card.show();
   QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(100, 20));
-  EXPECT_EQ(lastPush, "/event/" + testdata::uid(7));
-  setPushHook(nullptr);
+  EXPECT_EQ(pushed(), QStringList{"/event/" + testdata::uid(7)});
 }
 
 class EventRowsTest : public EventCardTest {

@@ -110,7 +110,7 @@ TEST_F(GraphsTest, DateBarMarks) {
 }
 
 TEST_F(GraphsTest, DateLineColoursLabelAndDirection) {
-  data::setClock([] { return data::instantOf(QDate(2024, 3, 20)); });
+  pinToday(QDate(2024, 3, 20));
   data::EventFlow flow = flowWith({1, 0, 2}, 2);
   DateLine quiet(flow, {.status = "ongoing", .quiet = true, .showSpan = true});
   const DateBarColors c = quiet.barColors();
@@ -138,7 +138,6 @@ TEST_F(GraphsTest, DateLineColoursLabelAndDirection) {
   line->resize(60, line->heightForWidth(60));
   EXPECT_LT(line->rowScale(), 1.0);
   EXPECT_TRUE(line->spanWrapped());
-  data::setClock({});
 }
 
 }  // namespace

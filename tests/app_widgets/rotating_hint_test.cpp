@@ -3,7 +3,7 @@
 
 #include "app/data/inputs.h"
 #include "app/widgets/rotating_hint.h"
-#include "app/widgets/search_examples.h"
+#include "app/data/search_examples.h"
 #include "repo_fixture.h"
 #include "widget_env.h"
 
@@ -15,35 +15,30 @@ namespace {
 TEST(SearchExamples, KeepsOnlyRowsWithTextQAndT) {
   const Json answer = Json::parse(R"([{"q":"a","t":"A"},{"t":"no q"},{"q":"b","t":3},
       "row", {"q":"c","t":"C","x":1}])");
-  EXPECT_EQ(examplesFromJson(answer), (QList<SearchExample>{{"a", "A"}, {"c", "C"}}));
-  EXPECT_TRUE(examplesFromJson(nullptr).isEmpty());
-  EXPECT_THROW(examplesFromJson(Json::object()), std::invalid_argument);
+  EXPECT_EQ(data::examplesFromJson(answer), (QList<data::SearchExample>{{"a", "A"}, {"c", "C"}}));
+  EXPECT_TRUE(data::examplesFromJson(nullptr).isEmpty());
+  EXPECT_THROW(data::examplesFromJson(Json::object()), std::invalid_argument);
 }
 
 class RotatingHintTest : public widgettest::WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    fx.fake->onRpc("search_examples", [this](const Json& params, const auto&) {
+    fake->onRpc("search_examples", [this](const Json& params, const auto&) {
       countries.push_back(QString::fromStdString(params.value("p_country", "")));
       return answer;
     });
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::dbProvider.overrideWithValue(fx.client.get()),
-        data::contentSettingsProvider.overrideWithValue({"ko", "KR"})});
   }
   void setLang(const QString& lang, const QString& country = "KR") {
     container->set(data::contentSettingsProvider, data::ContentSettings{lang, country});
   }
   bool settled(RotatingHint& hint) {
     return testdata::spinUntil([&] {
-      const auto v = container->read(searchExamplesProvider);
+      const auto v = container->read(data::searchExamplesProvider);
       return !v.isLoading();
     }) && testdata::spinUntil([&] { return true; });
   }
 
-  testdata::RepoFixture fx;
-  std::unique_ptr<state::Container> container;
   Json answer = Json::array();
   QStringList countries;
 };

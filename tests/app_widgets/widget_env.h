@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/theme.h"
+#include "app/data/instant.h"
+#include "app_harness.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/text_block.h"
 #include "qt_print.h"
@@ -20,13 +22,15 @@ inline core::Ql useLook(core::AppTheme look) {
   return ql;
 }
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    useLanguage("en");
+    startHarness();
     ql = useLook(core::AppTheme::light);
   }
-  void TearDown() override { core::Ql::clearCurrent(); }
+  void TearDown() override { stopHarness(); }
+  // Pins the app clock's "now" to midnight UTC of `day`.
+  void pinToday(QDate day) { pinned.setNowMicros(data::instantOf(day).micros()); }
   core::Ql ql;
 };
 

@@ -5,7 +5,7 @@
 #include "backend_fixture.h"
 #include "fake_auth.h"
 #include "platform/backend/auth.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

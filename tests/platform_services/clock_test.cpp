@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/services/system_clock.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 
 namespace services {
 namespace {

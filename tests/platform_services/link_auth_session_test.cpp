@@ -5,7 +5,7 @@
 
 #include "platform/services/errors.h"
 #include "platform/services/link_auth_session.h"
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 
 namespace services {
 namespace {

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
+#include "fake_clock.h"
 #include "platform/ui/pull_to_refresh.h"
 
 using namespace ui;
@@ -22,6 +23,7 @@ struct PullTest : ::testing::Test {
   int runs = 0;
   bool fail = false;
   PullToRefresh* pull = nullptr;
+  services::FakeClock clock;
 
   void SetUp() override {
     auto* tall = new QWidget;
@@ -33,7 +35,7 @@ struct PullTest : ::testing::Test {
       ++runs;
       co_await QCoro::sleepFor(10ms);
       if (fail) throw std::runtime_error("offline");
-    });
+    }, clock);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -94,15 +96,19 @@ TEST_F(PullTest, OverscrollAtTheTopPastTheThreshold) {
 
 TEST_F(PullTest, OneWheelGestureRefreshesOnce) {
   QSignalSpy done(pull, &PullToRefresh::refreshFinished);
-  // A long turn of the wheel, notches arriving while and after the refresh runs.
-  for (int i = 0; i < 12; ++i) {
+  // A long turn of the wheel, a notch every 20 ms while the refresh runs and for a while
+  // after it ended.
+  auto notch = [&] {
     wheel(120);
-    QTest::qWait(20);
-  }
-  ASSERT_TRUE(finished(done));
+    clock.advance(20);
+    if (done.count() == 0) done.wait(5);  // the refresh goes on meanwhile
+  };
+  for (int i = 0; i < 1000 && done.count() == 0; ++i) notch();
+  ASSERT_EQ(done.count(), 1);
+  for (int i = 0; i < 5; ++i) notch();
   EXPECT_EQ(runs, 1);
   // After a pause a new pull refreshes again.
-  QTest::qWait(PullToRefresh::kIdleResetMs + 100);
+  clock.advance(PullToRefresh::kIdleResetMs + 100);
   wheel(120);
   wheel(120);
   ASSERT_TRUE(done.wait(2000));

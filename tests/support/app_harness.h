@@ -1,56 +1,164 @@
 #pragma once
-// The plumbing screen tests share: the in-process backend with empty event tables and a
-// translate function that knows nothing, a client for it, a fresh preference store, a
-// provider container using both, and the app context pointing at them.
+// The one world app tests build: the in-process backend (empty event tables and a translate
+// function that knows nothing, unless asked otherwise), a client for it, a fresh preference
+// store, a registry of platform services, a clock, a navigator that records where the app
+// asked to go (and passes it on to a router when the test gives one), and the provider
+// container that holds them all, made the default. Stopped in reverse order.
+#include <QApplication>
 #include <QTemporaryDir>
-
 #include <memory>
+#include <vector>
 
-#include "app/core/app_context.h"
+#include "app/core/navigation.h"
 #include "app/core/theme.h"
-#include "app/data/providers.h"
+#include "app/data/inputs.h"
 #include "app/l10n/lookup.h"
 #include "fake_backend.h"
+#include "platform/backend/auth.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
+#include "platform/router/router.h"
+#include "platform/services/registry.h"
+#include "platform/services/system_clock.h"
+#include "spin.h"
 
 namespace testsupport {
 
+// A clock whose "now" stays where the test puts it, with real timers.
+class PinnedClock final : public services::Clock {
+ public:
+  explicit PinnedClock(qint64 micros = 1'772'593'200'000'000) : micros_(micros) {}
+  void setNowMicros(qint64 micros) { micros_ = micros; }
+  qint64 nowMicros() const override { return micros_; }
+  std::unique_ptr<services::Timer> singleShot(int ms, std::function<void()> fn) override {
+    return timers_.singleShot(ms, std::move(fn));
+  }
+  std::unique_ptr<services::Timer> repeating(int ms, std::function<void()> fn) override {
+    return timers_.repeating(ms, std::move(fn));
+  }
+
+ private:
+  qint64 micros_;
+  services::SystemClock timers_;
+};
+
+// Records go, push, replace and pop; passes each on to `router` when there is one.
+class RecordingNavigator final : public core::Navigator {
+ public:
+  void go(const QString& location) override {
+    gone.append(location);
+    if (router) router->go(location);
+  }
+  QCoro::Task<QVariant> push(const QString& location) override {
+    pushed.append(location);
+    if (router) return router->push(location);
+    return done();
+  }
+  void replace(const QString& location) override {
+    replaced.append(location);
+    if (router) router->replace(location);
+  }
+  void pop(QVariant result) override {
+    ++pops;
+    if (router) router->pop(std::move(result));
+  }
+  // Without a router a page counts as pushed over another, so its back button shows.
+  bool canPop() const override { return router ? router->canPop() : true; }
+
+  QStringList pushed, gone, replaced;
+  int pops = 0;
+  router::Router* router = nullptr;
+
+ private:
+  static QCoro::Task<QVariant> done() { co_return QVariant(); }
+};
+
+struct HarnessOptions {
+  services::Clock* clock = nullptr;  // default: a PinnedClock
+  data::ContentSettings content{QStringLiteral("ko"), QStringLiteral("KR")};
+  const char* catalog = "en";
+  bool eventTables = true;  // empty event tables and an empty translate answer
+  bool recordNavigation = true;  // false: the navigator acts on the router alone
+  std::vector<state::Override> overrides;  // after the shared objects': these win
+};
+
 struct AppHarness {
-  // English texts, the light look, content settings "ko" / "KR".
   void startHarness(services::Clock* clock = nullptr) {
-    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+    HarnessOptions options;
+    options.clock = clock;
+    startHarness(std::move(options));
+  }
+
+  void startHarness(HarnessOptions options) {
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(options.catalog)));
     core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
     fake = std::make_unique<fakebackend::FakeBackend>();
     fake->listen();
-    fake->addEventTables();
-    fake->onFunction("translate", [](const fakebackend::Request&) {
-      return std::pair<int, nlohmann::ordered_json>{200, nlohmann::ordered_json::object()};
-    });
+    if (options.eventTables) {
+      fake->addEventTables();
+      fake->onFunction("translate", [](const fakebackend::Request&) {
+        return std::pair<int, nlohmann::ordered_json>{200, nlohmann::ordered_json::object()};
+      });
+    }
     backend::Config config;
     config.url = fake->url();
     config.anonKey = "anon";
     client = std::make_unique<backend::Client>(config);
     store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
     store->load();
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
+    clock = options.clock ? options.clock : &pinned;
+    auth = std::make_unique<backend::Auth>(*client, nullptr, *clock);
+    navigator = std::make_shared<RecordingNavigator>();
+    std::vector<state::Override> overrides = {
         data::dbProvider.overrideWithValue(client.get()),
-        data::prefsProvider.overrideWithValue(store.get())});
+        data::authClientProvider.overrideWithValue(auth.get()),
+        data::prefsProvider.overrideWithValue(store.get()),
+        data::clockProvider.overrideWithValue(clock),
+        data::servicesProvider.overrideWithValue(&services),
+        core::routerProvider.overrideWith([this](state::Ref&) {
+          if (!router) throw state::StateError("harness: no router");
+          return router;
+        }),
+    };
+    if (options.recordNavigation)
+      overrides.push_back(core::navigatorProvider.overrideWithValue(navigator));
+    for (state::Override& o : options.overrides) overrides.push_back(std::move(o));
+    container = std::make_unique<state::Container>(std::move(overrides));
     container->makeDefault();
-    core::AppContext ctx;
-    ctx.prefs = store.get();
-    ctx.db = client.get();
-    ctx.container = container.get();
-    if (clock) ctx.clock = clock;
-    core::setAppContext(ctx);
-    container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "KR"});
+    container->set(data::contentSettingsProvider, options.content);
   }
+
+  // A router over `config`; navigation goes to it from now on. Its widget is the window.
+  router::Router& useRouter(router::Config config) {
+    router = std::make_shared<router::Router>(std::move(config));
+    navigator->router = router.get();
+    return *router;
+  }
+
+  // Ends what the test started, in reverse order; safe to call twice.
+  void stopHarness() {
+    QApplication::closeAllWindows();
+    settleFor(10);  // coroutines still running finish while their objects live
+    if (navigator) navigator->router = nullptr;
+    router.reset();
+    container.reset();
+    core::Ql::clearCurrent();
+  }
+
+  QStringList& pushed() { return navigator->pushed; }
+  QStringList& gone() { return navigator->gone; }
 
   QTemporaryDir dir;
   std::unique_ptr<fakebackend::FakeBackend> fake;
   std::unique_ptr<backend::Client> client;
+  std::unique_ptr<backend::Auth> auth;
   std::unique_ptr<prefs::Store> store;
+  services::Registry services;
+  PinnedClock pinned;
+  services::Clock* clock = nullptr;
+  std::shared_ptr<RecordingNavigator> navigator;
+  std::shared_ptr<router::Router> router;
   std::unique_ptr<state::Container> container;
 };
 

@@ -2,8 +2,8 @@
 // The home-screen key of the device: revoked and forgotten at sign-out.
 #include <qcoro/qcorotask.h>
 
-namespace backend {
-class Client;
+namespace data {
+class AccountRepo;
 }
 namespace prefs {
 class Store;
@@ -18,9 +18,9 @@ class HomeWidgets {
  public:
   HomeWidgets() = delete;
   // Removes "widget_key", revokes a stored key on the backend and tells the host's widget
-  // channel; never fails. Without `channels` the process-wide registry's are used.
-  static QCoro::Task<void> forgetKey(prefs::Store& prefs, backend::Client& db,
-                                     services::ChannelRegistry* channels = nullptr);
+  // channel; never fails.
+  static QCoro::Task<void> forgetKey(prefs::Store& prefs, data::AccountRepo account,
+                                     services::ChannelRegistry& channels);
 };
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/core/locale_settings.h"
+#include "app/data/account.h"
 #include "platform/intl/utc_time.h"
 #include "platform/state/state.h"
 
@@ -25,14 +26,19 @@ class SettingsNotifier : public state::Notifier<AppSettings> {
                                bool sync = true);
 
   // True once a language was chosen ("locale" is stored).
-  static bool languageChosen();
+  bool languageChosen() const;
   // Uploads {"country", "at"} of this device to the signed-in user's row; never fails.
-  static QCoro::Task<void> pushRegion();
+  QCoro::Task<void> pushRegion();
+
+ private:
+  prefs::Store* store_ = nullptr;
+  services::Clock* clock_ = nullptr;
+  std::shared_ptr<data::AccountRepo> account_;
 };
 
 inline const auto settingsProvider = state::notifierProvider<SettingsNotifier>();
 
-// The current time of the app's clock as a UTC instant.
-intl::UtcTime nowUtcTime();
+// The current time of the clock as a UTC instant.
+intl::UtcTime nowUtcTime(const services::Clock& clock);
 
 }  // namespace core

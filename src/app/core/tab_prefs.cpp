@@ -1,8 +1,7 @@
 #include "app/core/tab_prefs.h"
 
-#include "app/core/app_context.h"
 #include "app/core/settings.h"
-#include "platform/backend/client.h"
+#include "app/data/auth/auth_events.h"
 #include "platform/prefs/store.h"
 #include "platform/services/clock.h"
 
@@ -11,7 +10,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 const QString kPrefTabs = QStringLiteral("tabs");
-const QString kTable = QStringLiteral("user_prefs");
 
 std::optional<intl::UtcTime> parseTime(const Json& value) {
   if (!value.is_string()) return std::nullopt;
@@ -91,38 +89,42 @@ Json TabPrefs::toDeviceJson() const {
 }
 
 TabPrefs TabPrefsNotifier::build(state::Ref& ref) {
+  store_ = ref.read(data::prefsProvider);
+  clock_ = ref.read(data::clockProvider);
+  account_ = std::make_shared<data::AccountRepo>(ref.read(data::accountRepoProvider));
   guard_ = std::make_unique<QObject>();
   ref.onDispose([this] {
     guard_.reset();
     pushTimer_.reset();
   });
-  if (AuthEvents* events = appContext().authEvents; events && appContext().db) {
-    std::weak_ptr<state::detail::NotifierBase> weak = shared_from_this();
-    events->subscribe(guard_.get(), [this, weak](backend::AuthChangeEvent event) {
-      if (event != backend::AuthChangeEvent::initialSession &&
-          event != backend::AuthChangeEvent::signedIn) {
-        return;
-      }
-      if (weak.lock()) sync();
-    });
-  }
+  std::weak_ptr<state::detail::NotifierBase> weak = shared_from_this();
+  ref.read(data::authEventsProvider)
+      ->subscribe(guard_.get(), [this, weak](backend::AuthChangeEvent event) {
+        if (event != backend::AuthChangeEvent::initialSession &&
+            event != backend::AuthChangeEvent::signedIn) {
+          return;
+        }
+        if (weak.lock()) sync();
+      });
   return readLocal();
 }
 
 void TabPrefsNotifier::set(const QStringList& order, const QStringList& hidden) {
   const TabPrefs value =
       TabPrefs::fromJson(Json{{"order", keyList(order)}, {"hidden", keyList(hidden)}},
-                         nowUtcTime());
+                         nowUtcTime(*clock_));
   setState(value);
   writeLocal(value);
-  pushTimer_ = appClock().singleShot(kPushDelayMs, [value] { push(value); });
+  std::weak_ptr<state::detail::NotifierBase> weak = shared_from_this();
+  pushTimer_ = clock_->singleShot(kPushDelayMs, [this, weak, value] {
+    if (weak.lock()) push(value);
+  });
 }
 
 void TabPrefsNotifier::reset() { set(categoryKeys(), {}); }
 
-TabPrefs TabPrefsNotifier::readLocal() {
-  prefs::Store* store = appContext().prefs;
-  const auto text = store ? store->getString(kPrefTabs) : std::nullopt;
+TabPrefs TabPrefsNotifier::readLocal() const {
+  const auto text = store_->getString(kPrefTabs);
   if (!text) return {};
   try {
     const Json json = Json::parse(text->toStdString());
@@ -138,25 +140,18 @@ TabPrefs TabPrefsNotifier::readLocal() {
   }
 }
 
-void TabPrefsNotifier::writeLocal(const TabPrefs& prefs) {
-  if (prefs::Store* store = appContext().prefs) {
-    store->setString(kPrefTabs, QString::fromStdString(prefs.toDeviceJson().dump()));
-  }
+void TabPrefsNotifier::writeLocal(const TabPrefs& prefs) const {
+  store_->setString(kPrefTabs, QString::fromStdString(prefs.toDeviceJson().dump()));
 }
 
 QCoro::Task<void> TabPrefsNotifier::push(TabPrefs prefs) {
+  const std::shared_ptr<data::AccountRepo> account = account_;  // outlives a disposal
   try {
-    backend::Client* db = appContext().db;
-    if (!db) co_return;
-    const QString userId = db->currentUserId();
+    const QString userId = account->userId();
     if (userId.isEmpty() || !prefs.at) co_return;
-    Json row = Json::object();
-    row["user_id"] = userId.toStdString();
-    row["tabs"] = prefs.toJson();
-    row["updated_at"] = prefs.at->toIsoString().toStdString();
-    backend::Query query = db->from(kTable);
-    query.upsert(row, QStringLiteral("user_id"));
-    co_await query.exec();
+    const QString at = prefs.at->toIsoString();
+    auto pushed = account->pushTabs(userId, prefs.toJson(), at);
+    co_await std::move(pushed);
   } catch (...) {
     // Tried again at the next change or sign-in.
   }
@@ -165,18 +160,12 @@ QCoro::Task<void> TabPrefsNotifier::push(TabPrefs prefs) {
 QCoro::Task<void> TabPrefsNotifier::sync() {
   auto self = selfOf(this);  // the notifier outlives this sync
   try {
-    backend::Client* db = appContext().db;
-    if (!db) co_return;
-    const QString userId = db->currentUserId();
+    const std::shared_ptr<data::AccountRepo> account = account_;
+    const QString userId = account->userId();
     if (userId.isEmpty()) co_return;
-    backend::Query query = db->from(kTable);
-    query.select(QStringLiteral("tabs, region, updated_at"))
-        .eq(QStringLiteral("user_id"), userId)
-        .limit(1);
-    const Json rows = co_await query.exec();
+    auto read = account->userPrefs(userId);
+    Json row = co_await std::move(read);
     if (!mounted()) co_return;
-    Json row;
-    if (rows.is_array() && !rows.empty()) row = rows.front();
     const bool hasRow = row.is_object();
     Json region;
     if (hasRow && row.contains("region")) region = row["region"];
@@ -205,10 +194,8 @@ QCoro::Task<void> TabPrefsNotifier::syncRegion(Json region) {
   std::optional<intl::UtcTime> serverAt;
   if (region.is_object() && region.contains("at")) serverAt = parseTime(region["at"]);
   std::optional<intl::UtcTime> localAt;
-  if (prefs::Store* store = appContext().prefs) {
-    if (const auto text = store->getString(QString::fromLatin1(kPrefCountryAt))) {
-      localAt = intl::UtcTime::parseIso(*text);
-    }
+  if (const auto text = store_->getString(QString::fromLatin1(kPrefCountryAt))) {
+    localAt = intl::UtcTime::parseIso(*text);
   }
   if (serverAt && (!localAt || *serverAt > *localAt)) {
     const auto it = region.find("country");
@@ -219,7 +206,7 @@ QCoro::Task<void> TabPrefsNotifier::syncRegion(Json region) {
     if (it->is_string()) code = QString::fromStdString(it->get<std::string>());
     co_await ref().notifier(settingsProvider).setCountry(code, serverAt, false);
   } else if (localAt && (!serverAt || *localAt > *serverAt)) {
-    co_await SettingsNotifier::pushRegion();
+    co_await ref().notifier(settingsProvider).pushRegion();
   }
 }
 

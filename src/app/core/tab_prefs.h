@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/data/account.h"
 #include "platform/intl/utc_time.h"
 #include "platform/services/timer.h"
 #include "platform/state/state.h"
@@ -50,13 +51,16 @@ class TabPrefsNotifier : public state::Notifier<TabPrefs> {
 
   // The sign-in sync and the upload; public for tests, otherwise run by the notifier.
   QCoro::Task<void> sync();
-  static QCoro::Task<void> push(TabPrefs prefs);
+  QCoro::Task<void> push(TabPrefs prefs);
 
  private:
-  static TabPrefs readLocal();
-  static void writeLocal(const TabPrefs& prefs);
+  TabPrefs readLocal() const;
+  void writeLocal(const TabPrefs& prefs) const;
   QCoro::Task<void> syncRegion(nlohmann::ordered_json region);
 
+  prefs::Store* store_ = nullptr;
+  services::Clock* clock_ = nullptr;
+  std::shared_ptr<data::AccountRepo> account_;
   std::unique_ptr<QObject> guard_;  // the auth subscription's context
   std::unique_ptr<services::Timer> pushTimer_;
 };

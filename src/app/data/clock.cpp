@@ -1,24 +1,9 @@
 #include "app/data/clock.h"
 
-#include <QDateTime>
-
-#include "platform/services/registry.h"
+#include "app/data/inputs.h"
 
 namespace data {
-namespace {
-std::function<Instant()>& clockFn() {
-  static std::function<Instant()> fn;
-  return fn;
-}
-}  // namespace
 
-Instant nowUtc() {
-  if (auto& fn = clockFn()) return fn();
-  if (const services::Clock* c = services::Registry::instance().clock())
-    return Instant::fromMicros(c->nowMicros());
-  return Instant::fromDateTime(QDateTime::currentDateTimeUtc());
-}
-
-void setClock(std::function<Instant()> clock) { clockFn() = std::move(clock); }
+Instant nowUtc() { return Instant::fromMicros(appClock().nowMicros()); }
 
 }  // namespace data

@@ -1,14 +1,10 @@
 #pragma once
-// The current instant for the data layer: the platform clock when the host registered one.
-// Tests replace it to pin "today in UTC+9".
-#include <functional>
-
+// The current instant for the data layer, from the app's clock (a pinned clock in tests
+// fixes "today in UTC+9").
 #include "app/data/instant.h"
 
 namespace data {
 
 Instant nowUtc();
-// Replaces the clock; an empty function restores the system clock.
-void setClock(std::function<Instant()> clock);
 
 }  // namespace data

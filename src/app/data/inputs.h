@@ -1,12 +1,19 @@
 #pragma once
-// What the data providers take from the rest of the app: the backend client, the preference
-// store and the content settings. Start-up (and tests) override the first two; the content
-// settings follow the user settings once those are wired in.
+// The shared objects every part of the app reaches through the provider container: the
+// backend client and its auth client, the preference store, the clock and the platform
+// services the host registered. The composition root overrides each once at start-up, the
+// test harness once per test; a read before that throws.
 #include <QString>
 
+#include "platform/backend/auth.h"
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
+#include "platform/services/clock.h"
 #include "platform/state/state.h"
+
+namespace services {
+class Registry;
+}
 
 namespace data {
 
@@ -21,11 +28,31 @@ inline const auto dbProvider = state::provider([](state::Ref&) -> backend::Clien
   throw state::StateError("no backend client: override dbProvider at start-up");
 });
 
+inline const auto authClientProvider = state::provider([](state::Ref&) -> backend::Auth* {
+  throw state::StateError("no auth client: override authClientProvider at start-up");
+});
+
 inline const auto prefsProvider = state::provider([](state::Ref&) -> prefs::Store* {
   throw state::StateError("no preference store: override prefsProvider at start-up");
 });
 
+inline const auto clockProvider = state::provider([](state::Ref&) -> services::Clock* {
+  throw state::StateError("no clock: override clockProvider at start-up");
+});
+
+// The host's plugin registry: URL launcher, package info, tray, notifications, ...
+inline const auto servicesProvider = state::provider([](state::Ref&) -> services::Registry* {
+  throw state::StateError("no platform services: override servicesProvider at start-up");
+});
+
 inline const auto contentSettingsProvider = state::stateProvider<ContentSettings>(
     ContentSettings{QStringLiteral("ko"), QStringLiteral("KR")});
+
+// The shared objects of the default container, for code that runs outside a provider build
+// or a view (static operations, painters, free functions).
+backend::Client& backendClient();
+prefs::Store& prefStore();
+services::Clock& appClock();
+services::Registry& platformServices();
 
 }  // namespace data

@@ -1,11 +1,13 @@
 #pragma once
-// Awaits a task for at most `ms`; none when it fails or is late (it then runs on unheeded).
+// Awaits a task for at most `ms` of `clock`; none when it fails or is late (it then runs on
+// unheeded).
 #include <qcoro/qcorotask.h>
 
-#include <QTimer>
+#include <memory>
 #include <optional>
 
 #include "app/data/shared_future.h"
+#include "platform/services/clock.h"
 
 namespace data {
 
@@ -21,9 +23,10 @@ QCoro::Task<> settle(QCoro::Task<T> task, SharedFuture<std::optional<T>> out) {
 }  // namespace detail
 
 template <class T>
-QCoro::Task<std::optional<T>> withTimeLimit(QCoro::Task<T> task, int ms) {
+QCoro::Task<std::optional<T>> withTimeLimit(QCoro::Task<T> task, int ms, services::Clock& clock) {
   SharedFuture<std::optional<T>> result;
-  QTimer::singleShot(ms, [result]() mutable { result.complete(std::nullopt); });
+  std::unique_ptr<services::Timer> limit =
+      clock.singleShot(ms, [result]() mutable { result.complete(std::nullopt); });
   detail::settle<T>(std::move(task), result);
   co_return co_await result;
 }

@@ -82,7 +82,8 @@ const state::FutureProvider<QList<WhatsNewItem>> tourProvider =
       const QString lang =
           ref.watch(contentSettingsProvider, [](const ContentSettings& s) { return s.lang; });
       const WhatsNewApi api = ref.read(whatsNewApiProvider);
-      const std::optional<Json> rows = co_await withTimeLimit(api.tourRows(), kTourLimitMs);
+      services::Clock& clock = *ref.read(clockProvider);
+      const std::optional<Json> rows = co_await withTimeLimit(api.tourRows(), kTourLimitMs, clock);
       co_return rows ? whatsNewFromRows(*rows, lang) : QList<WhatsNewItem>{};
     }).autoDispose();
 

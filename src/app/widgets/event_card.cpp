@@ -1,4 +1,5 @@
 #include "app/widgets/event_card.h"
+#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -121,7 +122,7 @@ EventCard::EventCard(EventCardArgs args, ReaderPlace place, QWidget* parent)
   setAccessibleRole(QAccessible::Button);
   setAccessibleName(args_.item.title);
   const QString route = eventRoute(args_.item.id);
-  setOnTap([route] { pushRoute(route); });
+  setOnTap([route] { core::pushLocation(route); });
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);  // titles and leads wrap
   setSizePolicy(policy);

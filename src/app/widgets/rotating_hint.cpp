@@ -5,7 +5,7 @@
 
 #include "app/core/theme.h"
 #include "app/widgets/accessible_role.h"
-#include "app/widgets/search_examples.h"
+#include "app/data/search_examples.h"
 #include "platform/ui/reduced_motion.h"
 
 namespace widgets {
@@ -35,7 +35,7 @@ RotatingHint::RotatingHint(QString hint, QLineEdit* controller, QWidget* parent,
 }
 
 int RotatingHint::exampleCount() const {
-  const auto value = const_cast<RotatingHint*>(this)->read(searchExamplesProvider);
+  const auto value = const_cast<RotatingHint*>(this)->read(data::searchExamplesProvider);
   const auto* list = value.valueOrNull();
   return list ? int(list->size()) : 0;
 }
@@ -49,7 +49,7 @@ void RotatingHint::tick() {
 }
 
 void RotatingHint::rebuild() {
-  const auto value = watch(searchExamplesProvider);
+  const auto value = watch(data::searchExamplesProvider);
   const auto* list = value.valueOrNull();
   if (!list || list->isEmpty()) {
     show(hint_);

@@ -1,5 +1,6 @@
 #include "app/widgets/url_open.h"
 
+#include "app/data/inputs.h"
 #include "platform/services/registry.h"
 
 namespace widgets {
@@ -12,7 +13,7 @@ bool isWebAddress(const QUrl& url) {
 
 bool openExternal(const QUrl& url) {
   if (!isWebAddress(url)) return false;
-  services::UrlLauncher* launcher = services::Registry::instance().urlLauncher();
+  services::UrlLauncher* launcher = data::platformServices().urlLauncher();
   return launcher && launcher->openUrl(url, services::LaunchMode::ExternalApplication);
 }
 

@@ -257,7 +257,16 @@ void Router::popTop(const QVariant& result) {
 void Router::showError(const Target& target, std::shared_ptr<detail::PageResult> result) {
   const QString location = target.location.toString();
   const bool tooMany = target.error == Target::Error::TooManyRedirects;
-  QWidget* widget = detail::buildErrorPage(location, tooMany);
+  // The way back: the page under it, else home.
+  QPointer<Router> self(this);
+  QWidget* widget = detail::buildErrorPage(location, tooMany, [self] {
+    if (!self) return;
+    if (self->canPop()) {
+      self->pop();
+    } else {
+      self->go(QStringLiteral("/"));
+    }
+  });
   host_->addWidget(widget);
   rootPages_.push_back(Page{widget, nullptr, location, std::move(result)});
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "platform/services/clock.h"
 #include "platform/ui/reduced_motion.h"
 #include "platform/ui/ui_style.h"
 
@@ -59,11 +60,13 @@ class RefreshIndicator : public QWidget {
   int angle_ = 0;
 };
 
-PullToRefresh::PullToRefresh(QAbstractScrollArea* area, Callback onRefresh)
+PullToRefresh::PullToRefresh(QAbstractScrollArea* area, Callback onRefresh,
+                             const services::Clock& clock)
     : QObject(area),
       area_(area),
       onRefresh_(std::move(onRefresh)),
-      indicator_(new RefreshIndicator(area)) {
+      indicator_(new RefreshIndicator(area)),
+      clock_(clock) {
   area->viewport()->installEventFilter(this);
   area->installEventFilter(this);
   for (const QKeySequence& keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
@@ -80,9 +83,10 @@ bool PullToRefresh::atTop() const {
 }
 
 void PullToRefresh::addOverscroll(qreal pixels) {
+  const qint64 now = clock_.nowMicros();
   const bool sameGesture =
-      lastOverscroll_.isValid() && lastOverscroll_.elapsed() <= kIdleResetMs;
-  lastOverscroll_.restart();
+      lastOverscrollMicros_ && now - *lastOverscrollMicros_ <= qint64(kIdleResetMs) * 1000;
+  lastOverscrollMicros_ = now;
   if (!sameGesture) {
     overscroll_ = 0;
     spent_ = false;

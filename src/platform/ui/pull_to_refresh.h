@@ -3,13 +3,16 @@
 // touchpad or a drag on the viewport), or F5 / Ctrl+R in the window, runs an async callback
 // once at a time while a small progress indicator shows. A throwing callback stops it too.
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
 #include <qcoro/qcorotask.h>
+
+namespace services {
+class Clock;
+}
 
 namespace ui {
 
@@ -23,8 +26,8 @@ class PullToRefresh : public QObject {
   static constexpr int kWheelNotch = 60;     // pixels per wheel notch without pixel deltas
   static constexpr int kIdleResetMs = 400;   // overscroll pauses longer than this start over
 
-  // Owned by `area`.
-  PullToRefresh(QAbstractScrollArea* area, Callback onRefresh);
+  // Owned by `area`. The pauses that end a gesture are measured on `clock`.
+  PullToRefresh(QAbstractScrollArea* area, Callback onRefresh, const services::Clock& clock);
 
   bool isRefreshing() const { return running_; }
   QWidget* indicator() const;
@@ -49,7 +52,8 @@ class PullToRefresh : public QObject {
   bool running_ = false;
   qreal overscroll_ = 0;
   bool spent_ = false;  // this gesture already refreshed
-  QElapsedTimer lastOverscroll_;
+  const services::Clock& clock_;
+  std::optional<qint64> lastOverscrollMicros_;
   std::optional<qreal> dragStartY_;
 };
 

@@ -4,13 +4,8 @@
 #include <QUrlQuery>
 #include <coroutine>
 
-#include "app/core/app_context.h"
-#include "app/core/home_widgets.h"
-#include "app/core/push.h"
-#include "app/l10n/l.h"
 #include "platform/services/errors.h"
 #include "platform/services/registry.h"
-#include "platform/ui/message_area.h"
 
 namespace data {
 
@@ -62,39 +57,16 @@ QString pairOf(const QUrlQuery& q, const char* key) {
 
 }  // namespace
 
-const state::Provider<backend::Auth*> authClientProvider =
-    state::provider([](state::Ref&) -> backend::Auth* {
-      if (auto* auth = core::appContext().auth) return auth;
-      throw state::StateError("no auth client: start-up sets it in the app context");
-    });
-
 const state::Provider<services::BrowserAuthSession*> browserAuthProvider =
-    state::provider([](state::Ref&) -> services::BrowserAuthSession* {
-      return services::Registry::instance().browserAuthSession();
+    state::provider([](state::Ref& ref) -> services::BrowserAuthSession* {
+      return ref.read(servicesProvider)->browserAuthSession();
     });
-
-const state::Provider<services::Clock*> authClockProvider =
-    state::provider([](state::Ref&) -> services::Clock* { return &core::appClock(); });
 
 const state::Provider<std::vector<SignOutHook>> signOutHooksProvider =
-    state::provider([](state::Ref& ref) {
-      prefs::Store* store = ref.read(prefsProvider);
-      backend::Client* db = ref.read(dbProvider);
-      return std::vector<SignOutHook>{
-          [] { return core::Push::unregister(); },
-          [store, db] { return core::HomeWidgets::forgetKey(*store, *db); },
-      };
-    });
+    state::provider([](state::Ref&) { return std::vector<SignOutHook>(); });
 
 const state::Provider<std::function<void()>> linkExpiredNoticeProvider =
-    state::provider([](state::Ref&) -> std::function<void()> {
-      return [] {
-        ui::MessageArea* messenger = ui::rootMessenger();
-        if (!messenger) return;
-        messenger->hideMessage();
-        messenger->show(l10n::L::of().errLinkExpired());
-      };
-    });
+    state::provider([](state::Ref&) { return std::function<void()>(); });
 
 AuthState AuthNotifier::build(state::Ref& ref) {
   auth_ = ref.read(authClientProvider);
@@ -106,7 +78,9 @@ AuthState AuthNotifier::build(state::Ref& ref) {
         onAuthEvent(e, s);
       });
   const auto failures = QObject::connect(auth_, &backend::Auth::linkFailed,
-                                         [notice](const QString&) { notice(); });
+                                         [notice](const QString&) {
+                                           if (notice) notice();
+                                         });
   ref.onDispose([changes, failures] {
     QObject::disconnect(changes);
     QObject::disconnect(failures);
@@ -269,7 +243,7 @@ QCoro::Task<void> AuthNotifier::naverFlow() {
 
 QCoro::Task<void> AuthNotifier::signOut() {
   const std::vector<SignOutHook> hooks = ref().read(signOutHooksProvider);
-  services::Clock* clock = ref().read(authClockProvider);
+  services::Clock* clock = ref().read(clockProvider);
   co_await runAllAtMost(hooks, *clock, kSignOutHookLimitMs);
   for (const char* key : {"recall_job", "recall_query"}) {
     try {

@@ -23,15 +23,14 @@ inline constexpr const char* kLoginCallback = "quillet://login-callback";
 inline constexpr const char* kOAuthCallback = "quillet://oauth";
 inline constexpr int kSignOutHookLimitMs = 3000;
 
-// What the notifier takes from start-up: by default the app context's (tests override).
-extern const state::Provider<backend::Auth*> authClientProvider;
 // The platform's browser sign-in, or null when the host has none.
 extern const state::Provider<services::BrowserAuthSession*> browserAuthProvider;
-extern const state::Provider<services::Clock*> authClockProvider;
-// Run together at sign-out, each at most kSignOutHookLimitMs (push, home-screen key).
+// Run together at sign-out, each at most kSignOutHookLimitMs; the composition root fills it
+// (push, home-screen key).
 using SignOutHook = std::function<QCoro::Task<void>()>;
 extern const state::Provider<std::vector<SignOutHook>> signOutHooksProvider;
-// Shows that a sign-in link could not be completed (on the root message area).
+// Shows that a sign-in link could not be completed; the composition root fills it (a
+// message on the root message area).
 extern const state::Provider<std::function<void()>> linkExpiredNoticeProvider;
 
 class AuthNotifier : public state::Notifier<AuthState> {

@@ -1,7 +1,6 @@
 #include "app/data/auth/auth_failure.h"
 
 #include "app/data/auth/classify.h"
-#include "app/l10n/l.h"
 
 namespace data {
 
@@ -24,23 +23,5 @@ AuthFailure::AuthFailure(AuthFail kind, AuthCause cause)
     : kind_(kind),
       cause_(std::move(cause)),
       what_("AuthFailure(" + authFailName(kind).toStdString() + ")") {}
-
-QString AuthFailure::message(const l10n::L& l) const {
-  switch (kind_) {
-    case AuthFail::cancelled: return l.errCancelled();
-    case AuthFail::network: return l.errNetwork();
-    case AuthFail::invalidCredentials: return l.errInvalidCredentials();
-    case AuthFail::emailNotConfirmed: return l.errEmailNotConfirmed();
-    case AuthFail::userExists: return l.errUserExists();
-    case AuthFail::weakPassword: return l.errWeakPassword();
-    case AuthFail::sessionExpired: return l.errSessionExpired();
-    case AuthFail::providerUnavailable: return l.errProviderUnavailable();
-    case AuthFail::samePassword: return l.errSamePassword();
-    case AuthFail::appleNoAccount: return l.errAppleNoAccount();
-    case AuthFail::emailRequired: return l.errEmailRequired();
-    case AuthFail::generic: return l.errGeneric();
-  }
-  return l.errGeneric();
-}
 
 }  // namespace data

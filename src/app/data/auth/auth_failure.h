@@ -6,10 +6,6 @@
 #include <string>
 #include <variant>
 
-namespace l10n {
-class L;
-}
-
 namespace data {
 
 enum class AuthFail {
@@ -55,7 +51,6 @@ class AuthFailure : public std::exception {
   explicit AuthFailure(AuthFail kind, AuthCause cause = {});
   AuthFail kind() const { return kind_; }
   const AuthCause& cause() const { return cause_; }
-  QString message(const l10n::L& l) const;
   const char* what() const noexcept override { return what_.c_str(); }
 
  private:

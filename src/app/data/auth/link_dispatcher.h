@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "platform/state/state.h"
+
 namespace backend {
 class Auth;
 }
@@ -30,5 +32,9 @@ class LinkDispatcher : public QObject {
   std::function<void(const QUrl&)> appLink_;
   QList<QUrl> early_;
 };
+
+// The one dispatcher start-up makes; none in tests that do not route links.
+inline const auto linkDispatcherProvider =
+    state::provider([](state::Ref&) -> LinkDispatcher* { return nullptr; });
 
 }  // namespace data

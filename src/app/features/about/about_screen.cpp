@@ -1,4 +1,5 @@
 #include "app/features/about/about_screen.h"
+#include "app/core/navigation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,7 +10,6 @@
 
 #include "app/core/theme.h"
 #include "app/features/about/store_button.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/l10n/l.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/app_mark.h"
@@ -102,7 +102,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
   links->setObjectName(QStringLiteral("about-links"));
   const core::Ql q = core::Ql::of(this);
   auto* settings = new widgets::TextLink(
-      l.tabSettings(), [] { browse::go(QStringLiteral("/settings")); },
+      l.tabSettings(), [] { core::goLocation(QStringLiteral("/settings")); },
       {.size = 13.5, .bold = false, .color = q.muted});
   settings->setObjectName(QStringLiteral("about-settings"));
   links->addWidget(settings);

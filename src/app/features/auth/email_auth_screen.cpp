@@ -11,6 +11,8 @@
 
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
+#include "app/features/auth/failure_message.h"
+#include "app/data/inputs.h"
 #include "app/features/browse_controls/button.h"
 #include "app/features/auth/form_parts.h"
 #include "app/l10n/l.h"
@@ -151,7 +153,7 @@ QCoro::Task<void> EmailAuthScreen::submit() {
   }
   if (failure->kind() == data::AuthFail::emailNotConfirmed) needsConfirmation_ = true;
   refresh();
-  widgets::toast(this, failure->message(l10n::L::of(this)));
+  widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
 }
 
 QCoro::Task<void> EmailAuthScreen::resend() {
@@ -166,7 +168,7 @@ QCoro::Task<void> EmailAuthScreen::resend() {
   if (!self) co_return;
   const auto& l = l10n::L::of(this);
   if (failure) {
-    widgets::toast(this, failure->message(l));
+    widgets::toast(this, authFailureMessage(*failure, l));
     co_return;
   }
   widgets::toast(this, l.verificationSent(sentTo_.isEmpty() ? email_->text().trimmed()
@@ -199,7 +201,7 @@ void EmailAuthScreen::findEmail() {
   auto* contact = new browse::Button(l.contactSupport(), browse::ButtonKind::text, [subject] {
     QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(buildsettings::kSupportEmail) +
               "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
-    if (auto* launcher = services::Registry::instance().urlLauncher()) launcher->openUrl(mail);
+    if (auto* launcher = data::platformServices().urlLauncher()) launcher->openUrl(mail);
   });
   contact->setObjectName("find-email-contact");
   auto* ok = new browse::Button(l.ok(), browse::ButtonKind::filled,

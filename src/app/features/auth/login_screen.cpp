@@ -6,6 +6,7 @@
 
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
+#include "app/features/auth/failure_message.h"
 #include "app/features/auth/form_parts.h"
 #include "app/features/auth/social_button.h"
 #include "app/l10n/l.h"
@@ -152,7 +153,7 @@ QCoro::Task<void> LoginScreen::run(QString key) {
   if (!failure) {
     nav_.go("/");
   } else if (failure->kind() != data::AuthFail::cancelled) {
-    widgets::toast(this, failure->message(l10n::L::of(this)));
+    widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/auth/auth.h"
+#include "app/features/auth/failure_message.h"
 #include "app/features/auth/form_parts.h"
 #include "app/l10n/l.h"
 #include "app/widgets/toast.h"
@@ -73,7 +74,7 @@ QCoro::Task<void> NewPasswordScreen::save() {
     nav_.go("/");
     co_return;
   }
-  widgets::toast(this, failure->message(l10n::L::of(this)));
+  widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
   const auto kind = failure->kind();
   if (kind != data::AuthFail::network && kind != data::AuthFail::cancelled &&
       auth401(*failure)) {

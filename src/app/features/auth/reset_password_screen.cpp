@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/auth/auth.h"
+#include "app/features/auth/failure_message.h"
 #include "app/features/auth/form_parts.h"
 #include "app/l10n/l.h"
 #include "app/widgets/toast.h"
@@ -57,7 +58,7 @@ QCoro::Task<void> ResetPasswordScreen::send() {
   busy_ = false;
   send_->setEnabled(true);
   if (failure) {
-    widgets::toast(this, failure->message(l10n::L::of(this)));
+    widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
     co_return;
   }
   // The message goes to the window, so it stays after this page closes.

@@ -1,4 +1,5 @@
 #include "app/features/browse_controls/app_bar.h"
+#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -6,7 +7,6 @@
 
 #include "app/core/theme.h"
 #include "app/widgets/styled_text.h"
-#include "app/features/browse_controls/nav.h"
 #include "platform/router/router.h"
 
 namespace browse {
@@ -55,8 +55,7 @@ void AppBar::paintEvent(QPaintEvent*) {}
 void AppBar::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!back_) return;
-  router::Router* r = currentRouter();
-  back_->setVisible(!r || r->canPop());
+  back_->setVisible(core::navigator().canPop());
 }
 
 }  // namespace browse
@@ -64,10 +63,9 @@ void AppBar::showEvent(QShowEvent* event) {
 namespace browse {
 
 std::function<void()> backAction() {
-  router::Router* r = currentRouter();
-  if (!r) return {};
-  return [p = QPointer<router::Router>(r)] {
-    if (p && p->canPop()) p->pop();
+  return [] {
+    core::Navigator& nav = core::navigator();
+    if (nav.canPop()) nav.pop();
   };
 }
 

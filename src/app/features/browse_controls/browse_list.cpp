@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/theme.h"
+#include "app/data/inputs.h"
 #include "platform/ui/pull_to_refresh.h"
 
 namespace browse {
@@ -57,7 +58,7 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
 }
 
 void BrowseList::setOnRefresh(std::function<QCoro::Task<void>()> onRefresh) {
-  if (!pull_) pull_ = new ui::PullToRefresh(this, std::move(onRefresh));
+  if (!pull_) pull_ = new ui::PullToRefresh(this, std::move(onRefresh), data::appClock());
 }
 
 }  // namespace browse

@@ -36,6 +36,13 @@ Button::Button(QString label, ButtonKind kind, std::function<void()> onTap, QStr
   });
 }
 
+void Button::setLabel(QString label) {
+  if (label == label_) return;
+  label_ = std::move(label);
+  setAccessibleName(label_);
+  refresh();
+}
+
 QSize Button::sizeHint() const {
   const QSize s = StyledText::sizeHint();
   return {std::max(64, s.width()), std::max(kind_ == ButtonKind::text ? 36 : 44, s.height())};

@@ -15,6 +15,7 @@ class Button : public widgets::StyledText {
          int maxLines = 1, QWidget* parent = nullptr);
   ButtonKind kind() const { return kind_; }
   QString label() const { return label_; }
+  void setLabel(QString label);
   QSize sizeHint() const override;
   int heightForWidth(int width) const override;
 

@@ -1,4 +1,5 @@
 #include "app/features/browse_controls/country_confirm.h"
+#include "app/core/navigation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,11 +8,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/core/app_context.h"
+#include "app/data/inputs.h"
 #include "app/core/countries.h"
 #include "app/core/settings.h"
 #include "app/features/browse_controls/button.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/l10n/l.h"
 #include "app/widgets/styled_text.h"
 #include "platform/prefs/store.h"
@@ -77,8 +77,7 @@ CountryConfirm::CountryConfirm(QWidget* parent, state::Container* container)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("country-confirm"));
   setFixedSize(0, 0);
-  prefs::Store* store = core::appContext().prefs;
-  if (!store) return;
+  prefs::Store* store = this->container().read(data::prefsProvider);
   if (store->getString(QString::fromLatin1(core::kPrefCountryAt))) return;
   if (store->getBool(kAsked).value_or(false)) return;
   scheduled_ = true;
@@ -91,9 +90,9 @@ state::Container& CountryConfirm::container() const {
 
 QCoro::Task<void> CountryConfirm::ask() {
   QPointer<CountryConfirm> self(this);
-  prefs::Store* store = core::appContext().prefs;
+  prefs::Store* store = container().read(data::prefsProvider);
   // Another copy on another screen may have asked since this one was made.
-  if (!store || store->getBool(kAsked).value_or(false)) co_return;
+  if (store->getBool(kAsked).value_or(false)) co_return;
   // Named: g++ 12 destroys a temporary inside a co_await expression twice.
   auto written = store->setBool(kAsked, true);
   co_await std::move(written);
@@ -120,7 +119,7 @@ QCoro::Task<void> CountryConfirm::ask() {
   const std::optional<QVariant> answer = state->result;
 
   if (ui::resultAs<int>(answer) == kAnswerOther) {
-    push(QStringLiteral("/settings/country"));
+    core::pushLocation(QStringLiteral("/settings/country"));
     co_return;
   }
   auto stored = c.notifier(core::settingsProvider).setCountry(country);

@@ -7,7 +7,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "app/core/app_context.h"
+#include "app/data/inputs.h"
 #include "app/l10n/l.h"
 #include "platform/services/clock.h"
 
@@ -192,7 +192,7 @@ void Bars::mouseMoveEvent(QMouseEvent* e) {
   QToolTip::hideText();
   if (column < 0) return;
   // Our own delay, not the style's tooltip wake-up time.
-  hoverTimer_ = core::appClock().singleShot(kHoverDelayMs, [this] { showTip(); });
+  hoverTimer_ = data::appClock().singleShot(kHoverDelayMs, [this] { showTip(); });
 }
 
 void Bars::leaveEvent(QEvent*) {

@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/core/app_context.h"
+#include "app/core/navigation.h"
+#include "app/data/inputs.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/features/browse_controls/spinner.h"
 #include "app/features/event/event_body.h"
-#include "app/features/event/event_hooks.h"
+#include "app/features/event/event_slots.h"
 #include "app/features/event/event_sections.h"
 #include "app/l10n/l.h"
 #include "app/widgets/error_retry.h"
@@ -105,7 +105,8 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   barRow->addWidget(new browse::AppBar({}, browse::backAction()), 1);
   share_ = new ShareButton([this] {
     const data::EventItem* e = shownValue_.valueOrNull();
-    if (e && eventHooks().shareEvent) eventHooks().shareEvent(this, *e);
+    const ShareEvent share = read(shareEventSlot);
+    if (e && share) share(this, *e);
   });
   share_->setToolTip(l10n::L::of(this).share());
   share_->hide();
@@ -136,7 +137,8 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
 
-  pull_ = new ui::PullToRefresh(scroll_, [this] { return refresh(); });
+  pull_ = new ui::PullToRefresh(scroll_, [this] { return refresh(); },
+                                *read(data::clockProvider));
   rebuildNow();
 }
 
@@ -175,8 +177,9 @@ SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues
         if (self) self->scrollTo(key);
       },
       .checkLink = [self, &e]() -> QWidget* {
-        const EventHooks& hooks = eventHooks();
-        return self && hooks.checkLink ? hooks.checkLink(*self, e) : nullptr;
+        if (!self) return nullptr;
+        const PageBlock checkLink = self->read(checkLinkSlot);
+        return checkLink ? checkLink(*self, e) : nullptr;
       },
       .toggleTopics = toggle(&OpenFlags::topics),
       .togglePeople = toggle(&OpenFlags::people),
@@ -203,7 +206,7 @@ QCoro::Task<void> EventScreen::refresh() {
 void EventScreen::rebuild() {
   const auto value = watch(data::eventProvider(id_));
   const data::EventItem* e = value.valueOrNull();
-  share_->setVisible(e != nullptr);
+  share_->setVisible(e != nullptr && read(shareEventSlot));
   setBottomBanner(e && !e->memorial && !e->sensitive);
   if (e && e->id != id_) {
     // The repository followed a redirect: this page now stands for the new id.
@@ -220,7 +223,7 @@ void EventScreen::rebuild() {
         pages_->setCurrentWidget(scroll_);
         if (scrollPending_) {
           scrollPending_ = false;
-          commentsTimer_ = core::appClock().singleShot(kCommentsDelayMs, [this] {
+          commentsTimer_ = data::appClock().singleShot(kCommentsDelayMs, [this] {
             scrollTo(kCommentsKey);
           });
         }
@@ -244,16 +247,18 @@ void EventScreen::showContent(const data::EventItem& e) {
   const int keep = scroll_->verticalScrollBar()->value();
   const EventValues v = values(e);
   const l10n::L& l = l10n::L::of(this);
-  const EventHooks& hooks = eventHooks();
+  const PageBlock trackBlock = read(trackBlockSlot), seriesPanel = read(seriesPanelSlot);
+  const CausalPanel causalPanel = read(causalPanelSlot);
+  const CommentsPanel commentsPanel = read(commentsPanelSlot);
   SectionArgs a = sectionArgs(e, v);
   EventBlocks b;
   b.head = buildHead(a);
-  b.track = placeOr(hooks.trackBlock ? hooks.trackBlock(*this, e) : nullptr, "event-track");
-  b.series = placeOr(hooks.seriesPanel ? hooks.seriesPanel(*this, e) : nullptr, "event-series");
+  b.track = placeOr(trackBlock ? trackBlock(*this, e) : nullptr, "event-track");
+  b.series = placeOr(seriesPanel ? seriesPanel(*this, e) : nullptr, "event-series");
   if (v.hasLatest) b.latest = buildLatestPanel(a);
   b.glance = buildGlancePanel(a);
   if (!v.quiet)
-    b.causal = placeOr(hooks.causalPanel ? hooks.causalPanel(e.id) : nullptr, "event-causal");
+    b.causal = placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
   b.all = buildTimelinePanel(a);
   if (v.hasLinks) {
     b.links = buildLinkPanel(a);
@@ -264,7 +269,7 @@ void EventScreen::showContent(const data::EventItem& e) {
   comments->setProperty("highlightId", highlightId() ? QVariant(*highlightId()) : QVariant());
   auto* commentsColumn = new QVBoxLayout(comments);
   commentsColumn->setContentsMargins(0, 0, 0, 0);
-  if (hooks.commentsPanel) commentsColumn->addWidget(hooks.commentsPanel(e.id, highlightId()));
+  if (commentsPanel) commentsColumn->addWidget(commentsPanel(e.id, highlightId()));
   b.comments = comments;
   if (!v.quiet) b.nativeAd = new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
   b.closing = buildClosingNote(e, l);
@@ -295,8 +300,7 @@ void EventScreen::setBottomBanner(bool shown) {
 }
 
 void EventScreen::replaceMovedRoute(const QString& newId) {
-  if (router::Router* r = browse::currentRouter())
-    r->replace(QStringLiteral("/event/") + router::encodeSegment(newId));
+  core::navigator().replace(QStringLiteral("/event/") + router::encodeSegment(newId));
 }
 
 void EventScreen::scrollTo(const char* key) {

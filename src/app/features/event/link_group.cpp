@@ -1,4 +1,5 @@
 #include "app/features/event/link_group.h"
+#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QUrl>
@@ -36,7 +37,7 @@ LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
   auto* items = new widgets::FlowBox(14, 2);
   items->setObjectName(QStringLiteral("link-group-items"));
   for (const auto& [text, route] : args.links) {
-    auto* link = new widgets::TextLink(text, [route] { widgets::pushRoute(route); });
+    auto* link = new widgets::TextLink(text, [route] { core::pushLocation(route); });
     links_ << link;
     items->addWidget(link);
   }

@@ -1,5 +1,6 @@
 #include "app/features/event/report_link.h"
 
+#include "app/data/inputs.h"
 #include "platform/services/registry.h"
 
 namespace eventpage {
@@ -21,7 +22,7 @@ QUrl reportMailto(const QString& address, const QString& label, const QString& t
 }
 
 void openReport(const QUrl& mailto) {
-  if (services::UrlLauncher* launcher = services::Registry::instance().urlLauncher())
+  if (services::UrlLauncher* launcher = data::platformServices().urlLauncher())
     launcher->openUrl(mailto, services::LaunchMode::PlatformDefault);
 }
 

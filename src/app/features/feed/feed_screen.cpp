@@ -1,4 +1,5 @@
 #include "app/features/feed/feed_screen.h"
+#include "app/core/navigation.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -6,7 +7,6 @@
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/browse_controls/country_confirm.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/features/browse_controls/photo_pick.h"
 #include "app/features/browse_controls/scope_selector.h"
 #include "app/features/browse_controls/spinner.h"
@@ -40,7 +40,7 @@ QWidget* eventSection(const QString& key, const QString& title, const QString& l
   col->setContentsMargins(0, 0, 0, 8);
   col->setSpacing(0);
   const l10n::L& l = l10n::L::of(box);
-  auto* seeAll = new widgets::TextLink(l.seeAll(), [link] { browse::push(link); }, {.size = 13.5});
+  auto* seeAll = new widgets::TextLink(l.seeAll(), [link] { core::pushLocation(link); }, {.size = 13.5});
   col->addWidget(new widgets::SecHead(title, std::nullopt, seeAll, true));
   col->addWidget(new widgets::EventRows(
       {.events = rows, .ending = ending, .photos = photos, .flows = false, .showCategory = pill},
@@ -73,7 +73,7 @@ OnThisDayRow::OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* paren
   setObjectName(QStringLiteral("on-this-day-row"));
   setAccessibleRole(QAccessible::Link);
   setAccessibleName(row.title);
-  setOnTap([id = row.event_id] { widgets::pushRoute(widgets::eventRoute(id)); });
+  setOnTap([id = row.event_id] { core::pushLocation(widgets::eventRoute(id)); });
   const l10n::L& l = l10n::L::of(this);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 12, 0, 12);
@@ -154,7 +154,7 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   chips_->addWidget(edit);
   for (const QString& key : keys) {
     auto* chip = new widgets::ChipTab(widgets::categoryLabel(l, key), [key] {
-      browse::push(QStringLiteral("/list/cat/") + key);
+      core::pushLocation(QStringLiteral("/list/cat/") + key);
     });
     chip->setObjectName(QStringLiteral("chip-") + key);
     chips_->addWidget(chip);

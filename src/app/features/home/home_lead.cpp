@@ -1,4 +1,5 @@
 #include "app/features/home/home_lead.h"
+#include "app/core/navigation.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -92,13 +93,13 @@ void HomeLead::mousePressEvent(QMouseEvent* e) {
 
 void HomeLead::mouseReleaseEvent(QMouseEvent* e) {
   if (pressed_ && rect().contains(e->position().toPoint()))
-    widgets::pushRoute(widgets::eventRoute(event_.id));
+    core::pushLocation(widgets::eventRoute(event_.id));
   pressed_ = false;
 }
 
 void HomeLead::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-    widgets::pushRoute(widgets::eventRoute(event_.id));
+    core::pushLocation(widgets::eventRoute(event_.id));
     return;
   }
   ConsumerWidget::keyPressEvent(e);

@@ -1,4 +1,6 @@
 #include "app/features/home/home_screen.h"
+#include "app/core/navigation.h"
+#include "app/core/settings.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -112,22 +114,13 @@ QWidget* HomeScreen::buildHead() {
   markLine->setContentsMargins(0, 0, 0, 4);
   markLine->setSpacing(8);
   markLine->addWidget(new widgets::AppMark(26));
-  auto* name = new widgets::StyledText;
-  name->setBuild([t = l.appName()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
-  });
-  markLine->addWidget(name, 1);
+  name_ = new widgets::StyledText;
+  markLine->addWidget(name_, 1);
   col->addWidget(markRow_);
 
-  const QString lang = l.localeName();
-  auto* date = new widgets::StyledText(head);
-  date->setObjectName(QStringLiteral("home-date"));
-  date->setBuild([lang](const core::Ql& ql) {
-    const std::string key = lang.toStdString();
-    const QString t = intl::formatDate(browse::localNow().date(), "yMMMMEEEEd", key);
-    return QList<widgets::Span>{{t, core::headStyle(15, {.weight = 700}).withColor(ql.ink)}};
-  });
-  col->addWidget(date);
+  date_ = new widgets::StyledText(head);
+  date_->setObjectName(QStringLiteral("home-date"));
+  col->addWidget(date_);
   statsBox_ = new QVBoxLayout;
   col->addLayout(statsBox_);
 
@@ -138,12 +131,13 @@ QWidget* HomeScreen::buildHead() {
   searchLine->setSpacing(8);
   field_ = new QLineEdit(search);
   field_->setObjectName(QStringLiteral("home-search"));
-  field_->setPlaceholderText(l.searchEvents());
+
   field_->setMinimumHeight(44);
   field_->addAction(searchIcon(core::Ql::of(this).muted), QLineEdit::LeadingPosition);
   connect(field_, &QLineEdit::returnPressed, this, [this] { go(); });
   auto* button = new browse::Button(l.search(), browse::ButtonKind::filled, [this] { go(); });
   button->setObjectName(QStringLiteral("home-search-button"));
+  searchButton_ = button;
   button->setMaximumWidth(110);
   searchLine->addWidget(field_, 1);
   searchLine->addWidget(button);
@@ -156,7 +150,7 @@ void HomeScreen::go() {
   if (t.size() < 2) return;
   field_->clearFocus();
   field_->clear();
-  browse::push(QStringLiteral("/recall?q=") + router::encodeQueryComponent(t));
+  core::pushLocation(QStringLiteral("/recall?q=") + router::encodeQueryComponent(t));
 }
 
 QCoro::Task<void> HomeScreen::refresh() {
@@ -210,7 +204,7 @@ QWidget* HomeScreen::rankBlock() {
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(4);
-  auto* seeAll = new widgets::TextLink(l.seeAll(), [] { browse::go(QStringLiteral("/ranking")); },
+  auto* seeAll = new widgets::TextLink(l.seeAll(), [] { core::goLocation(QStringLiteral("/ranking")); },
                                        {.size = 13.5});
   seeAll->setObjectName(QStringLiteral("home-rank-see-all"));
   col->addWidget(new widgets::SecHead(l.tabRank(), std::nullopt, seeAll, false));
@@ -232,8 +226,23 @@ QWidget* HomeScreen::rankBlock() {
   return new widgets::Panel(box);
 }
 
+void HomeScreen::applyHeadTexts(const l10n::L& l) {
+  headLang_ = l.localeName();
+  name_->setBuild([t = l.appName()](const core::Ql& ql) {
+    return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
+  });
+  date_->setBuild([lang = headLang_.toStdString()](const core::Ql& ql) {
+    const QString t = intl::formatDate(browse::localNow().date(), "yMMMMEEEEd", lang);
+    return QList<widgets::Span>{{t, core::headStyle(15, {.weight = 700}).withColor(ql.ink)}};
+  });
+  field_->setPlaceholderText(l.searchEvents());
+  searchButton_->setLabel(l.search());
+}
+
 void HomeScreen::rebuild() {
   const l10n::L& l = l10n::L::of(this);
+  watch(core::settingsProvider, [](const core::AppSettings& s) { return s.contentLang(); });
+  if (l.localeName() != headLang_) applyHeadTexts(l);
   state::Container* c = &container();
   const auto rankingValue = watch(data::homeRankingProvider);
   const auto leadValue = watch(data::homeLeadProvider);
@@ -287,7 +296,7 @@ void HomeScreen::rebuild() {
   items << new ads::NativeAdSlot;
   if (!view_.endings.isEmpty()) {
     auto* more = new widgets::TextLink(l.moreLabel(),
-                                       [] { browse::push(QStringLiteral("/list/concluded")); },
+                                       [] { core::pushLocation(QStringLiteral("/list/concluded")); },
                                        {.size = 13.5});
     items << new widgets::SecHead(l.homeEndings(), std::nullopt, more, true);
     items << columns(view_.endings, wide_, true, view_.photos, c);

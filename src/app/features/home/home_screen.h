@@ -10,8 +10,16 @@
 class QLineEdit;
 class QVBoxLayout;
 
+namespace l10n {
+class L;
+}
+namespace widgets {
+class StyledText;
+}
+
 namespace browse {
 class BrowseList;
+class Button;
 }
 
 namespace home {
@@ -37,12 +45,18 @@ class HomeScreen : public state::ConsumerWidget {
 
  private:
   QWidget* buildHead();
+  // The head's texts in the catalog's language, again after a change of language.
+  void applyHeadTexts(const l10n::L& l);
   void updateWidth();
   int windowWidth() const;
   QWidget* rankBlock();
 
   browse::BrowseList* list_;
   QLineEdit* field_ = nullptr;
+  widgets::StyledText* name_ = nullptr;
+  widgets::StyledText* date_ = nullptr;
+  browse::Button* searchButton_ = nullptr;
+  QString headLang_;
   QWidget* markRow_ = nullptr;
   QWidget* stats_ = nullptr;
   QVBoxLayout* statsBox_ = nullptr;

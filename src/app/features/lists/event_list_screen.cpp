@@ -101,7 +101,8 @@ void EventListScreen::rebuild() {
     cards_.clear();
     cardIds_.clear();
     items << browse::centredSpinner(80, 16, 28);
-  } else if (value.hasError() && !page) {
+  } else if (value.hasError() && (!page || !value.isLoading())) {
+    // A failed refresh shows the failure too, not the cards it could not renew.
     cards_.clear();
     cardIds_.clear();
     items << browse::fixedHeight(new widgets::ErrorRetry([c, provider] { c->invalidate(provider); }),

@@ -1,4 +1,5 @@
 #include "app/features/onboarding/language_screen.h"
+#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -9,7 +10,6 @@
 #include "app/core/theme.h"
 #include "app/features/browse_controls/app_bar.h"
 #include "app/features/browse_controls/button.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/features/onboarding/language_names.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/l10n/lookup.h"
@@ -158,7 +158,7 @@ QCoro::Task<void> LanguageScreen::confirm() {
   co_await c.notifier(core::settingsProvider).setLocale(sel_);
   if (!self) co_return;
   confirming_ = false;
-  if (router::Router* r = browse::currentRouter()) r->replace(QStringLiteral("/login"));
+  core::navigator().replace(QStringLiteral("/login"));
 }
 
 QWidget* buildLanguageScreen(const router::RouteState&) { return new LanguageScreen(false); }

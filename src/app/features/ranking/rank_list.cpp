@@ -1,4 +1,5 @@
 #include "app/features/ranking/rank_list.h"
+#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -94,7 +95,7 @@ RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,
     : widgets::PaintedWidget(parent), row_(row), flow_(std::move(flow)) {
   setObjectName(QStringLiteral("rank-row"));
   setAccessibleRole(QAccessible::Link);
-  setOnTap([id = row_.event_id] { widgets::pushRoute(widgets::eventRoute(id)); });
+  setOnTap([id = row_.event_id] { core::pushLocation(widgets::eventRoute(id)); });
   const l10n::L& l = l10n::L::of(this);
 
   auto* line = new QHBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "app/features/recall/recall_screen.h"
+#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -138,7 +139,7 @@ QCoro::Task<void> RecallScreen::loadRecent() {
 QCoro::Task<void> RecallScreen::search(std::optional<QString> text) {
   const QString t = text.value_or(field_->text()).trimmed();
   if (t.startsWith(QLatin1Char('#')) && t.size() >= kMinSearch) {
-    widgets::pushRoute(widgets::tagRoute(withoutBlanks(t.mid(1))));
+    core::pushLocation(widgets::tagRoute(withoutBlanks(t.mid(1))));
     co_return;
   }
   if (t.size() < kMinSearch) co_return;

@@ -158,11 +158,18 @@ void AppTopMenu::refresh() {
   fit();
 }
 
+void AppTopMenu::setMiniShown(bool shown) {
+  mini_->setVisible(shown);
+  fit();
+}
+
 // The entries and buttons shrink together when the bar is too narrow for them.
 void AppTopMenu::fit() {
   name_->setVisible(width() >= kNameMinWidth);
   QList<ShellButton*> parts = entries_;
-  parts << country_ << mini_ << settings_;
+  parts << country_;
+  if (!mini_->isHidden()) parts << mini_;
+  parts << settings_;
   for (ShellButton* b : parts) b->setScale(1);
   int needed = 0;
   for (ShellButton* b : parts) needed += b->sizeHint().width();

@@ -22,6 +22,8 @@ class AppTopMenu : public QWidget {
   void setItems(const QList<MenuItem>& items);
   void setSettingsActive(bool active);
   void setCountry(const QString& code);
+  // The mini-window button is shown only while something opens the mini window.
+  void setMiniShown(bool shown);
   void setTexts(const QString& appName, const QString& countryTip, const QString& miniTip,
                 const QString& miniLabel, const QString& settingsTip);
 

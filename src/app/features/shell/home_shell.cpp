@@ -3,18 +3,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/core/app_context.h"
-#include "app/core/routes.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
+#include "app/data/auth/auth.h"
+#include "app/data/auth/link_dispatcher.h"
 #include "app/features/shell/app_lifecycle.h"
 #include "app/features/shell/app_tab_bar.h"
 #include "app/features/shell/app_top_menu.h"
 #include "app/features/shell/more_sheet.h"
-#include "app/features/shell/shell_hooks.h"
+#include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "platform/router/router.h"
 #include "platform/services/clock.h"
-#include "platform/services/registry.h"
 
 namespace shell {
 
@@ -34,11 +34,11 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content,
   topMenu_->onTap = [this](int i) { tap(i); };
   topMenu_->onSettings = [this] { goBranch(7); };
   topMenu_->onCountry = [this] {
-    if (router::Router* r = router()) r->push(QStringLiteral("/settings/country"));
+    read(core::navigatorProvider)->push(QStringLiteral("/settings/country"));
   };
-  topMenu_->onMini = [] {
-    if (const auto& open = shellHooks().openMini) open();
-  };
+  const auto openMini = read(openMiniSlot);
+  topMenu_->onMini = openMini;
+  topMenu_->setMiniShown(bool(openMini));
   tabBar_->onTap = [this](int position) {
     if (position < 4) {
       tap(position);
@@ -50,30 +50,30 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content,
           [this] { scheduleRebuild(); });
 
   connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {
-    if (const auto& hook = shellHooks().onForeground) hook(this->container());
+    for (const ContainerAction& refresh : read(foregroundRefreshSlot)) refresh(this->container());
   });
-  listen(core::routeAuthProvider,
-         [this](const std::optional<core::RouteAuth>& prev, const core::RouteAuth& next) {
-           onAuthChanged(prev.has_value(), prev && prev->signedIn, next.signedIn);
+  listen(data::authProvider,
+         [this](const std::optional<data::AuthState>& prev, const data::AuthState& next) {
+           const bool was = prev && prev->user.has_value(), now = next.user.has_value();
+           onAuthChanged(prev.has_value(), was, now);
          },
          true);
   QTimer::singleShot(0, this, [this] {
-    if (const auto& hook = shellHooks().showWhatsNew) hook(this);
+    if (const ShowWhatsNew show = read(whatsNewSlot)) show(this, this->container());
   });
-  if (services::Registry* registry = core::appContext().registry) {
-    services::AppLinks& links = registry->appLinks();
-    connect(&links, &services::AppLinks::linkReceived, this, &HomeShell::openLink);
-    if (const auto initial = links.initialLink()) {
-      QTimer::singleShot(0, this, [this, link = *initial] { openLink(link); });
-    }
+  // Links other than sign-in callbacks; those that came before the shell arrive now.
+  if (data::LinkDispatcher* links = read(data::linkDispatcherProvider)) {
+    links_ = links;
+    QPointer<HomeShell> self(this);
+    links->onAppLink([self](const QUrl& link) {
+      if (self) self->openLink(link);
+    });
   }
   rebuildNow();
 }
 
-HomeShell::~HomeShell() = default;
-
-router::Router* HomeShell::router() const {
-  return qobject_cast<router::Router*>(shell_.parent());
+HomeShell::~HomeShell() {
+  if (links_) links_->onAppLink({});
 }
 
 void HomeShell::rebuild() {
@@ -111,7 +111,7 @@ void HomeShell::goBranch(int index) {
 
 void HomeShell::tap(int index) {
   if (index == 3) {
-    if (const auto& hook = shellHooks().reloadTracking) hook(container());
+    if (const ContainerAction reload = read(trackingReloadSlot)) reload(container());
   }
   goBranch(index);
 }
@@ -125,13 +125,12 @@ QCoro::Task<void> HomeShell::openMore() {
 void HomeShell::openLink(const QUrl& uri) {
   const std::optional<QString> route = widgetRoute(uri);
   if (!route) return;
-  if (!links_.accept(*route, core::appClock().nowMicros())) return;
-  router::Router* r = router();
-  if (!r) return;
+  if (!repeats_.accept(*route, read(data::clockProvider)->nowMicros())) return;
+  core::Navigator& nav = *read(core::navigatorProvider);
   if (isPushedRoute(*route)) {
-    r->push(*route);
+    nav.push(*route);
   } else {
-    r->go(*route);
+    nav.go(*route);
   }
 }
 
@@ -141,22 +140,18 @@ void HomeShell::onAuthChanged(bool hadValue, bool wasSignedIn, bool signedIn) {
 }
 
 QCoro::Task<void> HomeShell::mergeGuest() {
-  const auto hook = shellHooks().mergeGuest;
-  if (!hook) co_return;
+  const GuestMerge merge = read(guestMergeSlot);
+  if (!merge) co_return;
   QPointer<HomeShell> self(this);
   state::Container* c = &container();
   try {
-    co_await hook(*c);
+    auto merged = merge(*c);
+    co_await std::move(merged);
   } catch (...) {
     co_return;  // the guest list stays on the device for the next sign-in
   }
   if (!self) co_return;
-  if (const auto& reload = shellHooks().reloadTracking) reload(*c);
-}
-
-ShellHooks& shellHooks() {
-  static ShellHooks hooks;
-  return hooks;
+  if (const ContainerAction reload = read(trackingReloadSlot)) reload(*c);
 }
 
 }  // namespace shell

@@ -10,9 +10,11 @@
 #include "platform/state/state.h"
 
 namespace router {
-class Router;
 class ShellNavigator;
-}  // namespace router
+}
+namespace data {
+class LinkDispatcher;
+}
 
 namespace shell {
 
@@ -44,7 +46,6 @@ class HomeShell : public state::ConsumerWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  router::Router* router() const;
   void goBranch(int index);
   void onAuthChanged(bool hadValue, bool wasSignedIn, bool signedIn);
   QCoro::Task<void> mergeGuest();
@@ -52,7 +53,8 @@ class HomeShell : public state::ConsumerWidget {
   router::ShellNavigator& shell_;
   AppTopMenu* topMenu_;
   AppTabBar* tabBar_;
-  LinkRepeatGuard links_;
+  LinkRepeatGuard repeats_;
+  QPointer<data::LinkDispatcher> links_;
 };
 
 }  // namespace shell

@@ -1,8 +1,10 @@
 #include "app/features/shell/placeholder_page.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "app/core/theme.h"
+#include "app/features/browse_controls/app_bar.h"
 #include "app/features/shell/menu_items.h"
 #include "app/features/shell/shell_button.h"
 #include "app/l10n/l.h"
@@ -16,8 +18,22 @@ PlaceholderPage::PlaceholderPage(int branch, QWidget* parent)
           qOverload<>(&QWidget::update));
 }
 
+PlaceholderPage::PlaceholderPage(const QString& route, QWidget* parent)
+    : QWidget(parent), route_(route) {
+  setObjectName(QStringLiteral("placeholder-") + route.section(QLatin1Char('/'), -1));
+  connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
+          qOverload<>(&QWidget::update));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new browse::AppBar({}, browse::backAction()));
+  column->addStretch(1);
+}
+
 QString PlaceholderPage::title() const {
   const l10n::L& l = l10n::L::of(this);
+  if (route_.endsWith(QLatin1String("/theme"))) return l.theme();
+  if (route_.endsWith(QLatin1String("/country"))) return l.country();
+  if (route_.endsWith(QLatin1String("/notify"))) return l.notifySettings();
   if (branch_ == 7) return l.tabSettings();
   return menuItems(l).value(branch_).label;
 }

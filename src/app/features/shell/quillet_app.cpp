@@ -4,15 +4,15 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/core/app_context.h"
-#include "app/core/desktop_stub.h"
-#include "app/core/routes.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/features/shell/app_lifecycle.h"
-#include "app/features/shell/shell_hooks.h"
+#include "app/data/inputs.h"
+#include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "app/l10n/lookup.h"
+#include "platform/router/router.h"
 #include "platform/services/clock.h"
 #include "platform/ui/message_area.h"
 
@@ -53,17 +53,18 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
   listen(core::settingsProvider, [this](const core::AppSettings& s) {
     applySettings(s);
     if (QWidget* w = window()) w->setWindowTitle(l10n::L::of(this).appName());
-    core::Desktop::refreshTray();
+    if (const auto refreshTray = read(trayRefreshSlot)) refreshTray();
   });
   applySettings(read(core::settingsProvider));
 
   const auto router = read(core::routerProvider);
   stack_->addWidget(router->widget());
 
-  updateTimer_ = core::appClock().singleShot(kUpdateDelayMs, [this] { checkUpdate(); });
+  updateTimer_ =
+      read(data::clockProvider)->singleShot(kUpdateDelayMs, [this] { checkUpdate(); });
   connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {
     checkUpdate();
-    if (const auto& ads = shellHooks().adsResume) ads();
+    if (const auto adsResume = read(adsResumeSlot)) adsResume();
   });
   rebuildNow();
 }
@@ -79,7 +80,7 @@ void QuilletApp::rebuild() {
     AppLifecycle::instance()->watch(w);
   }
   const bool mini = watch(miniModeProvider);
-  const auto& makeMini = shellHooks().miniWindow;
+  const auto makeMini = read(miniWindowSlot);
   if (mini && makeMini) {
     if (!mini_) {
       mini_ = makeMini();
@@ -92,7 +93,7 @@ void QuilletApp::rebuild() {
 }
 
 void QuilletApp::checkUpdate() {
-  const auto& check = shellHooks().checkUpdate;
+  const UpdateCheck check = read(updateCheckSlot);
   QWidget* navigator = routedContent();
   if (!check || !navigator || !navigator->isVisible()) return;
   check(navigator);

@@ -1,9 +1,9 @@
 #include "app/features/whats_new/tour_gate_screen.h"
+#include "app/core/navigation.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/nav.h"
 #include "app/features/browse_controls/spinner.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "app/features/whats_new/whats_new_source.h"
@@ -54,7 +54,7 @@ QCoro::Task<void> TourGateScreen::done() {
   QPointer<TourGateScreen> self(this);
   co_await markTourSeen(container());
   if (!self) co_return;
-  if (router::Router* r = browse::currentRouter()) r->replace(QStringLiteral("/login"));
+  core::navigator().replace(QStringLiteral("/login"));
 }
 
 QWidget* buildTourScreen(const router::RouteState&) { return new TourGateScreen; }

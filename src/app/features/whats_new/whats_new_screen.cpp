@@ -1,4 +1,5 @@
 #include "app/features/whats_new/whats_new_screen.h"
+#include "app/core/navigation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/features/browse_controls/nav.h"
 #include "app/features/whats_new/card_pager.h"
 #include "app/features/whats_new/page_dots.h"
 #include "app/features/whats_new/whats_new_card.h"
@@ -111,8 +111,8 @@ struct PageGone {
 }  // namespace
 
 void popIfPossible() {
-  router::Router* r = browse::currentRouter();
-  if (r && r->canPop()) r->pop();
+  core::Navigator& nav = core::navigator();
+  if (nav.canPop()) nav.pop();
 }
 
 WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QString> title,

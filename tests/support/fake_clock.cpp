@@ -1,4 +1,4 @@
-#include "platform/services/testing/fake_clock.h"
+#include "fake_clock.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "app/core/desktop_stub.h"
+#include "app/desktop/desktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace core {
+namespace desktop {
 
 QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
   if (!window) co_return;
@@ -23,4 +23,4 @@ void Desktop::afterRun(state::Container&, router::Router&) {}
 
 QCoro::Task<void> Desktop::refreshTray() { co_return; }
 
-}  // namespace core
+}  // namespace desktop

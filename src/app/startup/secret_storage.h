@@ -13,7 +13,7 @@ namespace prefs {
 class Store;
 }
 
-namespace core {
+namespace startup {
 
 class SecretStorage final : public backend::SessionStorage {
  public:
@@ -42,4 +42,4 @@ class SecretStorage final : public backend::SessionStorage {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for jobs that end after us
 };
 
-}  // namespace core
+}  // namespace startup

@@ -1,15 +1,14 @@
-#include "app/widgets/search_examples.h"
+#include "app/data/search_examples.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <random>
 #include <stdexcept>
 
-#include "app/data/inputs.h"
 
-namespace widgets {
+namespace data {
 
-QList<SearchExample> examplesFromJson(const data::Json& answer) {
+QList<SearchExample> examplesFromJson(const Json& answer) {
   if (answer.is_null()) return {};
   if (!answer.is_array()) throw std::invalid_argument("search_examples: not an array");
   QList<SearchExample> out;
@@ -26,13 +25,13 @@ QList<SearchExample> examplesFromJson(const data::Json& answer) {
 // Kept alive: the shuffled order stays until the settings change.
 const state::FutureProvider<QList<SearchExample>> searchExamplesProvider(
     [](state::Ref& ref) -> QCoro::Task<QList<SearchExample>> {
-      const data::ContentSettings s = ref.watch(data::contentSettingsProvider);
+      const ContentSettings s = ref.watch(contentSettingsProvider);
       if (s.lang != QLatin1String("ko")) co_return QList<SearchExample>{};
       try {
-        backend::Client* db = ref.read(data::dbProvider);
-        data::Json params = data::Json::object();
+        backend::Client* db = ref.read(dbProvider);
+        Json params = Json::object();
         params["p_country"] = s.country.toStdString();
-        const data::Json answer = co_await db->rpc(QStringLiteral("search_examples"), params);
+        const Json answer = co_await db->rpc(QStringLiteral("search_examples"), params);
         QList<SearchExample> examples = examplesFromJson(answer);
         std::shuffle(examples.begin(), examples.end(), *QRandomGenerator::global());
         co_return examples;
@@ -41,4 +40,4 @@ const state::FutureProvider<QList<SearchExample>> searchExamplesProvider(
       }
     });
 
-}  // namespace widgets
+}  // namespace data

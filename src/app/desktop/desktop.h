@@ -13,7 +13,7 @@ namespace state {
 class Container;
 }
 
-namespace core {
+namespace desktop {
 
 class Desktop {
  public:
@@ -28,4 +28,4 @@ class Desktop {
   static QCoro::Task<void> refreshTray();
 };
 
-}  // namespace core
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "app/core/secret_storage.h"
+#include "app/startup/secret_storage.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -6,7 +6,7 @@
 
 #include "platform/prefs/store.h"
 
-namespace core {
+namespace startup {
 
 namespace {
 
@@ -121,4 +121,4 @@ void SecretStorage::remove(const QString& key) {
   if (file_.contains(key)) file_.remove(key);
 }
 
-}  // namespace core
+}  // namespace startup

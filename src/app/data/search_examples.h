@@ -4,10 +4,11 @@
 #include <QList>
 #include <QString>
 
+#include "app/data/inputs.h"
 #include "app/data/json_fields.h"
 #include "platform/state/state.h"
 
-namespace widgets {
+namespace data {
 
 struct SearchExample {
   QString q;
@@ -17,8 +18,8 @@ struct SearchExample {
 
 // Rows of `search_examples`: objects whose q and t are both texts, in order; null is none.
 // Throws std::invalid_argument for an answer that is neither an array nor null.
-QList<SearchExample> examplesFromJson(const data::Json& answer);
+QList<SearchExample> examplesFromJson(const Json& answer);
 
 extern const state::FutureProvider<QList<SearchExample>> searchExamplesProvider;
 
-}  // namespace widgets
+}  // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 // The route table, the redirect that sends the user to the language, new-password, tour or
-// sign-in page first, and the one router of the process.
+// sign-in page first, and the router made from them (the composition root's override of
+// core::routerProvider).
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -9,7 +10,7 @@
 #include "platform/router/router.h"
 #include "platform/state/state.h"
 
-namespace core {
+namespace startup {
 
 // What the redirect needs of the auth state.
 struct RouteAuth {
@@ -49,12 +50,8 @@ class AuthListenable : public QObject {
 // The routes in matching order, the shell with its eight branches last.
 router::Config routeConfig(state::Container& container);
 
-// Built once per container at its first read; lives as long as the container.
-extern const state::Provider<std::shared_ptr<router::Router>> routerProvider;
+// The router over the route table, refreshed on every auth change; built once per
+// container (the override of core::routerProvider).
+std::shared_ptr<router::Router> makeRouter(state::Container& container);
 
-// The shell's branch paths, by tab index.
-inline constexpr const char* kBranchPaths[] = {"/",         "/map",  "/ranking",  "/tracking",
-                                               "/live",     "/comments", "/about", "/settings"};
-inline constexpr int kBranchCount = 8;
-
-}  // namespace core
+}  // namespace startup

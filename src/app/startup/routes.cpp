@@ -1,8 +1,9 @@
-#include "app/core/routes.h"
+#include "app/startup/routes.h"
 
-#include "app/core/app_context.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/data/auth/auth.h"
+#include "app/data/whats_new.h"
 #include "app/features/about/about_screen.h"
 #include "app/features/auth/auth_nav.h"
 #include "app/features/auth/email_auth_screen.h"
@@ -22,12 +23,10 @@
 #include "app/features/whats_new/tour_gate_screen.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "app/features/whats_new/whats_new_latest_screen.h"
-#include "app/widgets/routes.h"
 #include "platform/router/router.h"
-#include "platform/backend/client.h"
 #include "platform/prefs/store.h"
 
-namespace core {
+namespace startup {
 namespace {
 
 using router::Route;
@@ -53,30 +52,30 @@ Route branchRoute(int index) {
     default:
       builder = [index](const RouteState&) -> QWidget* { return new shell::PlaceholderPage(index); };
   }
-  return Route{.path = QString::fromLatin1(kBranchPaths[index]), .builder = builder};
+  return Route{.path = QString::fromLatin1(core::kBranchPaths[index]), .builder = builder};
 }
 
-// The sign-in screens navigate through the app's router, looked up when they act: the
+// The sign-in screens navigate through the app's navigator, looked up when they act: the
 // first pages are built while the router itself is still being made.
-auth::AuthNav appAuthNav() {
-  return {[](const QString& to) {
-            if (auto* r = widgets::currentRouter()) r->go(to);
-          },
-          [](const QString& to) {
-            if (auto* r = widgets::currentRouter()) r->push(to);
-          },
-          [] {
-            if (auto* r = widgets::currentRouter()) r->pop();
-          },
-          [] {
-            auto* r = widgets::currentRouter();
-            return r && r->canPop();
-          }};
+auth::AuthNav appAuthNav(state::Container* c) {
+  auto nav = [c]() -> core::Navigator& { return *c->read(core::navigatorProvider); };
+  return {[nav](const QString& to) { nav().go(to); },
+          [nav](const QString& to) { nav().push(to); },
+          [nav] { nav().pop(); },
+          [nav] { return nav().canPop(); }};
 }
 
 template <class Screen>
 router::PageBuilder authScreen(state::Container* c) {
-  return [c](const RouteState&) -> QWidget* { return new Screen(*c, appAuthNav()); };
+  return [c](const RouteState&) -> QWidget* { return new Screen(*c, appAuthNav(c)); };
+}
+
+// The settings pages whose screens are not built yet: a page with the way back.
+Route settingsPage(const char* path) {
+  return Route{.path = QString::fromLatin1(path),
+               .builder = [path](const RouteState&) -> QWidget* {
+                 return new shell::PlaceholderPage(QString::fromLatin1(path));
+               }};
 }
 
 }  // namespace
@@ -119,10 +118,9 @@ router::Config routeConfig(state::Container& container) {
   state::Container* c = &container;
   config.redirect = [c](const RouteState& state) {
     RedirectInputs in;
-    in.languageChosen = SettingsNotifier::languageChosen();
+    in.languageChosen = c->notifier(core::settingsProvider).languageChosen();
     in.auth = c->read(routeAuthProvider);
-    const auto& hooks = appContext().whatsNew;
-    in.tourPending = hooks.tourPending ? hooks.tourPending() : false;
+    in.tourPending = data::WhatsNew::tourPending(*c->read(data::prefsProvider));
     return redirectFor(state.location.path(), in);
   };
   // Screens join this table as they are built; a route without its screen stays out.
@@ -144,6 +142,9 @@ router::Config routeConfig(state::Container& container) {
       Route{.path = "/tag/:name", .builder = lists::buildTagScreen},
       Route{.path = "/person/:name", .builder = lists::buildPersonScreen},
       Route{.path = "/settings/language", .builder = onboarding::buildSettingsLanguageScreen},
+      settingsPage("/settings/theme"),
+      settingsPage("/settings/country"),
+      settingsPage("/settings/notify"),
       Route{.path = "/settings/whats-new", .builder = whatsnew::buildSettingsWhatsNewScreen},
       Route{.path = "/settings/tour", .builder = whatsnew::buildSettingsTourScreen},
       Route{.path = "/recall", .builder = recall::buildRecallScreen},
@@ -161,18 +162,20 @@ router::Config routeConfig(state::Container& container) {
   shellRoute.builder = [c](router::ShellNavigator& nav, QWidget* content) -> QWidget* {
     return new shell::HomeShell(nav, content, c);
   };
-  for (int i = 0; i < kBranchCount; ++i) shellRoute.branches.push_back(branchRoute(i));
+  for (int i = 0; i < core::kBranchCount; ++i) shellRoute.branches.push_back(branchRoute(i));
   config.routes.push_back(std::move(shellRoute));
   return config;
 }
 
-const state::Provider<std::shared_ptr<router::Router>> routerProvider([](state::Ref& ref) {
-  state::Container& container = ref.container();
+std::shared_ptr<router::Router> makeRouter(state::Container& container) {
   auto router = std::make_shared<router::Router>(routeConfig(container));
-  widgets::setRouter(router.get());
+  const auto navigator = container.read(core::navigatorProvider);
+  if (auto* attached = dynamic_cast<core::RouterNavigator*>(navigator.get())) {
+    attached->attach(router);
+  }
   auto* listenable = new AuthListenable(container, router.get());
   router->refreshOn(listenable, &AuthListenable::changed);
   return router;
-});
+}
 
-}  // namespace core
+}  // namespace startup

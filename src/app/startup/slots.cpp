@@ -1,0 +1,50 @@
+#include "app/startup/slots.h"
+
+#include "app/core/home_widgets.h"
+#include "app/core/push.h"
+#include "app/data/account.h"
+#include "app/data/auth/auth.h"
+#include "app/desktop/desktop.h"
+#include "app/features/event/event_slots.h"
+#include "app/features/shell/shell_slots.h"
+#include "app/features/whats_new/whats_new_after_update.h"
+#include "app/l10n/l.h"
+#include "platform/services/registry.h"
+#include "platform/ui/message_area.h"
+
+namespace startup {
+namespace {
+
+// Run together at sign-out, each within its time limit.
+std::vector<data::SignOutHook> signOutHooks(state::Ref& ref) {
+  prefs::Store* store = ref.read(data::prefsProvider);
+  const data::AccountRepo account = ref.read(data::accountRepoProvider);
+  services::ChannelRegistry* channels = &ref.read(data::servicesProvider)->channels();
+  return {
+      [] { return core::Push::unregister(); },
+      [store, account, channels] {
+        return core::HomeWidgets::forgetKey(*store, account, *channels);
+      },
+  };
+}
+
+void showLinkExpired() {
+  ui::MessageArea* messenger = ui::rootMessenger();
+  if (!messenger) return;
+  messenger->hideMessage();
+  messenger->show(l10n::L::of().errLinkExpired());
+}
+
+}  // namespace
+
+std::vector<state::Override> slotOverrides() {
+  return {
+      data::signOutHooksProvider.overrideWith(signOutHooks),
+      data::linkExpiredNoticeProvider.overrideWithValue(showLinkExpired),
+      shell::whatsNewSlot.overrideWithValue(whatsnew::showPendingNews),
+      shell::trayRefreshSlot.overrideWithValue(
+          [] { desktop::Desktop::refreshTray(); }),
+  };
+}
+
+}  // namespace startup
