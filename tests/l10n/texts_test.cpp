@@ -104,6 +104,44 @@ TEST(Catalog, TextsWithSeveralArgumentsAndSpecialCharacters) {
             u8("2 به\u200Cروزرسانی تازه از آخرین بازدید شما"));
 }
 
+// durYearsMonths and confirmedN have one text for every number, so the words around the
+// numbers must not agree with them: 1 year (only ever 1 yr 11 mo) and 1 month must read as
+// well as 5 or 11.
+TEST(Catalog, UncountedNumberTextsReadRightForOneAndMore) {
+  struct {
+    const char* locale;
+    const char* years1Months11;
+    const char* years2Months1;
+  } spans[] = {
+      {"ar", "سنوات: 1، أشهر: 11", "سنوات: 2، أشهر: 1"},
+      {"fa", "1 سال و 11 ماه", "2 سال و 1 ماه"},
+      {"he", "1 שנ׳ ו-11 חוד׳", "2 שנ׳ ו-1 חוד׳"},
+      {"hi", "1 वर्ष 11 माह", "2 वर्ष 1 माह"},
+      {"fr", "1 a et 11 mois", "2 a et 1 mois"},
+      {"it", "1 a. e 11 m.", "2 a. e 1 m."},
+  };
+  for (const auto& c : spans) {
+    SCOPED_TRACE(c.locale);
+    const auto l = catalog(c.locale);
+    EXPECT_EQ(l->durYearsMonths(1, 11), u8(c.years1Months11));
+    EXPECT_EQ(l->durYearsMonths(2, 1), u8(c.years2Months1));
+  }
+  struct {
+    const char* locale;
+    const char* one;
+  } confirmed[] = {
+      {"ar", "مؤكَّد: 1"}, {"cs", "potvrzeno: 1"},   {"el", "επιβεβαιωμένες: 1"},
+      {"fr", "confirmées : 1"}, {"he", "מאומתות: 1"}, {"it", "confermate: 1"},
+  };
+  for (const auto& c : confirmed) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(catalog(c.locale)->confirmedN(1), u8(c.one));
+  }
+  // The span of a one-day event stands alone as the period value and after a preposition.
+  EXPECT_EQ(catalog("fr")->spanConcluded(catalog("fr")->durOneDay()), u8("Clos après un jour"));
+  EXPECT_EQ(catalog("de")->durOneDay(), u8("1 Tag"));
+}
+
 TEST(Catalog, TraditionalChineseFallsBackToSimplified) {
   const auto hant = catalog("zh_Hant");
   EXPECT_EQ(hant->daysAgo(2), u8("2 天前"));
