@@ -1,4 +1,7 @@
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "shell_fixture.h"
 
@@ -90,6 +93,71 @@ TEST(Routes, AuthChangeRunsTheRedirectAgain) {
   EXPECT_EQ(f.at(), "/ranking");
   f.container->set(testAuth, RouteAuth{});
   EXPECT_TRUE(spinUntil([&] { return f.router().currentLocation() == "/login"; }));
+}
+
+}  // namespace
+
+namespace {
+
+void click(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Every place the app sends the reader to exists, and has a way back.
+TEST(Routes, CountryQuestionLeadsToTheCountryPageAndBack) {
+  ShellFixture f;
+  f.router();
+  QWidget* question = nullptr;
+  ASSERT_TRUE(spinUntil(
+      [&] { return (question = f.window.findChild<QWidget*>("country-confirm-dialog")); }));
+  click(question->findChild<QWidget*>("country-confirm-other"));
+  ASSERT_TRUE(spinUntil([&] { return f.router().currentLocation() == "/settings/country"; }));
+  QWidget* page = f.window.findChild<QWidget*>("placeholder-country");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return page->isVisible(); }));
+  click(page->findChild<QWidget*>("app-bar-back"));
+  EXPECT_TRUE(spinUntil([&] { return f.router().currentLocation() == "/"; }));
+}
+
+TEST(Routes, EverySettingsPageExists) {
+  ShellFixture f;
+  for (const char* path : {"/settings/theme", "/settings/country", "/settings/notify",
+                           "/settings/language", "/settings/whats-new", "/settings/tour"}) {
+    SCOPED_TRACE(path);
+    f.router().go("/");
+    f.router().push(path);
+    EXPECT_EQ(f.at(), path);
+    EXPECT_EQ(f.window.findChild<QWidget*>("router-error"), nullptr);
+  }
+}
+
+TEST(Routes, ThePageNotFoundHasAWayBack) {
+  const struct {
+    bool pushed;
+    std::function<void(QWidget*)> back;
+    const char* at;
+  } cases[] = {
+      {true, [](QWidget* e) { click(e->findChild<QWidget*>("router-error-back")); }, "/ranking"},
+      {true, [](QWidget* e) { QTest::keyClick(e->window(), Qt::Key_Escape); }, "/ranking"},
+      {false, [](QWidget* e) { QTest::keyClick(e->window(), Qt::Key_Left, Qt::AltModifier); },
+       "/"},
+  };
+  for (const auto& c : cases) {
+    ShellFixture f;
+    f.router().go("/ranking");
+    if (c.pushed) {
+      f.router().push("/no/such/page");
+    } else {
+      f.router().go("/no/such/page");
+    }
+    QWidget* error = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (error = f.window.findChild<QWidget*>("router-error")); }));
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    c.back(error);
+    EXPECT_TRUE(spinUntil([&] { return f.router().currentLocation() == c.at; }));
+  }
 }
 
 }  // namespace
