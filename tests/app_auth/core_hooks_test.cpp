@@ -48,6 +48,7 @@ TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
 
   // Without a keyring service (as in this test run) the automatic mode uses the file too.
   core::SecretStorage automatic(*store);
+  wait(automatic.load({key}));
   EXPECT_EQ(automatic.get(key), store->getString(key));
   EXPECT_FALSE(automatic.usesKeyring());
 }

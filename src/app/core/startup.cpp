@@ -115,6 +115,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
   appContext().db = rt.client.get();
   appContext().auth = rt.auth.get();
   appContext().authEvents = rt.authEvents.get();
+  co_await rt.sessionStorage->load(rt.auth->storageKeys());
   co_await rt.auth->initialize(2000);  // a slow refresh finishes in the background
   // Sign-in and reset links go to the auth client; the shell takes the others itself.
   rt.links = std::make_unique<data::LinkDispatcher>(*rt.auth, registry->appLinks());

@@ -9,7 +9,7 @@
 
 namespace widgets {
 
-QList<SearchExample> examplesFromJson(const data::Json& answer) {
+QList<SearchExample> examplesFromJson(const json::Json& answer) {
   if (answer.is_null()) return {};
   if (!answer.is_array()) throw std::invalid_argument("search_examples: not an array");
   QList<SearchExample> out;
@@ -30,9 +30,9 @@ const state::FutureProvider<QList<SearchExample>> searchExamplesProvider(
       if (s.lang != QLatin1String("ko")) co_return QList<SearchExample>{};
       try {
         backend::Client* db = ref.read(data::dbProvider);
-        data::Json params = data::Json::object();
+        json::Json params = json::Json::object();
         params["p_country"] = s.country.toStdString();
-        const data::Json answer = co_await db->rpc(QStringLiteral("search_examples"), params);
+        const json::Json answer = co_await db->rpc(QStringLiteral("search_examples"), params);
         QList<SearchExample> examples = examplesFromJson(answer);
         std::shuffle(examples.begin(), examples.end(), *QRandomGenerator::global());
         co_return examples;

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/data/json_fields.h"
+#include "platform/json/json.h"
 #include "platform/state/state.h"
 
 namespace widgets {
@@ -17,7 +17,7 @@ struct SearchExample {
 
 // Rows of `search_examples`: objects whose q and t are both texts, in order; null is none.
 // Throws std::invalid_argument for an answer that is neither an array nor null.
-QList<SearchExample> examplesFromJson(const data::Json& answer);
+QList<SearchExample> examplesFromJson(const json::Json& answer);
 
 extern const state::FutureProvider<QList<SearchExample>> searchExamplesProvider;
 
