@@ -19,7 +19,7 @@ TEST_F(ShotsTest, Screens) {
   const QString dirName = qEnvironmentVariable("QUILLET_SHOT_DIR");
   if (dirName.isEmpty()) GTEST_SKIP() << "QUILLET_SHOT_DIR not set";
   QDir().mkpath(dirName);
-  QList<EventSpec> events;
+  QList<FakeEvent> events;
   const QStringList cats{"society", "politics", "crime", "stock", "sports"};
   for (int n = 1; n <= 24; ++n)
     events.append({n, cats[n % 5], n % 4 ? QStringLiteral("ongoing") : QStringLiteral("concluded"),
