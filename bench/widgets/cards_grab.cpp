@@ -17,8 +17,8 @@
 #include "app/widgets/date_line.h"
 #include "sample_cards.h"
 
-// The paper pieces stacked, to check them by eye.
-static QWidget* paperPieces() {
+// The paper-look widgets stacked, to check them by eye.
+static QWidget* paperWidgets() {
   using namespace widgets;
   auto* host = new QWidget;
   auto* c = new QVBoxLayout(host);
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     host->grab().save(dir + QStringLiteral("/cards-%1.png").arg(QLatin1String(s.name)));
     delete host;
-    QWidget* paper = paperPieces();
+    QWidget* paper = paperWidgets();
     paper->setPalette(pal);
     paper->setAutoFillBackground(true);
     if (QLatin1String(s.lang) == QLatin1String("ar")) paper->setLayoutDirection(Qt::RightToLeft);

@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "host/host_log.h"
+#include "platform/services/debug_log.h"
 
 namespace host {
 
@@ -21,8 +21,8 @@ bool DesktopUrlLauncher::isAllowed(const QUrl& url) {
 
 bool DesktopUrlLauncher::openUrl(const QUrl& url, services::LaunchMode) {
   if (!isAllowed(url)) {
-    hostLog(QStringLiteral("url launcher: refused a %1: address")
-                .arg(url.scheme().isEmpty() ? QStringLiteral("schemeless") : url.scheme()));
+    services::debugLog(QStringLiteral("url launcher: refused a %1: address")
+                           .arg(url.scheme().isEmpty() ? QStringLiteral("schemeless") : url.scheme()));
     return false;
   }
   return opener_(url);

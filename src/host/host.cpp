@@ -9,7 +9,6 @@
 #include "host/build_package_info.h"
 #include "host/dbus_notifications.h"
 #include "host/desktop_url_launcher.h"
-#include "host/host_log.h"
 #include "host/login_item_channel.h"
 #include "host/qt_screens.h"
 #include "host/qt_tray.h"
@@ -21,6 +20,7 @@
 #include "platform/services/link_auth_session.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
+#include "platform/services/debug_log.h"
 
 namespace host {
 
@@ -73,7 +73,7 @@ int runHost(int argc, char** argv) {
   services::Registry& registry = services::Registry::instance();
   registerServices(registry, &window);
   registry.appLinks().setInitialLink(link);
-  if (link) hostLog(QStringLiteral("link: started with ") + describeLink(*link));
+  if (link) services::debugLog(QStringLiteral("link: started with ") + describeLink(*link));
   QObject::connect(&instance, &SingleInstance::linkReceived, &registry.appLinks(),
                    &services::AppLinks::deliver);
   QObject::connect(&instance, &SingleInstance::reopenRequested, &window,
@@ -85,11 +85,11 @@ int runHost(int argc, char** argv) {
   const QString error = loadAndStartApp(
       QCoreApplication::applicationDirPath() + QStringLiteral("/libquillet_app.so"), context);
   if (!error.isEmpty()) {
-    hostLog(QStringLiteral("app: cannot start: ") + error);
+    services::debugLog(QStringLiteral("app: cannot start: ") + error);
     registry.clear();
     return 1;
   }
-  hostLog(QStringLiteral("app: started"));
+  services::debugLog(QStringLiteral("app: started"));
   const int rc = app.exec();
   registry.clear();  // services hold Qt objects: drop them while the application exists
   return rc;

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "host/host_log.h"
+#include "platform/services/debug_log.h"
 #include "platform/services/errors.h"
 
 namespace host {
@@ -31,7 +31,7 @@ services::MethodHandler loginItemHandler(services::LoginItem& item) {
           item.disable();
         }
       } catch (const services::ServiceError& e) {
-        hostLog(QStringLiteral("login item: ") + e.message());
+        services::debugLog(QStringLiteral("login item: ") + e.message());
       }
       return MethodResult::success();
     }

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "host/app_link.h"
-#include "host/host_log.h"
+#include "platform/services/debug_log.h"
 
 namespace host {
 
@@ -58,7 +58,7 @@ SingleInstance::Role SingleInstance::start(const std::optional<QUrl>& link) {
     QLocalServer::removeServer(serverName_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (server_.listen(serverName_)) return Role::Primary;
-    hostLog(QStringLiteral("instance: cannot listen: ") + server_.errorString());
+    services::debugLog(QStringLiteral("instance: cannot listen: ") + server_.errorString());
     return Role::Failed;
   }
   lock_.reset();
@@ -69,7 +69,7 @@ SingleInstance::Role SingleInstance::start(const std::optional<QUrl>& link) {
     if (forward(link)) return Role::Forwarded;
     QThread::msleep(50);
   }
-  hostLog(QStringLiteral("instance: the running instance does not answer"));
+  services::debugLog(QStringLiteral("instance: the running instance does not answer"));
   return Role::Failed;
 }
 
@@ -93,7 +93,7 @@ bool SingleInstance::forward(const std::optional<QUrl>& link) {
 void SingleInstance::accept() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     if (!sameUser(socket)) {
-      hostLog(QStringLiteral("instance: refused a connection of another user"));
+      services::debugLog(QStringLiteral("instance: refused a connection of another user"));
       socket->abort();
       socket->deleteLater();
       continue;
@@ -117,18 +117,18 @@ void SingleInstance::accept() {
 
 void SingleInstance::handleLine(const QByteArray& line) {
   if (line == kReopen) {
-    hostLog(QStringLiteral("instance: reopen"));
+    services::debugLog(QStringLiteral("instance: reopen"));
     emit reopenRequested();
     return;
   }
   if (line.startsWith(kLinkPrefix)) {
     if (auto link = parseAppLink(QString::fromUtf8(line.mid(kLinkPrefix.size())))) {
-      hostLog(QStringLiteral("link: ") + describeLink(*link));
+      services::debugLog(QStringLiteral("link: ") + describeLink(*link));
       emit linkReceived(*link);
       return;
     }
   }
-  hostLog(QStringLiteral("instance: ignored a message that is not an app link"));
+  services::debugLog(QStringLiteral("instance: ignored a message that is not an app link"));
 }
 
 }  // namespace host

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "host/host_log.h"
+#include "platform/services/debug_log.h"
 
 namespace host {
 
@@ -24,7 +24,7 @@ StartupProbe::StartupProbe(QWidget* window, qint64 mainMicros)
 bool StartupProbe::eventFilter(QObject*, QEvent* event) {
   if (event->type() == QEvent::Show && !shown_) {
     shown_ = true;
-    hostLog(QStringLiteral("window: shown"));
+    services::debugLog(QStringLiteral("window: shown"));
   } else if (event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     if (print_) {

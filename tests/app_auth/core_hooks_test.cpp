@@ -49,6 +49,7 @@ TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
 
   // Without a keyring service (as in this test run) the automatic mode uses the file too.
   startup::SecretStorage automatic(*store);
+  wait(automatic.load({key}));
   EXPECT_EQ(automatic.get(key), store->getString(key));
   EXPECT_FALSE(automatic.usesKeyring());
 }

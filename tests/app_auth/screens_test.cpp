@@ -34,8 +34,8 @@ class ScreenTest : public AuthAppTest {
     auto* screen = new Screen(*container, nav, window.get());
     screen->resize(window->size());
     window->show();
-    // For looking at the screens while working on them: QUILLET_SCREENSHOTS=<dir>.
-    if (const QString dir = qEnvironmentVariable("QUILLET_SCREENSHOTS"); !dir.isEmpty()) {
+    // For looking at the screens while working on them: QUILLET_SHOT_DIR=<dir>.
+    if (const QString dir = qEnvironmentVariable("QUILLET_SHOT_DIR"); !dir.isEmpty()) {
       window->grab().save(dir + '/' + screen->objectName() + ".png");
     }
     return screen;

@@ -54,7 +54,8 @@ inline void runTask(QCoro::Task<void> task) {
   spinUntil([&] { return done; });
 }
 
-struct EventSpec {
+// An event row of the fake backend, by number; the rest as most tests want it.
+struct FakeEvent {
   int n;
   QString category = QStringLiteral("society");
   QString status = QStringLiteral("ongoing");
@@ -65,7 +66,7 @@ struct EventSpec {
   int entries = -1;  // -1: 8 + n, a classic
 };
 
-inline Json eventRow(const EventSpec& s) {
+inline Json eventRow(const FakeEvent& s) {
   Json countries = Json::array();
   for (const QString& c : s.countries) countries.push_back(c.toStdString());
   Json tags = Json::array();
@@ -90,7 +91,8 @@ inline Json eventRow(const EventSpec& s) {
               {"countries", countries}};
 }
 
-struct RankSpec {
+// A ranking row of the fake backend.
+struct FakeRank {
   int n;  // event number
   std::optional<int> prev = std::nullopt;
   bool prevSnapshot = false;
@@ -120,18 +122,18 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
     intl::setPlatformLocaleOverride(std::nullopt);
   }
 
-  void setEvents(const QList<EventSpec>& specs) {
+  void setEvents(const QList<FakeEvent>& events) {
     Json rows = Json::array();
-    for (const EventSpec& s : specs) rows.push_back(eventRow(s));
+    for (const FakeEvent& s : events) rows.push_back(eventRow(s));
     fake->setRows("events", rows);
   }
   void setRpc(const QString& name, Json answer) {
     fake->onRpc(name, [answer](const Json&, const fakebackend::Request&) { return answer; });
   }
-  void setRanking(const QList<RankSpec>& specs) {
+  void setRanking(const QList<FakeRank>& ranks) {
     Json rows = Json::array();
     int rank = 1;
-    for (const RankSpec& s : specs) {
+    for (const FakeRank& s : ranks) {
       Json r{{"rank", rank++},
              {"prev_rank", s.prev ? Json(*s.prev) : Json(nullptr)},
              {"prev_snapshot", s.prevSnapshot},
@@ -152,9 +154,9 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
     setRpc("event_ranking_period", rows);
   }
   // Concluded events by number, newest first (answers up to `lim`).
-  void setConcluded(const QList<EventSpec>& specs) {
+  void setConcluded(const QList<FakeEvent>& events) {
     Json rows = Json::array();
-    for (const EventSpec& s : specs) rows.push_back(eventRow(s));
+    for (const FakeEvent& s : events) rows.push_back(eventRow(s));
     fake->onRpc("recently_concluded", [rows](const Json& p, const fakebackend::Request&) {
       Json out = Json::array();
       const int lim = p.value("lim", 1000);

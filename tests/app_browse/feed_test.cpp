@@ -49,7 +49,7 @@ class FeedTest : public BrowseFixture {
   }
   core::TabPrefsNotifier& tabs() { return container->notifier(core::tabPrefsProvider); }
   void seedCategories(const QList<QPair<QString, int>>& counts, int firstNumber = 100) {
-    QList<EventSpec> events;
+    QList<FakeEvent> events;
     int n = firstNumber;
     for (const auto& [cat, count] : counts)
       for (int i = 0; i < count; ++i) events.append({n++, cat, QStringLiteral("concluded"), QStringLiteral("s"), {"KR"}, false, {}, 2});
@@ -143,8 +143,8 @@ TEST_F(FeedTest, HiddenCategoriesAndEmptyBlocksShowOnlyTheHeader) {
 }
 
 TEST_F(FeedTest, ScopeChangeKeepsOnThisDayAndClassics) {
-  QList<EventSpec> events;
-  for (int n = 1; n <= 4; ++n) events.append(EventSpec{n});  // live, classic (entry_count >= 8)
+  QList<FakeEvent> events;
+  for (int n = 1; n <= 4; ++n) events.append(FakeEvent{n});  // live, classic (entry_count >= 8)
   setEvents(events);
   setRpc("on_this_day", Json::array({{{"event_id", uid(1).toStdString()}, {"title", "Past"},
                                       {"entry_title", ""}, {"years_ago", 3}}}));

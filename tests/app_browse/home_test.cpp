@@ -74,7 +74,7 @@ class HomeTest : public BrowseFixture {
  protected:
   // Ten live KR events; the ranking's top 3 with short summaries, the third long.
   void seed(bool thirdLong) {
-    QList<EventSpec> events;
+    QList<FakeEvent> events;
     for (int n = 1; n <= 12; ++n)
       events.append({n, QStringLiteral("society"), QStringLiteral("ongoing"),
                      n == 3 && thirdLong ? kLong : kShort});

@@ -29,8 +29,8 @@ class ListsTest : public BrowseFixture {
     return s;
   }
   void liveEvents(int count) {
-    QList<EventSpec> events;
-    for (int n = 1; n <= count; ++n) events.append(EventSpec{n});
+    QList<FakeEvent> events;
+    for (int n = 1; n <= count; ++n) events.append(FakeEvent{n});
     setEvents(events);
   }
   QString title(QWidget* s) { return first<widgets::StyledText>(s, "list-title")->text(); }

@@ -1,5 +1,5 @@
 // Grabs of every browsing screen for looking at by eye (not compared): narrow and wide,
-// light and dark, Korean, English and Arabic. Runs only with QUILLET_SHOTS_DIR set.
+// light and dark, Korean, English and Arabic. Runs only with QUILLET_SHOT_DIR set.
 #include <QDir>
 
 #include "app/features/feed/feed_screen.h"
@@ -16,10 +16,10 @@ namespace {
 class ShotsTest : public BrowseFixture {};
 
 TEST_F(ShotsTest, Screens) {
-  const QString dirName = qEnvironmentVariable("QUILLET_SHOTS_DIR");
-  if (dirName.isEmpty()) GTEST_SKIP() << "QUILLET_SHOTS_DIR not set";
+  const QString dirName = qEnvironmentVariable("QUILLET_SHOT_DIR");
+  if (dirName.isEmpty()) GTEST_SKIP() << "QUILLET_SHOT_DIR not set";
   QDir().mkpath(dirName);
-  QList<EventSpec> events;
+  QList<FakeEvent> events;
   const QStringList cats{"society", "politics", "crime", "stock", "sports"};
   for (int n = 1; n <= 24; ++n)
     events.append({n, cats[n % 5], n % 4 ? QStringLiteral("ongoing") : QStringLiteral("concluded"),

@@ -56,12 +56,12 @@ TEST(EventItemTest, WrongTypesAndMalformedTimesFail) {
   for (const auto& [key, value] : cases) {
     Json row = eventRow();
     row[key] = value;
-    EXPECT_THROW(data::EventItem::fromJson(row), data::FormatError) << key << " " << value;
+    EXPECT_THROW(data::EventItem::fromJson(row), json::Error) << key << " " << value;
   }
   Json missing = eventRow();
   missing.erase("last_update_at");
-  EXPECT_THROW(data::EventItem::fromJson(missing), data::FormatError);
-  EXPECT_THROW(data::EventItem::fromJson(Json::array()), data::FormatError);
+  EXPECT_THROW(data::EventItem::fromJson(missing), json::Error);
+  EXPECT_THROW(data::EventItem::fromJson(Json::array()), json::Error);
 }
 
 TEST(EventItemTest, TimelineSortedByDayThenCreation) {
@@ -137,7 +137,7 @@ TEST(EventItemTest, WithTranslation) {
   EXPECT_EQ(tr2.timeline_entries[0].title, "r1");
 
   const Json badD = Json::parse(R"({"e":{"r1":{"d":3}}})");
-  EXPECT_THROW(ev.withTranslation(&badD), data::FormatError);
+  EXPECT_THROW(ev.withTranslation(&badD), json::Error);
 }
 
 TEST(TimelineEntryTest, IsFreshSinceCountsDaysInUtcPlus9) {
@@ -189,14 +189,14 @@ TEST(ListRowsTest, RankItem) {
   EXPECT_EQ(r.withTitle(QString()).title, "t");
   EXPECT_EQ(r.withTitle(QString("T")).title, "T");
   row["rank"] = "1";
-  EXPECT_THROW(data::RankItem::fromJson(row), data::FormatError);
+  EXPECT_THROW(data::RankItem::fromJson(row), json::Error);
 }
 
 TEST(ListRowsTest, OnThisDayAndSiteStats) {
   Json row = Json::parse(R"({"event_id":"e","title":"t","entry_title":"r"})");
   EXPECT_EQ(data::OnThisDay::fromJson(row).years_ago, 0);
   row.erase("entry_title");
-  EXPECT_THROW(data::OnThisDay::fromJson(row), data::FormatError);
+  EXPECT_THROW(data::OnThisDay::fromJson(row), json::Error);
   const auto s = data::SiteStats::fromJson(Json::object());
   EXPECT_EQ(s.tracking, 0);
   EXPECT_EQ(s.new_entries_today, 0);

@@ -214,7 +214,7 @@ TEST_F(RepoListsTest, SmallProcedures) {
   fake->onRpc("events_by_tag", [](const Json&, const fakebackend::Request&) {
     return Json::array({Json{{"id", "x"}, {"title", 3}}});
   });
-  EXPECT_THROW(run(repo->byTag("t")), data::FormatError);  // a bad row fails the list
+  EXPECT_THROW(run(repo->byTag("t")), json::Error);  // a bad row fails the list
 }
 
 TEST_F(RepoListsTest, RecentQueries) {

@@ -38,10 +38,10 @@ TEST(SeriesTest, ReadingReplies) {
   EXPECT_FALSE(data::SeriesData::fromJson(Json::array()));
   EXPECT_FALSE(data::SeriesData::fromJson(Json::object()));
   EXPECT_FALSE(data::SeriesData::fromJson(Json::parse(R"({"series":{"id":"s"},"related":[]})")));
-  EXPECT_THROW(data::SeriesData::fromJson(Json::parse(R"({"related":"text"})")), data::FormatError);
+  EXPECT_THROW(data::SeriesData::fromJson(Json::parse(R"({"related":"text"})")), json::Error);
   EXPECT_THROW(data::SeriesData::fromJson(Json::parse(
                    R"({"series":{"id":"s","root":{"id":"r"},"items":[{"id":"a","title":5}]}})")),
-               data::FormatError);
+               json::Error);
 
   const auto d = data::SeriesData::fromJson(Json::parse(R"({
     "series":{"id":"s","root":{"id":"r","started_on":"2020-01-01T09:00:00+09:00"},

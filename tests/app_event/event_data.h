@@ -18,7 +18,8 @@ inline data::Source source(QString url, QString publisher = {}, QString type = "
   return s;
 }
 
-struct RecordSpec {
+// The fields of a test record that differ from one to another.
+struct RecordFields {
   QString id;
   QDate on;
   data::Instant created = at("2026-03-01T00:00:00Z");
@@ -28,7 +29,7 @@ struct RecordSpec {
   QString precision = "day";
 };
 
-inline data::TimelineEntry record(const RecordSpec& s) {
+inline data::TimelineEntry record(const RecordFields& s) {
   data::TimelineEntry r;
   r.id = s.id;
   r.occurred_on = s.on;

@@ -1,4 +1,4 @@
-// Screenshots for a person to look at: runs only with QUILLET_GRAB_DIR set.
+// Screenshots for a person to look at: runs only with QUILLET_SHOT_DIR set.
 #include <QDir>
 
 #include "app/core/theme.h"
@@ -16,8 +16,8 @@ namespace {
 class Grabs : public Firstrun {
  protected:
   void SetUp() override {
-    out = qEnvironmentVariable("QUILLET_GRAB_DIR");
-    if (out.isEmpty()) GTEST_SKIP() << "set QUILLET_GRAB_DIR to write screenshots";
+    out = qEnvironmentVariable("QUILLET_SHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "set QUILLET_SHOT_DIR to write screenshots";
     Firstrun::SetUp();
     core::loadAppFonts();
     core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));

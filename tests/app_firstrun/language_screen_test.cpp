@@ -1,8 +1,8 @@
 #include "app/core/settings.h"
 #include "app/features/browse_controls/button.h"
-#include "app/features/onboarding/language_names.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/features/onboarding/language_screen.h"
+#include "app/l10n/languages.h"
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"
 
@@ -59,7 +59,7 @@ TEST_F(LanguageTest, PreselectsTheDeviceLanguageAndSpeaksIt) {
     EXPECT_EQ(button(s), expected->continueBtn());
     EXPECT_EQ(s->rows().size(), 31);
   }
-  EXPECT_EQ(onboarding::languageName("zh_Hant"), QString::fromUtf8("繁體中文"));
+  EXPECT_STREQ(l10n::languageByKey(u"zh_Hant")->ownName, "繁體中文");
 }
 
 TEST_F(LanguageTest, ChoosingArabicRedrawsTheScreenOnlyUntilContinue) {

@@ -54,7 +54,7 @@ TEST_F(GlassTest, ScaffoldColumnIsCentredAndCapped) {
   }
 }
 
-TEST_F(GlassTest, SmallGlassPieces) {
+TEST_F(GlassTest, SmallGlassWidgets) {
   EXPECT_EQ(CountryCode("kr").text(), "KR");
   EXPECT_DOUBLE_EQ(AppMark(60).cornerRadius(), 10.8);
   // The icon asset is bundled.

@@ -28,8 +28,7 @@ class HostProcessTest : public ::testing::Test {
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
-    env.insert(QStringLiteral("QUILLET_HOST_LOG"), logPath());
-    env.insert(QStringLiteral("QUILLET_LOG"), QStringLiteral("0"));
+    env.insert(QStringLiteral("QUILLET_LOG"), logPath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
   void TearDown() override {

@@ -1,4 +1,4 @@
-#include "app/l10n/languages.h"
+#include "app/l10n/catalogs.h"
 #include "app/l10n/lookup.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #include "auth_fixture.h"
-#include "platform/backend/log.h"
+#include "platform/services/debug_log.h"
 
 namespace authtest {
 namespace {
@@ -88,9 +88,7 @@ TEST_F(AuthTest, StartUpWaitsForASlowRefreshOnlyUntilTheLimit) {
 TEST_F(AuthTest, SecretsNeverReachTheLog) {
   static QStringList lines;
   lines.clear();
-  backend::setLogging(true);
-  const auto previous = qInstallMessageHandler(
-      [](QtMsgType, const QMessageLogContext&, const QString& m) { lines << m; });
+  const auto previous = services::setLogSink([](const QString& line) { lines << line; });
   fake.addUser("ann@example.org", "password-1");
   wait(auth->resetPasswordForEmail("ann@example.org", "quillet://login-callback"));
   const QUrl link = fake.lastResetLink("ann@example.org").value();
@@ -98,8 +96,7 @@ TEST_F(AuthTest, SecretsNeverReachTheLog) {
   events->wait(5000);
   wait(auth->refreshSession());
   wait(auth->signOut());
-  qInstallMessageHandler(previous);
-  backend::setLogging(false);
+  services::setLogSink(previous);
   const QString all = lines.join('\n');
   EXPECT_FALSE(all.isEmpty());
   for (const QString& secret : {QUrlQuery(link).queryItemValue("code"), QString("password-1"),

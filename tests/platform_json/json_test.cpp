@@ -25,6 +25,9 @@ TEST(JsonReaders, ReadsEachTypeAndKeepsIntegersApartFromFractions) {
   EXPECT_EQ(json::requiredWhole(kRow, "big"), 100);
   EXPECT_TRUE(json::requiredBool(kRow, "flag"));
   EXPECT_EQ(json::textList(kRow, "tags"), (QStringList{"a", "b", "a"}));
+  EXPECT_EQ(json::textValue(kRow["tags"][1], "tag"), "b");
+  ASSERT_NE(json::optionalList(kRow, "mixed"), nullptr);
+  EXPECT_EQ(json::optionalList(kRow, "mixed"), &kRow["mixed"]);  // in place, unchecked
   ASSERT_EQ(json::objectList(kRow, "entries").size(), 2u);
   EXPECT_EQ(json::objectList(kRow, "entries")[1]["id"], "y");
 }
@@ -41,6 +44,8 @@ TEST(JsonReaders, MissingOrNullTakesTheDefault) {
   EXPECT_TRUE(json::textList(kRow, "nothing").isEmpty());
   EXPECT_TRUE(json::objectList(kRow, "absent").empty());
   EXPECT_FALSE(json::optionalObject(kRow, "absent").has_value());
+  EXPECT_EQ(json::optionalList(kRow, "nothing"), nullptr);
+  EXPECT_EQ(json::optionalList(kRow, "absent"), nullptr);
 }
 
 TEST(JsonReaders, WrongTypeOrMissingRequiredThrowsNamingTheField) {
@@ -61,6 +66,8 @@ TEST(JsonReaders, WrongTypeOrMissingRequiredThrowsNamingTheField) {
       {"list holds text among objects", "bad_entries",
        [] { json::objectList(kRow, "bad_entries"); }},
       {"list is not an object", "tags", [] { json::optionalObject(kRow, "tags"); }},
+      {"object is not a list", "obj", [] { json::optionalList(kRow, "obj"); }},
+      {"number is no text value", "count", [] { json::textValue(kRow["count"], "count"); }},
       {"required text missing", "absent", [] { json::requiredText(kRow, "absent"); }},
       {"required text null", "nothing", [] { json::requiredText(kRow, "nothing"); }},
       {"required integer missing", "absent", [] { json::requiredInt(kRow, "absent"); }},

@@ -8,28 +8,27 @@
 #include <exception>
 #include <ostream>
 
+#include "platform/services/debug_log.h"
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 namespace prefs_test {
 
-// Collects the log lines of the "prefs" category while it lives, and keeps them off the output.
+// Collects the debug log's lines while it lives, and keeps them off the output.
 class LogCapture {
  public:
   LogCapture() {
     lines() = {};
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context,
-                                          const QString& message) {
-      lines() << QString::fromLatin1(context.category) + ": " + message;
-    });
+    previous_ = services::setLogSink([](const QString& line) { lines() << line; });
   }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
+  ~LogCapture() { services::setLogSink(std::move(previous_)); }
   static QStringList& lines() {
     static QStringList all;
     return all;
   }
 
  private:
-  QtMessageHandler previous_;
+  services::LogSink previous_;
 };
 
 // Runs the event loop until the task ends; rethrows its failure. (QCoro::waitFor would

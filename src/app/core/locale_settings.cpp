@@ -1,27 +1,14 @@
 #include "app/core/locale_settings.h"
 
 #include <algorithm>
-#include <string_view>
+#include <string>
 #include <vector>
 
+#include "app/l10n/languages.h"
 #include "platform/prefs/store.h"
 
 namespace core {
 namespace {
-
-struct LanguageCountry {
-  std::string_view language;
-  const char* country;
-};
-
-// The country of a platform locale that names no region.
-constexpr LanguageCountry kCountryByLanguage[] = {
-    {"ko", "KR"},  {"ja", "JP"}, {"zh", "CN"}, {"en", "US"}, {"es", "ES"}, {"fr", "FR"},
-    {"de", "DE"},  {"it", "IT"}, {"pt", "BR"}, {"ru", "RU"}, {"ar", "SA"}, {"hi", "IN"},
-    {"bn", "BD"},  {"id", "ID"}, {"ms", "MY"}, {"vi", "VN"}, {"th", "TH"}, {"tr", "TR"},
-    {"pl", "PL"},  {"nl", "NL"}, {"sv", "SE"}, {"uk", "UA"}, {"fa", "IR"}, {"he", "IL"},
-    {"fil", "PH"}, {"sw", "KE"}, {"ro", "RO"}, {"cs", "CZ"}, {"el", "GR"}, {"hu", "HU"},
-};
 
 std::string upper(std::string text) {
   for (char& c : text) {
@@ -40,12 +27,7 @@ bool isTwoLetters(const std::string& code) {
 std::span<const intl::Locale> appLocales() {
   static const std::vector<intl::Locale> locales = [] {
     std::vector<intl::Locale> out;
-    for (const char* language :
-         {"ko", "en", "ja", "zh", "zh_Hant", "es", "fr", "de", "it", "pt", "ru",
-          "ar", "hi", "bn", "id", "ms", "vi", "th", "tr", "pl", "nl", "sv",
-          "uk", "fa", "he", "fil", "sw", "ro", "cs", "el", "hu"}) {
-      out.push_back(parseLocaleKey(QString::fromLatin1(language)));
-    }
+    for (const l10n::Language& language : l10n::languages()) out.push_back(language.locale());
     return out;
   }();
   return locales;
@@ -117,10 +99,8 @@ intl::Locale deviceLocale(const intl::Locale& platform) {
     return intl::Locale{"zh", traditional ? "Hant" : "", ""};
   }
   const std::string wanted = language == "tl" ? "fil" : language == "iw" ? "he" : language;
-  for (const intl::Locale& candidate : appLocales()) {
-    if (candidate.script.empty() && intl::canonicalLanguage(candidate.language) == wanted) {
-      return candidate;
-    }
+  if (const l10n::Language* row = l10n::languageFor(intl::Locale{wanted, "", ""})) {
+    return row->locale();
   }
   return intl::Locale{"en", "", ""};
 }
@@ -130,9 +110,9 @@ QString deviceCountry() { return deviceCountry(intl::platformLocale()); }
 QString deviceCountry(const intl::Locale& platform) {
   const std::string region = upper(intl::canonicalRegion(upper(platform.region)));
   if (isTwoLetters(region)) return QString::fromStdString(region);
-  const std::string language = intl::canonicalLanguage(platform.language);
-  for (const LanguageCountry& row : kCountryByLanguage) {
-    if (row.language == language) return QString::fromLatin1(row.country);
+  // By the language alone: a script does not pick a country.
+  if (const l10n::Language* row = l10n::languageFor(intl::Locale{platform.language, "", ""})) {
+    return QString::fromLatin1(row->region);
   }
   return QStringLiteral("US");
 }

@@ -21,7 +21,8 @@ inline constexpr char kPrefAccent[] = "accent";
 inline constexpr char kPrefCountry[] = "country";
 inline constexpr char kPrefCountryAt[] = "country_at";
 
-// The 31 supported locales in their order; all bare language codes but zh with script Hant.
+// The locales of l10n::languages(), in its order; all bare language codes but zh with script
+// Hant.
 std::span<const intl::Locale> appLocales();
 
 enum class AppTheme { light, gray, dark };

@@ -149,7 +149,7 @@ struct VisualTheme {
 
 VisualTheme buildTheme(AppTheme theme, const QColor& accent = QColor::fromRgba(kDefaultAccent));
 // Puts a built theme into effect: application palette, font and style sheet, the colours
-// of the toolkit pieces (ui::setUiStyle), then Ql::setCurrent (which announces the change).
+// of the toolkit's widgets (ui::setUiStyle), then Ql::setCurrent (which announces the change).
 void applyTheme(const VisualTheme& theme);
 
 }  // namespace core

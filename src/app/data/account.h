@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/data/inputs.h"
-#include "app/data/json_fields.h"
+#include "app/data/instant.h"
 
 namespace data {
 

@@ -13,9 +13,9 @@ QList<qint64> numbers(const QString& version) {
     if (at >= 0) cut = std::min(cut, at);
   }
   QList<qint64> out;
-  for (const QString& piece : version.left(cut).split(QLatin1Char('.'))) {
+  for (const QString& part : version.left(cut).split(QLatin1Char('.'))) {
     bool ok = false;
-    const qint64 n = piece.toLongLong(&ok, 10);
+    const qint64 n = part.toLongLong(&ok, 10);
     out.append(ok ? n : 0);
   }
   return out;

@@ -1,5 +1,7 @@
 #include "app/data/instant.h"
 
+#include <string>
+
 namespace data {
 namespace {
 
@@ -61,6 +63,51 @@ std::optional<Instant> parseInstant(std::string_view s) {
   const qint64 secs = day->toJulianDay() * 86400 - QDate(1970, 1, 1).toJulianDay() * 86400 +
                       h * 3600 + mi * 60 + sec - offsetSec;
   return Instant::fromMicros(secs * kUsPerSec + micros);
+}
+
+namespace {
+
+// The text under `key`, or none when missing or null; `what` names the kind of text wanted.
+std::optional<std::string_view> fieldText(const Json& row, std::string_view key,
+                                          const char* what) {
+  const Json* v = json::field(row, key);
+  if (!v) return std::nullopt;
+  if (!v->is_string()) throw json::TypeError(std::string(key), what, json::typeName(*v));
+  return v->get_ref<const std::string&>();
+}
+
+template <typename T>
+T present(std::optional<T> value, std::string_view key, const char* what) {
+  if (!value) throw json::TypeError(std::string(key), what, "nothing");
+  return *value;
+}
+
+}  // namespace
+
+std::optional<QDate> optionalDate(const Json& row, std::string_view key) {
+  const auto text = fieldText(row, key, "date text");
+  if (!text) return std::nullopt;
+  const auto date = parseDate(*text);
+  if (!date) throw json::TypeError(std::string(key), "date yyyy-mm-dd", "other text");
+  return date;
+}
+
+QDate requiredDate(const Json& row, std::string_view key) {
+  return present(optionalDate(row, key), key, "date");
+}
+
+std::optional<Instant> optionalInstant(const Json& row, std::string_view key) {
+  const auto text = fieldText(row, key, "instant text");
+  if (!text) return std::nullopt;
+  const auto instant = parseInstant(*text);
+  if (!instant) {
+    throw json::TypeError(std::string(key), "ISO 8601 instant with offset", "other text");
+  }
+  return instant;
+}
+
+Instant requiredInstant(const Json& row, std::string_view key) {
+  return present(optionalInstant(row, key), key, "instant");
 }
 
 QDate kstDate(Instant t) {

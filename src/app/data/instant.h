@@ -6,15 +6,25 @@
 #include <string_view>
 
 #include "platform/intl/utc_time.h"
+#include "platform/json/json.h"
 
 namespace data {
 
 using Instant = intl::UtcTime;
+using json::Json;  // a backend row
 
 // ISO 8601 date-time with an offset (Z or +hh:mm) and up to 9 fraction digits.
 std::optional<Instant> parseInstant(std::string_view text);
 // Year-month-day, nothing else.
 std::optional<QDate> parseDate(std::string_view text);
+// A date or instant field of a row, read as strictly as the json readers: none for a
+// missing or null key, json::TypeError for a required one missing, for a value that is no
+// text, or for a malformed text.
+std::optional<QDate> optionalDate(const Json& row, std::string_view key);
+QDate requiredDate(const Json& row, std::string_view key);
+std::optional<Instant> optionalInstant(const Json& row, std::string_view key);
+Instant requiredInstant(const Json& row, std::string_view key);
+
 // The calendar day the instant falls on in UTC+9.
 QDate kstDate(Instant t);
 Instant instantOf(QDate day);  // midnight UTC of that day

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "app/data/instant.h"
-#include "app/data/json_fields.h"
 
 namespace data {
 

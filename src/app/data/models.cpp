@@ -4,37 +4,35 @@
 
 namespace data {
 
-using namespace fields;
-
 bool Source::isWebUrl(const QString& url) {
   return url.startsWith(QLatin1String("https://")) || url.startsWith(QLatin1String("http://"));
 }
 
 Source Source::fromJson(const Json& row) {
   Source s;
-  s.url = text(row, "url", {});
-  s.publisher = text(row, "publisher", {});
-  s.type = text(row, "type", s.type);
-  s.archive_url = optText(row, "archive_url");
+  s.url = json::text(row, "url", {});
+  s.publisher = json::text(row, "publisher", {});
+  s.type = json::text(row, "type", s.type);
+  s.archive_url = json::optionalText(row, "archive_url");
   return s;
 }
 
 TimelineEntry TimelineEntry::fromJson(const Json& row) {
   TimelineEntry e;
-  e.id = reqText(row, "id");
-  e.occurred_on = reqDate(row, "occurred_on");
-  e.date_precision = text(row, "date_precision", e.date_precision);
-  e.title = reqText(row, "title");
-  e.description = text(row, "description", {});
-  e.kind = text(row, "kind", e.kind);
-  e.confidence = text(row, "confidence", e.confidence);
-  if (const Json* sources = list(row, "sources")) {
+  e.id = json::requiredText(row, "id");
+  e.occurred_on = requiredDate(row, "occurred_on");
+  e.date_precision = json::text(row, "date_precision", e.date_precision);
+  e.title = json::requiredText(row, "title");
+  e.description = json::text(row, "description", {});
+  e.kind = json::text(row, "kind", e.kind);
+  e.confidence = json::text(row, "confidence", e.confidence);
+  if (const Json* sources = json::optionalList(row, "sources")) {
     for (const Json& s : *sources) {
       Source src = Source::fromJson(s);
       if (Source::isWebUrl(src.url)) e.sources.append(std::move(src));
     }
   }
-  e.created_at = reqInstant(row, "created_at");
+  e.created_at = requiredInstant(row, "created_at");
   return e;
 }
 
@@ -57,37 +55,37 @@ std::optional<QString> latestTitle(const Json& row) {
   if (it == row.end() || !it->is_array() || it->empty()) return std::nullopt;
   const Json& first = it->front();
   if (!first.is_object()) return std::nullopt;
-  return optText(first, "title");
+  return json::optionalText(first, "title");
 }
 
 std::optional<QString> nonEmptyText(const Json& obj, const char* key) {
   auto it = obj.find(key);
   if (it == obj.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
     return std::nullopt;
-  return toQString(*it);
+  return json::textValue(*it, key);
 }
 
 }  // namespace
 
 EventItem EventItem::fromJson(const Json& row) {
   EventItem ev;
-  ev.id = reqText(row, "id");
-  ev.title = reqText(row, "title");
-  ev.summary = text(row, "summary", {});
-  ev.current_status = text(row, "current_status", {});
-  ev.category = text(row, "category", ev.category);
-  ev.aliases = textList(row, "aliases");
-  ev.status = text(row, "status", ev.status);
-  ev.started_on = optDate(row, "started_on");
-  ev.last_update_at = reqInstant(row, "last_update_at");
-  ev.entry_count = integer(row, "entry_count", 0);
-  ev.follower_count = integer(row, "follower_count", 0);
-  ev.refreshed_at = optInstant(row, "refreshed_at");
-  ev.memorial = boolean(row, "memorial", false);
-  ev.sensitive = boolean(row, "sensitive", false);
-  ev.people = textList(row, "people");
-  ev.tags = textList(row, "tags");
-  if (const Json* entries = list(row, "timeline_entries")) {
+  ev.id = json::requiredText(row, "id");
+  ev.title = json::requiredText(row, "title");
+  ev.summary = json::text(row, "summary", {});
+  ev.current_status = json::text(row, "current_status", {});
+  ev.category = json::text(row, "category", ev.category);
+  ev.aliases = json::textList(row, "aliases");
+  ev.status = json::text(row, "status", ev.status);
+  ev.started_on = optionalDate(row, "started_on");
+  ev.last_update_at = requiredInstant(row, "last_update_at");
+  ev.entry_count = json::integer(row, "entry_count", 0);
+  ev.follower_count = json::integer(row, "follower_count", 0);
+  ev.refreshed_at = optionalInstant(row, "refreshed_at");
+  ev.memorial = json::boolean(row, "memorial", false);
+  ev.sensitive = json::boolean(row, "sensitive", false);
+  ev.people = json::textList(row, "people");
+  ev.tags = json::textList(row, "tags");
+  if (const Json* entries = json::optionalList(row, "timeline_entries")) {
     ev.timeline_entries.reserve(qsizetype(entries->size()));
     for (const Json& e : *entries) ev.timeline_entries.append(TimelineEntry::fromJson(e));
     std::stable_sort(ev.timeline_entries.begin(), ev.timeline_entries.end(),
@@ -96,7 +94,7 @@ EventItem EventItem::fromJson(const Json& row) {
                        return a.created_at < b.created_at;
                      });
   }
-  ev.countries = textList(row, "countries");
+  ev.countries = json::textList(row, "countries");
   ev.latest_title = latestTitle(row);
   return ev;
 }
@@ -113,7 +111,7 @@ EventItem EventItem::withTranslation(const Json* record) const {
       for (TimelineEntry& entry : copy.timeline_entries) {
         auto it = e->find(entry.id.toStdString());
         if (it == e->end() || !it->is_object()) continue;
-        entry = entry.tr(optText(*it, "t"), optText(*it, "d"));
+        entry = entry.tr(json::optionalText(*it, "t"), json::optionalText(*it, "d"));
       }
     }
   }

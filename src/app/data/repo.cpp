@@ -67,7 +67,7 @@ QCoro::Task<EventItem> Repo::event(QString id) {
     if (!redirect.is_object()) break;
     auto next = redirect.find("new_id");
     if (next == redirect.end() || !next->is_string()) break;
-    const QString nextId = fields::toQString(*next);
+    const QString nextId = json::textValue(*next, "new_id");
     if (nextId == current || !isEventId(nextId)) break;
     row = co_await detailRow(nextId);
     current = nextId;
@@ -176,7 +176,7 @@ backend::Query& Repo::scoped(backend::Query& query, std::optional<Scope> scope) 
 
 QCoro::Task<QList<EventItem>> Repo::eventRows(QCoro::Task<Json> pendingRows) {
   const Json rows = co_await std::move(pendingRows);
-  if (!rows.is_array()) throw FormatError("expected a list of events");
+  json::requireArray(rows, "events");
   QList<EventItem> events;
   events.reserve(qsizetype(rows.size()));
   for (const Json& row : rows) events.append(EventItem::fromJson(row));
@@ -215,7 +215,7 @@ QCoro::Task<std::optional<Instant>> Repo::refreshedAt(QString id) {
   auto query = db_.from("events");
   query.select("refreshed_at").eq("id", id).single();
   const Json row = co_await query.exec();
-  co_return fields::optInstant(row, "refreshed_at");
+  co_return optionalInstant(row, "refreshed_at");
 }
 
 QCoro::Task<void> Repo::pingCountry() {

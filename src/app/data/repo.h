@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "app/data/inputs.h"
-#include "app/data/json_fields.h"
+#include "app/data/instant.h"
 #include "app/data/list_rows.h"
 #include "app/data/models.h"
 #include "app/data/scope.h"

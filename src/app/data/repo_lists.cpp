@@ -16,10 +16,7 @@ Json nameOrNull(std::optional<Scope> scope, bool allIsNull) {
   return scopeName(*scope).toStdString();
 }
 
-const Json& requireList(const Json& rows) {
-  if (!rows.is_array()) throw FormatError("expected a list");
-  return rows;
-}
+const Json& requireList(const Json& rows) { return json::requireArray(rows, "rows"); }
 
 // Record days read leniently: the year-month-day part of any text that has one.
 std::optional<QDate> looseDay(const Json& v) {
@@ -50,7 +47,7 @@ QCoro::Task<QList<RankItem>> Repo::ranking(RankPeriod period, std::optional<Scop
     auto it = records.constFind(item.event_id);
     if (it == records.constEnd()) continue;
     auto t = it->find("t");
-    if (t != it->end() && t->is_string()) item = item.withTitle(fields::toQString(*t));
+    if (t != it->end() && t->is_string()) item = item.withTitle(json::textValue(*t, "t"));
   }
   co_return items;
 }
@@ -85,8 +82,8 @@ QCoro::Task<QList<QPair<QString, QList<EventItem>>>> Repo::byCategory(int limit,
 
   QList<QPair<QString, QStringList>> groups;
   for (const Json& row : requireList(recent)) {
-    const QString id = fields::reqText(row, "id");
-    const QString cat = fields::text(row, "category", QStringLiteral("etc"));
+    const QString id = json::requiredText(row, "id");
+    const QString cat = json::text(row, "category", QStringLiteral("etc"));
     auto g =
         std::find_if(groups.begin(), groups.end(), [&](const auto& p) { return p.first == cat; });
     if (g == groups.end()) {
@@ -165,7 +162,7 @@ QCoro::Task<QList<OnThisDay>> Repo::onThisDay(std::optional<Scope> scope) {
     if (it == records.constEnd()) continue;
     auto t = it->find("t");
     if (t == it->end() || !t->is_string() || t->get_ref<const std::string&>().empty()) continue;
-    item.title = fields::toQString(*t);
+    item.title = json::textValue(*t, "t");
     item.entry_title.clear();  // the record's title has no translation
   }
   co_return items;
@@ -186,8 +183,8 @@ QCoro::Task<QStringList> Repo::popular(QString procedure) {
   const Json rows = co_await db_.rpc(procedure, params);
   QStringList out;
   for (const Json& row : requireList(rows)) {
-    auto tag = fields::optText(row, "tag");
-    out.append(tag ? *tag : fields::reqText(row, "name"));
+    auto tag = json::optionalText(row, "tag");
+    out.append(tag ? *tag : json::requiredText(row, "name"));
   }
   co_return out;
 }
@@ -213,7 +210,7 @@ QCoro::Task<QStringList> Repo::recentQueries() {
   const Json rows = co_await query.exec();
   QStringList out;
   for (const Json& row : requireList(rows)) {
-    const QString q = fields::reqText(row, "query");
+    const QString q = json::requiredText(row, "query");
     if (!out.contains(q)) out.append(q);
     if (out.size() == 6) break;
   }
@@ -234,13 +231,13 @@ QCoro::Task<QHash<QString, QList<QDate>>> Repo::flowDates(QStringList ids) {
     const Json rows = co_await query.exec();
     for (const Json& row : requireList(rows)) {
       QList<QDate> days;
-      if (const Json* entries = fields::list(row, "timeline_entries")) {
+      if (const Json* entries = json::optionalList(row, "timeline_entries")) {
         for (const Json& e : *entries) {
           if (!e.is_object() || !e.contains("occurred_on")) continue;
           if (auto d = looseDay(e["occurred_on"])) days.append(*d);
         }
       }
-      flowCache_.insert(fields::reqText(row, "id"), days);
+      flowCache_.insert(json::requiredText(row, "id"), days);
     }
   }
   QHash<QString, QList<QDate>> out;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "app/data/inputs.h"
-#include "app/data/json_fields.h"
+#include "app/data/instant.h"
 #include "platform/state/state.h"
 
 namespace data {

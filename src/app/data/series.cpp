@@ -6,15 +6,13 @@
 
 namespace data {
 
-using namespace fields;
-
 namespace {
 
 // A text cut to its year-month-day part; anything else is "".
 QString day(const Json& obj, const char* key) {
   auto it = obj.find(key);
   if (it == obj.end() || !it->is_string()) return {};
-  const QString t = toQString(*it);
+  const QString t = json::textValue(*it, key);
   return t.size() >= 10 ? t.left(10) : t;
 }
 
@@ -33,22 +31,22 @@ qint64 localMs(const QString& date) {
 
 SeriesItem SeriesItem::fromJson(const Json& obj) {
   SeriesItem it;
-  it.id = toQString(obj.at("id"));
-  it.title = text(obj, "title", {});
+  it.id = json::textValue(obj.at("id"), "id");
+  it.title = json::text(obj, "title", {});
   it.startedOn = day(obj, "started_on");
-  it.status = text(obj, "status", it.status);
-  it.entryCount = whole(obj, "entry_count", 0);
+  it.status = json::text(obj, "status", it.status);
+  it.entryCount = json::whole(obj, "entry_count", 0);
   it.branchedOn = day(obj, "branched_on");
-  it.note = text(obj, "note", {});
-  it.confidence = real(obj, "confidence", 1);
-  optText(obj, "parent_id");  // checked, not kept: the tree has one level
-  if (const Json* src = list(obj, "src")) {
+  it.note = json::text(obj, "note", {});
+  it.confidence = json::number(obj, "confidence", 1);
+  json::optionalText(obj, "parent_id");  // checked, not kept: the tree has one level
+  if (const Json* src = json::optionalList(obj, "src")) {
     for (const Json& s : *src) {
       if (!s.is_object()) continue;
       auto url = s.find("url");
       if (url == s.end() || !url->is_string() || url->get_ref<const std::string&>().empty())
         continue;
-      it.src.append({toQString(*url), text(s, "publisher", {}), day(s, "on")});
+      it.src.append({json::textValue(*url, "url"), json::text(s, "publisher", {}), day(s, "on")});
     }
   }
   return it;
@@ -59,16 +57,16 @@ std::optional<EventSeries> EventSeries::fromJson(const Json& v) {
   auto root = v.find("root");
   if (root == v.end() || !hasTextId(*root)) return std::nullopt;
   EventSeries s;
-  s.id = toQString(v.at("id"));
-  s.name = text(v, "name", {});
-  s.rootId = toQString(root->at("id"));
-  s.rootTitle = text(*root, "title", {});
+  s.id = json::textValue(v.at("id"), "id");
+  s.name = json::text(v, "name", {});
+  s.rootId = json::textValue(root->at("id"), "id");
+  s.rootTitle = json::text(*root, "title", {});
   s.rootStartedOn = day(*root, "started_on");
   auto origin = v.find("origin");
   s.origin = !(origin != v.end() && origin->is_boolean() && !origin->get<bool>());
   auto solemn = v.find("solemn");
   s.solemn = solemn != v.end() && solemn->is_boolean() && solemn->get<bool>();
-  if (const Json* items = list(v, "items")) {
+  if (const Json* items = json::optionalList(v, "items")) {
     for (const Json& item : *items)
       if (hasTextId(item)) s.items.append(SeriesItem::fromJson(item));
   }
@@ -79,13 +77,14 @@ std::optional<SeriesData> SeriesData::fromJson(const Json& reply) {
   if (!reply.is_object()) return std::nullopt;
   SeriesData d;
   if (auto s = reply.find("series"); s != reply.end()) d.series = EventSeries::fromJson(*s);
-  if (const Json* related = list(reply, "related")) {
+  if (const Json* related = json::optionalList(reply, "related")) {
     for (const Json& r : *related)
       if (hasTextId(r))
-        d.related.append({toQString(r.at("id")), text(r, "title", {}), day(r, "started_on")});
+        d.related.append(
+            {json::textValue(r.at("id"), "id"), json::text(r, "title", {}), day(r, "started_on")});
   }
   if (auto b = reply.find("background"); b != reply.end() && b->is_string())
-    d.background = toQString(*b);
+    d.background = json::textValue(*b, "background");
   if (!d.series && d.related.isEmpty() && !d.background) return std::nullopt;
   return d;
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <variant>
 
-#include "app/data/json_fields.h"
+#include "app/data/instant.h"
 
 namespace data {
 
@@ -55,7 +55,7 @@ struct SeriesData {
   QList<SeriesRelated> related;
   std::optional<QString> background;
 
-  // None for a reply that holds nothing; throws FormatError on a strict key of wrong type.
+  // None for a reply that holds nothing; throws json::TypeError on a strict key of wrong type.
   static std::optional<SeriesData> fromJson(const Json& reply);
 };
 

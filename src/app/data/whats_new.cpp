@@ -63,10 +63,10 @@ QCoro::Task<QStringList> WhatsNewApi::versions() const {
   auto q = db_->from("whats_new");
   q.select("version").eq("kind", "update").eq("published", true);
   const Json rows = co_await q.exec();
-  if (!rows.is_array()) throw FormatError("whats_new: expected a list");
+  json::requireArray(rows, "whats_new");
   QStringList out;
   for (const Json& row : rows) {
-    const QString v = fields::reqText(row, "version");
+    const QString v = json::requiredText(row, "version");
     if (!out.contains(v)) out.append(v);
   }
   co_return out;

@@ -15,7 +15,7 @@ namespace {
 
 std::optional<QString> nonBlank(const Json& v) {
   if (!v.is_string()) return std::nullopt;
-  const QString t = fields::toQString(v).trimmed();
+  const QString t = json::textValue(v, "text").trimmed();
   if (t.isEmpty()) return std::nullopt;
   return t;
 }
@@ -47,8 +47,8 @@ QList<WhatsNewItem> whatsNewFromRows(const Json& rows, const QString& languageKe
     if (title.isEmpty() || image == row.end() || !image->is_string() ||
         image->get_ref<const std::string&>().empty())
       continue;
-    out.append(
-        {title, pickLang(row.value("body", Json()), languageKey), fields::toQString(*image)});
+    out.append({title, pickLang(row.value("body", Json()), languageKey),
+                json::textValue(*image, "image_url")});
   }
   return out;
 }

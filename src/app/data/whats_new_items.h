@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/data/json_fields.h"
+#include "app/data/instant.h"
 
 namespace data {
 

@@ -1,65 +1,47 @@
 #pragma once
+// The interface languages, one row each, in the order the language list shows them. The
+// catalog lookup, the stored language key, the device's language and country, the language
+// list and the reading direction all read this table; a new language is one more row here
+// (and its catalog class in catalogs.h and texts in data/).
+#include <QString>
+#include <QStringView>
 
-#include "app/l10n/l.h"
+#include <memory>
+#include <span>
+
+#include "platform/intl/locale.h"
 
 namespace l10n {
 
-// The catalog classes, one per display language. Each is built with its own fixed locale
-// name and answers every key from its language's table.
-#define QUILLET_L10N_LANGUAGE(Class, table)                                  \
-  extern const Message table[kKeyCount];                                     \
-  class Class : public L {                                                   \
-   public:                                                                   \
-    explicit Class(QString localeName) : L(std::move(localeName), table) {} \
-  };
+class L;
 
-QUILLET_L10N_LANGUAGE(LAr, kArMessages)
-QUILLET_L10N_LANGUAGE(LBn, kBnMessages)
-QUILLET_L10N_LANGUAGE(LCs, kCsMessages)
-QUILLET_L10N_LANGUAGE(LDe, kDeMessages)
-QUILLET_L10N_LANGUAGE(LEl, kElMessages)
-QUILLET_L10N_LANGUAGE(LEn, kEnMessages)
-QUILLET_L10N_LANGUAGE(LEs, kEsMessages)
-QUILLET_L10N_LANGUAGE(LFa, kFaMessages)
-QUILLET_L10N_LANGUAGE(LFil, kFilMessages)
-QUILLET_L10N_LANGUAGE(LFr, kFrMessages)
-QUILLET_L10N_LANGUAGE(LHe, kHeMessages)
-QUILLET_L10N_LANGUAGE(LHi, kHiMessages)
-QUILLET_L10N_LANGUAGE(LHu, kHuMessages)
-QUILLET_L10N_LANGUAGE(LId, kIdMessages)
-QUILLET_L10N_LANGUAGE(LIt, kItMessages)
-QUILLET_L10N_LANGUAGE(LJa, kJaMessages)
-QUILLET_L10N_LANGUAGE(LKo, kKoMessages)
-QUILLET_L10N_LANGUAGE(LMs, kMsMessages)
-QUILLET_L10N_LANGUAGE(LNl, kNlMessages)
-QUILLET_L10N_LANGUAGE(LPl, kPlMessages)
-QUILLET_L10N_LANGUAGE(LPt, kPtMessages)
-QUILLET_L10N_LANGUAGE(LRo, kRoMessages)
-QUILLET_L10N_LANGUAGE(LRu, kRuMessages)
-QUILLET_L10N_LANGUAGE(LSv, kSvMessages)
-QUILLET_L10N_LANGUAGE(LSw, kSwMessages)
-QUILLET_L10N_LANGUAGE(LTh, kThMessages)
-QUILLET_L10N_LANGUAGE(LTr, kTrMessages)
-QUILLET_L10N_LANGUAGE(LUk, kUkMessages)
-QUILLET_L10N_LANGUAGE(LVi, kViMessages)
+struct Language {
+  const char* key;       // the stored key: the canonical language code, or "zh_Hant"
+  const char* language;  // the canonical language code
+  const char* script;    // "Hant" for Traditional Chinese, else empty
+  const char* ownName;   // UTF-8, as the language writes itself
+  const char* region;    // the country of a device that names this language but no region
+  Qt::LayoutDirection direction;
+  std::unique_ptr<L> (*makeCatalog)(QString localeName);
 
-#undef QUILLET_L10N_LANGUAGE
-
-extern const Message kZhMessages[kKeyCount];
-class LZh : public L {
- public:
-  explicit LZh(QString localeName) : L(std::move(localeName), kZhMessages) {}
-
- protected:
-  LZh(QString localeName, const Message* table) : L(std::move(localeName), table) {}
+  intl::Locale locale() const { return intl::Locale{language, script, ""}; }
+  // A new catalog of the language; its locale name is the key.
+  std::unique_ptr<L> catalog() const;
 };
 
-// Traditional Chinese: a key without a text of its own answers the Simplified Chinese
-// text (the generator fills those places of its table from LZh's).
-extern const Message kZhHantMessages[kKeyCount];
-class LZhHant : public LZh {
- public:
-  explicit LZhHant(QString localeName) : LZh(std::move(localeName), kZhHantMessages) {}
-};
+// All 31 rows, in the order of the language list.
+std::span<const Language> languages();
+
+// The row whose catalog serves the locale: the one of its canonical language, Traditional
+// Chinese for "zh" with the script "Hant"; region and any other script play no part. Null
+// for a language without a catalog.
+const Language* languageFor(const intl::Locale& locale);
+
+// The row of a stored key ("ko", "zh_Hant"); null for any other text.
+const Language* languageByKey(QStringView key);
+
+// The reading direction of the language a catalog speaks; left to right for a catalog
+// outside the table.
+Qt::LayoutDirection directionOf(const L& catalog);
 
 }  // namespace l10n

@@ -1,33 +1,29 @@
 #include "app/startup/secret_storage.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
+#include <chrono>
+
 #include "platform/prefs/store.h"
+#include "platform/services/debug_log.h"
 
 namespace startup {
 
 namespace {
 
-void secretLog(const QString& line) {
-  if (qEnvironmentVariableIntValue("QUILLET_DEBUG_AUTH") > 0) {
-    qDebug().noquote() << "secrets:" << line;
-  }
-}
-
-// Runs a keyring job to its end, at most `ms`; false when it did not finish in time.
-bool finish(QKeychain::Job* job, int ms) {
-  QEventLoop loop;
+// Starts a keyring job and waits for its end at most `ms`, letting the event loop run;
+// false when it did not finish in time.
+QCoro::Task<bool> finish(QKeychain::Job* job, int ms) {
   bool done = false;
-  QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-    done = true;
-    loop.quit();
-  });
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  job->start();
-  if (!done) loop.exec();
-  return done;
+  {
+    QObject watch;  // the connection ends with this block
+    QObject::connect(job, &QKeychain::Job::finished, &watch, [&done] { done = true; });
+    job->start();
+  }
+  if (done) co_return true;
+  co_return (co_await qCoro(job, &QKeychain::Job::finished, std::chrono::milliseconds(ms)))
+      .has_value();
 }
 
 bool keyringMissing(QKeychain::Error e) {
@@ -42,31 +38,31 @@ SecretStorage::SecretStorage(prefs::Store& fallback, Mode mode, QString service)
 void SecretStorage::useFile() {
   if (!keyring_) return;
   keyring_ = false;
-  secretLog("no keyring service; keeping secrets in the private preference file");
+  services::debugLog("secrets: no keyring service; keeping secrets in the private preference file");
   for (auto it = cache_.cbegin(); it != cache_.cend(); ++it) {
     if (it.value()) file_.setString(it.key(), *it.value());
   }
   cache_.clear();
 }
 
-std::optional<QString> SecretStorage::readKeyring(const QString& key) {
+QCoro::Task<std::optional<QString>> SecretStorage::readKeyring(QString key) {
   auto* job = new QKeychain::ReadPasswordJob(service_);
   job->setAutoDelete(false);
   job->setKey(key);
-  if (!finish(job, kKeyringWaitMs)) {
+  if (!co_await finish(job, kKeyringWaitMs)) {
     job->setAutoDelete(true);  // it goes away once it ends
     useFile();
-    return std::nullopt;
+    co_return std::nullopt;
   }
   const QKeychain::Error error = job->error();
   const QString value = job->textData();
   delete job;
   if (keyringMissing(error)) {
     useFile();
-    return std::nullopt;
+    co_return std::nullopt;
   }
-  if (error == QKeychain::EntryNotFound) return std::nullopt;
-  return value;
+  if (error == QKeychain::EntryNotFound) co_return std::nullopt;
+  co_return value;
 }
 
 void SecretStorage::writeKeyring(const QString& key, const QString& value) {
@@ -83,22 +79,24 @@ void SecretStorage::writeKeyring(const QString& key, const QString& value) {
   job->start();
 }
 
-std::optional<QString> SecretStorage::get(const QString& key) {
-  if (keyring_) {
-    const auto cached = cache_.find(key);
-    if (cached != cache_.end()) return *cached;
-    std::optional<QString> value = readKeyring(key);
-    if (keyring_) {
-      // A secret kept in the file while no keyring ran moves into the keyring.
-      if (!value && file_.contains(key)) {
-        value = file_.getString(key);
-        if (value) writeKeyring(key, *value);
-        file_.remove(key);
-      }
-      cache_.insert(key, value);
-      return value;
+QCoro::Task<void> SecretStorage::load(QStringList keys) {
+  for (const QString& key : keys) {
+    if (!keyring_) co_return;
+    std::optional<QString> value = co_await readKeyring(key);
+    if (!keyring_) co_return;
+    if (cache_.contains(key)) continue;  // written while the read ran: the newer value
+    // A secret kept in the file while no keyring ran moves into the keyring.
+    if (!value && file_.contains(key)) {
+      value = file_.getString(key);
+      if (value) writeKeyring(key, *value);
+      file_.remove(key);
     }
+    cache_.insert(key, value);
   }
+}
+
+std::optional<QString> SecretStorage::get(const QString& key) {
+  if (keyring_) return cache_.value(key);
   return file_.getString(key);
 }
 

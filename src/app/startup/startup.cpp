@@ -86,6 +86,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
   // Attached before the kept session is restored, so later listeners hear of it.
   rt.authEvents = std::make_shared<data::AuthEvents>();
   rt.authEvents->attach(*rt.auth);
+  co_await rt.sessionStorage->load(rt.auth->storageKeys());
   co_await rt.auth->initialize(2000);  // a slow refresh finishes in the background
   // Sign-in and reset links go to the auth client, the others to the shell once it exists.
   rt.links = std::make_unique<data::LinkDispatcher>(*rt.auth, registry.appLinks());

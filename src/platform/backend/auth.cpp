@@ -6,9 +6,9 @@
 #include <climits>
 #include <qcoro/qcorosignal.h>
 
-#include "platform/backend/log.h"
 #include "platform/backend/pkce.h"
 #include "platform/json/json.h"
+#include "platform/services/debug_log.h"
 
 namespace backend {
 
@@ -193,6 +193,11 @@ QString Auth::verifierKey(AuthFlow flow) const {
          (flow == AuthFlow::recovery ? "recovery" : "oauth");
 }
 
+QStringList Auth::storageKeys() const {
+  return {client_.config().sessionKey, verifierKey(AuthFlow::oauth),
+          verifierKey(AuthFlow::recovery)};
+}
+
 QString Auth::newVerifier(AuthFlow flow) {
   const QString verifier = pkce::newVerifier();
   if (storage_) storage_->set(verifierKey(flow), verifier);
@@ -273,7 +278,7 @@ QCoro::Task<Session> Auth::doRefresh() {
   if (fresh) {
     publish(AuthChangeEvent::tokenRefreshed, fresh);
   } else if (dropSession) {
-    log("auth: the kept session can no longer be refreshed");
+    services::debugLog("auth: the kept session can no longer be refreshed");
     client_.setSession(std::nullopt);
     refreshTimer_.reset();
     emit authStateChange(AuthChangeEvent::signedOut, std::nullopt);
@@ -290,7 +295,7 @@ void Auth::refreshInBackground() {
     try {
       co_await self->doRefresh();
     } catch (const std::exception& e) {
-      log(QString("auth: refresh failed: ") + e.what());
+      services::debugLog(QString("auth: refresh failed: ") + e.what());
     }
   }(this);
 }
@@ -348,7 +353,7 @@ QCoro::Task<void> Auth::signOut() {
   try {
     co_await call(std::move(r));
   } catch (const std::exception& e) {
-    log(QString("auth: the server did not end the session: ") + e.what());
+    services::debugLog(QString("auth: the server did not end the session: ") + e.what());
   }
 }
 

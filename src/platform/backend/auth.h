@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -69,6 +70,8 @@ class Auth : public QObject {
   // Drops a flow's verifier (the browser sign-in was cancelled).
   void abandonFlow(AuthFlow flow);
   bool hasPendingFlow(AuthFlow flow) const;
+  // The keys it keeps in its storage: the session's and both flows' verifiers.
+  QStringList storageKeys() const;
 
   // Takes a refresh token from elsewhere (a backend sign-in function) as the session.
   QCoro::Task<Session> setSessionFromRefreshToken(QString refreshToken);

@@ -12,8 +12,8 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "build_settings.h"
-#include "platform/backend/log.h"
 #include "platform/json/json.h"
+#include "platform/services/debug_log.h"
 
 namespace backend {
 
@@ -149,7 +149,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
   }
 
   const QString label = QString::fromLatin1(request.method) + ' ' + request.path;
-  log(label);
+  services::debugLog("backend: " + label);
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
       network_->sendCustomRequest(nr, request.method, payload),
       [](QNetworkReply* r) { r->deleteLater(); });
@@ -169,12 +169,13 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
   if (timedOut || !statusAttr.isValid()) {
     const QString why = timedOut ? QString("timed out after %1 ms").arg(config_.timeout.count())
                                  : reply->errorString();
-    log(label + " failed: " + why);
+    services::debugLog("backend: " + label + " failed: " + why);
     throw NetworkError(label + ": " + why, timedOut);
   }
   const int status = statusAttr.toInt();
   const QByteArray body = reply->readAll();
-  log(QString("%1 -> %2 (%3 bytes)").arg(label).arg(status).arg(body.size()));
+  services::debugLog(
+      QString("backend: %1 -> %2 (%3 bytes)").arg(label).arg(status).arg(body.size()));
   if (status >= 400) {
     throw errorFrom(status,
                     reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
@@ -222,11 +223,12 @@ QCoro::Task<void> Client::initialize() {
   try {
     session_ = Session::fromJson(json::parse(kept->toUtf8()));
   } catch (const json::Error& e) {
-    log(QString("dropping a kept session that cannot be read: ") + e.what());
+    services::debugLog(QString("backend: dropping a kept session that cannot be read: ") +
+                       e.what());
     storage_->remove(config_.sessionKey);
     co_return;
   }
-  log("session restored");
+  services::debugLog("backend: session restored");
   emit sessionChanged();
 }
 

@@ -102,6 +102,8 @@ const Json& requireArray(const Json& value, std::string_view what) {
   return value;
 }
 
+QString textValue(const Json& value, std::string_view what) { return asText(what, value); }
+
 QString requiredText(const Json& object, std::string_view key) {
   return asText(key, required(object, key, "text"));
 }
@@ -191,6 +193,12 @@ std::vector<Json> objectList(const Json& object, std::string_view key) {
     out.push_back(item);
   }
   return out;
+}
+
+const Json* optionalList(const Json& object, std::string_view key) {
+  const Json* v = field(object, key);
+  if (v && !v->is_array()) wrongType(key, "list", *v);
+  return v;
 }
 
 std::optional<Json> optionalObject(const Json& object, std::string_view key) {

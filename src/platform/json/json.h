@@ -48,6 +48,8 @@ const char* typeName(const Json& value);
 const Json* field(const Json& object, std::string_view key);
 const Json& requireObject(const Json& value, std::string_view what);
 const Json& requireArray(const Json& value, std::string_view what);
+// A value that must be text (a list element, a member found by hand); `what` names it.
+QString textValue(const Json& value, std::string_view what);
 
 QString requiredText(const Json& object, std::string_view key);
 QString text(const Json& object, std::string_view key, const QString& fallback = {});
@@ -75,6 +77,8 @@ std::optional<bool> optionalBool(const Json& object, std::string_view key);
 // Lists: missing or null give an empty list; every element must have the type.
 QStringList textList(const Json& object, std::string_view key);
 std::vector<Json> objectList(const Json& object, std::string_view key);
+// The list under `key` in place, or nullptr when missing or null; its elements are unchecked.
+const Json* optionalList(const Json& object, std::string_view key);
 
 // An object under `key` (a copy), or nullopt when missing or null.
 std::optional<Json> optionalObject(const Json& object, std::string_view key);

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/prefs/atomic_file.h"
-#include "platform/prefs/log.h"
+#include "platform/services/debug_log.h"
 
 namespace prefs {
 namespace {
@@ -35,9 +35,11 @@ void moveAside(const QString& path) {
     target = base + QLatin1Char('-') + QString::number(n);
   }
   if (QFile::rename(path, target)) {
-    log(QStringLiteral("corrupt store moved to %1; starting empty").arg(target));
+    services::debugLog(
+        QStringLiteral("prefs: corrupt store moved to %1; starting empty").arg(target));
   } else {
-    log(QStringLiteral("corrupt store %1 could not be moved; starting empty").arg(path));
+    services::debugLog(
+        QStringLiteral("prefs: corrupt store %1 could not be moved; starting empty").arg(path));
   }
 }
 
@@ -181,7 +183,7 @@ void Store::startNextWrite() {
 void Store::onWriteFinished() {
   if (!inflight_) return;
   const QString error = watcher_.result();
-  if (!error.isEmpty()) log(QStringLiteral("write failed: ") + error);
+  if (!error.isEmpty()) services::debugLog(QStringLiteral("prefs: write failed: ") + error);
   settle(*inflight_, error);
   inflight_.reset();
   startNextWrite();

@@ -1,5 +1,5 @@
 #pragma once
-// The few colours the toolkit pieces paint with. The app sets them from its theme tokens
+// The few colours the toolkit's widgets paint with. The app sets them from its theme tokens
 // whenever the look changes; the defaults are the light look's, so tests need no theme.
 #include <QColor>
 #include <QObject>
@@ -26,7 +26,7 @@ struct UiStyle {
 };
 
 const UiStyle& uiStyle();
-void setUiStyle(const UiStyle& style);  // repaints the pieces through uiStyleNotifier()
+void setUiStyle(const UiStyle& style);  // repaints the widgets through uiStyleNotifier()
 
 class UiStyleNotifier : public QObject {
   Q_OBJECT

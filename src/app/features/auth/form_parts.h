@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the sign-in screens share: the e-mail check, text fields, buttons and the
+// Small controls the sign-in screens share: the e-mail check, text fields, buttons and the
 // page frame with its bar.
 #include <QLineEdit>
 #include <QPushButton>

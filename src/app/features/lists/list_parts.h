@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces both list screens use.
+// Small parts both list screens use: a heading, a note, boxes.
 #include <QString>
 
 class QWidget;

@@ -10,8 +10,8 @@
 #include "app/core/theme.h"
 #include "app/features/browse_controls/app_bar.h"
 #include "app/features/browse_controls/button.h"
-#include "app/features/onboarding/language_names.h"
 #include "app/features/onboarding/language_row.h"
+#include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/double_rule.h"
@@ -22,20 +22,12 @@
 namespace onboarding {
 namespace {
 
-bool listed(const QString& key) { return !languageName(key).isEmpty(); }
-
 std::unique_ptr<l10n::L> catalogFor(const intl::Locale& locale) {
   try {
     return l10n::lookupL(locale);
   } catch (const l10n::UnsupportedLocale&) {
     return l10n::lookupL(intl::Locale{.language = "en"});
   }
-}
-
-bool mirrored(const intl::Locale& locale) {
-  const QString key = core::localeKey(locale);
-  return key == QLatin1String("ar") || key == QLatin1String("he") ||
-         key == QLatin1String("fa");
 }
 
 widgets::StyledText* text(const QString& value, const ui::TextStyle& style, QWidget* parent) {
@@ -50,9 +42,8 @@ widgets::StyledText* text(const QString& value, const ui::TextStyle& style, QWid
 
 intl::Locale initialSelection(const std::optional<intl::Locale>& stored) {
   const intl::Locale pick = stored ? *stored : core::deviceLocale();
-  const QString key = core::localeKey(pick);
-  if (!listed(key)) return intl::Locale{.language = "en"};
-  return core::parseLocaleKey(key);
+  const l10n::Language* row = l10n::languageByKey(core::localeKey(pick));
+  return row ? row->locale() : intl::Locale{.language = "en"};
 }
 
 LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Container* container)
@@ -73,9 +64,10 @@ LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Containe
   auto* rowsLayout = new QVBoxLayout(list);
   rowsLayout->setContentsMargins(20, 12, 20, 16);
   rowsLayout->setSpacing(8);
-  for (const LanguageName& n : languageNames()) {
-    auto* row = new LanguageRow(QString::fromLatin1(n.key), QString::fromUtf8(n.name), list);
-    const intl::Locale locale = core::parseLocaleKey(row->key());
+  for (const l10n::Language& language : l10n::languages()) {
+    auto* row = new LanguageRow(QString::fromLatin1(language.key),
+                                QString::fromUtf8(language.ownName), list);
+    const intl::Locale locale = language.locale();
     row->setOnTap([this, locale] { select(locale); });
     rowsLayout->addWidget(row);
     rows_.append(row);
@@ -105,7 +97,7 @@ void LanguageScreen::select(const intl::Locale& locale) {
 // Everything that depends on the selected language: catalog, direction, texts, marks.
 void LanguageScreen::speak() {
   catalog_ = catalogFor(sel_);
-  setLayoutDirection(mirrored(sel_) ? Qt::RightToLeft : Qt::LeftToRight);
+  setLayoutDirection(l10n::directionOf(*catalog_));
   const QString key = core::localeKey(sel_);
   for (LanguageRow* row : rows_) row->setSelected(row->key() == key);
   rebuildTop();

@@ -15,7 +15,7 @@
 #include "app/features/browse_controls/app_bar.h"
 #include "app/features/browse_controls/spinner.h"
 #include "app/features/recall/recall_field.h"
-#include "app/features/recall/recall_pieces.h"
+#include "app/features/recall/recall_parts.h"
 #include "app/l10n/l.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/event_card.h"

@@ -11,20 +11,13 @@
 #include "app/data/inputs.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
+#include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
 #include "platform/router/router.h"
 #include "platform/services/clock.h"
 #include "platform/ui/message_area.h"
 
 namespace shell {
-namespace {
-
-bool isRightToLeft(const intl::Locale& locale) {
-  const std::string lang = intl::canonicalLanguage(locale.language);
-  return lang == "ar" || lang == "he" || lang == "fa";
-}
-
-}  // namespace
 
 void applySettings(const core::AppSettings& settings) {
   const intl::Locale locale = settings.locale.value_or(core::deviceLocale());
@@ -34,10 +27,9 @@ void applySettings(const core::AppSettings& settings) {
   } catch (const l10n::UnsupportedLocale&) {
     catalog = l10n::lookupL(intl::Locale{"en", {}, {}});  // a damaged stored key
   }
-  const bool rtl = isRightToLeft(locale) && catalog->localeName() == QString::fromStdString(
-                                                                         locale.language);
+  const Qt::LayoutDirection direction = l10n::directionOf(*catalog);
   l10n::L::setCurrent(std::move(catalog));
-  QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  QGuiApplication::setLayoutDirection(direction);
   core::applyTheme(core::buildTheme(settings.theme, settings.accent));
 }
 

@@ -108,7 +108,7 @@ void ShellButton::paintEvent(QPaintEvent*) {
   const qreal total = contentWidth();
   qreal x = (width() - total) / 2;
   const qreal mid = height() / 2.0;
-  // Pieces are laid out from the start edge; in right-to-left the order mirrors.
+  // Icon, text and badge are laid out from the start edge; in right-to-left the order mirrors.
   auto place = [&](qreal w) {
     const qreal left = rtl ? width() - x - w : x;
     x += w;

@@ -1,4 +1,4 @@
-#include "app/features/recall/recall_pieces.h"
+#include "app/features/recall/recall_parts.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #pragma once
-// The small pieces of the recall screen: texts, the field's box, the search icon button,
+// The recall screen's own widgets: texts, the field's box, the search icon button,
 // example chips and recent-search rows.
 #include "app/widgets/painted_widget.h"
 #include "app/widgets/styled_text.h"
