@@ -68,15 +68,15 @@ TEST_F(FeedTest, SectionOrderChipsAndReset) {
   QStringList order = core::categoryKeys();
   order.move(order.indexOf("crime"), 0);
   tabs().set(order, {"politics"});
-  settle();
-  EXPECT_EQ(s->sectionKeys(), QStringList({"crime", "society", "stock"}));
+  ASSERT_TRUE(spinUntil(
+      [&] { return s->sectionKeys() == QStringList({"crime", "society", "stock"}); }));
   EXPECT_FALSE(s->chipKeys().contains("politics"));
   EXPECT_EQ(s->chipKeys().first(), "crime");
   EXPECT_EQ(s->findChild<QWidget*>("chip-politics"), nullptr);
 
   tabs().reset();
-  settle();
-  EXPECT_EQ(s->sectionKeys(), QStringList({"society", "politics", "stock", "crime"}));
+  EXPECT_TRUE(spinUntil(
+      [&] { return s->sectionKeys() == QStringList({"society", "politics", "stock", "crime"}); }));
 }
 
 TEST_F(FeedTest, CategorySizesAndOnThisDay) {

@@ -1,5 +1,6 @@
-// Grabs of every browsing screen for looking at by eye (not compared): narrow and wide,
-// light and dark, Korean, English and Arabic. Runs only with QUILLET_SHOT_DIR set.
+// Every browsing screen, narrow and wide, light and dark, in Korean, English and Arabic,
+// finishes loading and paints something; with QUILLET_SHOT_DIR set the grabs are kept for a
+// look by eye (not compared).
 #include <QDir>
 
 #include "app/features/feed/feed_screen.h"
@@ -8,6 +9,7 @@
 #include "app/features/lists/event_list_screen.h"
 #include "app/features/ranking/ranking_screen.h"
 #include "browse_fixture.h"
+#include "grab.h"
 
 using namespace browsetest;
 
@@ -16,9 +18,6 @@ namespace {
 class ShotsTest : public BrowseFixture {};
 
 TEST_F(ShotsTest, Screens) {
-  const QString dirName = qEnvironmentVariable("QUILLET_SHOT_DIR");
-  if (dirName.isEmpty()) GTEST_SKIP() << "QUILLET_SHOT_DIR not set";
-  QDir().mkpath(dirName);
   QList<FakeEvent> events;
   const QStringList cats{"society", "politics", "crime", "stock", "sports"};
   for (int n = 1; n <= 24; ++n)
@@ -61,13 +60,14 @@ TEST_F(ShotsTest, Screens) {
           w->setLayoutDirection(lang.dir);
           w->resize(width, 1400);
           w->show();
-          spinUntil([&] { return w->findChild<QWidget*>("spinner-row") == nullptr; }, 3000);
-          settle(300);
-          const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
-                                   .arg(dirName, name, QString::fromLatin1(lang.lang),
+          const QString shot = QStringLiteral("%1-%2-%3-%4")
+                                   .arg(name, QString::fromLatin1(lang.lang),
                                         look == core::AppTheme::dark ? "dark" : "light")
                                    .arg(width);
-          EXPECT_TRUE(w->grab().save(file)) << file.toStdString();
+          EXPECT_TRUE(
+              spinUntil([&] { return w->findChild<QWidget*>("spinner-row") == nullptr; }))
+              << shot.toStdString();
+          EXPECT_TRUE(testsupport::grabShowsSomething(w.get(), shot));
         }
       }
     }

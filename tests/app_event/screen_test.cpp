@@ -1,4 +1,5 @@
 // The event page as a whole: routes, the comments scroll, errors, layout and refresh.
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -47,9 +48,8 @@ TEST_F(EventScreenTest, CommentsScrollOnceAfterTheFirstContent) {
     SCOPED_TRACE(c.query.toStdString());
     EventScreen* p = open("/event/" + uid(1) + c.query);
     ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
-    settle();
     QScrollBar* bar = p->scrollArea()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 0; }));
     QWidget* comments = p->findChild<QWidget*>(eventpage::kCommentsKey);
     ASSERT_NE(comments, nullptr);
     EXPECT_EQ(comments->property("highlightId"), c.highlight);
@@ -65,6 +65,25 @@ TEST_F(EventScreenTest, CommentsScrollOnceAfterTheFirstContent) {
     clock.advance(1000);
     EXPECT_EQ(bar->value(), 0);
   }
+}
+
+// With motion on, the scroll to the comments glides there (200 ms) instead of jumping.
+TEST_F(EventScreenTest, CommentsScrollIsAnimatedUnlessMotionIsReduced) {
+  const QByteArray saved = qgetenv("QUILLET_REDUCED_MOTION");
+  qputenv("QUILLET_REDUCED_MOTION", "0");
+  addEvent({.n = 1, .records = 5});
+  EventScreen* p = open("/event/" + uid(1) + "?c=all");
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 0; }));
+  clock.advance(450);
+  EXPECT_EQ(bar->value(), 0);  // the glide starts where the page stands
+  auto* glide = bar->findChild<QPropertyAnimation*>();
+  ASSERT_NE(glide, nullptr);
+  EXPECT_EQ(glide->duration(), 200);
+  ASSERT_TRUE(spinUntil([&] { return !bar->findChild<QPropertyAnimation*>(); }));
+  EXPECT_GT(bar->value(), 0);
+  qputenv("QUILLET_REDUCED_MOTION", saved);
 }
 
 TEST_F(EventScreenTest, LoadErrorShowsRetryAndNoShareUntilARetryWorks) {
@@ -93,19 +112,20 @@ TEST_F(EventScreenTest, WideFromAContentWidthOf1000) {
   addEvent({.n = 1, .records = 6});
   EventScreen* p = open("/event/" + uid(1), {1100, 800});
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
-  settle();
+  settle();  // the first layout passes settle the frame beside the body
   eventpage::EventBody* body = p->body();
   const int frame = window->width() - body->width();  // what lies beside the body
   for (int width : {1000, 999, 1000}) {
     window->resize(width + frame, 800);
-    settle();
-    ASSERT_EQ(body->width(), width);
     const bool wide = width >= 1000;
-    EXPECT_EQ(body->isWide(), wide);
-    QWidget* side = body->findChild<QWidget*>("event-side");
-    ASSERT_EQ(side != nullptr, wide);
+    // The new arrangement is laid out once the width has reached the body.
+    QWidget* side = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+      side = body->findChild<QWidget*>("event-side");
+      return body->width() == width && body->isWide() == wide && (side != nullptr) == wide &&
+             (!side || side->width() == 400);
+    }));
     if (side) {
-      EXPECT_EQ(side->width(), 400);
       EXPECT_TRUE(side->isAncestorOf(p->findChild<QWidget*>("glance-timeline")));
       EXPECT_FALSE(side->isAncestorOf(p->findChild<QWidget*>(eventpage::kAllKey)));
     }
@@ -180,10 +200,9 @@ TEST_F(EventScreenTest, MoreLinksToggleAndSurviveAReload) {
   more()->tap();
   ASSERT_TRUE(spinUntil([&] { return more() && more()->text() == l10n::L::of().foldLess(); }));
   p->pull()->trigger();
-  ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing(); }));
-  settle();
+  ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
+  ASSERT_TRUE(spinUntil([&] { return more() && more()->text() == l10n::L::of().foldLess(); }));
   EXPECT_TRUE(p->openFlags().topics);
-  EXPECT_EQ(more()->text(), l10n::L::of().foldLess());
 }
 
 }  // namespace

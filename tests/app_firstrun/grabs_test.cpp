@@ -1,4 +1,5 @@
-// Screenshots for a person to look at: runs only with QUILLET_SHOT_DIR set.
+// The first-run screens in right-to-left and complex scripts paint something; with
+// QUILLET_SHOT_DIR set the grabs are kept for a look by eye.
 #include <QDir>
 
 #include "app/core/theme.h"
@@ -9,6 +10,7 @@
 #include "app/features/recall/recall_screen.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "firstrun_fixture.h"
+#include "grab.h"
 
 namespace firstruntest {
 namespace {
@@ -16,18 +18,13 @@ namespace {
 class Grabs : public Firstrun {
  protected:
   void SetUp() override {
-    out = qEnvironmentVariable("QUILLET_SHOT_DIR");
-    if (out.isEmpty()) GTEST_SKIP() << "set QUILLET_SHOT_DIR to write screenshots";
     Firstrun::SetUp();
     core::loadAppFonts();
     core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
-    QDir().mkpath(out);
   }
   void save(QWidget* w, const QString& name) {
-    settle(10);
-    w->grab().save(out + "/" + name + ".png");
+    EXPECT_TRUE(testsupport::grabShowsSomething(w, name));
   }
-  QString out;
 };
 
 TEST_F(Grabs, Screens) {
@@ -58,7 +55,7 @@ TEST_F(Grabs, Screens) {
     s.show();
     save(&s, "recall-before");
     s.search(QString("the ferry that sank"));
-    spinUntil([&] { return !s.isLoading(); });
+    EXPECT_TRUE(spinUntil([&] { return !s.isLoading(); }));
     save(&s, "recall-after");
   }
   for (int w : {699, 1000}) {

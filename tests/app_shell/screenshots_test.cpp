@@ -1,4 +1,5 @@
-// Offscreen pictures of the shell for a person to look at: set QUILLET_SHOT_DIR to get them.
+// The shell in every look and in Arabic, wide and narrow, and its more sheet, paints
+// something; with QUILLET_SHOT_DIR set the grabs are kept for a look by eye.
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "app/features/shell/app_tab_bar.h"
 #include "app/features/shell/quillet_app.h"
 #include "app/features/shell/tab_cell.h"
+#include "grab.h"
 #include "shell_fixture.h"
 
 using namespace testshell;
@@ -14,9 +16,6 @@ using namespace testshell;
 namespace {
 
 TEST(Screenshots, ShellInEveryLookAndInArabic) {
-  const QString dir = qEnvironmentVariable("QUILLET_SHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "QUILLET_SHOT_DIR not set";
-  QDir().mkpath(dir);
   struct Shot {
     const char* name;
     core::AppTheme theme;
@@ -38,11 +37,12 @@ TEST(Screenshots, ShellInEveryLookAndInArabic) {
     for (int width : {1280, 500}) {
       f.window.resize(width, 640);
       f.settle();
-      f.window.grab().save(QStringLiteral("%1/shell-%2-%3.png").arg(dir, s.name).arg(width));
+      EXPECT_TRUE(testsupport::grabShowsSomething(
+          &f.window, QStringLiteral("shell-%1-%2").arg(s.name).arg(width)));
     }
     f.homeShell()->tabBar()->cell(4)->activate();
     f.settle();
-    f.window.grab().save(QStringLiteral("%1/more-%2.png").arg(dir, s.name));
+    EXPECT_TRUE(testsupport::grabShowsSomething(&f.window, QStringLiteral("more-") + s.name));
   }
   QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -16,7 +16,11 @@ int main(int argc, char** argv) {
   QDir(home.path()).mkpath("run");
   QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
+  // The same when a binary runs by itself as under ctest: offscreen, animations off unless a
+  // test turns them on, and a quiet debug log.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QUILLET_REDUCED_MOTION")) qputenv("QUILLET_REDUCED_MOTION", "1");
+  if (qEnvironmentVariableIsEmpty("QUILLET_LOG")) qputenv("QUILLET_LOG", "0");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,28 @@
+#pragma once
+// Grabs of whole screens: each must show something (more than one colour, so not a blank or
+// unpainted page), and is written to QUILLET_SHOT_DIR when that is set, for a look by eye.
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+inline ::testing::AssertionResult grabShowsSomething(QWidget* w, const QString& name) {
+  if (!w) return ::testing::AssertionFailure() << "no widget for " << name.toStdString();
+  const QImage image = w->grab().toImage();
+  if (image.isNull()) return ::testing::AssertionFailure() << name.toStdString() << ": no grab";
+  const QRgb first = image.pixel(0, 0);
+  bool varied = false;
+  for (int y = 0; y < image.height() && !varied; y += 3)
+    for (int x = 0; x < image.width() && !varied; x += 3) varied = image.pixel(x, y) != first;
+  if (!varied) return ::testing::AssertionFailure() << name.toStdString() << ": blank";
+  if (const QString dir = qEnvironmentVariable("QUILLET_SHOT_DIR"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    if (!image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
+      return ::testing::AssertionFailure() << name.toStdString() << ": not saved";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace testsupport
