@@ -11,7 +11,7 @@
 #include "app/data/inputs.h"
 #include "app/core/countries.h"
 #include "app/core/settings.h"
-#include "app/features/browse_controls/button.h"
+#include "app/widgets/button.h"
 #include "app/l10n/l.h"
 #include "app/widgets/styled_text.h"
 #include "platform/prefs/store.h"
@@ -57,11 +57,11 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
   col->addWidget(why);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  auto* other = new Button(l.myCountryOther(), ButtonKind::text, [box] {
+  auto* other = new widgets::Button(l.myCountryOther(), widgets::ButtonKind::text, [box] {
     ui::closeModal(box, CountryConfirm::kAnswerOther);
   });
   other->setObjectName(QStringLiteral("country-confirm-other"));
-  auto* yes = new Button(l.myCountryYes(), ButtonKind::filled, [box] {
+  auto* yes = new widgets::Button(l.myCountryYes(), widgets::ButtonKind::filled, [box] {
     ui::closeModal(box, CountryConfirm::kAnswerYes);
   });
   yes->setObjectName(QStringLiteral("country-confirm-yes"));

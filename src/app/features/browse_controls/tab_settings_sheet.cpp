@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/button.h"
+#include "app/widgets/button.h"
 #include "app/l10n/l.h"
 #include "app/widgets/check_box.h"
 #include "app/widgets/labels.h"
@@ -153,11 +153,11 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
 
   auto* bottom = new QHBoxLayout;
   state::Container* c = &this->container();
-  reset_ = new Button(l.tabReset(), ButtonKind::text,
+  reset_ = new widgets::Button(l.tabReset(), widgets::ButtonKind::text,
                       [c] { c->notifier(core::tabPrefsProvider).reset(); },
                       QStringLiteral("↺"), 2, this);
   reset_->setObjectName(QStringLiteral("tab-reset"));
-  auto* ok = new Button(l.ok(), ButtonKind::filled, [this] { ui::dismissModal(this); }, {}, 1,
+  auto* ok = new widgets::Button(l.ok(), widgets::ButtonKind::filled, [this] { ui::dismissModal(this); }, {}, 1,
                         this);
   ok->setObjectName(QStringLiteral("tab-ok"));
   bottom->addWidget(reset_, 1, Qt::AlignLeading);

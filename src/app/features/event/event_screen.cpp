@@ -13,8 +13,8 @@
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/spinner.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/spinner.h"
 #include "app/features/event/event_body.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/event/event_sections.h"
@@ -102,7 +102,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(0, 0, 8, 0);
   barRow->setSpacing(0);
-  barRow->addWidget(new browse::AppBar({}, browse::backAction()), 1);
+  barRow->addWidget(new widgets::AppBar({}, widgets::backAction()), 1);
   share_ = new ShareButton([this] {
     const data::EventItem* e = shownValue_.valueOrNull();
     const ShareEvent share = read(shareEventSlot);
@@ -122,7 +122,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   spinner_->setObjectName(QStringLiteral("event-loading"));
   auto* spin = new QVBoxLayout(spinner_);
   spin->addStretch(1);
-  spin->addWidget(new browse::Spinner(28), 0, Qt::AlignHCenter);
+  spin->addWidget(new widgets::Spinner(28), 0, Qt::AlignHCenter);
   spin->addStretch(1);
   pages_->addWidget(spinner_);
   pages_->setCurrentWidget(spinner_);

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/button.h"
+#include "app/widgets/button.h"
 #include "app/features/event/entry_row.h"
 #include "app/features/event/event_settings.h"
 #include "app/features/event/glance_timeline.h"
@@ -297,7 +297,7 @@ void showConfidenceHelp(QWidget* context) {
     return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = ql.ink};
   }));
   auto* ok =
-      new browse::Button(l.ok(), browse::ButtonKind::text, [box] { ui::dismissModal(box); });
+      new widgets::Button(l.ok(), widgets::ButtonKind::text, [box] { ui::dismissModal(box); });
   ok->setObjectName(QStringLiteral("confidence-help-ok"));
   c->addWidget(ok, 0, Qt::AlignTrailing);
   [](QWidget* parent, QWidget* content) -> QCoro::Task<void> {

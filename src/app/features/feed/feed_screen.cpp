@@ -9,7 +9,7 @@
 #include "app/features/browse_controls/country_confirm.h"
 #include "app/features/browse_controls/photo_pick.h"
 #include "app/features/browse_controls/scope_selector.h"
-#include "app/features/browse_controls/spinner.h"
+#include "app/widgets/spinner.h"
 #include "app/features/browse_controls/tab_settings_sheet.h"
 #include "app/l10n/l.h"
 #include "app/widgets/chip_tab.h"
@@ -231,7 +231,7 @@ void FeedScreen::rebuild() {
   items = ads::withNativeAds(sections);
   const QList<data::Photo> credits = browse::photosInOrder(photoOrder, photos);
   if (!credits.isEmpty()) items << browse::padded(new widgets::PhotoCreditsLine(credits), 16);
-  if (b.pending) items << browse::centredSpinner(16, 16, 24);
+  if (b.pending) items << widgets::centredSpinner(16, 16, 24);
   list_->setBody(items);
 }
 

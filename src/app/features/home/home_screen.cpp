@@ -12,11 +12,11 @@
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/button.h"
+#include "app/widgets/button.h"
 #include "app/features/browse_controls/country_confirm.h"
 #include "app/features/browse_controls/local_time.h"
 #include "app/features/browse_controls/nav.h"
-#include "app/features/browse_controls/spinner.h"
+#include "app/widgets/spinner.h"
 #include "app/features/home/home_lead.h"
 #include "app/features/ranking/rank_list.h"
 #include "app/l10n/l.h"
@@ -135,7 +135,7 @@ QWidget* HomeScreen::buildHead() {
   field_->setMinimumHeight(44);
   field_->addAction(searchIcon(core::Ql::of(this).muted), QLineEdit::LeadingPosition);
   connect(field_, &QLineEdit::returnPressed, this, [this] { go(); });
-  auto* button = new browse::Button(l.search(), browse::ButtonKind::filled, [this] { go(); });
+  auto* button = new widgets::Button(l.search(), widgets::ButtonKind::filled, [this] { go(); });
   button->setObjectName(QStringLiteral("home-search-button"));
   searchButton_ = button;
   button->setMaximumWidth(110);
@@ -220,7 +220,7 @@ QWidget* HomeScreen::rankBlock() {
         return 0;
       },
       [&] {
-        col->addWidget(browse::centredSpinner(24, 24, 22));
+        col->addWidget(widgets::centredSpinner(24, 24, 22));
         return 0;
       });
   return new widgets::Panel(box);

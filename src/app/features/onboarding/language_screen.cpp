@@ -8,8 +8,8 @@
 #include "app/core/locale_settings.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
-#include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/button.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/button.h"
 #include "app/features/onboarding/language_names.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/l10n/lookup.h"
@@ -116,7 +116,7 @@ void LanguageScreen::rebuildTop() {
   delete bottom_;
   const l10n::L& l = *catalog_;
   if (inSettings_) {
-    top_ = new browse::AppBar(l.language(), browse::backAction());
+    top_ = new widgets::AppBar(l.language(), widgets::backAction());
     topHolder_->addWidget(top_);
     return;
   }
@@ -142,7 +142,7 @@ void LanguageScreen::rebuildTop() {
   bottom_ = new QWidget;
   auto* foot = new QHBoxLayout(bottom_);
   foot->setContentsMargins(20, 8, 20, 20);
-  auto* button = new browse::Button(l.continueBtn(), browse::ButtonKind::filled,
+  auto* button = new widgets::Button(l.continueBtn(), widgets::ButtonKind::filled,
                                     [this] { confirm(); });
   button->setObjectName(QStringLiteral("language-continue"));
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -12,8 +12,8 @@
 #include "app/core/settings.h"
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
-#include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/spinner.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/spinner.h"
 #include "app/features/recall/recall_field.h"
 #include "app/features/recall/recall_pieces.h"
 #include "app/l10n/l.h"
@@ -95,7 +95,7 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent,
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("recall-scroll"));
   auto* frame = new widgets::QlScaffold(
-      scroll, new browse::AppBar(l.tabRecall(), browse::backAction()), nullptr, 920, this);
+      scroll, new widgets::AppBar(l.tabRecall(), widgets::backAction()), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -257,7 +257,7 @@ void RecallScreen::showResults() {
   c->setContentsMargins(0, 0, 0, 0);
   c->setSpacing(12);
   if (loading_) {
-    c->addWidget(browse::centredSpinner(24, 24));
+    c->addWidget(widgets::centredSpinner(24, 24));
   } else {
     c->addWidget(heading(l.recordedEvents(), QStringLiteral("recall-results-title"), 20));
     const QList<data::EventItem> events = dbOnly();

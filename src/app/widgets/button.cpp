@@ -1,35 +1,29 @@
-#include "app/features/browse_controls/button.h"
+#include "app/widgets/button.h"
 
 #include <QEvent>
 #include <QPainter>
 
-namespace browse {
+namespace widgets {
 
 Button::Button(QString label, ButtonKind kind, std::function<void()> onTap, QString icon,
-               int maxLines, QWidget* parent)
-    : widgets::StyledText(parent), label_(std::move(label)), kind_(kind) {
-  setPadding(kind == ButtonKind::text ? QMarginsF(8, 8, 8, 8) : QMarginsF(18, 10, 18, 10));
-  setOptions({.maxLines = maxLines, .overflow = widgets::Overflow::scaleDown,
+               int maxLines, QWidget* parent, const ButtonStyle& st)
+    : StyledText(parent), label_(std::move(label)), kind_(kind), st_(st) {
+  setPadding(kind == ButtonKind::text ? st_.textPadding : st_.padding);
+  setOptions({.maxLines = maxLines, .overflow = Overflow::scaleDown,
               .align = Qt::AlignHCenter});
   setAccessibleRole(QAccessible::Button);
   setAccessibleName(label_);
   setOnTap(std::move(onTap));
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   setBuild([this, icon](const core::Ql& ql) {
-    ui::TextStyle s;
-    QColor c = ql.ink;
-    if (kind_ == ButtonKind::filled) {
-      s = {.pixelSize = 15.5, .weight = 800, .letterSpacing = -0.2};
-      c = ql.onAccent;
-    } else if (kind_ == ButtonKind::outlined) {
-      s = {.pixelSize = 15, .weight = 700, .letterSpacing = -0.2};
-    } else {
-      s = {.pixelSize = 14, .weight = 700, .underline = true};
-    }
+    ui::TextStyle s = kind_ == ButtonKind::filled     ? st_.filledLabel
+                      : kind_ == ButtonKind::outlined ? st_.outlinedLabel
+                                                      : st_.textLabel;
+    QColor c = kind_ == ButtonKind::filled ? ql.onAccent : ql.ink;
     if (!isEnabled()) c = ql.muted;
-    s.lineHeight = 1.3;
+    s.lineHeight = st_.lineHeight;
     s.color = c;
-    QList<widgets::Span> spans;
+    QList<Span> spans;
     if (!icon.isEmpty()) spans.append({icon + QLatin1Char(' '), s.withUnderline(false)});
     spans.append({label_, s});
     return spans;
@@ -43,13 +37,17 @@ void Button::setLabel(QString label) {
   refresh();
 }
 
+int Button::minHeight() const {
+  return kind_ == ButtonKind::text ? st_.textMinHeight : st_.minHeight;
+}
+
 QSize Button::sizeHint() const {
   const QSize s = StyledText::sizeHint();
-  return {std::max(64, s.width()), std::max(kind_ == ButtonKind::text ? 36 : 44, s.height())};
+  return {std::max(st_.minWidth, s.width()), std::max(minHeight(), s.height())};
 }
 
 int Button::heightForWidth(int width) const {
-  return std::max(kind_ == ButtonKind::text ? 36 : 44, StyledText::heightForWidth(width));
+  return std::max(minHeight(), StyledText::heightForWidth(width));
 }
 
 void Button::changeEvent(QEvent* e) {
@@ -63,20 +61,20 @@ void Button::paintBackground(QPainter& p) {
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   if (kind_ == ButtonKind::filled) {
     QColor fill = q.accent;
-    if (!isEnabled()) fill.setAlphaF(0.35);
+    if (!isEnabled()) fill.setAlphaF(st_.disabledFillOpacity);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(r, 8, 8);
+    p.drawRoundedRect(r, st_.radius, st_.radius);
   } else if (kind_ == ButtonKind::outlined) {
-    p.setPen(QPen(isEnabled() ? q.ink : q.line, 1));
+    p.setPen(QPen(isEnabled() ? q.ink : q.line, st_.outlineWidth));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r, 8, 8);
+    p.drawRoundedRect(r, st_.radius, st_.radius);
   }
   if (pressed_ || hasFocus()) {
     p.setPen(Qt::NoPen);
     p.setBrush(q.press());
-    p.drawRoundedRect(r, 8, 8);
+    p.drawRoundedRect(r, st_.radius, st_.radius);
   }
 }
 
-}  // namespace browse
+}  // namespace widgets
