@@ -1,8 +1,9 @@
 #include "app/core/settings.h"
-#include "app/widgets/button.h"
+
 #include "app/features/onboarding/language_names.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/features/onboarding/language_screen.h"
+#include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"
 

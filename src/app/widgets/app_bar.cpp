@@ -8,6 +8,7 @@
 #include "app/core/theme.h"
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 
@@ -23,7 +24,7 @@ AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent,
     auto* back = new StyledText(this);
     back_ = back;
     back->setObjectName(QStringLiteral("app-bar-back"));
-    back->setAccessibleRole(QAccessible::Button);
+    ui::setAccessibleRole(back, QAccessible::Button);
     back->setAccessibleName(QStringLiteral("Back"));
     back->setPadding(st_.backPadding);
     back->setOnTap(std::move(onBack));
@@ -39,7 +40,7 @@ AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent,
   if (!title_.isEmpty()) {
     auto* t = new StyledText(this);
     t->setObjectName(QStringLiteral("app-bar-title"));
-    t->setAccessibleRole(QAccessible::Heading);
+    ui::setAccessibleRole(t, QAccessible::Heading);
     t->setOptions({.maxLines = 1});
     t->setBuild([title = title_, size = st_.titleSize](const core::Ql& ql) {
       return QList<Span>{{title, core::headStyle(size).withColor(ql.ink)}};

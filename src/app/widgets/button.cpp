@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "platform/ui/accessibility.h"
+
 namespace widgets {
 
 Button::Button(QString label, ButtonKind kind, std::function<void()> onTap, QString icon,
@@ -11,7 +13,7 @@ Button::Button(QString label, ButtonKind kind, std::function<void()> onTap, QStr
   setPadding(kind == ButtonKind::text ? st_.textPadding : st_.padding);
   setOptions({.maxLines = maxLines, .overflow = Overflow::scaleDown,
               .align = Qt::AlignHCenter});
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(label_);
   setOnTap(std::move(onTap));
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -70,7 +72,7 @@ void Button::paintBackground(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r, st_.radius, st_.radius);
   }
-  if (pressed_ || hasFocus()) {
+  if (isPressed() || hasFocus()) {
     p.setPen(Qt::NoPen);
     p.setBrush(q.press());
     p.drawRoundedRect(r, st_.radius, st_.radius);

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/widgets/accessible_role.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 namespace {
@@ -15,8 +15,7 @@ ChipTab::ChipTab(QString label, std::function<void()> onTap, QString icon, QWidg
   setPadding(QMarginsF(lead, 6, 13, 6));
   setOptions({.maxLines = 1});
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  setAccessibleRole(QAccessible::Button);
-  setSelectedState(this, false);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setOnTap(std::move(onTap));
   setBuild([label = std::move(label)](const core::Ql& ql) {
     ui::TextStyle s;
@@ -43,7 +42,7 @@ void ChipTab::paintBackground(QPainter& p) {
   p.setPen(Qt::NoPen);
   p.setBrush(q.surface);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  if (pressed_) {
+  if (isPressed()) {
     p.setBrush(q.press());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   }

@@ -11,15 +11,16 @@
 
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
-#include "app/features/auth/failure_message.h"
 #include "app/data/inputs.h"
-#include "app/widgets/button.h"
+#include "app/features/auth/failure_message.h"
 #include "app/features/auth/form_parts.h"
 #include "app/l10n/l.h"
+#include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/toast.h"
 #include "build_settings.h"
 #include "platform/services/registry.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/modal.h"
 
 namespace auth {
@@ -185,7 +186,7 @@ void EmailAuthScreen::findEmail() {
   col->setSpacing(12);
   auto* title = new widgets::StyledText;
   title->setObjectName("find-email-title");
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.findEmail()](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
   });

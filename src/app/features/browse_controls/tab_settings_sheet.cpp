@@ -8,13 +8,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/widgets/button.h"
 #include "app/l10n/l.h"
+#include "app/widgets/button.h"
 #include "app/widgets/check_box.h"
 #include "app/widgets/labels.h"
-#include "app/widgets/painted_widget.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/tap_target.h"
 
 namespace browse {
 
@@ -125,7 +126,7 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
   col->setContentsMargins(20, 16, 20, 16);
   col->setSpacing(8);
   auto* title = new widgets::StyledText(this);
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.editTabs()](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(20).withColor(ql.ink)}};
   });
@@ -197,7 +198,7 @@ void TabSettingsSheet::rebuild() {
     const QString key = prefs.order[i];
     const bool shown = !prefs.hidden.contains(key);
     const bool lastVisible = shown && visible.size() == 1;
-    auto* row = new widgets::PaintedWidget(rowsBox_);
+    auto* row = new ui::TapTarget(ui::TapTarget::Feedback::ring, rowsBox_);
     row->setObjectName(QStringLiteral("tab-row-") + key);
     row->setProperty("tabRow", true);
     row->setProperty("disabledRow", lastVisible);

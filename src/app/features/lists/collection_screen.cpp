@@ -4,14 +4,14 @@
 
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/widgets/app_bar.h"
 #include "app/features/browse_controls/browse_list.h"
-#include "app/widgets/spinner.h"
 #include "app/features/lists/list_parts.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
 
 namespace lists {
 

@@ -5,20 +5,20 @@
 
 #include "app/data/event_list.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/widgets/app_bar.h"
 #include "app/features/browse_controls/browse_list.h"
-#include "app/widgets/button.h"
 #include "app/features/browse_controls/nav.h"
 #include "app/features/browse_controls/photo_pick.h"
 #include "app/features/browse_controls/scope_selector.h"
-#include "app/widgets/spinner.h"
 #include "app/features/lists/list_parts.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/button.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/photo_credits_line.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
 #include "app/widgets/text_link.h"
 
 namespace lists {

@@ -1,23 +1,24 @@
 #include "app/features/onboarding/language_screen.h"
-#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/core/locale_settings.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
-#include "app/widgets/app_bar.h"
-#include "app/widgets/button.h"
 #include "app/features/onboarding/language_names.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/l10n/lookup.h"
-#include "app/widgets/page_scroll.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/button.h"
 #include "app/widgets/double_rule.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
+#include "platform/ui/accessibility.h"
 
 namespace onboarding {
 namespace {
@@ -134,7 +135,7 @@ void LanguageScreen::rebuildTop() {
   head->addWidget(icon);
   auto* title = text(l.chooseLanguage(), core::serifStyle(28), top_);
   title->setObjectName(QStringLiteral("language-title"));
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   head->addWidget(title);
   head->addWidget(new widgets::DoubleRule(top_));
   topHolder_->addWidget(top_);

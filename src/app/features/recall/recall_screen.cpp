@@ -1,5 +1,4 @@
 #include "app/features/recall/recall_screen.h"
-#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -9,21 +8,22 @@
 #include <QVBoxLayout>
 
 #include "app/core/locale_settings.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
-#include "app/widgets/app_bar.h"
-#include "app/widgets/spinner.h"
 #include "app/features/recall/recall_field.h"
 #include "app/features/recall/recall_pieces.h"
 #include "app/l10n/l.h"
-#include "app/widgets/page_scroll.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/link_chip.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/rotating_hint.h"
 #include "app/widgets/routes.h"
+#include "app/widgets/spinner.h"
 #include "platform/router/router.h"
 
 namespace recall {

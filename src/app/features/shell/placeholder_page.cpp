@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "app/core/theme.h"
-#include "app/widgets/app_bar.h"
 #include "app/features/shell/menu_items.h"
 #include "app/features/shell/shell_button.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 
 namespace shell {
 

@@ -2,14 +2,14 @@
 
 #include <QVBoxLayout>
 
-#include "app/widgets/app_bar.h"
-#include "app/widgets/spinner.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "app/features/whats_new/whats_new_source.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/empty_note.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
 
 namespace whatsnew {
 
