@@ -7,6 +7,9 @@
 namespace widgets {
 namespace {
 
+// A fading line is opaque up to this fraction of its width, then fades to nothing.
+constexpr qreal kFadeStart = 0.75;
+
 ui::TextSpan spanOf(const Span& s, const ui::TextStyle& base) {
   ui::TextSpan t{s.text};
   t.color = s.style.color;
@@ -166,7 +169,7 @@ void TextLayout::paint(QPainter& p, QPointF topLeft) const {
     QLinearGradient g(rtl ? QPointF(box.width(), 0) : QPointF(0, 0),
                       rtl ? QPointF(0, 0) : QPointF(box.width(), 0));
     g.setColorAt(0, Qt::black);
-    g.setColorAt(0.75, Qt::black);
+    g.setColorAt(kFadeStart, Qt::black);
     g.setColorAt(1, Qt::transparent);
     lp.fillRect(QRectF(QPointF(), box), g);
   }
