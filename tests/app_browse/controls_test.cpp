@@ -7,12 +7,12 @@
 #include "app/core/locale_settings.h"
 #include "app/core/settings.h"
 #include "app/core/tab_prefs.h"
-#include "app/features/browse_controls/button.h"
 #include "app/features/browse_controls/country_confirm.h"
 #include "app/features/browse_controls/scope_selector.h"
 #include "app/features/browse_controls/tab_settings_sheet.h"
 #include "app/features/feed/feed_screen.h"
 #include "app/features/home/home_screen.h"
+#include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "browse_fixture.h"
 

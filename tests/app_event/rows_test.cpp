@@ -5,7 +5,6 @@
 
 #include "app/core/theme.h"
 #include "app/data/clock.h"
-#include "app_harness.h"
 #include "app/features/event/entry_row.h"
 #include "app/features/event/event_sections.h"
 #include "app/features/event/link_group.h"
@@ -13,6 +12,7 @@
 #include "app/widgets/routes.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_link.h"
+#include "app_harness.h"
 #include "event_data.h"
 #include "event_fixture.h"
 #include "platform/intl/locale.h"
@@ -93,9 +93,9 @@ TEST_F(RowsTest, ArchivedSourceLabelAndTapTarget) {
   const auto links = row.sourceLinks();
   ASSERT_EQ(links.size(), 3);
   EXPECT_EQ(links[0]->text(), "example.org · " + l().archived());
-  links[0]->tap();
-  links[1]->tap();
-  links[2]->tap();  // a script address opens nothing
+  links[0]->activate();
+  links[1]->activate();
+  links[2]->activate();  // a script address opens nothing
   ASSERT_EQ(launcher->opened.size(), 2);
   EXPECT_EQ(launcher->opened[0].toString(), "https://web.archive.org/web/1/a");
   EXPECT_EQ(launcher->opened[1].toString(), "https://www.example.org/b");
@@ -106,11 +106,11 @@ TEST_F(RowsTest, LinkGroupsEncodeOneSegmentAndToggle) {
   eventpage::LinkGroup plain({"Topics", {{"a/b?c#d%", "/tag/x"}}, std::nullopt, {}});
   EXPECT_EQ(plain.moreLink(), nullptr);
   EXPECT_EQ(plain.links().size(), 1);
-  plain.links()[0]->tap();
+  plain.links()[0]->activate();
   EXPECT_EQ(pushed(), QStringList{"/tag/x"});
   eventpage::LinkGroup more({"People", {{"Kim", "/person/Kim"}}, "2 more", [&] { ++toggled; }});
   ASSERT_NE(more.moreLink(), nullptr);
-  more.moreLink()->tap();
+  more.moreLink()->activate();
   EXPECT_EQ(toggled, 1);
   EXPECT_EQ(eventpage::personRoute("a/b?c#d%e f"), "/person/a%2Fb%3Fc%23d%25e%20f");
 }

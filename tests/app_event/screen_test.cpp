@@ -94,7 +94,7 @@ TEST_F(EventScreenTest, LoadErrorShowsRetryAndNoShareUntilARetryWorks) {
   EXPECT_FALSE(p->shareButton()->isVisible());
   EXPECT_EQ(p->findChild<QWidget*>("event-banner"), nullptr);
   auto* retry = static_cast<widgets::ErrorRetry*>(p->statePage());
-  static_cast<widgets::PaintedWidget*>(retry->button())->tap();
+  static_cast<ui::TapTarget*>(retry->button())->activate();
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
   EXPECT_TRUE(p->shareButton()->isVisible());
   EXPECT_NE(p->findChild<QWidget*>("event-banner"), nullptr);
@@ -180,7 +180,7 @@ TEST_F(EventScreenTest, ReportLinkHandsAnEncodedMailToTheLauncher) {
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
   auto* report = p->findChild<widgets::TextLink*>("event-report");
   ASSERT_NE(report, nullptr);
-  report->tap();
+  report->activate();
   ASSERT_EQ(launcher->opened.size(), 1);
   EXPECT_EQ(launcher->modes[0], services::LaunchMode::PlatformDefault);
   EXPECT_EQ(launcher->opened[0].toString(QUrl::FullyEncoded),
@@ -197,7 +197,7 @@ TEST_F(EventScreenTest, MoreLinksToggleAndSurviveAReload) {
   auto more = [&] { return p->findChild<widgets::TextLink*>("link-group-more"); };
   ASSERT_NE(more(), nullptr);
   EXPECT_EQ(more()->text(), l10n::L::of().moreTopics(1));
-  more()->tap();
+  more()->activate();
   ASSERT_TRUE(spinUntil([&] { return more() && more()->text() == l10n::L::of().foldLess(); }));
   p->pull()->trigger();
   ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
@@ -215,9 +215,9 @@ TEST_F(EventScreenTest, ConfidenceHelpOpensAndClosesWithOk) {
   addEvent({.n = 1});
   EventScreen* p = open("/event/" + uid(1));
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
-  static_cast<widgets::PaintedWidget*>(p->findChild<QWidget*>("confidence-info"))->tap();
+  static_cast<ui::TapTarget*>(p->findChild<QWidget*>("confidence-info"))->activate();
   ASSERT_TRUE(spinUntil([&] { return window->findChild<QWidget*>("confidence-help"); }));
-  static_cast<widgets::PaintedWidget*>(window->findChild<QWidget*>("confidence-help-ok"))->tap();
+  static_cast<ui::TapTarget*>(window->findChild<QWidget*>("confidence-help-ok"))->activate();
   EXPECT_TRUE(spinUntil([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed modal
     return !window->findChild<QWidget*>("confidence-help");

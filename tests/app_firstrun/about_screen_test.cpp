@@ -1,4 +1,5 @@
 #include "app/features/about/about_screen.h"
+
 #include "app/features/about/store_button.h"
 #include "app/widgets/text_link.h"
 #include "firstrun_fixture.h"
@@ -57,10 +58,10 @@ TEST_F(AboutTest, StoreButtonsAndLinks) {
   EXPECT_EQ(expected[2], about::downloadPageUrl());
   EXPECT_TRUE(expected[2].endsWith("/download"));
   // Settings switches branch (go), it does not push; the sibling opens outside.
-  static_cast<widgets::PaintedWidget*>(find<QWidget>(&s, "about-settings"))->tap();
+  static_cast<ui::TapTarget*>(find<QWidget>(&s, "about-settings"))->activate();
   EXPECT_EQ(gone(), QStringList{"/settings"});
   EXPECT_TRUE(pushes().isEmpty());
-  static_cast<widgets::PaintedWidget*>(find<QWidget>(&s, "about-sibling"))->tap();
+  static_cast<ui::TapTarget*>(find<QWidget>(&s, "about-sibling"))->activate();
   EXPECT_EQ(launcher->opened.last(), about::siblingUrl());
   services.setUrlLauncher(nullptr);
 }

@@ -33,7 +33,7 @@ TEST_F(Grabs, Screens) {
     onboarding::LanguageScreen s(false);
     s.resize(480, 760);
     s.show();
-    find<onboarding::LanguageRow>(&s, QString("language-") + key)->tap();
+    find<onboarding::LanguageRow>(&s, QString("language-") + key)->activate();
     save(&s, QString("language-") + key);
   }
   {

@@ -1,8 +1,8 @@
 #include "app/core/settings.h"
-#include "app/features/browse_controls/button.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/features/onboarding/language_screen.h"
 #include "app/l10n/languages.h"
+#include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"
 
@@ -33,7 +33,7 @@ class LanguageTest : public Firstrun {
     return t ? t->text() : QString();
   }
   QString button(LanguageScreen* s) {
-    auto* b = find<browse::Button>(s, "language-continue");
+    auto* b = find<widgets::Button>(s, "language-continue");
     return b ? b->label() : QString();
   }
 };
@@ -81,7 +81,7 @@ TEST_F(LanguageTest, ChoosingArabicRedrawsTheScreenOnlyUntilContinue) {
 TEST_F(LanguageTest, SettingsAppliesATapAtOnceAndHasNoContinue) {
   LanguageScreen* s = open("en_US", true);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(find<browse::Button>(s, "language-continue"), nullptr);
+  EXPECT_EQ(find<widgets::Button>(s, "language-continue"), nullptr);
   click(find<LanguageRow>(s, "language-fr"));
   ASSERT_TRUE(spinUntil([&] {
     const auto locale = container->read(core::settingsProvider).locale;
@@ -93,7 +93,7 @@ TEST_F(LanguageTest, SettingsAppliesATapAtOnceAndHasNoContinue) {
 
 TEST_F(LanguageTest, ContinueStoresThePreselectedLanguageAndGoesToLogin) {
   LanguageScreen* s = open("de_DE");
-  click(find<browse::Button>(s, "language-continue"));
+  click(find<widgets::Button>(s, "language-continue"));
   ASSERT_TRUE(spinUntil([&] { return location() == "/login"; }));
   EXPECT_EQ(store->getString("locale"), QString("de"));
   EXPECT_NE(find<QWidget>(window, "login-page"), nullptr);

@@ -1,4 +1,5 @@
 #include "app/features/whats_new/card_pager.h"
+
 #include "app/features/whats_new/page_dots.h"
 #include "app/features/whats_new/tour_gate_screen.h"
 #include "app/features/whats_new/whats_new_latest_screen.h"
@@ -168,7 +169,7 @@ TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   ASSERT_TRUE(spinUntil([&] { return find<widgets::ErrorRetry>(window) != nullptr; }));
   // Retry loads again: no update cards at all now reads as empty.
   auto* retry = find<widgets::ErrorRetry>(window);
-  static_cast<widgets::PaintedWidget*>(retry->button())->tap();
+  static_cast<ui::TapTarget*>(retry->button())->activate();
   ASSERT_TRUE(spinUntil([&] {
     return find<QWidget>(window, "whats-new-empty") != nullptr;
   }));

@@ -7,8 +7,8 @@
 #include "app/widgets/glass_group.h"
 #include "app/widgets/pill.h"
 #include "app/widgets/ql_scaffold.h"
-#include "app/widgets/accessible_role.h"
 #include "app/widgets/section_label.h"
+#include "platform/ui/accessibility.h"
 #include "widget_env.h"
 
 using namespace widgets;
@@ -66,7 +66,7 @@ TEST_F(GlassTest, SmallGlassWidgets) {
     EXPECT_EQ(pill.layout()->contentsMargins(), QMargins());
   }
   SectionLabel heading("General");
-  EXPECT_EQ(roleOf(&heading), QAccessible::Heading);
+  EXPECT_EQ(ui::accessibleRole(&heading), QAccessible::Heading);
   EXPECT_EQ(heading.padding(), QMarginsF(16, 24, 16, 10));
 }
 

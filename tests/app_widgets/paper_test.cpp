@@ -13,7 +13,7 @@
 #include "app/widgets/status_dot.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/tagline.h"
-#include "app/widgets/accessible_role.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
 #include "widget_env.h"
 
@@ -96,7 +96,7 @@ TEST_F(PaperTest, TextInTheOtherDirectionKeepsItsOwnOrder) {
       {"2026.12.16", Qt::LeftToRight, Qt::LeftToRight},
   };
   for (const Case& c : cases) {
-    TextBlock block({Span{QString::fromUtf8(c.text), ui::TextStyle{.pixelSize = 14}}});
+    TextLayout block({Span{QString::fromUtf8(c.text), ui::TextStyle{.pixelSize = 14}}});
     block.layout(300, c.ui);
     EXPECT_EQ(block.textDirection(), c.want) << c.text;
   }
@@ -230,7 +230,7 @@ TEST_F(PaperTest, SecHeadTrailingLimitFollowsTheWindow) {
   QApplication::processEvents();
   EXPECT_EQ(head->trailingLimit(), 180);
   EXPECT_LE(trailing->width(), 180);
-  EXPECT_EQ(roleOf(head->heading()), QAccessible::Heading);
+  EXPECT_EQ(ui::accessibleRole(head->heading()), QAccessible::Heading);
   EXPECT_EQ(head->heading()->text(), "Title  note");
   window.resize(1000, 200);
   QApplication::processEvents();

@@ -5,9 +5,9 @@
 
 #include "app/core/theme.h"
 #include "app/data/instant.h"
-#include "app_harness.h"
 #include "app/l10n/lookup.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app_harness.h"
 #include "qt_print.h"
 
 namespace widgettest {

@@ -1,8 +1,10 @@
 #include <QAccessible>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
 #include "platform/ui/text_block.h"
 
@@ -70,4 +72,70 @@ TEST(TapTarget, TapMayDeleteTheTarget) {
   target->setOnTap([target] { delete target; });
   target->activate();  // no use after free (run under ASan to see)
   SUCCEED();
+}
+
+// A ring target is a target only while it has a handler: before, it takes no focus and its
+// parent gets the click; after, Tab reaches it and shows the ring, a click does not.
+TEST(TapTarget, RingTargetTakesTapsOnlyWithAHandler) {
+  struct Parent : QWidget {
+    int presses = 0;
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+  } window;
+  auto* target = new TapTarget(TapTarget::Feedback::ring, &window);
+  target->resize(80, 40);
+  auto* other = new QWidget(&window);
+  other->setFocusPolicy(Qt::StrongFocus);
+  other->move(0, 60);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  EXPECT_EQ(target->focusPolicy(), Qt::NoFocus);
+  QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(window.presses, 1);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
+  EXPECT_FALSE(a->actionInterface()->actionNames().contains(
+      QAccessibleActionInterface::pressAction()));
+
+  int taps = 0;
+  target->setOnTap([&] { ++taps; });
+  QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(window.presses, 1);
+  EXPECT_FALSE(target->hasFocus());  // a click leaves no focused look behind
+  EXPECT_FALSE(target->showsOverlay());
+
+  auto ring = [&] {
+    auto* r = target->findChild<QWidget*>("focus-ring");
+    return r && r->isVisible();
+  };
+  other->setFocus(Qt::OtherFocusReason);
+  target->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(ring());
+  other->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(ring());
+  target->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(ring());
+  EXPECT_FALSE(target->showsOverlay());
+}
+
+TEST(Accessibility, RoleAndHiddenOnAPlainWidget) {
+  QWidget heading;
+  setAccessibleRole(&heading, QAccessible::Heading);
+  EXPECT_EQ(accessibleRole(&heading), QAccessible::Heading);
+  heading.setAccessibleName(QStringLiteral("Latest"));
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&heading);
+  EXPECT_EQ(a->role(), QAccessible::Heading);
+  EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Latest"));
+
+  QWidget link;
+  setAccessibleRole(&link, QAccessible::Link);
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(&link)->state().linked);
+
+  QWidget graph;
+  setAccessibleHidden(&graph);
+  QAccessibleInterface* g = QAccessible::queryAccessibleInterface(&graph);
+  EXPECT_EQ(g->role(), QAccessible::Graphic);
+  EXPECT_TRUE(g->state().invisible);
+  EXPECT_EQ(accessibleRole(new QWidget(&graph)), QAccessible::NoRole);
 }

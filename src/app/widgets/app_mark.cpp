@@ -23,7 +23,7 @@ QPixmap logo() {
 
 }  // namespace
 
-AppMark::AppMark(int size, QWidget* parent) : PaintedWidget(parent), size_(size) {
+AppMark::AppMark(int size, QWidget* parent) : Themed(parent), size_(size) {
   setFixedSize(size, size);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The application icon at size x size with corners rounded at 0.18 x size.
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
-class AppMark : public PaintedWidget {
+class AppMark : public Themed<QWidget> {
  public:
   static constexpr char kAsset[] = ":/icon/logo_small.png";
 

@@ -2,21 +2,21 @@
 
 #include <QPainter>
 
-#include "app/widgets/accessible_role.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 namespace {
 constexpr qreal kIcon = 15, kIconGap = 5, kMinHeight = 34;
+constexpr qreal kPadX = 13, kPadY = 6, kOutline = 1;
 }
 
 ChipTab::ChipTab(QString label, std::function<void()> onTap, QString icon, QWidget* parent)
     : StyledText(parent), icon_(std::move(icon)) {
-  const qreal lead = icon_.isEmpty() ? 13 : 13 + kIcon + kIconGap;
-  setPadding(QMarginsF(lead, 6, 13, 6));
+  const qreal lead = icon_.isEmpty() ? kPadX : kPadX + kIcon + kIconGap;
+  setPadding(QMarginsF(lead, kPadY, kPadX, kPadY));
   setOptions({.maxLines = 1});
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  setAccessibleRole(QAccessible::Button);
-  setSelectedState(this, false);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setOnTap(std::move(onTap));
   setBuild([label = std::move(label)](const core::Ql& ql) {
     ui::TextStyle s;
@@ -43,11 +43,11 @@ void ChipTab::paintBackground(QPainter& p) {
   p.setPen(Qt::NoPen);
   p.setBrush(q.surface);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  if (pressed_) {
+  if (isPressed()) {
     p.setBrush(q.press());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   }
-  p.setPen(QPen(q.edge(), 1));
+  p.setPen(QPen(q.edge(), kOutline));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   if (!icon_.isEmpty()) {
@@ -56,7 +56,7 @@ void ChipTab::paintBackground(QPainter& p) {
     p.setFont(s.font());
     p.setPen(q.muted);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF box(rtl ? width() - 13 - kIcon : 13, 0, kIcon, height());
+    const QRectF box(rtl ? width() - kPadX - kIcon : kPadX, 0, kIcon, height());
     p.drawText(box, Qt::AlignCenter, icon_);
   }
 }

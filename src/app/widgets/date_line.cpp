@@ -5,6 +5,7 @@
 
 #include "app/data/span_text.h"
 #include "app/l10n/l.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 namespace {
@@ -12,12 +13,12 @@ constexpr qreal kLineGap = 4;
 }
 
 DateLine::DateLine(std::optional<data::EventFlow> flow, DateLineArgs args, QWidget* parent)
-    : PaintedWidget(parent), flow_(std::move(flow)), args_(std::move(args)) {
+    : Themed(parent), flow_(std::move(flow)), args_(std::move(args)) {
   setLayoutDirection(Qt::LeftToRight);  // dates read left to right in every language
   QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Preferred);
   p.setHeightForWidth(true);
   setSizePolicy(p);
-  setAccessibleRole(QAccessible::StaticText);
+  ui::setAccessibleRole(this, QAccessible::StaticText);
   buildTexts();
   if (!flow_) return;
   QString name = data::dot(flow_->firstDay);
@@ -48,19 +49,19 @@ void DateLine::buildTexts() {
     date = core::metaStyle(q, q.ink).withWeight(600).withHeight(1.2);
     age = core::metaStyle(q).withHeight(1.2);
   }
-  first_ = TextBlock({{data::dot(flow_->firstDay), date}}, {.maxLines = 1});
+  first_ = TextLayout({{data::dot(flow_->firstDay), date}}, {.maxLines = 1});
   const QString last = args_.large ? data::dot(flow_->lastDay)
                                    : data::dotShort(flow_->lastDay, flow_->firstDay);
-  last_ = TextBlock({{last, date}}, {.maxLines = 1});
-  span_ = TextBlock();
+  last_ = TextLayout({{last, date}}, {.maxLines = 1});
+  span_ = TextLayout();
   if (args_.showSpan)
-    span_ = TextBlock({{data::spanLabel(l10n::L::of(this), *flow_, args_.status), age}},
+    span_ = TextLayout({{data::spanLabel(l10n::L::of(this), *flow_, args_.status), age}},
                       {.maxLines = 1});
 }
 
 void DateLine::themeChanged() {
   buildTexts();
-  PaintedWidget::themeChanged();
+  Themed::themeChanged();
 }
 
 QSizeF DateLine::barSize() const {

@@ -6,8 +6,8 @@
 
 #include "app/data/flow.h"
 #include "app/widgets/date_bar_painter.h"
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
@@ -18,7 +18,7 @@ struct DateLineArgs {
   bool showSpan = false;
 };
 
-class DateLine : public PaintedWidget {
+class DateLine : public Themed<QWidget> {
  public:
   DateLine(std::optional<data::EventFlow> flow, DateLineArgs args, QWidget* parent = nullptr);
 
@@ -55,7 +55,7 @@ class DateLine : public PaintedWidget {
 
   std::optional<data::EventFlow> flow_;
   DateLineArgs args_;
-  mutable TextBlock first_, last_, span_;
+  mutable TextLayout first_, last_, span_;
 };
 
 }  // namespace widgets

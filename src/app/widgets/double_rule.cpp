@@ -4,7 +4,7 @@
 
 namespace widgets {
 
-DoubleRule::DoubleRule(QWidget* parent) : PaintedWidget(parent) {
+DoubleRule::DoubleRule(QWidget* parent) : Themed(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(4);
 }

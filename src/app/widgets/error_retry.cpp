@@ -5,6 +5,7 @@
 
 #include "app/l10n/l.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 namespace {
@@ -15,7 +16,7 @@ class OutlinedButton : public StyledText {
   OutlinedButton(QString label, std::function<void()> onTap) {
     setPadding(QMarginsF(20, 0, 20, 0));
     setOptions({.maxLines = 1, .align = Qt::AlignHCenter});
-    setAccessibleRole(QAccessible::Button);
+    ui::setAccessibleRole(this, QAccessible::Button);
     setOnTap(std::move(onTap));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setBuild([label = std::move(label)](const core::Ql& ql) {
@@ -37,7 +38,7 @@ class OutlinedButton : public StyledText {
   void paintBackground(QPainter& p) override {
     const core::Ql q = ql();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (pressed_) {
+    if (isPressed()) {
       p.setPen(Qt::NoPen);
       p.setBrush(q.press());
       p.drawRoundedRect(r, 8, 8);
@@ -50,7 +51,7 @@ class OutlinedButton : public StyledText {
 
 }  // namespace
 
-ErrorRetry::ErrorRetry(std::function<void()> onRetry, QWidget* parent) : PaintedWidget(parent) {
+ErrorRetry::ErrorRetry(std::function<void()> onRetry, QWidget* parent) : Themed(parent) {
   setObjectName(QStringLiteral("error-retry"));
   const l10n::L& l = l10n::L::of(this);
   auto* note = new StyledText(this);

@@ -2,13 +2,13 @@
 // Shown in place of content whose load failed: the connection note and a Retry button.
 #include <functional>
 
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
 class StyledText;
 
-class ErrorRetry : public PaintedWidget {
+class ErrorRetry : public Themed<QWidget> {
  public:
   explicit ErrorRetry(std::function<void()> onRetry, QWidget* parent = nullptr);
   QWidget* button() const { return button_; }

@@ -1,5 +1,4 @@
 #include "app/widgets/event_card.h"
-#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -9,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "app/core/locale_settings.h"
+#include "app/core/navigation.h"
 #include "app/data/inputs.h"
 #include "app/l10n/l.h"
-#include "app/widgets/accessible_role.h"
-#include "app/widgets/dates.h"
 #include "app/widgets/date_line.h"
+#include "app/widgets/dates.h"
 #include "app/widgets/domain_pill.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/flow_graph.h"
@@ -26,6 +25,7 @@
 #include "app/widgets/styled_text.h"
 #include "app/widgets/tagline.h"
 #include "app/widgets/text_scale.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 namespace {
@@ -58,7 +58,7 @@ class PhotoView : public QWidget {
  public:
   explicit PhotoView(QPixmap pixmap) : pixmap_(std::move(pixmap)) {
     setFixedSize(kPhotoW, kPhotoH);
-    setAccessibleHidden(this);
+    ui::setAccessibleHidden(this);
   }
 
  protected:
@@ -117,9 +117,9 @@ EventCard::EventCard(EventCardArgs args, QWidget* parent)
     : EventCard(std::move(args), readerPlace(), parent) {}
 
 EventCard::EventCard(EventCardArgs args, ReaderPlace place, QWidget* parent)
-    : PaintedWidget(parent), args_(std::move(args)) {
+    : Themed(ui::TapTarget::Feedback::ring, parent), args_(std::move(args)) {
   setObjectName(QStringLiteral("event-card"));
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(args_.item.title);
   const QString route = eventRoute(args_.item.id);
   setOnTap([route] { core::pushLocation(route); });
@@ -222,14 +222,14 @@ void EventCard::resizeEvent(QResizeEvent* e) {
     const int rowWidth = width() - 2 * (args_.margin + kPadX);
     sparkline_->setVisible(!sparkline_->isEmpty() && rowWidth >= kSparklineMinWidth);
   }
-  PaintedWidget::resizeEvent(e);
+  Themed::resizeEvent(e);
 }
 
 void EventCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const core::Ql q = ql();
   core::cardDecoration(q).paint(p, cardRect());
-  if (pressed_) {
+  if (isPressed()) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(q.press());

@@ -7,7 +7,8 @@
 #include "app/data/flow.h"
 #include "app/data/models.h"
 #include "app/data/photos.h"
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
 
 namespace widgets {
 
@@ -36,7 +37,7 @@ ReaderPlace readerPlace();
 // What the lead line shows: (lead word, sentence); an empty sentence leaves it out.
 std::pair<QString, QString> leadOf(const data::EventItem& item, bool ending);
 
-class EventCard : public PaintedWidget {
+class EventCard : public Themed<ui::TapTarget> {
  public:
   static constexpr int kSparklineMinWidth = 190;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/l10n/l.h"
-#include "app/widgets/accessible_role.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 namespace {
@@ -30,16 +30,16 @@ QString unitLabel(data::FlowUnit unit) {
 
 FlowGraph::FlowGraph(std::optional<data::EventFlow> flow, bool compact, int height,
                      QWidget* parent)
-    : PaintedWidget(parent), flow_(std::move(flow)), compact_(compact), graphHeight_(height) {
+    : Themed(parent), flow_(std::move(flow)), compact_(compact), graphHeight_(height) {
   setLayoutDirection(Qt::LeftToRight);  // a time axis reads left to right in every language
   if (compact_ || isEmpty()) {
     setFixedSize(isEmpty() ? QSize(0, 0) : QSize(kCompactWidth, kCompactHeight));
-    setAccessibleHidden(this);
+    ui::setAccessibleHidden(this);
   } else {
     QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
-    setAccessibleRole(QAccessible::StaticText);
+    ui::setAccessibleRole(this, QAccessible::StaticText);
     const l10n::L& l = l10n::L::of(this);
     setAccessibleName(unitLabel(flow_->unit) + QStringLiteral(", ") + l.graphPeak(flow_->peak));
     buildLabels();
@@ -64,15 +64,15 @@ void FlowGraph::buildLabels() {
   s.lineHeight = 1.3;
   s.tabular = true;
   s.color = ql().muted;
-  leading_ = TextBlock({{data::dot(flow_->firstDay), s}}, {.maxLines = 1, .overflow = Overflow::fade});
-  centre_ = TextBlock({{centreLabel(), s}}, {.maxLines = 1, .align = Qt::AlignHCenter});
-  trailing_ = TextBlock({{data::dot(flow_->endDay), s}},
+  leading_ = TextLayout({{data::dot(flow_->firstDay), s}}, {.maxLines = 1, .overflow = Overflow::fade});
+  centre_ = TextLayout({{centreLabel(), s}}, {.maxLines = 1, .align = Qt::AlignHCenter});
+  trailing_ = TextLayout({{data::dot(flow_->endDay), s}},
                         {.maxLines = 1, .overflow = Overflow::fade, .align = Qt::AlignTrailing});
 }
 
 void FlowGraph::themeChanged() {
   buildLabels();
-  PaintedWidget::themeChanged();
+  Themed::themeChanged();
 }
 
 qreal FlowGraph::labelsHeight() const { return 11.5 * 1.3; }

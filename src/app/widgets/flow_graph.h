@@ -6,12 +6,12 @@
 
 #include "app/data/flow.h"
 #include "app/widgets/flow_painter.h"
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
-class FlowGraph : public PaintedWidget {
+class FlowGraph : public Themed<QWidget> {
  public:
   static constexpr int kCompactWidth = 76, kCompactHeight = 18;
 
@@ -39,7 +39,7 @@ class FlowGraph : public PaintedWidget {
   std::optional<data::EventFlow> flow_;
   bool compact_;
   int graphHeight_;
-  TextBlock leading_, centre_, trailing_;
+  TextLayout leading_, centre_, trailing_;
 };
 
 QString unitLabel(data::FlowUnit unit);

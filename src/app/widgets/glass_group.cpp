@@ -11,7 +11,7 @@ constexpr int kMargin = 12, kIndent = 16;
 }
 
 GlassGroup::GlassGroup(const QList<QWidget*>& children, QWidget* parent)
-    : PaintedWidget(parent) {
+    : Themed(parent) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(kMargin + 1, 1, kMargin + 1, 1);
   column_->setSpacing(1);  // the dividers sit in the gaps
@@ -58,7 +58,7 @@ void GlassGroup::resizeEvent(QResizeEvent*) {
 
 void GlassGroup::themeChanged() {
   clip_->setBox(cardRect(), core::cardDecoration(ql(), {.panel = true}));
-  PaintedWidget::themeChanged();
+  Themed::themeChanged();
 }
 
 }  // namespace widgets

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QRectF>
 
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 class QVBoxLayout;
 
@@ -12,7 +12,7 @@ namespace widgets {
 
 class RoundClip;
 
-class GlassGroup : public PaintedWidget {
+class GlassGroup : public Themed<QWidget> {
  public:
   explicit GlassGroup(const QList<QWidget*>& children, QWidget* parent = nullptr);
   void addChild(QWidget* child);

@@ -10,7 +10,7 @@ namespace {
 constexpr int kMargin = 12;
 }
 
-Panel::Panel(QWidget* child, QMargins padding, QWidget* parent) : PaintedWidget(parent) {
+Panel::Panel(QWidget* child, QMargins padding, QWidget* parent) : Themed(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kMargin + padding.left(), padding.top(),
                              kMargin + padding.right(), kMargin + padding.bottom());
@@ -32,7 +32,7 @@ void Panel::resizeEvent(QResizeEvent*) {
 
 void Panel::themeChanged() {
   clip_->setBox(cardRect(), core::cardDecoration(ql(), {.panel = true}));
-  PaintedWidget::themeChanged();
+  Themed::themeChanged();
 }
 
 }  // namespace widgets

@@ -3,13 +3,13 @@
 // below.
 #include <QMargins>
 
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
 class RoundClip;
 
-class Panel : public PaintedWidget {
+class Panel : public Themed<QWidget> {
  public:
   Panel(QWidget* child, QMargins padding = QMargins(16, 16, 16, 16),
         QWidget* parent = nullptr);

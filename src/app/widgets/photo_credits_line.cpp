@@ -6,6 +6,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/url_open.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 namespace {
@@ -56,7 +57,7 @@ PhotoCreditsLine::PhotoCreditsLine(const QList<data::Photo>& photos, QWidget* pa
     auto* link = new StyledText;
     link->setObjectName(QStringLiteral("photo-credit"));
     link->setOptions({.maxLines = 1});
-    link->setAccessibleRole(QAccessible::Link);
+    ui::setAccessibleRole(link, QAccessible::Link);
     link->setBuild([t = linkText(photo, l.localeName())](const core::Ql& ql) {
       return QList<Span>{{t, creditStyle(ql).withUnderline()}};
     });

@@ -7,7 +7,7 @@ namespace widgets {
 
 QlScaffold::QlScaffold(QWidget* body, QWidget* appBar, QWidget* bottom, int maxWidth,
                        QWidget* parent)
-    : PaintedWidget(parent), body_(body), maxWidth_(maxWidth) {
+    : Themed(parent), body_(body), maxWidth_(maxWidth) {
   column_ = new QWidget(this);
   column_->setObjectName(QStringLiteral("scaffold-column"));
   auto* layout = new QVBoxLayout(column_);

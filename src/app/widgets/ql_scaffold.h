@@ -1,11 +1,11 @@
 #pragma once
 // The page frame: the whole area in the page colour and, centred in it, a column at most
 // `maxWidth` wide holding the top bar, the body and the bottom bar.
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
-class QlScaffold : public PaintedWidget {
+class QlScaffold : public Themed<QWidget> {
  public:
   explicit QlScaffold(QWidget* body, QWidget* appBar = nullptr, QWidget* bottom = nullptr,
                       int maxWidth = 920, QWidget* parent = nullptr);

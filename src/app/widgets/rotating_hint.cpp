@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "app/core/theme.h"
-#include "app/widgets/accessible_role.h"
 #include "app/data/search_examples.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/reduced_motion.h"
 
 namespace widgets {
@@ -16,7 +16,7 @@ RotatingHint::RotatingHint(QString hint, QLineEdit* controller, QWidget* parent,
       controller_(controller) {
   setObjectName(QStringLiteral("rotating-hint"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  setRole(this, QAccessible::StaticText);
+  ui::setAccessibleRole(this, QAccessible::StaticText);
   setAccessibleName(hint_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fade_.setDuration(kFadeMs);
@@ -82,7 +82,7 @@ void RotatingHint::paintEvent(QPaintEvent*) {
   s.color = q.muted;
   auto draw = [&](const QString& text, qreal opacity) {
     if (text.isEmpty() || opacity <= 0) return;
-    TextBlock block({{text, s}}, {.maxLines = 1});
+    TextLayout block({{text, s}}, {.maxLines = 1});
     const QSizeF size = block.layout(width(), layoutDirection());
     p.setOpacity(opacity);
     block.paint(p, QPointF(0, (height() - size.height()) / 2));

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
 #include "platform/state/state.h"
 
 class QLineEdit;

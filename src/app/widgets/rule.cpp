@@ -4,7 +4,7 @@
 
 namespace widgets {
 
-Rule::Rule(int thickness, QWidget* parent) : PaintedWidget(parent), thickness_(thickness) {
+Rule::Rule(int thickness, QWidget* parent) : Themed(parent), thickness_(thickness) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(thickness_);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // A full-width bar: ink when thicker than 1 pixel, else the hairline colour.
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
-class Rule : public PaintedWidget {
+class Rule : public Themed<QWidget> {
  public:
   explicit Rule(int thickness = 1, QWidget* parent = nullptr);
   int thickness() const { return thickness_; }

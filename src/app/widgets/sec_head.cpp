@@ -6,14 +6,15 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 
 namespace widgets {
 
 SecHead::SecHead(QString title, std::optional<QString> note, QWidget* trailing, bool rule,
                  QWidget* parent)
-    : PaintedWidget(parent), trailing_(trailing), rule_(rule) {
+    : Themed(parent), trailing_(trailing), rule_(rule) {
   heading_ = new StyledText(this);
-  heading_->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(heading_, QAccessible::Heading);
   heading_->setBuild([title = std::move(title), note = std::move(note)](const core::Ql& ql) {
     QList<Span> spans{{title, core::headStyle(19, {.color = ql.ink})}};
     if (note) spans.append({QStringLiteral("  ") + *note, core::metaStyle(ql)});
@@ -58,12 +59,12 @@ void SecHead::showEvent(QShowEvent* e) {
     if (w != this) w->installEventFilter(this);
   }
   applyLimit();
-  PaintedWidget::showEvent(e);
+  Themed::showEvent(e);
 }
 
 void SecHead::resizeEvent(QResizeEvent* e) {
   applyLimit();
-  PaintedWidget::resizeEvent(e);
+  Themed::resizeEvent(e);
 }
 
 bool SecHead::eventFilter(QObject* watched, QEvent* e) {

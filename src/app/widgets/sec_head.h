@@ -4,13 +4,13 @@
 #include <QPointer>
 #include <optional>
 
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
 class StyledText;
 
-class SecHead : public PaintedWidget {
+class SecHead : public Themed<QWidget> {
  public:
   SecHead(QString title, std::optional<QString> note = std::nullopt,
           QWidget* trailing = nullptr, bool rule = true, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
 #include "platform/ui/reduced_motion.h"
 #include "platform/ui/tap_target.h"
 
@@ -43,7 +43,7 @@ class Segment : public ui::TapTarget {
     s.lineHeight = 1.2;
     s.weight = on ? 800 : 500;
     s.color = on ? q.bg : q.ink;
-    TextBlock label({{owner_->labels_[index_], s}},
+    TextLayout label({{owner_->labels_[index_], s}},
                     {.maxLines = 1, .overflow = Overflow::scaleDown, .align = Qt::AlignHCenter});
     const QSizeF size = label.layout(width() - 2 * kLabelPadding, layoutDirection());
     label.paint(p, QPointF(kLabelPadding, (height() - size.height()) / 2));
@@ -58,7 +58,7 @@ class Segment : public ui::TapTarget {
 SegChoiceBase::SegChoiceBase(QStringList labels, int selected,
                              std::function<void(int)> onTapIndex, int height, qreal fontSize,
                              QWidget* parent)
-    : PaintedWidget(parent), labels_(std::move(labels)), selected_(selected),
+    : Themed(parent), labels_(std::move(labels)), selected_(selected),
       fontSize_(fontSize) {
   setFixedHeight(height);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

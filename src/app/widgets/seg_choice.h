@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace ui {
 class TapTarget;
@@ -17,7 +17,7 @@ class TapTarget;
 namespace widgets {
 
 // The segments by index; SegChoice<T> maps them to the caller's values.
-class SegChoiceBase : public PaintedWidget {
+class SegChoiceBase : public Themed<QWidget> {
  public:
   SegChoiceBase(QStringList labels, int selected, std::function<void(int)> onTapIndex,
                 int height = 40, qreal fontSize = 14, QWidget* parent = nullptr);

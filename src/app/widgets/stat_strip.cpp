@@ -9,7 +9,7 @@ constexpr qreal kVertical = 12, kTrailing = 6, kLeading = 10, kGap = 2;
 }
 
 StatStrip::StatStrip(QList<StatItem> items, QWidget* parent)
-    : PaintedWidget(parent), items_(std::move(items)) {
+    : Themed(parent), items_(std::move(items)) {
   QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Fixed);
   p.setHeightForWidth(true);
   setSizePolicy(p);
@@ -33,8 +33,8 @@ void StatStrip::rebuildBlocks() {
   value.tabular = true;
   value.color = q.ink;
   for (const StatItem& it : items_) {
-    labels_.append(TextBlock({{it.label, core::metaStyle(q)}}, {.maxLines = 1}));
-    values_.append(TextBlock({{it.value, value}},
+    labels_.append(TextLayout({{it.label, core::metaStyle(q)}}, {.maxLines = 1}));
+    values_.append(TextLayout({{it.value, value}},
                              {.maxLines = 1, .overflow = Overflow::scaleDown}));
   }
   laidWidth_ = -1;
@@ -42,7 +42,7 @@ void StatStrip::rebuildBlocks() {
 
 void StatStrip::themeChanged() {
   rebuildBlocks();
-  PaintedWidget::themeChanged();
+  Themed::themeChanged();
 }
 
 QRectF StatStrip::cellRect(int i) const {
@@ -52,7 +52,7 @@ QRectF StatStrip::cellRect(int i) const {
   return QRectF(x, 1, w, height() - 2);
 }
 
-const TextBlock& StatStrip::valueBlock(int i) const {
+const TextLayout& StatStrip::valueBlock(int i) const {
   layoutFor(width());
   return values_[i];
 }

@@ -3,8 +3,8 @@
 // that shrinks to fit.
 #include <QList>
 
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
@@ -13,7 +13,7 @@ struct StatItem {
   QString value;
 };
 
-class StatStrip : public PaintedWidget {
+class StatStrip : public Themed<QWidget> {
  public:
   explicit StatStrip(QList<StatItem> items, QWidget* parent = nullptr);
 
@@ -21,7 +21,7 @@ class StatStrip : public PaintedWidget {
   // Cell i's box (its leading padding included) and whether it has a separator.
   QRectF cellRect(int i) const;
   bool hasSeparator(int i) const { return i > 0; }
-  const TextBlock& valueBlock(int i) const;
+  const TextLayout& valueBlock(int i) const;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -36,7 +36,7 @@ class StatStrip : public PaintedWidget {
   void layoutFor(qreal width) const;
 
   QList<StatItem> items_;
-  mutable QList<TextBlock> labels_, values_;
+  mutable QList<TextLayout> labels_, values_;
   mutable qreal laidWidth_ = -1;
   mutable qreal contentHeight_ = 0;
 };

@@ -5,7 +5,7 @@
 namespace widgets {
 
 StatusDot::StatusDot(QString status, QWidget* parent)
-    : PaintedWidget(parent), status_(std::move(status)) {
+    : Themed(parent), status_(std::move(status)) {
   setFixedSize(kSize, kSize);
 }
 

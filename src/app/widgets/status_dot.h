@@ -1,11 +1,11 @@
 #pragma once
 // The 7 x 7 mark of an event's status: a muted square (concluded), a hollow muted ring
 // (dormant), a filled ink circle (ongoing and anything else).
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
-class StatusDot : public PaintedWidget {
+class StatusDot : public Themed<QWidget> {
  public:
   enum class Shape { square, ring, disc };
   struct Mark {

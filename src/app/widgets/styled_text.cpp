@@ -6,7 +6,7 @@
 
 namespace widgets {
 
-StyledText::StyledText(QWidget* parent) : PaintedWidget(parent) {
+StyledText::StyledText(QWidget* parent) : Themed(ui::TapTarget::Feedback::ring, parent) {
   QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
   p.setHeightForWidth(true);
   setSizePolicy(p);
@@ -46,7 +46,7 @@ void StyledText::changeEvent(QEvent* e) {
     laidWidth_ = -1;
     update();
   }
-  PaintedWidget::changeEvent(e);
+  Themed::changeEvent(e);
 }
 
 QSizeF StyledText::layoutFor(qreal width) const {
@@ -59,7 +59,7 @@ QSizeF StyledText::layoutFor(qreal width) const {
   return block_.size();
 }
 
-const TextBlock& StyledText::block() const {
+const TextLayout& StyledText::block() const {
   layoutFor(width());
   return block_;
 }

@@ -4,12 +4,13 @@
 #include <QMarginsF>
 #include <functional>
 
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
 
 namespace widgets {
 
-class StyledText : public PaintedWidget {
+class StyledText : public Themed<ui::TapTarget> {
  public:
   using Build = std::function<QList<Span>(const core::Ql&)>;
 
@@ -21,7 +22,7 @@ class StyledText : public PaintedWidget {
   QMarginsF padding() const { return padding_; }
 
   // The laid-out text, as it stands for the current width (tests, grabs).
-  const TextBlock& block() const;
+  const TextLayout& block() const;
   QString text() const;
 
   QSize sizeHint() const override;
@@ -45,7 +46,7 @@ class StyledText : public PaintedWidget {
 
   Build build_;
   QMarginsF padding_;
-  mutable TextBlock block_;
+  mutable TextLayout block_;
   mutable qreal laidWidth_ = -1;
   mutable Qt::LayoutDirection laidDirection_ = Qt::LeftToRight;
 };

@@ -13,7 +13,7 @@ constexpr int kPillGap = 8, kDotGap = 5, kTrailingGap = 8;
 }
 
 Tagline::Tagline(DomainPill* pill, TaglineArgs args, QWidget* parent)
-    : PaintedWidget(parent), pill_(pill) {
+    : Themed(parent), pill_(pill) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   if (pill_) pill_->setParent(this);
   dot_ = new StatusDot(args.status, this);
@@ -50,7 +50,7 @@ QSize Tagline::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void Tagline::changeEvent(QEvent* e) {
   if (e->type() == QEvent::LayoutDirectionChange) place();
-  PaintedWidget::changeEvent(e);
+  Themed::changeEvent(e);
 }
 
 void Tagline::resizeEvent(QResizeEvent*) { place(); }

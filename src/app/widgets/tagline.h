@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 
@@ -21,7 +21,7 @@ struct TaglineArgs {
   bool quiet = false;
 };
 
-class Tagline : public PaintedWidget {
+class Tagline : public Themed<QWidget> {
  public:
   // Takes ownership of `pill` (may be null).
   Tagline(DomainPill* pill, TaglineArgs args, QWidget* parent = nullptr);

@@ -1,12 +1,16 @@
 #include "platform/ui/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QVariant>
 
 #include "platform/ui/tap_target.h"
 #include "platform/ui/text_block.h"
 
 namespace ui {
 namespace {
+
+constexpr char kRoleProperty[] = "qlAccessibleRole";
+constexpr char kHiddenProperty[] = "qlAccessibleHidden";
 
 // The name a target reads: its accessible name, else the texts inside it.
 QString innerText(const QWidget* w) {
@@ -17,57 +21,44 @@ QString innerText(const QWidget* w) {
   return parts.join(QLatin1Char(' '));
 }
 
-class TextBlockAccessible : public QAccessibleWidget {
+class WidgetAccessible : public QAccessibleWidget {
  public:
-  explicit TextBlockAccessible(TextBlock* w)
-      : QAccessibleWidget(w, w->isHeading() ? QAccessible::Heading : QAccessible::StaticText) {}
+  explicit WidgetAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
 
   QAccessible::Role role() const override {
-    return block()->isHeading() ? QAccessible::Heading : QAccessible::StaticText;
+    const QAccessible::Role set = accessibleRole(widget());
+    if (set != QAccessible::NoRole) return set;
+    if (const TextBlock* b = block()) {
+      return b->isHeading() ? QAccessible::Heading : QAccessible::StaticText;
+    }
+    return QAccessibleWidget::role();
   }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) {
-      const QString name = block()->accessibleName();
-      return name.isEmpty() ? block()->text() : name;
-    }
-    return QAccessibleWidget::text(t);
-  }
-
- private:
-  TextBlock* block() const { return static_cast<TextBlock*>(widget()); }
-};
-
-class TapTargetAccessible : public QAccessibleWidget {
- public:
-  explicit TapTargetAccessible(TapTarget* w) : QAccessibleWidget(w, QAccessible::Button) {}
-
-  QAccessible::Role role() const override {
-    switch (target()->role()) {
-      case TapTarget::Role::link: return QAccessible::Link;
-      case TapTarget::Role::heading: return QAccessible::Heading;
-      case TapTarget::Role::button: break;
-    }
-    return QAccessible::Button;
-  }
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) {
-      const QString name = target()->accessibleName();
-      return name.isEmpty() ? innerText(target()) : name;
+      const QString name = widget()->accessibleName();
+      if (!name.isEmpty()) return name;
+      if (const TextBlock* b = block()) return b->text();
+      if (target()) return innerText(widget());
     }
     return QAccessibleWidget::text(t);
   }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
-    s.pressed = target()->isPressed();
-    s.selectable = true;
-    s.selected = target()->isSelected();
+    if (const TapTarget* tap = target()) {
+      s.pressed = tap->isPressed();
+      s.selectable = tap->isTappable() || tap->isSelected();
+      s.selected = tap->isSelected();
+    }
+    if (role() == QAccessible::Link) s.linked = true;
+    if (widget()->property(kHiddenProperty).toBool()) s.invisible = true;
     return s;
   }
   QStringList actionNames() const override {
+    if (!tappable()) return QAccessibleWidget::actionNames();
     return QStringList{pressAction()} + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& name) override {
-    if (name == pressAction()) {
+    if (name == pressAction() && tappable()) {
       target()->activate();
       return;
     }
@@ -75,12 +66,18 @@ class TapTargetAccessible : public QAccessibleWidget {
   }
 
  private:
-  TapTarget* target() const { return static_cast<TapTarget*>(widget()); }
+  TapTarget* target() const { return qobject_cast<TapTarget*>(widget()); }
+  const TextBlock* block() const { return qobject_cast<const TextBlock*>(widget()); }
+  bool tappable() const { return target() && target()->isTappable(); }
 };
 
 QAccessibleInterface* factory(const QString&, QObject* object) {
-  if (auto* t = qobject_cast<TapTarget*>(object)) return new TapTargetAccessible(t);
-  if (auto* b = qobject_cast<TextBlock*>(object)) return new TextBlockAccessible(b);
+  auto* w = qobject_cast<QWidget*>(object);
+  if (!w) return nullptr;
+  if (qobject_cast<TapTarget*>(w) || qobject_cast<TextBlock*>(w) ||
+      w->property(kRoleProperty).isValid() || w->property(kHiddenProperty).isValid()) {
+    return new WidgetAccessible(w);
+  }
   return nullptr;
 }
 
@@ -92,6 +89,24 @@ void installAccessibility() {
     return true;
   }();
   (void)installed;
+}
+
+void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
+  installAccessibility();
+  widget->setProperty(kRoleProperty, int(role));
+}
+
+QAccessible::Role accessibleRole(const QWidget* widget) {
+  const QVariant v = widget->property(kRoleProperty);
+  return v.isValid() ? QAccessible::Role(v.toInt()) : QAccessible::NoRole;
+}
+
+void setAccessibleHidden(QWidget* widget) {
+  installAccessibility();
+  widget->setProperty(kHiddenProperty, true);
+  if (accessibleRole(widget) == QAccessible::NoRole) {
+    setAccessibleRole(widget, QAccessible::Graphic);
+  }
 }
 
 }  // namespace ui

@@ -1,9 +1,22 @@
 #pragma once
-// Accessibility of the toolkit's widgets: TextBlock as static text or heading, TapTarget as
-// button, link or heading with a press action.
+// Accessibility of the custom-painted widgets, through one factory: a TextBlock reads as
+// static text or a heading, a TapTarget as a button, link or heading with a press action,
+// and any widget can be given the role of what it draws, which QAccessibleWidget cannot
+// learn from the painting by itself.
+#include <QAccessible>
+
+class QWidget;
+
 namespace ui {
 
-// Installs the accessibility factory once; the widgets call it when constructed.
+// Installs the factory once; the toolkit's widgets call it when constructed.
 void installAccessibility();
+
+// The role accessibility tools see for `widget` (heading, link, button, static text ...).
+void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+// The role set with setAccessibleRole, or QAccessible::NoRole.
+QAccessible::Role accessibleRole(const QWidget* widget);
+// Hidden from accessibility tools (decorative graphs and images).
+void setAccessibleHidden(QWidget* widget);
 
 }  // namespace ui

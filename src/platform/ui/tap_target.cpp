@@ -10,17 +10,90 @@
 #include "platform/ui/ui_style.h"
 
 namespace ui {
+namespace {
 
-TapTarget::TapTarget(QWidget* parent, Role role) : QWidget(parent), role_(role) {
+constexpr qreal kOverlayRadius = 8;
+constexpr qreal kFocusRingWidth = 2;
+constexpr qreal kFocusRingRadius = 6;
+
+bool fromKeyboard(Qt::FocusReason r) {
+  return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+}
+
+QAccessible::Role accessibleRoleOf(TapTarget::Role role) {
+  switch (role) {
+    case TapTarget::Role::link: return QAccessible::Link;
+    case TapTarget::Role::heading: return QAccessible::Heading;
+    case TapTarget::Role::button: break;
+  }
+  return QAccessible::Button;
+}
+
+// Drawn over its host, which it follows in size; never takes the mouse or the focus.
+class FocusRing : public QWidget {
+ public:
+  explicit FocusRing(TapTarget* host) : QWidget(host), host_(host) {
+    setObjectName(QStringLiteral("focus-ring"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(uiStyle().ink, kFocusRingWidth));
+    p.setBrush(host_->pressColor());
+    const qreal inset = kFocusRingWidth / 2;
+    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kFocusRingRadius,
+                      kFocusRingRadius);
+  }
+
+ private:
+  TapTarget* host_;
+};
+
+}  // namespace
+
+TapTarget::TapTarget(QWidget* parent, Role role) : TapTarget(Feedback::overlay, parent) {
+  setRole(role);
+}
+
+TapTarget::TapTarget(Feedback feedback, QWidget* parent)
+    : QWidget(parent),
+      feedback_(feedback),
+      overlayRadius_(kOverlayRadius),
+      overlay_(feedback == Feedback::overlay) {
   installAccessibility();
-  setFocusPolicy(Qt::StrongFocus);
-  setCursor(Qt::PointingHandCursor);
-  setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::NoFocus);
+  if (overlay_) setAttribute(Qt::WA_Hover);
   connect(uiStyleNotifier(), &UiStyleNotifier::changed, this, [this] { update(); });
 }
 
-void TapTarget::setRole(Role role) { role_ = role; }
-void TapTarget::setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
+void TapTarget::setRole(Role role) {
+  role_ = role;
+  setAccessibleRole(this, accessibleRoleOf(role));
+}
+
+void TapTarget::setOnTap(std::function<void()> onTap) {
+  onTap_ = std::move(onTap);
+  // An overlay target keeps the focus a click gives it; a ring target is reached with Tab,
+  // so a click never leaves it looking focused.
+  if (!onTap_) {
+    setFocusPolicy(Qt::NoFocus);
+    unsetCursor();
+  } else {
+    setFocusPolicy(feedback_ == Feedback::overlay ? Qt::StrongFocus : Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+  }
+}
+
 void TapTarget::setPressColor(std::optional<QColor> color) {
   pressColor_ = color;
   update();
@@ -45,14 +118,15 @@ void TapTarget::setSelected(bool selected) {
 }
 
 bool TapTarget::showsOverlay() const {
-  return overlay_ && isEnabled() && (pressed_ || hovered_ || (keyboardFocus_ && hasFocus()));
+  return overlay_ && isTappable() && isEnabled() &&
+         (pressed_ || hovered_ || (keyboardFocus_ && hasFocus()));
 }
 
 void TapTarget::activate() {
   if (!isEnabled()) return;
-  // The callback may close the view that holds this target.
+  // The callback may replace this handler or close the view that holds this target.
   QPointer<TapTarget> self(this);
-  if (onTap_) onTap_();
+  if (auto call = onTap_) call();
   if (self) emit self->tapped();
 }
 
@@ -74,12 +148,13 @@ void TapTarget::paintOverlay(QPainter& p) {
 }
 
 void TapTarget::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  if (!isTappable() || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
   pressed_ = true;
   update();
 }
 
 void TapTarget::mouseMoveEvent(QMouseEvent* e) {
+  if (!isTappable()) return QWidget::mouseMoveEvent(e);
   const bool inside = rect().contains(e->position().toPoint());
   if (pressed_ != inside && (e->buttons() & Qt::LeftButton)) {
     pressed_ = inside;
@@ -88,7 +163,7 @@ void TapTarget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TapTarget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+  if (!isTappable() || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
   const bool tap = pressed_ && rect().contains(e->position().toPoint());
   pressed_ = false;
   update();
@@ -97,7 +172,7 @@ void TapTarget::mouseReleaseEvent(QMouseEvent* e) {
 
 void TapTarget::keyPressEvent(QKeyEvent* e) {
   const int k = e->key();
-  if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) &&
+  if (isTappable() && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) &&
       !(e->modifiers() & ~Qt::KeypadModifier) && !e->isAutoRepeat()) {
     activate();
     return;
@@ -105,22 +180,26 @@ void TapTarget::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void TapTarget::enterEvent(QEnterEvent*) {
+void TapTarget::enterEvent(QEnterEvent* e) {
   hovered_ = true;
-  update();
+  if (overlay_) update();
+  QWidget::enterEvent(e);
 }
 
-void TapTarget::leaveEvent(QEvent*) {
+void TapTarget::leaveEvent(QEvent* e) {
   hovered_ = false;
-  update();
+  if (overlay_) update();
+  QWidget::leaveEvent(e);
 }
 
 void TapTarget::focusInEvent(QFocusEvent* e) {
-  const auto r = e->reason();
-  keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
-                   r == Qt::ShortcutFocusReason;
+  keyboardFocus_ = fromKeyboard(e->reason());
   update();
   QWidget::focusInEvent(e);
+  if (feedback_ != Feedback::ring || !isTappable() || !keyboardFocus_) return;
+  if (!focusRing_) focusRing_ = new FocusRing(this);
+  focusRing_->raise();
+  focusRing_->show();
 }
 
 void TapTarget::focusOutEvent(QFocusEvent* e) {
@@ -128,6 +207,7 @@ void TapTarget::focusOutEvent(QFocusEvent* e) {
   pressed_ = false;
   update();
   QWidget::focusOutEvent(e);
+  if (focusRing_) focusRing_->hide();
 }
 
 }  // namespace ui

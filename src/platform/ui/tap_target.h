@@ -1,8 +1,12 @@
 #pragma once
-// One click and keyboard (Enter, Space) target: focusable, with a press overlay in the
-// theme's press colour while pressed, hovered or focused from the keyboard, and exposed to
-// accessibility as a button, a link or a heading. Children (texts, icons) may sit inside;
-// subclasses that paint call paintOverlay() last.
+// One click and keyboard (Enter, Space) target, the base of every tappable component. It
+// takes taps, the focus and the pointing cursor only while it has a tap handler, and shows
+// a press in one of two ways:
+//  - overlay: a fill in the theme's press colour while pressed, hovered or focused from the
+//    keyboard (subclasses that paint call paintOverlay() last);
+//  - ring: the subclass paints its own pressed look (isPressed()), and a ring is drawn over
+//    the target and its children while it has the focus from the keyboard.
+// Accessibility sees a button, a link or a heading; children (texts, icons) may sit inside.
 #include <QColor>
 #include <QWidget>
 
@@ -15,12 +19,19 @@ class TapTarget : public QWidget {
   Q_OBJECT
  public:
   enum class Role { button, link, heading };
+  enum class Feedback { overlay, ring };
 
+  // An overlay target with the given accessibility role.
   explicit TapTarget(QWidget* parent = nullptr, Role role = Role::button);
+  // A target that shows `feedback`; its role is set with setRole or ui::setAccessibleRole.
+  TapTarget(Feedback feedback, QWidget* parent);
 
   void setRole(Role role);
   Role role() const { return role_; }
+  // No handler: the widget takes no taps, no focus and passes clicks to its parent.
   void setOnTap(std::function<void()> onTap);
+  bool isTappable() const { return bool(onTap_); }
+  Feedback feedback() const { return feedback_; }
   void setPressColor(std::optional<QColor> color);  // none: uiStyle().press
   QColor pressColor() const;
   // Corner radius of the overlay; < 0 makes it fully rounded (half the height).
@@ -51,15 +62,17 @@ class TapTarget : public QWidget {
   void focusOutEvent(QFocusEvent*) override;
 
  private:
-  Role role_;
+  Feedback feedback_;
+  Role role_ = Role::button;
   std::function<void()> onTap_;
   std::optional<QColor> pressColor_;
-  qreal overlayRadius_ = 8;
-  bool overlay_ = true;
+  qreal overlayRadius_;
+  bool overlay_;
   bool selected_ = false;
   bool pressed_ = false;
   bool hovered_ = false;
   bool keyboardFocus_ = false;
+  QWidget* focusRing_ = nullptr;
 };
 
 }  // namespace ui

@@ -1,5 +1,4 @@
 #include "app/features/about/about_screen.h"
-#include "app/core/navigation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,16 +7,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/core/navigation.h"
 #include "app/core/theme.h"
 #include "app/features/about/store_button.h"
 #include "app/l10n/l.h"
-#include "app/widgets/page_scroll.h"
 #include "app/widgets/app_mark.h"
 #include "app/widgets/flow_box.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/rule.h"
 #include "app/widgets/text_link.h"
 #include "app/widgets/url_open.h"
+#include "platform/ui/accessibility.h"
 
 namespace about {
 namespace {
@@ -69,7 +70,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     return core::headStyle(headingSize()).withColor(q.ink);
   });
   heading_->setObjectName(QStringLiteral("about-heading"));
-  heading_->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(heading_, QAccessible::Heading);
   column_->addWidget(heading_);
   column_->addSpacing(16);
 

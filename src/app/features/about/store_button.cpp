@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "app/widgets/url_open.h"
+#include "platform/ui/accessibility.h"
 
 namespace about {
 namespace {
@@ -11,9 +12,9 @@ constexpr int kIcon = 20, kGap = 8, kPad = 12;
 }
 
 StoreButton::StoreButton(StoreEntry entry, QWidget* parent)
-    : widgets::PaintedWidget(parent), entry_(std::move(entry)) {
+    : Themed(ui::TapTarget::Feedback::ring, parent), entry_(std::move(entry)) {
   setObjectName(QStringLiteral("get-") + entry_.key);
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(entry_.label);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumHeight(kMinHeight);
@@ -28,7 +29,7 @@ void StoreButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   p.setPen(QPen(q.ink, 1));
-  p.setBrush(pressed_ || hasFocus() ? q.press() : QColor(Qt::transparent));
+  p.setBrush(isPressed() || hasFocus() ? q.press() : QColor(Qt::transparent));
   p.drawRoundedRect(box, 10, 10);
 
   label_.setSpans({{entry_.label, ui::TextStyle{.pixelSize = 15, .weight = 800, .color = q.ink}}});

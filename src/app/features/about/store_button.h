@@ -1,12 +1,13 @@
 #pragma once
 // An outlined store button in ink: a small drawn device icon and the label, centred.
 #include "app/features/about/store_links.h"
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
 
 namespace about {
 
-class StoreButton : public widgets::PaintedWidget {
+class StoreButton : public widgets::Themed<ui::TapTarget> {
  public:
   static constexpr int kMinHeight = 58;
 
@@ -22,7 +23,7 @@ class StoreButton : public widgets::PaintedWidget {
   void paintIcon(QPainter& p, const QRectF& box, const QColor& ink) const;
 
   StoreEntry entry_;
-  widgets::TextBlock label_;
+  widgets::TextLayout label_;
 };
 
 }  // namespace about

@@ -11,15 +11,16 @@
 
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
-#include "app/features/auth/failure_message.h"
 #include "app/data/inputs.h"
-#include "app/features/browse_controls/button.h"
+#include "app/features/auth/failure_message.h"
 #include "app/features/auth/form_parts.h"
 #include "app/l10n/l.h"
+#include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/toast.h"
 #include "build_settings.h"
 #include "platform/services/registry.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/modal.h"
 
 namespace auth {
@@ -185,7 +186,7 @@ void EmailAuthScreen::findEmail() {
   col->setSpacing(12);
   auto* title = new widgets::StyledText;
   title->setObjectName("find-email-title");
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.findEmail()](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
   });
@@ -198,13 +199,13 @@ void EmailAuthScreen::findEmail() {
   });
   col->addWidget(body);
   const QString subject = l.findEmail();
-  auto* contact = new browse::Button(l.contactSupport(), browse::ButtonKind::text, [subject] {
+  auto* contact = new widgets::Button(l.contactSupport(), widgets::ButtonKind::text, [subject] {
     QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(buildsettings::kSupportEmail) +
               "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
     if (auto* launcher = data::platformServices().urlLauncher()) launcher->openUrl(mail);
   });
   contact->setObjectName("find-email-contact");
-  auto* ok = new browse::Button(l.ok(), browse::ButtonKind::filled,
+  auto* ok = new widgets::Button(l.ok(), widgets::ButtonKind::filled,
                                 [box] { ui::dismissModal(box); });
   ok->setObjectName("find-email-ok");
   auto* actions = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/reduced_motion.h"
 
 namespace auth {
@@ -14,9 +15,9 @@ constexpr qreal kRadius = 8;
 
 SocialButton::SocialButton(const QString& name, SocialLook look, std::function<void()> onTap,
                            QWidget* parent)
-    : widgets::PaintedWidget(parent), look_(std::move(look)) {
+    : Themed(ui::TapTarget::Feedback::ring, parent), look_(std::move(look)) {
   setObjectName(name);
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(look_.label);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
@@ -57,7 +58,7 @@ void SocialButton::paintEvent(QPaintEvent*) {
   p.setPen(look_.border ? QPen(*look_.border, 1) : QPen(Qt::NoPen));
   p.setBrush(look_.background);
   p.drawRoundedRect(box, kRadius, kRadius);
-  if (pressed_ || hasFocus()) {
+  if (isPressed() || hasFocus()) {
     QColor ink = look_.text;
     ink.setAlphaF(0.1);
     p.setPen(Qt::NoPen);
@@ -93,7 +94,7 @@ void SocialButton::paintMark(QPainter& p, const QRectF& b) const {
   p.save();
   const QPointF c = b.center();
   auto letter = [&](const QString& t, int px, int weight, const QColor& color) {
-    widgets::TextBlock glyph({{t, ui::TextStyle{.pixelSize = qreal(px), .weight = weight,
+    widgets::TextLayout glyph({{t, ui::TextStyle{.pixelSize = qreal(px), .weight = weight,
                                                 .color = color}}},
                              {.maxLines = 1});
     const QSizeF s = glyph.layout(b.width() * 2);

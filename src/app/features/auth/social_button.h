@@ -5,8 +5,9 @@
 #include <QTimer>
 #include <optional>
 
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
 
 namespace auth {
 
@@ -19,7 +20,7 @@ struct SocialLook {
   std::optional<QColor> border;
 };
 
-class SocialButton : public widgets::PaintedWidget {
+class SocialButton : public widgets::Themed<ui::TapTarget> {
  public:
   SocialButton(const QString& name, SocialLook look, std::function<void()> onTap,
                QWidget* parent = nullptr);
@@ -42,7 +43,7 @@ class SocialButton : public widgets::PaintedWidget {
   bool running_ = false;
   int angle_ = 0;
   QTimer spin_;
-  widgets::TextBlock text_;
+  widgets::TextLayout text_;
 };
 
 }  // namespace auth

@@ -1,5 +1,4 @@
 #include "app/features/browse_controls/country_confirm.h"
-#include "app/core/navigation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,13 +7,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/data/inputs.h"
 #include "app/core/countries.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
-#include "app/features/browse_controls/button.h"
+#include "app/data/inputs.h"
 #include "app/l10n/l.h"
+#include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "platform/prefs/store.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/modal.h"
 
 namespace browse {
@@ -44,7 +45,7 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
   col->setSpacing(12);
   auto* title = new widgets::StyledText;
   title->setObjectName(QStringLiteral("country-confirm-title"));
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.myCountryAsk(name)](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
   });
@@ -57,11 +58,11 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
   col->addWidget(why);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  auto* other = new Button(l.myCountryOther(), ButtonKind::text, [box] {
+  auto* other = new widgets::Button(l.myCountryOther(), widgets::ButtonKind::text, [box] {
     ui::closeModal(box, CountryConfirm::kAnswerOther);
   });
   other->setObjectName(QStringLiteral("country-confirm-other"));
-  auto* yes = new Button(l.myCountryYes(), ButtonKind::filled, [box] {
+  auto* yes = new widgets::Button(l.myCountryYes(), widgets::ButtonKind::filled, [box] {
     ui::closeModal(box, CountryConfirm::kAnswerYes);
   });
   yes->setObjectName(QStringLiteral("country-confirm-yes"));

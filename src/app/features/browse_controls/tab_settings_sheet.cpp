@@ -8,13 +8,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/button.h"
 #include "app/l10n/l.h"
+#include "app/widgets/button.h"
 #include "app/widgets/check_box.h"
 #include "app/widgets/labels.h"
-#include "app/widgets/painted_widget.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/tap_target.h"
 
 namespace browse {
 
@@ -125,7 +126,7 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
   col->setContentsMargins(20, 16, 20, 16);
   col->setSpacing(8);
   auto* title = new widgets::StyledText(this);
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.editTabs()](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(20).withColor(ql.ink)}};
   });
@@ -153,11 +154,11 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
 
   auto* bottom = new QHBoxLayout;
   state::Container* c = &this->container();
-  reset_ = new Button(l.tabReset(), ButtonKind::text,
+  reset_ = new widgets::Button(l.tabReset(), widgets::ButtonKind::text,
                       [c] { c->notifier(core::tabPrefsProvider).reset(); },
                       QStringLiteral("↺"), 2, this);
   reset_->setObjectName(QStringLiteral("tab-reset"));
-  auto* ok = new Button(l.ok(), ButtonKind::filled, [this] { ui::dismissModal(this); }, {}, 1,
+  auto* ok = new widgets::Button(l.ok(), widgets::ButtonKind::filled, [this] { ui::dismissModal(this); }, {}, 1,
                         this);
   ok->setObjectName(QStringLiteral("tab-ok"));
   bottom->addWidget(reset_, 1, Qt::AlignLeading);
@@ -197,7 +198,7 @@ void TabSettingsSheet::rebuild() {
     const QString key = prefs.order[i];
     const bool shown = !prefs.hidden.contains(key);
     const bool lastVisible = shown && visible.size() == 1;
-    auto* row = new widgets::PaintedWidget(rowsBox_);
+    auto* row = new ui::TapTarget(ui::TapTarget::Feedback::ring, rowsBox_);
     row->setObjectName(QStringLiteral("tab-row-") + key);
     row->setProperty("tabRow", true);
     row->setProperty("disabledRow", lastVisible);

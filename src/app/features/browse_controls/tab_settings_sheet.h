@@ -9,9 +9,11 @@
 
 class QVBoxLayout;
 
-namespace browse {
-
+namespace widgets {
 class Button;
+}
+
+namespace browse {
 
 // A hidden category becomes visible; a visible one becomes hidden unless fewer than 2 are
 // visible. Returns the new hidden set.
@@ -25,7 +27,7 @@ class TabSettingsSheet : public state::ConsumerWidget {
 
   void toggle(const QString& key);
   void reorder(int a, int b);
-  Button* resetButton() const { return reset_; }
+  widgets::Button* resetButton() const { return reset_; }
 
  protected:
   void rebuild() override;
@@ -34,7 +36,7 @@ class TabSettingsSheet : public state::ConsumerWidget {
   friend class TabRowList;
   QWidget* rowsBox_;
   QVBoxLayout* rows_;
-  Button* reset_;
+  widgets::Button* reset_;
   core::TabPrefs shown_;
   bool built_ = false;
 };

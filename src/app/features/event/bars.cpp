@@ -24,7 +24,7 @@ ui::TextStyle smallStyle(const QColor& color) {
 }  // namespace
 
 Bars::Bars(data::EventFlow flow, QWidget* parent)
-    : PaintedWidget(parent), flow_(std::move(flow)),
+    : Themed(parent), flow_(std::move(flow)),
       locale_(l10n::L::of(this).localeName()) {
   setObjectName(QStringLiteral("glance-bars"));
   // Time runs left to right whatever the reading direction.

@@ -5,8 +5,8 @@
 
 #include "app/data/flow.h"
 #include "app/features/event/glance_geometry.h"
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
 
 namespace services {
 class Timer;
@@ -14,7 +14,7 @@ class Timer;
 
 namespace eventpage {
 
-class Bars : public widgets::PaintedWidget {
+class Bars : public widgets::Themed<QWidget> {
  public:
   static constexpr qreal kStripHeight = 68;
   static constexpr int kHoverDelayMs = 200;
@@ -57,7 +57,7 @@ class Bars : public widgets::PaintedWidget {
 
   data::EventFlow flow_;
   QString locale_;
-  mutable widgets::TextBlock first_, last_, caption_;
+  mutable widgets::TextLayout first_, last_, caption_;
   mutable qreal laidWidth_ = -1;
   mutable qreal lastBox_ = 0;
   int hovered_ = -1;

@@ -45,7 +45,7 @@ QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const Entry
 }  // namespace
 
 EntryRow::EntryRow(EntryRowArgs args, QWidget* parent)
-    : PaintedWidget(parent), args_(std::move(args)) {
+    : Themed(parent), args_(std::move(args)) {
   const data::TimelineEntry& r = args_.record;
   if (args_.fresh) setObjectName(QStringLiteral("new-") + r.id);
   const l10n::L& l = l10n::L::of(this);

@@ -2,7 +2,7 @@
 // One dated record of the timeline: mark, date and confidence, title, description and its
 // sources. A fresh record of a non-quiet event is highlighted.
 #include "app/data/models.h"
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace widgets {
 class StyledText;
@@ -20,7 +20,7 @@ struct EntryRowArgs {
   bool last = false;
 };
 
-class EntryRow : public widgets::PaintedWidget {
+class EntryRow : public widgets::Themed<QWidget> {
  public:
   explicit EntryRow(EntryRowArgs args, QWidget* parent = nullptr);
 

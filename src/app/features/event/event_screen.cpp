@@ -13,19 +13,21 @@
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/event/event_body.h"
-#include "app/features/event/event_slots.h"
 #include "app/features/event/event_sections.h"
+#include "app/features/event/event_slots.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/error_retry.h"
-#include "app/widgets/painted_widget.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
+#include "app/widgets/themed.h"
 #include "platform/router/router.h"
 #include "platform/services/clock.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/reduced_motion.h"
+#include "platform/ui/tap_target.h"
 
 namespace eventpage {
 namespace {
@@ -50,13 +52,14 @@ class EventScroll : public QScrollArea {
 };
 
 // The app bar's share icon, 21 pixels, in ink.
-class ShareButton : public widgets::PaintedWidget {
+class ShareButton : public widgets::Themed<ui::TapTarget> {
  public:
-  explicit ShareButton(std::function<void()> onTap) {
+  explicit ShareButton(std::function<void()> onTap)
+      : Themed(ui::TapTarget::Feedback::ring, nullptr) {
     setObjectName(QStringLiteral("event-share"));
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleRole(QAccessible::Button);
+    ui::setAccessibleRole(this, QAccessible::Button);
     setOnTap(std::move(onTap));
   }
 
@@ -102,7 +105,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(0, 0, 8, 0);
   barRow->setSpacing(0);
-  barRow->addWidget(new browse::AppBar({}, browse::backAction()), 1);
+  barRow->addWidget(new widgets::AppBar({}, widgets::backAction()), 1);
   share_ = new ShareButton([this] {
     const data::EventItem* e = shownValue_.valueOrNull();
     const ShareEvent share = read(shareEventSlot);
@@ -122,7 +125,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   spinner_->setObjectName(QStringLiteral("event-loading"));
   auto* spin = new QVBoxLayout(spinner_);
   spin->addStretch(1);
-  spin->addWidget(new browse::Spinner(28), 0, Qt::AlignHCenter);
+  spin->addWidget(new widgets::Spinner(28), 0, Qt::AlignHCenter);
   spin->addStretch(1);
   pages_->addWidget(spinner_);
   pages_->setCurrentWidget(spinner_);

@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/button.h"
 #include "app/features/event/entry_row.h"
 #include "app/features/event/event_settings.h"
 #include "app/features/event/glance_timeline.h"
 #include "app/features/event/link_group.h"
 #include "app/features/event/report_link.h"
+#include "app/widgets/button.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/meta_line.h"
@@ -19,7 +19,9 @@
 #include "app/widgets/stat_strip.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_link.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/tap_target.h"
 
 namespace eventpage {
 namespace {
@@ -62,12 +64,13 @@ QWidget* checkPlace(const SectionArgs& a) {
 }
 
 // A compact outlined info icon.
-class InfoButton : public widgets::PaintedWidget {
+class InfoButton : public widgets::Themed<ui::TapTarget> {
  public:
-  explicit InfoButton(std::function<void()> onTap) {
+  explicit InfoButton(std::function<void()> onTap)
+      : Themed(ui::TapTarget::Feedback::ring, nullptr) {
     setFixedSize(30, 30);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleRole(QAccessible::Button);
+    ui::setAccessibleRole(this, QAccessible::Button);
     setOnTap(std::move(onTap));
   }
 
@@ -151,7 +154,7 @@ QWidget* buildHead(const SectionArgs& a) {
   StyledText* title = text(widgets::keepAll(e.title), [](const core::Ql& ql) {
     return core::headStyle(28, {.color = ql.ink});
   }, "event-title");
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   c->addWidget(title);
   if (e.translated) {
     c->addSpacing(6);
@@ -297,7 +300,7 @@ void showConfidenceHelp(QWidget* context) {
     return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = ql.ink};
   }));
   auto* ok =
-      new browse::Button(l.ok(), browse::ButtonKind::text, [box] { ui::dismissModal(box); });
+      new widgets::Button(l.ok(), widgets::ButtonKind::text, [box] { ui::dismissModal(box); });
   ok->setObjectName(QStringLiteral("confidence-help-ok"));
   c->addWidget(ok, 0, Qt::AlignTrailing);
   [](QWidget* parent, QWidget* content) -> QCoro::Task<void> {

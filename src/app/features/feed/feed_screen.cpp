@@ -1,15 +1,14 @@
 #include "app/features/feed/feed_screen.h"
-#include "app/core/navigation.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/core/navigation.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/browse_controls/country_confirm.h"
 #include "app/features/browse_controls/photo_pick.h"
 #include "app/features/browse_controls/scope_selector.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/browse_controls/tab_settings_sheet.h"
 #include "app/l10n/l.h"
 #include "app/widgets/chip_tab.h"
@@ -25,8 +24,10 @@
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/routes.h"
 #include "app/widgets/sec_head.h"
+#include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_link.h"
+#include "platform/ui/accessibility.h"
 
 namespace feed {
 namespace {
@@ -69,9 +70,9 @@ QWidget* onThisDaySection(const QList<data::OnThisDay>& rows) {
 }  // namespace
 
 OnThisDayRow::OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* parent)
-    : widgets::PaintedWidget(parent), last_(last) {
+    : Themed(ui::TapTarget::Feedback::ring, parent), last_(last) {
   setObjectName(QStringLiteral("on-this-day-row"));
-  setAccessibleRole(QAccessible::Link);
+  ui::setAccessibleRole(this, QAccessible::Link);
   setAccessibleName(row.title);
   setOnTap([id = row.event_id] { core::pushLocation(widgets::eventRoute(id)); });
   const l10n::L& l = l10n::L::of(this);
@@ -99,7 +100,7 @@ OnThisDayRow::OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* paren
 
 void OnThisDayRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (pressed_) p.fillRect(rect(), ql().press());
+  if (isPressed()) p.fillRect(rect(), ql().press());
   if (!last_) p.fillRect(QRect(0, height() - 1, width(), 1), ql().line);
 }
 
@@ -125,7 +126,7 @@ QWidget* FeedScreen::buildHeader() {
   col->setSpacing(12);
   auto* title = new widgets::StyledText;
   title->setObjectName(QStringLiteral("feed-title"));
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.tabLive()](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(26).withColor(ql.ink)}};
   });
@@ -231,7 +232,7 @@ void FeedScreen::rebuild() {
   items = ads::withNativeAds(sections);
   const QList<data::Photo> credits = browse::photosInOrder(photoOrder, photos);
   if (!credits.isEmpty()) items << browse::padded(new widgets::PhotoCreditsLine(credits), 16);
-  if (b.pending) items << browse::centredSpinner(16, 16, 24);
+  if (b.pending) items << widgets::centredSpinner(16, 16, 24);
   list_->setBody(items);
 }
 

@@ -5,9 +5,10 @@
 
 #include "app/data/list_rows.h"
 #include "app/features/feed/feed_logic.h"
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 #include "platform/router/route.h"
 #include "platform/state/state.h"
+#include "platform/ui/tap_target.h"
 
 namespace browse {
 class BrowseList;
@@ -18,7 +19,7 @@ class FlowBox;
 
 namespace feed {
 
-class OnThisDayRow : public widgets::PaintedWidget {
+class OnThisDayRow : public widgets::Themed<ui::TapTarget> {
  public:
   OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* parent = nullptr);
   bool last() const { return last_; }

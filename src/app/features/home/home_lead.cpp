@@ -1,10 +1,10 @@
 #include "app/features/home/home_lead.h"
-#include "app/core/navigation.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "app/core/navigation.h"
 #include "app/data/flow.h"
 #include "app/data/providers.h"
 #include "app/l10n/l.h"
@@ -16,6 +16,7 @@
 #include "app/widgets/meta_line.h"
 #include "app/widgets/routes.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 
 namespace home {
 
@@ -47,7 +48,7 @@ HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
   col->addWidget(top);
   auto* title = new widgets::StyledText(this);
   title->setObjectName(QStringLiteral("home-lead-title"));
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   title->setOptions({.maxLines = 4});
   title->setBuild([t = widgets::keepAll(event_.title), size = wide ? 44 : 30](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(size).withColor(ql.ink)}};

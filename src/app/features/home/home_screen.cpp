@@ -1,6 +1,4 @@
 #include "app/features/home/home_screen.h"
-#include "app/core/navigation.h"
-#include "app/core/settings.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -9,18 +7,19 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "app/core/navigation.h"
+#include "app/core/settings.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/button.h"
 #include "app/features/browse_controls/country_confirm.h"
 #include "app/features/browse_controls/local_time.h"
 #include "app/features/browse_controls/nav.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/home/home_lead.h"
 #include "app/features/ranking/rank_list.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_mark.h"
+#include "app/widgets/button.h"
 #include "app/widgets/empty_note.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/event_rows.h"
@@ -28,6 +27,7 @@
 #include "app/widgets/photo_credits_line.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/sec_head.h"
+#include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_link.h"
 #include "platform/intl/date_format.h"
@@ -135,7 +135,7 @@ QWidget* HomeScreen::buildHead() {
   field_->setMinimumHeight(44);
   field_->addAction(searchIcon(core::Ql::of(this).muted), QLineEdit::LeadingPosition);
   connect(field_, &QLineEdit::returnPressed, this, [this] { go(); });
-  auto* button = new browse::Button(l.search(), browse::ButtonKind::filled, [this] { go(); });
+  auto* button = new widgets::Button(l.search(), widgets::ButtonKind::filled, [this] { go(); });
   button->setObjectName(QStringLiteral("home-search-button"));
   searchButton_ = button;
   button->setMaximumWidth(110);
@@ -220,7 +220,7 @@ QWidget* HomeScreen::rankBlock() {
         return 0;
       },
       [&] {
-        col->addWidget(browse::centredSpinner(24, 24, 22));
+        col->addWidget(widgets::centredSpinner(24, 24, 22));
         return 0;
       });
   return new widgets::Panel(box);

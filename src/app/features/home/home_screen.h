@@ -14,12 +14,12 @@ namespace l10n {
 class L;
 }
 namespace widgets {
+class Button;
 class StyledText;
 }
 
 namespace browse {
 class BrowseList;
-class Button;
 }
 
 namespace home {
@@ -55,7 +55,7 @@ class HomeScreen : public state::ConsumerWidget {
   QLineEdit* field_ = nullptr;
   widgets::StyledText* name_ = nullptr;
   widgets::StyledText* date_ = nullptr;
-  browse::Button* searchButton_ = nullptr;
+  widgets::Button* searchButton_ = nullptr;
   QString headLang_;
   QWidget* markRow_ = nullptr;
   QWidget* stats_ = nullptr;

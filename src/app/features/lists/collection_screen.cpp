@@ -4,14 +4,14 @@
 
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/app_bar.h"
 #include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/lists/list_parts.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
 
 namespace lists {
 
@@ -21,7 +21,7 @@ CollectionScreen::CollectionScreen(QString kind, QString name, QWidget* parent,
   setObjectName(QStringLiteral("collection-screen"));
   list_ = new browse::BrowseList(32);
   list_->setOnRefresh([this] { return refresh(); });
-  auto* scaffold = new widgets::QlScaffold(list_, new browse::AppBar({}, browse::backAction()),
+  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction()),
                                            nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +69,7 @@ void CollectionScreen::rebuild() {
         return 0;
       },
       [&] {
-        items << browse::centredSpinner(120, 16, 28);
+        items << widgets::centredSpinner(120, 16, 28);
         return 0;
       });
   list_->setBody(items);

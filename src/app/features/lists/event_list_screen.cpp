@@ -5,20 +5,20 @@
 
 #include "app/data/event_list.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/app_bar.h"
 #include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/button.h"
 #include "app/features/browse_controls/nav.h"
 #include "app/features/browse_controls/photo_pick.h"
 #include "app/features/browse_controls/scope_selector.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/lists/list_parts.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/button.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/photo_credits_line.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
 #include "app/widgets/text_link.h"
 
 namespace lists {
@@ -64,7 +64,7 @@ EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container
   list_->addHead(head);
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
 
-  auto* scaffold = new widgets::QlScaffold(list_, new browse::AppBar({}, browse::backAction()),
+  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction()),
                                            nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +100,7 @@ void EventListScreen::rebuild() {
   if (firstLoad || (!page && !value.hasError())) {
     cards_.clear();
     cardIds_.clear();
-    items << browse::centredSpinner(80, 16, 28);
+    items << widgets::centredSpinner(80, 16, 28);
   } else if (value.hasError() && (!page || !value.isLoading())) {
     // A failed refresh shows the failure too, not the cards it could not renew.
     cards_.clear();
@@ -142,13 +142,13 @@ void EventListScreen::rebuild() {
     const QString kind = kind_;
     auto more = [cc, kind] { cc->notifier(data::eventListProvider(kind)).loadMore(); };
     if (page->loadingMore) {
-      items << browse::centredSpinner(16, 16, 24);
+      items << widgets::centredSpinner(16, 16, 24);
     } else if (page->failed) {
-      auto* b = new browse::Button(l.retry(), browse::ButtonKind::text, more);
+      auto* b = new widgets::Button(l.retry(), widgets::ButtonKind::text, more);
       b->setObjectName(QStringLiteral("list-retry"));
       items << centred(b);
     } else if (page->hasMore) {
-      auto* b = new browse::Button(l.loadMore(), browse::ButtonKind::outlined, more);
+      auto* b = new widgets::Button(l.loadMore(), widgets::ButtonKind::outlined, more);
       b->setObjectName(QStringLiteral("list-load-more"));
       items << centred(b);
     }

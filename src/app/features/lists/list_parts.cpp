@@ -5,13 +5,14 @@
 
 #include "app/l10n/l.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 
 namespace lists {
 
 QWidget* listHeading(const QString& title) {
   auto* t = new widgets::StyledText;
   t->setObjectName(QStringLiteral("list-title"));
-  t->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(t, QAccessible::Heading);
   t->setBuild([title](const core::Ql& ql) {
     return QList<widgets::Span>{{title, core::headStyle(26).withColor(ql.ink)}};
   });

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/ui/accessibility.h"
+
 namespace onboarding {
 namespace {
 constexpr qreal kRadius = 12;
@@ -11,9 +13,9 @@ constexpr int kMark = 20;
 }  // namespace
 
 LanguageRow::LanguageRow(QString key, QString name, QWidget* parent)
-    : widgets::PaintedWidget(parent), key_(std::move(key)), name_(std::move(name)) {
+    : Themed(ui::TapTarget::Feedback::ring, parent), key_(std::move(key)), name_(std::move(name)) {
   setObjectName(QStringLiteral("language-") + key_);
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(name_);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -36,7 +38,7 @@ void LanguageRow::paintEvent(QPaintEvent*) {
   p.setPen(QPen(selected_ ? q.ink : q.line, bw));
   p.setBrush(q.surface);
   p.drawRoundedRect(box, kRadius, kRadius);
-  if (pressed_ || hasFocus()) {
+  if (isPressed() || hasFocus()) {
     p.setPen(Qt::NoPen);
     p.setBrush(q.press());
     p.drawRoundedRect(box, kRadius, kRadius);

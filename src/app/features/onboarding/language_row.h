@@ -1,12 +1,13 @@
 #pragma once
 // One language of the language list: its own name on a surface tile; the selected row has
 // a stronger border and a check mark at its end.
-#include "app/widgets/painted_widget.h"
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
 
 namespace onboarding {
 
-class LanguageRow : public widgets::PaintedWidget {
+class LanguageRow : public widgets::Themed<ui::TapTarget> {
  public:
   LanguageRow(QString key, QString name, QWidget* parent = nullptr);
 
@@ -23,7 +24,7 @@ class LanguageRow : public widgets::PaintedWidget {
  private:
   QString key_, name_;
   bool selected_ = false;
-  widgets::TextBlock text_;
+  widgets::TextLayout text_;
 };
 
 }  // namespace onboarding

@@ -1,23 +1,26 @@
 #include "app/features/onboarding/language_screen.h"
-#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/core/locale_settings.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
-#include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/button.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/button.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
-#include "app/widgets/page_scroll.h"
+#include "app/widgets/app_bar.h"
+#include "app/widgets/button.h"
 #include "app/widgets/double_rule.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
+#include "platform/ui/accessibility.h"
 
 namespace onboarding {
 namespace {
@@ -108,7 +111,7 @@ void LanguageScreen::rebuildTop() {
   delete bottom_;
   const l10n::L& l = *catalog_;
   if (inSettings_) {
-    top_ = new browse::AppBar(l.language(), browse::backAction());
+    top_ = new widgets::AppBar(l.language(), widgets::backAction());
     topHolder_->addWidget(top_);
     return;
   }
@@ -126,7 +129,7 @@ void LanguageScreen::rebuildTop() {
   head->addWidget(icon);
   auto* title = text(l.chooseLanguage(), core::serifStyle(28), top_);
   title->setObjectName(QStringLiteral("language-title"));
-  title->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title, QAccessible::Heading);
   head->addWidget(title);
   head->addWidget(new widgets::DoubleRule(top_));
   topHolder_->addWidget(top_);
@@ -134,7 +137,7 @@ void LanguageScreen::rebuildTop() {
   bottom_ = new QWidget;
   auto* foot = new QHBoxLayout(bottom_);
   foot->setContentsMargins(20, 8, 20, 20);
-  auto* button = new browse::Button(l.continueBtn(), browse::ButtonKind::filled,
+  auto* button = new widgets::Button(l.continueBtn(), widgets::ButtonKind::filled,
                                     [this] { confirm(); });
   button->setObjectName(QStringLiteral("language-continue"));
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,11 +1,11 @@
 #include "app/features/ranking/rank_list.h"
-#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/core/navigation.h"
 #include "app/data/providers.h"
 #include "app/l10n/l.h"
 #include "app/widgets/date_line.h"
@@ -15,6 +15,7 @@
 #include "app/widgets/meta_line.h"
 #include "app/widgets/routes.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 
 namespace ranking {
 namespace {
@@ -33,7 +34,7 @@ class TextColumn : public QWidget {
 
 }  // namespace
 
-RankMove::RankMove(const data::RankItem& row, QWidget* parent) : widgets::PaintedWidget(parent) {
+RankMove::RankMove(const data::RankItem& row, QWidget* parent) : Themed(parent) {
   setObjectName(QStringLiteral("rank-move"));
   if (!row.prev_rank) {
     kind_ = Kind::fresh;
@@ -92,9 +93,9 @@ void RankMove::paintEvent(QPaintEvent*) {
 }
 
 RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow, QWidget* parent)
-    : widgets::PaintedWidget(parent), row_(row), flow_(std::move(flow)) {
+    : Themed(ui::TapTarget::Feedback::ring, parent), row_(row), flow_(std::move(flow)) {
   setObjectName(QStringLiteral("rank-row"));
-  setAccessibleRole(QAccessible::Link);
+  ui::setAccessibleRole(this, QAccessible::Link);
   setOnTap([id = row_.event_id] { core::pushLocation(widgets::eventRoute(id)); });
   const l10n::L& l = l10n::L::of(this);
 
@@ -149,7 +150,7 @@ bool RankRow::sparklineShown() const { return sparkline_ && !sparkline_->isHidde
 
 void RankRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (pressed_) p.fillRect(rect(), ql().press());
+  if (isPressed()) p.fillRect(rect(), ql().press());
   p.fillRect(QRect(0, height() - 1, width(), 1), ql().line);
 }
 

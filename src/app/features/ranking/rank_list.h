@@ -6,8 +6,9 @@
 
 #include "app/data/flow.h"
 #include "app/data/list_rows.h"
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 #include "platform/state/state.h"
+#include "platform/ui/tap_target.h"
 
 class QVBoxLayout;
 
@@ -18,7 +19,7 @@ class DateLine;
 
 namespace ranking {
 
-class RankMove : public widgets::PaintedWidget {
+class RankMove : public widgets::Themed<QWidget> {
  public:
   enum class Kind { none, fresh, up, down };
   explicit RankMove(const data::RankItem& row, QWidget* parent = nullptr);
@@ -34,7 +35,7 @@ class RankMove : public widgets::PaintedWidget {
   qint64 change_ = 0;
 };
 
-class RankRow : public widgets::PaintedWidget {
+class RankRow : public widgets::Themed<ui::TapTarget> {
  public:
   static constexpr int kSparklineMinWidth = 190;
   RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,

@@ -5,18 +5,18 @@
 #include "app/data/clock.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/app_bar.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/browse_controls/scope_selector.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/ranking/rank_labels.h"
 #include "app/features/ranking/rank_list.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/empty_note.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/rule.h"
 #include "app/widgets/seg_choice.h"
+#include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
 
 namespace ranking {
@@ -60,7 +60,7 @@ RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
   list_->setOnRefresh([this] { return refresh(); });
   col->addWidget(list_, 1);
 
-  auto* scaffold = new widgets::QlScaffold(body, new browse::AppBar(l.rankingTitle(), {}),
+  auto* scaffold = new widgets::QlScaffold(body, new widgets::AppBar(l.rankingTitle(), {}),
                                            nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +115,7 @@ void RankingScreen::rebuild() {
         return 0;
       },
       [&] {
-        items << browse::centredSpinner(80, 16, 28);
+        items << widgets::centredSpinner(80, 16, 28);
         return 0;
       });
   list_->setBody(items);

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "platform/ui/accessibility.h"
+
 namespace recall {
 
 widgets::StyledText* heading(const QString& text, const QString& key, qreal size) {
   auto* t = new widgets::StyledText;
   if (!key.isEmpty()) t->setObjectName(key);
-  t->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(t, QAccessible::Heading);
   t->setBuild([text, size](const core::Ql& q) {
     return QList<widgets::Span>{{text, core::serifStyle(size).withColor(q.ink)}};
   });
@@ -41,9 +43,10 @@ void FieldBox::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 12, 12);
 }
 
-SearchIcon::SearchIcon(const QString& tooltip) {
+SearchIcon::SearchIcon(const QString& tooltip)
+    : Themed(ui::TapTarget::Feedback::ring, nullptr) {
   setObjectName(QStringLiteral("recall-search"));
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(tooltip);
   setToolTip(tooltip);
   setFocusPolicy(Qt::StrongFocus);
@@ -54,7 +57,7 @@ void SearchIcon::paintEvent(QPaintEvent*) {
   const core::Ql q = ql();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (pressed_ || hasFocus()) {
+  if (isPressed() || hasFocus()) {
     p.setPen(Qt::NoPen);
     p.setBrush(q.press());
     p.drawEllipse(QRectF(rect()));
@@ -67,7 +70,7 @@ void SearchIcon::paintEvent(QPaintEvent*) {
 
 ActionChip::ActionChip(const QString& label) {
   setObjectName(QStringLiteral("recall-example"));
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setFocusPolicy(Qt::StrongFocus);
   setPadding(QMarginsF(14, 8, 14, 8));
   setOptions({.maxLines = 1});
@@ -81,14 +84,14 @@ void ActionChip::paintBackground(QPainter& p) {
   const core::Ql q = ql();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(q.edge(), 1));
-  p.setBrush(pressed_ || hasFocus() ? q.press() : q.surface);
+  p.setBrush(isPressed() || hasFocus() ? q.press() : q.surface);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
 }
 
 RecentRow::RecentRow(const QString& text) {
   setObjectName(QStringLiteral("recall-recent"));
-  setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(text);
   setFocusPolicy(Qt::StrongFocus);
   setPadding(QMarginsF(30, 10, 4, 10));
@@ -102,7 +105,7 @@ RecentRow::RecentRow(const QString& text) {
 void RecentRow::paintBackground(QPainter& p) {
   const core::Ql q = ql();
   p.setRenderHint(QPainter::Antialiasing);
-  if (pressed_ || hasFocus()) p.fillRect(rect(), q.press());
+  if (isPressed() || hasFocus()) p.fillRect(rect(), q.press());
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const QPointF c(rtl ? width() - 12 : 12, height() / 2.0);
   p.setPen(QPen(q.muted, 1.6, Qt::SolidLine, Qt::RoundCap));

@@ -1,8 +1,9 @@
 #pragma once
 // The recall screen's own widgets: texts, the field's box, the search icon button,
 // example chips and recent-search rows.
-#include "app/widgets/painted_widget.h"
 #include "app/widgets/styled_text.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
 
 namespace recall {
 
@@ -11,7 +12,7 @@ widgets::StyledText* mutedText(const QString& text, const QString& key);
 
 // The rounded surface box around the field.
 // It is the field's only frame, drawn stronger while the field inside has the focus.
-class FieldBox : public widgets::PaintedWidget {
+class FieldBox : public widgets::Themed<QWidget> {
  public:
   FieldBox();
 
@@ -20,7 +21,7 @@ class FieldBox : public widgets::PaintedWidget {
 };
 
 // A magnifier that runs the search.
-class SearchIcon : public widgets::PaintedWidget {
+class SearchIcon : public widgets::Themed<ui::TapTarget> {
  public:
   explicit SearchIcon(const QString& tooltip);
   QSize sizeHint() const override { return {36, 36}; }

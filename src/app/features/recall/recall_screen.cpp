@@ -1,5 +1,4 @@
 #include "app/features/recall/recall_screen.h"
-#include "app/core/navigation.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -9,21 +8,22 @@
 #include <QVBoxLayout>
 
 #include "app/core/locale_settings.h"
+#include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
-#include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/recall/recall_field.h"
 #include "app/features/recall/recall_parts.h"
 #include "app/l10n/l.h"
-#include "app/widgets/page_scroll.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/link_chip.h"
+#include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/rotating_hint.h"
 #include "app/widgets/routes.h"
+#include "app/widgets/spinner.h"
 #include "platform/router/router.h"
 
 namespace recall {
@@ -95,7 +95,7 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent,
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("recall-scroll"));
   auto* frame = new widgets::QlScaffold(
-      scroll, new browse::AppBar(l.tabRecall(), browse::backAction()), nullptr, 920, this);
+      scroll, new widgets::AppBar(l.tabRecall(), widgets::backAction()), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -257,7 +257,7 @@ void RecallScreen::showResults() {
   c->setContentsMargins(0, 0, 0, 0);
   c->setSpacing(12);
   if (loading_) {
-    c->addWidget(browse::centredSpinner(24, 24));
+    c->addWidget(widgets::centredSpinner(24, 24));
   } else {
     c->addWidget(heading(l.recordedEvents(), QStringLiteral("recall-results-title"), 20));
     const QList<data::EventItem> events = dbOnly();

@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "app/core/theme.h"
-#include "app/features/browse_controls/app_bar.h"
 #include "app/features/shell/menu_items.h"
 #include "app/features/shell/shell_button.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 
 namespace shell {
 
@@ -25,7 +25,7 @@ PlaceholderPage::PlaceholderPage(const QString& route, QWidget* parent)
           qOverload<>(&QWidget::update));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new browse::AppBar({}, browse::backAction()));
+  column->addWidget(new widgets::AppBar({}, widgets::backAction()));
   column->addStretch(1);
 }
 

@@ -2,14 +2,15 @@
 
 #include <QPainter>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/reduced_motion.h"
 
 namespace whatsnew {
 
 PageDots::PageDots(int count, QWidget* parent)
-    : widgets::PaintedWidget(parent), widths_(std::max(0, count)) {
+    : Themed(parent), widths_(std::max(0, count)) {
   setObjectName(QStringLiteral("whats-new-dots"));
-  setAccessibleRole(QAccessible::StaticText);
+  ui::setAccessibleRole(this, QAccessible::StaticText);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(int(kHeight) + 12);
   anim_.setDuration(kDotMs);

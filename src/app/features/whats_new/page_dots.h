@@ -4,11 +4,11 @@
 #include <QVariantAnimation>
 #include <QVector>
 
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 namespace whatsnew {
 
-class PageDots : public widgets::PaintedWidget {
+class PageDots : public widgets::Themed<QWidget> {
  public:
   static constexpr int kDotMs = 180;
   static constexpr qreal kWide = 18, kNarrow = 6, kHeight = 6, kGap = 3;

@@ -1,14 +1,14 @@
 #include "app/features/whats_new/tour_gate_screen.h"
-#include "app/core/navigation.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/spinner.h"
+#include "app/core/navigation.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "app/features/whats_new/whats_new_source.h"
 #include "app/l10n/l.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
 #include "platform/router/router.h"
 
 namespace whatsnew {
@@ -35,7 +35,7 @@ void TourGateScreen::rebuild() {
     auto* centre = new QWidget;
     auto* c = new QVBoxLayout(centre);
     c->addStretch();
-    c->addWidget(browse::centredSpinner());
+    c->addWidget(widgets::centredSpinner());
     c->addStretch();
     spinner_ = new widgets::QlScaffold(centre);
     spinner_->setObjectName(QStringLiteral("tour-loading"));

@@ -6,6 +6,7 @@
 
 #include "app/widgets/keep_all.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/network_image.h"
 
 namespace whatsnew {
@@ -14,7 +15,7 @@ constexpr int kSide = 20, kTop = 6, kBottom = 14, kGap = 20, kRadius = 14;
 }
 
 WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
-    : widgets::PaintedWidget(parent), item_(std::move(item)) {
+    : Themed(parent), item_(std::move(item)) {
   setObjectName(QStringLiteral("whats-new-card"));
 
   image_ = new ui::NetworkImage(this);
@@ -31,7 +32,7 @@ WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
   column->setSpacing(8);
   title_ = new widgets::StyledText(text);
   title_->setObjectName(QStringLiteral("whats-new-card-title"));
-  title_->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(title_, QAccessible::Heading);
   title_->setOptions({.maxLines = 2});
   title_->setBuild([t = widgets::keepAll(item_.title)](const core::Ql& q) {
     return QList<widgets::Span>{{t, core::headStyle(23).withColor(q.ink)}};

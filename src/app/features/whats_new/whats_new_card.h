@@ -1,7 +1,7 @@
 #pragma once
 // One card of the deck: the picture filling what the text leaves, then the title and body.
 #include "app/data/whats_new_items.h"
-#include "app/widgets/painted_widget.h"
+#include "app/widgets/themed.h"
 
 class QScrollArea;
 
@@ -14,7 +14,7 @@ class StyledText;
 
 namespace whatsnew {
 
-class WhatsNewCard : public widgets::PaintedWidget {
+class WhatsNewCard : public widgets::Themed<QWidget> {
  public:
   explicit WhatsNewCard(data::WhatsNewItem item, QWidget* parent = nullptr);
 

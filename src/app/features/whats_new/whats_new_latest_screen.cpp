@@ -2,14 +2,14 @@
 
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/app_bar.h"
-#include "app/features/browse_controls/spinner.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "app/features/whats_new/whats_new_source.h"
 #include "app/l10n/l.h"
+#include "app/widgets/app_bar.h"
 #include "app/widgets/empty_note.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/spinner.h"
 
 namespace whatsnew {
 
@@ -63,7 +63,7 @@ void WhatsNewLatestScreen::rebuild() {
         auto* centre = new QWidget;
         auto* c = new QVBoxLayout(centre);
         c->addStretch();
-        c->addWidget(browse::centredSpinner());
+        c->addWidget(widgets::centredSpinner());
         c->addStretch();
         show(Shown::loading, centre);
       });
@@ -75,7 +75,7 @@ void WhatsNewLatestScreen::show(Shown kind, QWidget* content) {
   if (kind == Shown::cards) {
     content_ = content;  // the deck has its own header
   } else {
-    content_ = new widgets::QlScaffold(content, new browse::AppBar(title(), browse::backAction()));
+    content_ = new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction()));
   }
   layout()->addWidget(content_);
 }

@@ -1,5 +1,4 @@
 #include "app/features/whats_new/whats_new_screen.h"
-#include "app/core/navigation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/core/navigation.h"
 #include "app/features/whats_new/card_pager.h"
 #include "app/features/whats_new/page_dots.h"
 #include "app/features/whats_new/whats_new_card.h"
@@ -19,6 +19,7 @@
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
+#include "platform/ui/accessibility.h"
 
 namespace whatsnew {
 namespace {
@@ -30,7 +31,7 @@ class InkButton : public widgets::StyledText {
  public:
   InkButton() {
     setObjectName(QStringLiteral("whats-new-next"));
-    setAccessibleRole(QAccessible::Button);
+    ui::setAccessibleRole(this, QAccessible::Button);
     setFocusPolicy(Qt::StrongFocus);
     setPadding(QMarginsF(16, 14, 16, 14));
     setOptions({.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
@@ -55,7 +56,7 @@ class InkButton : public widgets::StyledText {
     p.setPen(Qt::NoPen);
     p.setBrush(q.ink);
     p.drawRoundedRect(QRectF(rect()), 10, 10);
-    if (pressed_ || hasFocus()) {
+    if (isPressed() || hasFocus()) {
       QColor veil = q.bg;
       veil.setAlphaF(0.12);
       p.setBrush(veil);
@@ -131,7 +132,7 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
   header->setContentsMargins(20, 0, 10, 0);
   auto* heading = new widgets::StyledText;
   heading->setObjectName(QStringLiteral("whats-new-title"));
-  heading->setAccessibleRole(QAccessible::Heading);
+  ui::setAccessibleRole(heading, QAccessible::Heading);
   heading->setOptions({.maxLines = 1});
   heading->setBuild([t = title.value_or(l.whatsNewTitle())](const core::Ql& q) {
     return QList<widgets::Span>{
@@ -140,7 +141,7 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
   header->addWidget(heading, 1);
   auto* skip = new widgets::StyledText;
   skip->setObjectName(QStringLiteral("whats-new-skip"));
-  skip->setAccessibleRole(QAccessible::Button);
+  ui::setAccessibleRole(skip, QAccessible::Button);
   skip->setAccessibleName(l.whatsNewSkip());
   skip->setFocusPolicy(Qt::StrongFocus);
   skip->setPadding(QMarginsF(12, 12, 12, 12));

@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/spinner.h"
+#include "app/widgets/spinner.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -6,15 +6,16 @@
 #include "app/core/theme.h"
 #include "platform/ui/reduced_motion.h"
 
-namespace browse {
+namespace widgets {
 
-Spinner::Spinner(int size, QWidget* parent) : QWidget(parent), size_(size) {
+Spinner::Spinner(int size, QWidget* parent, const SpinnerStyle& st)
+    : QWidget(parent), size_(size), st_(st) {
   setObjectName(QStringLiteral("spinner"));
   setFixedSize(size, size);
   setAccessibleName(QStringLiteral("progress"));
-  timer_.setInterval(16);
+  timer_.setInterval(st_.frameMs);
   connect(&timer_, &QTimer::timeout, this, [this] {
-    angle_ = (angle_ + 8) % 360;
+    angle_ = (angle_ + st_.degreesPerFrame) % 360;
     update();
   });
 }
@@ -27,11 +28,11 @@ void Spinner::hideEvent(QHideEvent*) { timer_.stop(); }
 void Spinner::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const qreal w = std::max(2.0, size_ / 10.0);
+  const qreal w = std::max(st_.minStroke, size_ / 10.0);
   QPen pen(core::Ql::of(this).ink, w, Qt::SolidLine, Qt::RoundCap);
   p.setPen(pen);
   const QRectF r = QRectF(rect()).adjusted(w, w, -w, -w);
-  p.drawArc(r, -angle_ * 16, 270 * 16);
+  p.drawArc(r, -angle_ * 16, st_.arcDegrees * 16);  // Qt angles are in 1/16 degree
 }
 
 QWidget* centredSpinner(int above, int below, int size) {
@@ -45,4 +46,4 @@ QWidget* centredSpinner(int above, int below, int size) {
   return row;
 }
 
-}  // namespace browse
+}  // namespace widgets

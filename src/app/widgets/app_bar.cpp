@@ -1,46 +1,49 @@
-#include "app/features/browse_controls/app_bar.h"
-#include "app/core/navigation.h"
+#include "app/widgets/app_bar.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 
+#include "app/core/navigation.h"
 #include "app/core/theme.h"
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
+#include "platform/ui/accessibility.h"
 
-namespace browse {
+namespace widgets {
 
-AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), title_(std::move(title)) {
+AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent,
+               const AppBarStyle& st)
+    : QWidget(parent), title_(std::move(title)), st_(st) {
   setObjectName(QStringLiteral("app-bar"));
-  setFixedHeight(52);
+  setFixedHeight(st_.height);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(8, 0, 16, 0);
-  row->setSpacing(4);
+  row->setContentsMargins(st_.margins);
+  row->setSpacing(st_.spacing);
   if (onBack) {
-    auto* back = new widgets::StyledText(this);
+    auto* back = new StyledText(this);
     back_ = back;
     back->setObjectName(QStringLiteral("app-bar-back"));
-    back->setAccessibleRole(QAccessible::Button);
+    ui::setAccessibleRole(back, QAccessible::Button);
     back->setAccessibleName(QStringLiteral("Back"));
-    back->setPadding(QMarginsF(10, 8, 10, 8));
+    back->setPadding(st_.backPadding);
     back->setOnTap(std::move(onBack));
     back->setBuild([this](const core::Ql& ql) {
       const bool rtl = layoutDirection() == Qt::RightToLeft;
-      ui::TextStyle s{.pixelSize = 22, .weight = 500, .color = ql.ink};
-      return QList<widgets::Span>{{rtl ? QStringLiteral("→") : QStringLiteral("←"), s}};
+      ui::TextStyle s{.pixelSize = st_.backGlyphSize, .weight = st_.backGlyphWeight,
+                      .color = ql.ink};
+      return QList<Span>{{rtl ? QStringLiteral("→") : QStringLiteral("←"), s}};
     });
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(back);
   }
   if (!title_.isEmpty()) {
-    auto* t = new widgets::StyledText(this);
+    auto* t = new StyledText(this);
     t->setObjectName(QStringLiteral("app-bar-title"));
-    t->setAccessibleRole(QAccessible::Heading);
+    ui::setAccessibleRole(t, QAccessible::Heading);
     t->setOptions({.maxLines = 1});
-    t->setBuild([title = title_](const core::Ql& ql) {
-      return QList<widgets::Span>{{title, core::headStyle(20).withColor(ql.ink)}};
+    t->setBuild([title = title_, size = st_.titleSize](const core::Ql& ql) {
+      return QList<Span>{{title, core::headStyle(size).withColor(ql.ink)}};
     });
     row->addWidget(t, 1);
   } else {
@@ -58,10 +61,6 @@ void AppBar::showEvent(QShowEvent* event) {
   back_->setVisible(core::navigator().canPop());
 }
 
-}  // namespace browse
-
-namespace browse {
-
 std::function<void()> backAction() {
   return [] {
     core::Navigator& nav = core::navigator();
@@ -69,4 +68,4 @@ std::function<void()> backAction() {
   };
 }
 
-}  // namespace browse
+}  // namespace widgets

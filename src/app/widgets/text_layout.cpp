@@ -1,4 +1,4 @@
-#include "app/widgets/text_block.h"
+#include "app/widgets/text_layout.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -6,6 +6,9 @@
 
 namespace widgets {
 namespace {
+
+// A fading line is opaque up to this fraction of its width, then fades to nothing.
+constexpr qreal kFadeStart = 0.75;
 
 ui::TextSpan spanOf(const Span& s, const ui::TextStyle& base) {
   ui::TextSpan t{s.text};
@@ -55,26 +58,26 @@ Qt::LayoutDirection baseDirection(const QString& text, Qt::LayoutDirection ui) {
 
 }  // namespace
 
-TextBlock::TextBlock(QList<Span> spans, TextOptions options)
+TextLayout::TextLayout(QList<Span> spans, TextOptions options)
     : spans_(std::move(spans)), options_(options) {}
 
-void TextBlock::setSpans(QList<Span> spans) {
+void TextLayout::setSpans(QList<Span> spans) {
   spans_ = std::move(spans);
   dirty_ = true;
 }
 
-void TextBlock::setOptions(TextOptions options) {
+void TextLayout::setOptions(TextOptions options) {
   options_ = options;
   dirty_ = true;
 }
 
-QString TextBlock::plainText() const {
+QString TextLayout::plainText() const {
   QString s;
   for (const Span& span : spans_) s += span.text;
   return s;
 }
 
-void TextBlock::rebuild() {
+void TextLayout::rebuild() {
   const ui::TextStyle base = spans_.isEmpty() ? ui::TextStyle() : spans_.front().style;
   QList<ui::TextSpan> spans;
   const bool oneLine = options_.maxLines == 1;
@@ -96,19 +99,19 @@ void TextBlock::rebuild() {
   width_ = -1;
 }
 
-qreal TextBlock::naturalWidth() const {
-  if (dirty_) const_cast<TextBlock*>(this)->rebuild();
+qreal TextLayout::naturalWidth() const {
+  if (dirty_) const_cast<TextLayout*>(this)->rebuild();
   return paragraph_.naturalWidth();
 }
 
-qreal TextBlock::lineAdvance() const {
+qreal TextLayout::lineAdvance() const {
   const ui::TextStyle base = spans_.isEmpty() ? ui::TextStyle() : spans_.front().style;
   qreal px = base.pixelSize;
   for (const Span& s : spans_) px = std::max(px, s.style.pixelSize);
   return base.lineHeight > 0 ? px * base.lineHeight : base.lineAdvance();
 }
 
-QSizeF TextBlock::layout(qreal width, Qt::LayoutDirection direction) {
+QSizeF TextLayout::layout(qreal width, Qt::LayoutDirection direction) {
   if (direction != direction_) {
     direction_ = direction;
     dirty_ = true;
@@ -129,7 +132,7 @@ QSizeF TextBlock::layout(qreal width, Qt::LayoutDirection direction) {
   return size_;
 }
 
-void TextBlock::paint(QPainter& p, QPointF topLeft) const {
+void TextLayout::paint(QPainter& p, QPointF topLeft) const {
   const bool rtl = direction_ == Qt::RightToLeft;
   const Qt::Alignment a = options_.align;
   const bool trailing = (a & Qt::AlignTrailing) || (a & Qt::AlignRight);
@@ -166,7 +169,7 @@ void TextBlock::paint(QPainter& p, QPointF topLeft) const {
     QLinearGradient g(rtl ? QPointF(box.width(), 0) : QPointF(0, 0),
                       rtl ? QPointF(0, 0) : QPointF(box.width(), 0));
     g.setColorAt(0, Qt::black);
-    g.setColorAt(0.75, Qt::black);
+    g.setColorAt(kFadeStart, Qt::black);
     g.setColorAt(1, Qt::transparent);
     lp.fillRect(QRectF(QPointF(), box), g);
   }

@@ -28,10 +28,10 @@ struct TextOptions {
   Qt::Alignment align = Qt::AlignLeading;
 };
 
-class TextBlock {
+class TextLayout {
  public:
-  TextBlock() = default;
-  TextBlock(QList<Span> spans, TextOptions options = {});
+  TextLayout() = default;
+  TextLayout(QList<Span> spans, TextOptions options = {});
 
   void setSpans(QList<Span> spans);
   void setOptions(TextOptions options);

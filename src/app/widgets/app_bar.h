@@ -1,0 +1,45 @@
+#pragma once
+// The top bar of a full screen: a back button when there is a page to go back to, and an
+// optional title.
+#include <QMargins>
+#include <QMarginsF>
+#include <QWidget>
+#include <functional>
+
+namespace widgets {
+
+struct AppBarStyle {
+  int height = 52;
+  int preferredWidth = 320;
+  QMargins margins{8, 0, 16, 0};
+  int spacing = 4;
+  QMarginsF backPadding{10, 8, 10, 8};
+  qreal backGlyphSize = 22;
+  int backGlyphWeight = 500;
+  qreal titleSize = 20;  // head style
+};
+inline const AppBarStyle kDefaultAppBarStyle{};
+
+class AppBar : public QWidget {
+ public:
+  // `onBack` empty: no back button.
+  AppBar(QString title, std::function<void()> onBack, QWidget* parent = nullptr,
+         const AppBarStyle& st = kDefaultAppBarStyle);
+  QString title() const { return title_; }
+  QSize sizeHint() const override { return {st_.preferredWidth, st_.height}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QString title_;
+  AppBarStyle st_;
+  QWidget* back_ = nullptr;
+};
+
+// A back action that pops the router; none without a router. The bar shows it only while
+// the router can pop.
+std::function<void()> backAction();
+
+}  // namespace widgets
