@@ -6,11 +6,7 @@ set -euo pipefail
 events_file="$3"
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 
-write_prefs '{"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":"1.0.0",
- "guest":true,"country":"KR","country_asked":true}'
-start_backend
-start_display
-start_app
+start_returning_guest 1.0.0
 
 wait_for '"path":"/rest/v1/rpc/event_ranking"'
 wait_for '"path":"/rest/v1/rpc/site_stats"'

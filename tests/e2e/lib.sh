@@ -1,7 +1,7 @@
 # Shared by the end-to-end scripts: a work folder, devbackend with a request log, a display of
 # our own, and the app; everything started here is stopped when the script ends.
-# Usage: source lib.sh QUILLET DEVBACKEND; then write_prefs JSON, start_backend, start_display,
-# start_app, wait_for PATTERN, stop_app.
+# Usage: source lib.sh QUILLET DEVBACKEND; then start_returning_guest SEEN_VERSION (or
+# write_prefs JSON, start_backend, start_display, start_app), wait_for PATTERN, stop_app.
 quillet="$1"
 devbackend="$2"
 work=$(mktemp -d)
@@ -60,4 +60,14 @@ wait_for() {  # wait_for PATTERN [FILE]: until the file (the request log) has a 
     sleep 0.1
   done
   echo "no line matching $1 in $file"; cat "$work/app.out"; return 1
+}
+
+# A returning English-speaking guest in Korea who last saw the news of SEEN_VERSION: the
+# backend, a display and the app, started in that order.
+start_returning_guest() {
+  write_prefs "{\"locale\":\"en\",\"theme\":\"light\",\"tour.seen\":true,
+ \"whats_new.seen\":\"$1\",\"guest\":true,\"country\":\"KR\",\"country_asked\":true}"
+  start_backend
+  start_display
+  start_app
 }

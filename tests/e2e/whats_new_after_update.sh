@@ -5,11 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 
-write_prefs '{"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":"0.9.0",
- "guest":true,"country":"KR","country_asked":true}'
-start_backend
-start_display
-start_app
+start_returning_guest 0.9.0
 
 wait_for '"path":"/rest/v1/whats_new".*\["version","eq.1.0.0"\]'
 wait_for '"path":"/images/'
