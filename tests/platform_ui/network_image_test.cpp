@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "fakebackend/fake_backend.h"
+#include "fake_backend.h"
 #include "platform/ui/network_image.h"
 
 using namespace ui;
