@@ -3,6 +3,7 @@
 #include "app/data/models.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/data/list_rows.h"
 #include "qt_print.h"
