@@ -20,11 +20,18 @@ if(NOT QUILLET_DEBUG_INFO)
   add_compile_options(-g0)
 endif()
 
+# gold links the programs about three times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold QUILLET_HAVE_GOLD)
+if(QUILLET_HAVE_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
+
 # Every C++ translation unit here pays for its headers twice over: parsing them, and the
-# templates they instantiate. Sources of one target are therefore compiled a few at a time
-# in one unit (CMake's unity build), and the heavy, stable headers are precompiled once.
-# A source that cannot share a unit (a clash of file-local names) sets the source property
-# SKIP_UNITY_BUILD_INCLUSION.
+# templates they instantiate. Sources of one target are therefore compiled up to sixteen
+# at a time in one unit (CMake's unity build), and the heavy, stable headers are
+# precompiled once. A source that cannot share a unit (a clash of file-local names) sets
+# the source property SKIP_UNITY_BUILD_INCLUSION.
 #
 # The precompiled header holds the standard library, Qt and QCoro parts that most sources
 # include. Not nlohmann/json: a precompiled header costs each unit its size in loading and
@@ -39,7 +46,7 @@ set(QUILLET_PCH_HEADERS
   <QPainter> <QPainterPath> <QScrollArea> <QVBoxLayout> <QWidget>
   <QNetworkAccessManager> <QNetworkReply>
   <QCoro/QCoroTask> <QCoro/QCoroNetworkReply>)
-set(QUILLET_UNITY_BATCH_SIZE 8)
+set(QUILLET_UNITY_BATCH_SIZE 16)
 
 # quillet_pch_owner(TARGET [EXTRA HEADERS] [LINK ...]) makes TARGET own a precompiled
 # header. GCC uses the header only where every macro it was made with is defined the same
@@ -72,4 +79,12 @@ function(quillet_build_fast target)
   target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLET_UNITY_BATCH_SIZE})
+  # In a unit of several sources, GCC takes a fixture in a file's anonymous namespace for
+  # one declared in a header and warns about each test derived from it.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # Most targets have nothing for moc, and loading the header would be all the work of
+  # their empty moc unit.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
