@@ -1,5 +1,6 @@
 // Decoding an event list with timelines, and building a flow from many record days.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <QList>
 #include <string>

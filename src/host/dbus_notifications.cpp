@@ -17,7 +17,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
-services::ServiceError failure(const QString& message) {
+services::ServiceError notifyFailure(const QString& message) {
   return services::ServiceError(QStringLiteral("notifications"), message);
 }
 
@@ -39,17 +39,17 @@ DbusNotifications::~DbusNotifications() = default;
 
 QCoro::Task<void> DbusNotifications::setup(QString appName) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) throw failure(QStringLiteral("no session bus"));
+  if (!bus.isConnected()) throw notifyFailure(QStringLiteral("no session bus"));
   QDBusPendingReply<QStringList> reply =
       co_await bus.asyncCall(method(QStringLiteral("GetCapabilities")));
-  if (reply.isError()) throw failure(reply.error().message());
+  if (reply.isError()) throw notifyFailure(reply.error().message());
   appName_ = appName;
   bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
 }
 
 QCoro::Task<void> DbusNotifications::show(services::Notice notice) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) throw failure(QStringLiteral("no session bus"));
+  if (!bus.isConnected()) throw notifyFailure(QStringLiteral("no session bus"));
   QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
   if (notice.silent) hints.insert(QStringLiteral("suppress-sound"), true);
   QDBusMessage call = method(QStringLiteral("Notify"));
@@ -57,7 +57,7 @@ QCoro::Task<void> DbusNotifications::show(services::Notice notice) {
        << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body)
        << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
   QDBusPendingReply<uint> reply = co_await bus.asyncCall(call);
-  if (reply.isError()) throw failure(reply.error().message());
+  if (reply.isError()) throw notifyFailure(reply.error().message());
   shown_.insert(reply.value(), notice.id);
 }
 

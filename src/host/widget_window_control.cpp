@@ -13,7 +13,7 @@
 namespace host {
 
 namespace {
-services::ServiceError failure(const QString& message) {
+services::ServiceError windowFailure(const QString& message) {
   return services::ServiceError(QStringLiteral("window"), message);
 }
 }  // namespace
@@ -27,7 +27,7 @@ WidgetWindowControl::~WidgetWindowControl() {
 }
 
 QWidget& WidgetWindowControl::window() const {
-  if (!window_) throw failure(QStringLiteral("the window is gone"));
+  if (!window_) throw windowFailure(QStringLiteral("the window is gone"));
   return *window_;
 }
 
@@ -85,7 +85,7 @@ void WidgetWindowControl::setSize(const QSize& size) { window().resize(size); }
 void WidgetWindowControl::center() {
   QWidget& w = window();
   const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-  if (!screen) throw failure(QStringLiteral("no screen"));
+  if (!screen) throw windowFailure(QStringLiteral("no screen"));
   QRect frame = w.frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   w.move(frame.topLeft());
@@ -115,7 +115,7 @@ void WidgetWindowControl::setAlwaysOnTop(bool onTop) {
 }
 
 void WidgetWindowControl::setVisibleOnAllWorkspaces(bool visible, bool) {
-  if (visible) throw failure(QStringLiteral("all workspaces are not supported yet"));
+  if (visible) throw windowFailure(QStringLiteral("all workspaces are not supported yet"));
 }
 
 void WidgetWindowControl::setOpacity(double opacity) {
@@ -125,7 +125,7 @@ void WidgetWindowControl::setOpacity(double opacity) {
 void WidgetWindowControl::startDragging() {
   QWindow* handle = window().windowHandle();
   if (!handle || !handle->startSystemMove()) {
-    throw failure(QStringLiteral("the window manager refused the move"));
+    throw windowFailure(QStringLiteral("the window manager refused the move"));
   }
 }
 

@@ -12,7 +12,7 @@ namespace host {
 
 namespace {
 
-services::ServiceError failure(const QString& message) {
+services::ServiceError itemFailure(const QString& message) {
   return services::ServiceError(QStringLiteral("login_item"), message);
 }
 
@@ -22,7 +22,7 @@ QString execValue(const QString& path) {
   static const QString refused = QStringLiteral("\"`$\\\n\r");
   static const QString reserved = QStringLiteral(" \t'><~|&;*?#()");
   for (QChar c : path) {
-    if (refused.contains(c)) throw failure(QStringLiteral("program path cannot be quoted"));
+    if (refused.contains(c)) throw itemFailure(QStringLiteral("program path cannot be quoted"));
   }
   QString value = path;
   value.replace('%', QStringLiteral("%%"));
@@ -66,10 +66,10 @@ bool XdgLoginItem::isEnabled() const {
 void XdgLoginItem::enable() {
   const QString exec = execValue(executable_);
   if (!QDir().mkpath(QFileInfo(entryPath_).absolutePath())) {
-    throw failure(QStringLiteral("cannot create the autostart folder"));
+    throw itemFailure(QStringLiteral("cannot create the autostart folder"));
   }
   QSaveFile file(entryPath_);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) throw failure(file.errorString());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) throw itemFailure(file.errorString());
   file.write(QStringLiteral("[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Quillet\n"
@@ -78,12 +78,12 @@ void XdgLoginItem::enable() {
                             "X-GNOME-Autostart-enabled=true\n")
                  .arg(exec)
                  .toUtf8());
-  if (!file.commit()) throw failure(file.errorString());
+  if (!file.commit()) throw itemFailure(file.errorString());
 }
 
 void XdgLoginItem::disable() {
   QFile file(entryPath_);
-  if (file.exists() && !file.remove()) throw failure(file.errorString());
+  if (file.exists() && !file.remove()) throw itemFailure(file.errorString());
 }
 
 }  // namespace host

@@ -3,8 +3,7 @@
 #include <QSet>
 
 #include "app/core/countries.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+#include "qstring_print.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include "app/core/locale_settings.h"
 #include "platform/prefs/store.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+#include "qstring_print.h"
 
 namespace intl {
 inline void PrintTo(const Locale& l, std::ostream* os) { *os << '"' << l.toTag() << '"'; }

@@ -3,6 +3,7 @@
 #include "app/data/models.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/data/list_rows.h"
 #include "qt_print.h"
@@ -11,7 +12,7 @@ using data::Json;
 
 namespace {
 
-Json eventRow() {
+Json sampleEventRow() {
   return Json::parse(R"({"id":"e1","title":"t","last_update_at":"2025-01-02T03:04:05.123456Z"})");
 }
 
@@ -22,7 +23,7 @@ Json entryRow(const char* id, const char* on, const char* created) {
 }  // namespace
 
 TEST(EventItemTest, DefaultsForMissingAndNullKeys) {
-  Json row = eventRow();
+  Json row = sampleEventRow();
   row["entry_count"] = nullptr;
   row["timeline_entries"] = nullptr;
   const auto ev = data::EventItem::fromJson(row);
@@ -54,18 +55,18 @@ TEST(EventItemTest, WrongTypesAndMalformedTimesFail) {
       {"timeline_entries", Json::object()},
   };
   for (const auto& [key, value] : cases) {
-    Json row = eventRow();
+    Json row = sampleEventRow();
     row[key] = value;
     EXPECT_THROW(data::EventItem::fromJson(row), json::Error) << key << " " << value;
   }
-  Json missing = eventRow();
+  Json missing = sampleEventRow();
   missing.erase("last_update_at");
   EXPECT_THROW(data::EventItem::fromJson(missing), json::Error);
   EXPECT_THROW(data::EventItem::fromJson(Json::array()), json::Error);
 }
 
 TEST(EventItemTest, TimelineSortedByDayThenCreation) {
-  Json row = eventRow();
+  Json row = sampleEventRow();
   row["timeline_entries"] = {entryRow("c", "2025-01-03", "2025-01-03T00:00:00Z"),
                              entryRow("b", "2025-01-02", "2025-01-05T00:00:00Z"),
                              entryRow("a", "2025-01-02", "2025-01-04T00:00:00+09:00"),
@@ -102,14 +103,14 @@ TEST(EventItemTest, LatestTitleOnlyFromAnObjectFirst) {
       {R"([{"title":"newest","x":1},{"title":"older"}])", QString("newest")},
   };
   for (const auto& [latest, expected] : cases) {
-    Json row = eventRow();
+    Json row = sampleEventRow();
     row["latest"] = Json::parse(latest);
     EXPECT_EQ(data::EventItem::fromJson(row).latest_title, expected) << latest;
   }
 }
 
 TEST(EventItemTest, WithTranslation) {
-  Json row = eventRow();
+  Json row = sampleEventRow();
   row["summary"] = "요약";
   row["timeline_entries"] = {entryRow("r1", "2025-01-01", "2025-01-01T00:00:00Z"),
                              entryRow("r2", "2025-01-02", "2025-01-02T00:00:00Z")};

@@ -2,6 +2,7 @@
 #include "app/data/series.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "qt_print.h"
 

@@ -1,5 +1,6 @@
 // Version order and the language pick of what's-new cards.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/data/app_update.h"
 #include "app/data/whats_new_items.h"

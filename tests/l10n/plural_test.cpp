@@ -1,5 +1,6 @@
 #include "app/l10n/lookup.h"
 #include "app/l10n/plural_choice.h"
+#include "catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,6 @@
 
 namespace l10n {
 namespace {
-
-std::unique_ptr<L> catalog(const char* tag) {
-  return lookupL(intl::Locale::parse(tag));
-}
 
 struct Case {
   const char* language;

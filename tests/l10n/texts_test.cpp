@@ -1,5 +1,6 @@
 #include "app/l10n/key_info.h"
 #include "app/l10n/lookup.h"
+#include "catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@ const char* const kLocales[] = {"ar", "bn", "cs", "de", "el", "en", "es", "fa", 
                                 "he", "hi", "hu", "id", "it", "ja", "ko", "ms", "nl", "pl",
                                 "pt", "ro", "ru", "sv", "sw", "th", "tr", "uk", "vi", "zh",
                                 "zh_Hant"};
-
-std::unique_ptr<L> catalog(const char* tag) {
-  return lookupL(intl::Locale::parse(tag));
-}
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 

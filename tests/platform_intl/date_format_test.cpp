@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/intl/date_format.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+#include "qstring_print.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/json/json.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 

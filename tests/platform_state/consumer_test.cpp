@@ -10,13 +10,8 @@
 namespace state {
 namespace {
 
+using testing::Settings;
 using testing::turn;
-
-struct Settings {
-  QString lang = "ko";
-  QString theme = "light";
-  bool operator==(const Settings&) const = default;
-};
 
 // Counts rebuilds into a variable that outlives the view, so a call into a destroyed view
 // would show.

@@ -12,13 +12,8 @@
 namespace state {
 namespace {
 
+using testing::Settings;
 using testing::turn;
-
-struct Settings {
-  QString lang = "ko";
-  QString theme = "light";
-  bool operator==(const Settings&) const = default;
-};
 
 // Providers are declared per test (as locals) so builds and counts do not leak between tests.
 struct Graph {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QString>
 #include <QTimer>
 #include <coroutine>
 #include <exception>
@@ -13,6 +14,13 @@
 #include <stdexcept>
 
 namespace state::testing {
+
+// A value with two fields, for providers of settings-like state.
+struct Settings {
+  QString lang = "ko";
+  QString theme = "light";
+  bool operator==(const Settings&) const = default;
+};
 
 // Ends the current event-loop turn: runs what was queued for its end (rebuilds, disposal).
 inline void turn() {

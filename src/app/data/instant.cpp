@@ -1,5 +1,7 @@
 #include "app/data/instant.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace data {

@@ -1,5 +1,7 @@
 #include "app/data/list_rows.h"
 
+#include <nlohmann/json.hpp>
+
 namespace data {
 
 RankItem RankItem::fromJson(const Json& row) {

@@ -1,6 +1,7 @@
 #include "app/data/models.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace data {
 

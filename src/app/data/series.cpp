@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace data {
 

@@ -1,5 +1,7 @@
 #include "app/data/whats_new_items.h"
 
+#include <nlohmann/json.hpp>
+
 namespace data {
 
 QString versionOnly(const QString& version) {

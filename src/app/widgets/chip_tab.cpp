@@ -7,13 +7,13 @@
 namespace widgets {
 namespace {
 constexpr qreal kIcon = 15, kIconGap = 5, kMinHeight = 34;
-constexpr qreal kPadX = 13, kPadY = 6, kOutline = 1;
+constexpr qreal kChipPadX = 13, kChipPadY = 6, kChipOutline = 1;
 }
 
 ChipTab::ChipTab(QString label, std::function<void()> onTap, QString icon, QWidget* parent)
     : StyledText(parent), icon_(std::move(icon)) {
-  const qreal lead = icon_.isEmpty() ? kPadX : kPadX + kIcon + kIconGap;
-  setPadding(QMarginsF(lead, kPadY, kPadX, kPadY));
+  const qreal lead = icon_.isEmpty() ? kChipPadX : kChipPadX + kIcon + kIconGap;
+  setPadding(QMarginsF(lead, kChipPadY, kChipPadX, kChipPadY));
   setOptions({.maxLines = 1});
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   ui::setAccessibleRole(this, QAccessible::Button);
@@ -47,7 +47,7 @@ void ChipTab::paintBackground(QPainter& p) {
     p.setBrush(q.press());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   }
-  p.setPen(QPen(q.edge(), kOutline));
+  p.setPen(QPen(q.edge(), kChipOutline));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   if (!icon_.isEmpty()) {
@@ -56,7 +56,7 @@ void ChipTab::paintBackground(QPainter& p) {
     p.setFont(s.font());
     p.setPen(q.muted);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF box(rtl ? width() - kPadX - kIcon : kPadX, 0, kIcon, height());
+    const QRectF box(rtl ? width() - kChipPadX - kIcon : kChipPadX, 0, kIcon, height());
     p.drawText(box, Qt::AlignCenter, icon_);
   }
 }

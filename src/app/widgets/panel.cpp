@@ -7,19 +7,21 @@
 
 namespace widgets {
 namespace {
-constexpr int kMargin = 12;
+constexpr int kPanelMargin = 12;
 }
 
 Panel::Panel(QWidget* child, QMargins padding, QWidget* parent) : Themed(parent) {
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(kMargin + padding.left(), padding.top(),
-                             kMargin + padding.right(), kMargin + padding.bottom());
+  layout->setContentsMargins(kPanelMargin + padding.left(), padding.top(),
+                             kPanelMargin + padding.right(), kPanelMargin + padding.bottom());
   layout->setSpacing(0);
   if (child) layout->addWidget(child);
   clip_ = new RoundClip(this);
 }
 
-QRectF Panel::cardRect() const { return QRectF(rect()).adjusted(kMargin, 0, -kMargin, -kMargin); }
+QRectF Panel::cardRect() const {
+  return QRectF(rect()).adjusted(kPanelMargin, 0, -kPanelMargin, -kPanelMargin);
+}
 
 void Panel::paintEvent(QPaintEvent*) {
   QPainter p(this);

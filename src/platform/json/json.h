@@ -1,11 +1,12 @@
 #pragma once
 // Strict readers over ordered_json: a required field must be present, an optional one takes
 // the caller's default when missing or null, and a value of another type throws TypeError.
-// Integers and fractional numbers stay apart: 3.0 is not an integer.
+// Integers and fractional numbers stay apart: 3.0 is not an integer. Only the readers'
+// own sources need the whole of nlohmann/json; includers that read values include it too.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string_view>

@@ -16,7 +16,7 @@ constexpr int kTopSources = 3;
 constexpr int kShownTopics = 3;
 constexpr int kShownPeople = 5;
 
-const QString kSep = QStringLiteral(" \u00B7 ");
+const QString kFigureSep = QStringLiteral(" \u00B7 ");
 
 // Labels by how many sources carry them, most first; ties in order of first appearance.
 void countSources(const data::EventItem& e, EventValues& v) {
@@ -46,7 +46,7 @@ void figures(const data::EventItem& e, EventValues& v, const l10n::L& l) {
                     ? first
                     : first + QStringLiteral(" ~ ") + data::dot(v.flow->lastDay));
     }
-    v.figuresLine = parts.join(kSep);
+    v.figuresLine = parts.join(kFigureSep);
     return;
   }
   v.stats = {{l.statRecords(), QString::number(records)},

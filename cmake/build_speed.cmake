@@ -1,0 +1,90 @@
+# What keeps a clean build short: ccache when present, no debug information in CI, unity
+# builds and precompiled headers.
+
+# ccache only caches sources that use a precompiled header with these two sloppinesses.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+endif()
+
+# CI (which sets CI=true) only needs to know whether the tests pass; debug information
+# costs about a third of the compile time there. A developer's build keeps it.
+if("$ENV{CI}" STREQUAL "true")
+  set(quillet_debug_info_default OFF)
+else()
+  set(quillet_debug_info_default ON)
+endif()
+option(QUILLET_DEBUG_INFO "Produce debug information (off by default when CI=true)"
+       ${quillet_debug_info_default})
+if(NOT QUILLET_DEBUG_INFO)
+  add_compile_options(-g0)
+endif()
+
+# gold links the programs about three times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold QUILLET_HAVE_GOLD)
+if(QUILLET_HAVE_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
+
+# Every C++ translation unit here pays for its headers twice over: parsing them, and the
+# templates they instantiate. Sources of one target are therefore compiled up to sixteen
+# at a time in one unit (CMake's unity build), and the heavy, stable headers are
+# precompiled once. A source that cannot share a unit (a clash of file-local names) sets
+# the source property SKIP_UNITY_BUILD_INCLUSION.
+#
+# The precompiled header holds the standard library, Qt and QCoro parts that most sources
+# include. Not nlohmann/json: a precompiled header costs each unit its size in loading and
+# the header's pending instantiations, and most units only name the JSON type. Not QtTest:
+# its headers test per-target macros.
+set(QUILLET_PCH_HEADERS
+  <algorithm> <chrono> <functional> <map> <memory> <optional> <stdexcept> <string>
+  <utility> <variant> <vector>
+  <QByteArray> <QColor> <QDateTime> <QEvent> <QHash> <QList> <QObject> <QPointer>
+  <QSet> <QString> <QStringList> <QTimer> <QUrl> <QVariant>
+  <QApplication> <QFont> <QFontMetricsF> <QHBoxLayout> <QKeyEvent> <QLabel> <QMouseEvent>
+  <QPainter> <QPainterPath> <QScrollArea> <QVBoxLayout> <QWidget>
+  <QNetworkAccessManager> <QNetworkReply>
+  <QCoro/QCoroTask> <QCoro/QCoroNetworkReply>)
+set(QUILLET_UNITY_BATCH_SIZE 16)
+
+# quillet_pch_owner(TARGET [EXTRA HEADERS] [LINK ...]) makes TARGET own a precompiled
+# header. GCC uses the header only where every macro it was made with is defined the same
+# way, so the owner takes its include paths, not the defines, from the libraries beyond
+# Qt Core (each target defines only the QT_*_LIB macros of the Qt parts it links; none of
+# the headers here tests them). LINK names libraries whose defines every user also has.
+function(quillet_pch_owner target)
+  cmake_parse_arguments(ARG "" "" "EXTRA;LINK" ${ARGN})
+  add_library(${target} OBJECT ${QUILLET_SOURCE_DIR}/cmake/pch/pch.cpp)
+  target_link_libraries(${target} PRIVATE Qt6::Core ${ARG_LINK})
+  foreach(lib Qt6::Gui Qt6::Widgets Qt6::Network QCoro6::Core QCoro6::Network
+              nlohmann_json::nlohmann_json)
+    target_include_directories(${target} SYSTEM PRIVATE
+                               $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${target} PRIVATE ${QUILLET_PCH_HEADERS} ${ARG_EXTRA})
+endfunction()
+
+set(QUILLET_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+quillet_pch_owner(quillet_pch)
+
+# quillet_build_fast(TARGET [PCH OWNER]): unity build, and the precompiled header of OWNER
+# (default quillet_pch). TARGET must link Qt.
+function(quillet_build_fast target)
+  cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
+  if(NOT ARG_PCH)
+    set(ARG_PCH quillet_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLET_UNITY_BATCH_SIZE})
+  # In a unit of several sources, GCC takes a fixture in a file's anonymous namespace for
+  # one declared in a header and warns about each test derived from it.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # Most targets have nothing for moc, and loading the header would be all the work of
+  # their empty moc unit.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

@@ -1,0 +1,1 @@
+// Owns the precompiled headers that the project's targets reuse; it compiles to nothing.
