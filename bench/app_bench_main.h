@@ -1,9 +1,9 @@
 #pragma once
 // The main of the app's benchmarks and grab tools: offscreen, English texts, the light look,
 // and the tests' world of shared objects, its clock pinned to `today` when one is given.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDate>
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <optional>

@@ -49,8 +49,7 @@ Json eventRow(int n, const char* status) {
 bool spinUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   return done();
 }
 
@@ -62,14 +61,18 @@ struct Backend {
     for (int n = 1; n <= 40; ++n) {
       events.push_back(eventRow(n, "ongoing"));
       for (int k = 0; k < 6; ++k)
-        entries.push_back({{"id", "e" + std::to_string(n * 10 + k)},
-                           {"event_id", uid(n).toStdString()},
-                           {"occurred_on", QDate(2025, 6, 1).addDays(k * 40).toString(Qt::ISODate).toStdString()}});
+        entries.push_back(
+            {{"id", "e" + std::to_string(n * 10 + k)},
+             {"event_id", uid(n).toStdString()},
+             {"occurred_on",
+              QDate(2025, 6, 1).addDays(k * 40).toString(Qt::ISODate).toStdString()}});
     }
     for (int n = 1; n <= 10; ++n)
-      ranking.push_back({{"rank", n}, {"event_id", uid(n).toStdString()},
+      ranking.push_back({{"rank", n},
+                         {"event_id", uid(n).toStdString()},
                          {"title", "Event " + std::to_string(n)},
-                         {"computed_at", "2026-03-04T02:50:00Z"}, {"new_entries", 3}});
+                         {"computed_at", "2026-03-04T02:50:00Z"},
+                         {"new_entries", 3}});
     Json concluded = Json::array();
     for (int n = 41; n <= 46; ++n) concluded.push_back(eventRow(n, "concluded"));
     fake.setRows("events", events);

@@ -1,10 +1,10 @@
 // Builds and lays out the event page for an event of 500 records, and the bar chart for a
 // flow of 10,000 daily bins at 400 pixels; prints the times.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <benchmark/benchmark.h>
 
 #include "../app_bench_main.h"
 

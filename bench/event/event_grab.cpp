@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QDir>
 
-#include "app/core/theme.h"
 #include "../app_bench_main.h"
+#include "app/core/theme.h"
 #include "app/data/clock.h"
 #include "app/l10n/lookup.h"
 #include "platform/intl/locale.h"
@@ -36,11 +36,10 @@ int main(int argc, char** argv) {
   };
   for (const Shot& s : shots) {
     l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(s.lang)));
-    QApplication::setLayoutDirection(QString(s.lang) == "ar" ? Qt::RightToLeft
-                                                              : Qt::LeftToRight);
+    QApplication::setLayoutDirection(QString(s.lang) == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
     core::Ql::setCurrent(core::Ql::build(s.look));
-    auto container = sampleevent::containerFor(
-        sampleevent::event(9, s.memorial, QString(s.lang) == "ko"));
+    auto container =
+        sampleevent::containerFor(sampleevent::event(9, s.memorial, QString(s.lang) == "ko"));
     eventpage::EventScreen* page = sampleevent::showPage(*container, s.size);
     page->grab().save(out + "/" + s.name + ".png");
     delete page;

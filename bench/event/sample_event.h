@@ -23,10 +23,12 @@ inline data::EventItem event(int records, bool memorial = false, bool korean = f
   e.id = "00000000-0000-4000-8000-000000000042";
   e.title = korean ? QStringLiteral("강변 다리, 보수 공사로 전면 통제")
                    : QStringLiteral("River bridge closed for repairs");
-  e.summary = korean ? QStringLiteral("시가 강변 다리를 보수 공사를 위해 통제했다. 차량은 "
-                                      "임시 나룻배와 우회로를 이용하고 있다.")
-                     : QStringLiteral("The city closed the river bridge for repairs. Traffic "
-                                      "goes round by a temporary ferry and a long detour.");
+  e.summary = korean ? QStringLiteral(
+                           "시가 강변 다리를 보수 공사를 위해 통제했다. 차량은 "
+                           "임시 나룻배와 우회로를 이용하고 있다.")
+                     : QStringLiteral(
+                           "The city closed the river bridge for repairs. Traffic "
+                           "goes round by a temporary ferry and a long detour.");
   e.current_status = korean ? QStringLiteral("보수 공사가 절반쯤 진행됐다.")
                             : QStringLiteral("Half of the deck has been replaced.");
   e.category = "society";
@@ -60,21 +62,18 @@ inline data::EventItem event(int records, bool memorial = false, bool korean = f
 // A container whose event provider answers `item` for every id.
 inline std::unique_ptr<state::Container> containerFor(const data::EventItem& item) {
   return std::make_unique<state::Container>(std::vector<state::Override>{
-      data::eventProvider.overrideWith(
-          [item](state::Ref&, const QString&) -> QCoro::Task<data::EventItem> {
-            co_return item;
-          })});
+      data::eventProvider.overrideWith([item](state::Ref&, const QString&)
+                                           -> QCoro::Task<data::EventItem> { co_return item; })});
 }
 
 inline eventpage::EventScreen* showPage(state::Container& c, QSize size) {
-  auto* page = new eventpage::EventScreen("00000000-0000-4000-8000-000000000042", std::nullopt,
-                                          nullptr, &c);
+  auto* page =
+      new eventpage::EventScreen("00000000-0000-4000-8000-000000000042", std::nullopt, nullptr, &c);
   page->resize(size);
   page->show();
   QElapsedTimer t;
   t.start();
-  while (page->statePage() != reinterpret_cast<QWidget*>(page->scrollArea()) &&
-         t.elapsed() < 5000)
+  while (page->statePage() != reinterpret_cast<QWidget*>(page->scrollArea()) && t.elapsed() < 5000)
     QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   return page;

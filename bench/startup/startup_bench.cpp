@@ -40,9 +40,8 @@ Run runOnce(const QString& program) {
   Run run;
   QTemporaryDir home;
   QDir(home.path()).mkpath(QStringLiteral("run"));
-  QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner |
-                                                  QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
+  QFile::setPermissions(home.path() + "/run",
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
@@ -95,8 +94,8 @@ int main(int argc, char** argv) {
   std::vector<double> toMain, toFrame, rss;
   for (int i = 0; i < runs; ++i) {
     const Run r = runOnce(program);
-    std::printf("run %d: spawn->main %.1f ms, spawn->first frame %.1f ms, VmRSS %lld kB\n",
-                i + 1, r.toMainMs, r.toFrameMs, static_cast<long long>(r.rssKb));
+    std::printf("run %d: spawn->main %.1f ms, spawn->first frame %.1f ms, VmRSS %lld kB\n", i + 1,
+                r.toMainMs, r.toFrameMs, static_cast<long long>(r.rssKb));
     if (r.toFrameMs < 0) {
       std::fprintf(stderr, "no first frame seen\n");
       return 1;

@@ -1,12 +1,12 @@
 // Builds and lays out a column of 200 event cards; reports the time per card.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include "../app_bench_main.h"
 
 #include "app/core/theme.h"
-#include "app/l10n/lookup.h"
 #include "app/data/clock.h"
+#include "app/l10n/lookup.h"
 #include "sample_cards.h"
 
 static void BM_EventCardColumn(benchmark::State& state) {

@@ -3,18 +3,18 @@
 #include <QApplication>
 #include <QDir>
 
-#include "app/core/theme.h"
 #include "../app_bench_main.h"
+#include "app/core/theme.h"
 #include "app/data/clock.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/chip_tab.h"
+#include "app/widgets/date_line.h"
+#include "app/widgets/flow_graph.h"
 #include "app/widgets/glass_group.h"
 #include "app/widgets/sec_head.h"
 #include "app/widgets/seg_choice.h"
 #include "app/widgets/stat_strip.h"
 #include "app/widgets/text_link.h"
-#include "app/widgets/flow_graph.h"
-#include "app/widgets/date_line.h"
 #include "sample_cards.h"
 
 // The paper-look widgets stacked, to check them by eye.
@@ -25,13 +25,14 @@ static QWidget* paperWidgets() {
   c->addWidget(new SecHead("Latest", QString("12 events"), new TextLink("See all", [] {}), true));
   c->addWidget(new StatStrip({{"Events", "1,204"}, {"Records", "38,120"}, {"Sources", "9,870"}}));
   c->addWidget(new SegChoice<int>({{0, "Live"}, {1, "Week"}, {2, "Month"}}, 1, {}, 36, 13.5));
-  c->addWidget(new ChipTab("Browse tags", [] {}, QStringLiteral("#")));
+  c->addWidget(new ChipTab(
+      "Browse tags", [] {}, QStringLiteral("#")));
   auto* r1 = new TextLink("Language", [] {});
   auto* r2 = new TextLink("Theme", [] {});
   auto* r3 = new TextLink("Country", [] {});
   c->addWidget(new GlassGroup({r1, r2, r3}));
-  const auto flow = data::flowOf({QDate(2024, 1, 1), QDate(2024, 1, 3), QDate(2024, 1, 3),
-                                  QDate(2024, 2, 9)}, "ongoing");
+  const auto flow = data::flowOf(
+      {QDate(2024, 1, 1), QDate(2024, 1, 3), QDate(2024, 1, 3), QDate(2024, 2, 9)}, "ongoing");
   c->addWidget(new DateLine(flow, {.status = "ongoing", .large = true, .showSpan = true}));
   c->addWidget(new FlowGraph(flow, false, 52));
   return host;

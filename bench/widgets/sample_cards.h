@@ -16,16 +16,17 @@ inline data::EventItem event(int n) {
       "Regional library celebrates its hundredth year with a reading marathon",
       "Harbour festival postponed by a week of storms",
   };
-  static const char* categories[] = {"society", "politics", "economy", "international",
-                                     "culture", "stock"};
+  static const char* categories[] = {"society",       "politics", "economy",
+                                     "international", "culture",  "stock"};
   static const char* statuses[] = {"ongoing", "concluded", "dormant"};
   data::EventItem e;
   e.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
   e.title = QString::fromUtf8(titles[n % 4]);
   e.summary = QStringLiteral("A fictional event used to check how cards look.");
   e.current_status = n % 5 == 0 ? QString()
-                                 : QStringLiteral("Work continues on the eastern side while "
-                                                  "the western ramp reopens to walkers.");
+                                : QStringLiteral(
+                                      "Work continues on the eastern side while "
+                                      "the western ramp reopens to walkers.");
   e.category = QString::fromLatin1(categories[n % 6]);
   e.status = QString::fromLatin1(statuses[n % 3]);
   e.memorial = n % 7 == 3;
@@ -52,8 +53,8 @@ inline QWidget* column(int count, bool showCategory = true) {
   for (int i = 0; i < count; ++i) {
     data::EventItem e = event(i);
     auto f = flow(i, e.status);
-    layout->addWidget(new widgets::EventCard(
-        {.item = e, .flow = f, .showCategory = showCategory}, {"KR", "en"}));
+    layout->addWidget(
+        new widgets::EventCard({.item = e, .flow = f, .showCategory = showCategory}, {"KR", "en"}));
   }
   return host;
 }

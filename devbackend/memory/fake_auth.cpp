@@ -42,8 +42,8 @@ QString FakeAuth::token(const char* prefix) {
 
 QString FakeAuth::addUser(const QString& email, const QString& password, bool confirmed,
                           const QString& provider) {
-  UserRow u{QString("00000000-0000-4000-8000-%1").arg(users_.size() + 1, 12, 10, QChar('0')),
-            email, password, provider, confirmed};
+  UserRow u{QString("00000000-0000-4000-8000-%1").arg(users_.size() + 1, 12, 10, QChar('0')), email,
+            password, provider, confirmed};
   users_.insert(u.id, u);
   return u.id;
 }
@@ -86,12 +86,9 @@ Json FakeAuth::newSession(const QString& userId) {
   lastRefresh_ = token("refresh");
   access_.insert(lastAccess_, {userId, now() + accessLifetime});
   refresh_.insert(lastRefresh_, userId);
-  return {{"access_token", str(lastAccess_)},
-          {"token_type", "bearer"},
-          {"expires_in", accessLifetime},
-          {"expires_at", now() + accessLifetime},
-          {"refresh_token", str(lastRefresh_)},
-          {"user", userJson(users_.value(userId))}};
+  return {{"access_token", str(lastAccess_)},   {"token_type", "bearer"},
+          {"expires_in", accessLifetime},       {"expires_at", now() + accessLifetime},
+          {"refresh_token", str(lastRefresh_)}, {"user", userJson(users_.value(userId))}};
 }
 
 QString FakeAuth::issueCode(const QString& userId, const QString& challenge) {

@@ -25,20 +25,34 @@ QString decode(QByteArray part) {
 
 QByteArray reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 406:
+      return "Not Acceptable";
+    case 409:
+      return "Conflict";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -175,9 +189,8 @@ bool FakeBackend::loadDataDir(const QString& dir) {
       ok = false;
       continue;
     }
-    const bool rowsOk = value.is_array() && std::all_of(value.begin(), value.end(), [](auto& x) {
-                          return x.is_object();
-                        });
+    const bool rowsOk = value.is_array() && std::all_of(value.begin(), value.end(),
+                                                        [](auto& x) { return x.is_object(); });
     if (!rowsOk) {
       std::fprintf(stderr, "fakebackend: %s is not a list of objects\n",
                    qPrintable(info.fileName()));
@@ -270,9 +283,8 @@ Outgoing FakeBackend::Impl::route(const Request& r) {
       const QString name = r.path.mid(13);
       const auto it = rpcs.find(name);
       if (it == rpcs.end()) {
-        return jsonAnswer(404, errorBody(404, "PGRST202",
-                                         "Could not find the function public." + name,
-                                         {}, {}));
+        return jsonAnswer(
+            404, errorBody(404, "PGRST202", "Could not find the function public." + name, {}, {}));
       }
       Json params = Json::object();
       if (r.method == "GET") {
@@ -353,8 +365,8 @@ void FakeBackend::onReadable(QTcpSocket* socket) {
       for (const QByteArray& pair : r.rawQuery.split('&')) {
         if (pair.isEmpty()) continue;
         const int eq = pair.indexOf('=');
-        r.query.append({decode(eq < 0 ? pair : pair.left(eq)),
-                        eq < 0 ? QString() : decode(pair.mid(eq + 1))});
+        r.query.append(
+            {decode(eq < 0 ? pair : pair.left(eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
       }
     }
     d->log.append(r);

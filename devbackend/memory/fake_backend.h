@@ -29,9 +29,9 @@ struct Request {
   QByteArray body;
   QHash<QString, QString> headers;
 
-  nlohmann::ordered_json json() const;  // the body parsed, null when empty or not JSON
+  nlohmann::ordered_json json() const;           // the body parsed, null when empty or not JSON
   QString queryValue(const QString& key) const;  // first value of a key, empty when absent
-  QString header(const QString& name) const;  // case-insensitive
+  QString header(const QString& name) const;     // case-insensitive
 };
 
 // Thrown from a handler: answered as a PostgREST-style error body.
@@ -91,7 +91,7 @@ class FakeBackend : public QObject {
   // Test controls.
   void script(const QString& method, const QString& path, ScriptedAnswer answer);
   void clearScripts();
-  void setDelay(int ms);  // every answer waits this long (0 = none)
+  void setDelay(int ms);     // every answer waits this long (0 = none)
   void dropNext(int n = 1);  // the next n requests are closed without an answer
 
   // Request log.

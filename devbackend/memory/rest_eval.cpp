@@ -111,13 +111,16 @@ int compareText(const Json& v, const QString& text) {
 bool likeMatch(const Json& v, const QString& pattern, bool caseless) {
   QString re;
   for (QChar c : pattern) {
-    if (c == '*' || c == '%') re += ".*";
-    else if (c == '_') re += '.';
-    else re += QRegularExpression::escape(QString(c));
+    if (c == '*' || c == '%')
+      re += ".*";
+    else if (c == '_')
+      re += '.';
+    else
+      re += QRegularExpression::escape(QString(c));
   }
-  QRegularExpression rx(QRegularExpression::anchoredPattern(re),
-                        caseless ? QRegularExpression::CaseInsensitiveOption
-                                 : QRegularExpression::NoPatternOption);
+  QRegularExpression rx(
+      QRegularExpression::anchoredPattern(re),
+      caseless ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
   return rx.match(asText(v)).hasMatch();
 }
 
@@ -179,11 +182,16 @@ std::optional<bool> evaluate(const Json& v, const QString& filterText) {
   const QString arg = rest.mid(dot + 1);
   std::optional<bool> result;
   if (op == "is") {
-    if (arg == "null") result = v.is_null();
-    else if (arg == "true") result = v.is_boolean() && v.get<bool>();
-    else if (arg == "false") result = v.is_boolean() && !v.get<bool>();
-    else if (arg == "unknown") result = v.is_null();
-    else fail(400, "PGRST100", "failed to parse filter (" + filterText + ")");
+    if (arg == "null")
+      result = v.is_null();
+    else if (arg == "true")
+      result = v.is_boolean() && v.get<bool>();
+    else if (arg == "false")
+      result = v.is_boolean() && !v.get<bool>();
+    else if (arg == "unknown")
+      result = v.is_null();
+    else
+      fail(400, "PGRST100", "failed to parse filter (" + filterText + ")");
   } else if (v.is_null()) {
     if (op != "eq" && op != "neq" && op != "gt" && op != "gte" && op != "lt" && op != "lte" &&
         op != "like" && op != "ilike" && op != "in" && op != "cs" && op != "cd" && op != "ov")
@@ -298,11 +306,16 @@ QList<OrderTerm> parseOrder(const QString& text) {
     t.column = bits[0];
     bool nullsSet = false;
     for (int i = 1; i < bits.size(); ++i) {
-      if (bits[i] == "asc") t.ascending = true;
-      else if (bits[i] == "desc") t.ascending = false;
-      else if (bits[i] == "nullslast") t.nullsLast = nullsSet = true;
-      else if (bits[i] == "nullsfirst") (t.nullsLast = false), nullsSet = true;
-      else fail(400, "PGRST100", "failed to parse order (" + text + ")");
+      if (bits[i] == "asc")
+        t.ascending = true;
+      else if (bits[i] == "desc")
+        t.ascending = false;
+      else if (bits[i] == "nullslast")
+        t.nullsLast = nullsSet = true;
+      else if (bits[i] == "nullsfirst")
+        (t.nullsLast = false), nullsSet = true;
+      else
+        fail(400, "PGRST100", "failed to parse order (" + text + ")");
     }
     if (!nullsSet) t.nullsLast = t.ascending;  // the database default
     terms.append(t);
@@ -461,8 +474,7 @@ Answer writeAnswer(const Schema& s, const QString& table, const Request& r, cons
   if (!preferences(r).contains("return=representation")) return {minimalStatus, {}, true};
   Controls plain = c;
   plain.levels.remove(QString());
-  return rowsAnswer(r, evaluateLevel(s, table, written, c.select, plain, {}),
-                    representationStatus);
+  return rowsAnswer(r, evaluateLevel(s, table, written, c.select, plain, {}), representationStatus);
 }
 
 Answer post(Schema& s, const QString& table, const Request& r, const Controls& c) {

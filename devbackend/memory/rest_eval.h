@@ -28,7 +28,7 @@ struct Schema {
 
 struct Answer {
   int status = 200;
-  Json body;            // ignored when noBody
+  Json body;  // ignored when noBody
   bool noBody = false;
 };
 

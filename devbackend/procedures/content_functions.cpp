@@ -54,12 +54,10 @@ Answer refreshEvent(SampleContext& c, const fakebackend::Request& r) {
 }  // namespace
 
 void registerContentFunctions(const Context& ctx) {
-  ctx->backend->onFunction("translate", [ctx](const fakebackend::Request& r) {
-    return translate(*ctx, r);
-  });
-  ctx->backend->onFunction("refresh-event", [ctx](const fakebackend::Request& r) {
-    return refreshEvent(*ctx, r);
-  });
+  ctx->backend->onFunction("translate",
+                           [ctx](const fakebackend::Request& r) { return translate(*ctx, r); });
+  ctx->backend->onFunction("refresh-event",
+                           [ctx](const fakebackend::Request& r) { return refreshEvent(*ctx, r); });
 }
 
 }  // namespace devdata

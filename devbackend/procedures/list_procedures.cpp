@@ -29,8 +29,8 @@ Json ranking(const SampleContext& c, const QString& period, const Json& params) 
     throw fakebackend::RpcError{400, "22023", "unknown period: " + period, {}, {}};
   }
   const Json& p = *it;
-  const auto allowed = scoped(c.events(), textParam(params, "p_scope"),
-                              textParam(params, "p_country"));
+  const auto allowed =
+      scoped(c.events(), textParam(params, "p_scope"), textParam(params, "p_country"));
   const QString computed = instantText(c.now().addSecs(-60 * qint64(rankingAge(p))));
   Json out = Json::array();
   for (const Json& r : p.value("rows", Json::array())) {
@@ -74,8 +74,8 @@ struct DayHit {
 
 Json onThisDay(const SampleContext& c, const Json& params) {
   const int lim = limitParam(params, "lim", 8);
-  const auto allowed = scoped(c.events(), textParam(params, "p_scope"),
-                              textParam(params, "p_country"));
+  const auto allowed =
+      scoped(c.events(), textParam(params, "p_scope"), textParam(params, "p_country"));
   QHash<QString, const Json*> byId;
   for (const Json* e : allowed) byId.insert(str(*e, "id"), e);
   const QDate today = kstDay(c.now());
@@ -107,8 +107,8 @@ Json onThisDay(const SampleContext& c, const Json& params) {
   int window = 3;
   for (const int w : {3, 7, 15, 31, 62, 183}) {
     window = w;
-    const auto n = std::count_if(hits.begin(), hits.end(),
-                                 [&](const DayHit& h) { return h.distance <= w; });
+    const auto n =
+        std::count_if(hits.begin(), hits.end(), [&](const DayHit& h) { return h.distance <= w; });
     if (n >= lim) break;
   }
   Json out = Json::array();
@@ -244,9 +244,8 @@ Json siteStats(const SampleContext& c) {
 void registerListProcedures(const Context& ctx) {
   fakebackend::FakeBackend& b = *ctx->backend;
   using fakebackend::Request;
-  b.onRpc("event_ranking", [ctx](const Json& p, const Request&) {
-    return ranking(*ctx, "live", p);
-  });
+  b.onRpc("event_ranking",
+          [ctx](const Json& p, const Request&) { return ranking(*ctx, "live", p); });
   b.onRpc("event_ranking_period", [ctx](const Json& p, const Request&) {
     const QString period = textParam(p, "p_period").value_or(QString());
     if (period != "week" && period != "month" && period != "year") {
@@ -261,9 +260,7 @@ void registerListProcedures(const Context& ctx) {
     return rowsOf(rows, limitParam(p, "lim", 12));
   });
   b.onRpc("on_this_day", [ctx](const Json& p, const Request&) { return onThisDay(*ctx, p); });
-  b.onRpc("search_events", [ctx](const Json& p, const Request&) {
-    return searchEvents(*ctx, p);
-  });
+  b.onRpc("search_events", [ctx](const Json& p, const Request&) { return searchEvents(*ctx, p); });
   b.onRpc("events_by_person", [ctx](const Json& p, const Request&) {
     return eventsWith(*ctx, "people", textParam(p, "p_name").value_or(QString()),
                       limitParam(p, "lim", 60));

@@ -19,11 +19,11 @@ using Json = nlohmann::ordered_json;
 
 struct SampleContext {
   fakebackend::FakeBackend* backend = nullptr;
-  Json rankings = Json::object();  // period -> {window_hours, computed_minutes_ago, ...}
-  Json series = Json::object();    // {series: [...], related: {...}, background: {...}}
-  Json examples = Json::array();   // [{q, t}]
+  Json rankings = Json::object();            // period -> {window_hours, computed_minutes_ago, ...}
+  Json series = Json::object();              // {series: [...], related: {...}, background: {...}}
+  Json examples = Json::array();             // [{q, t}]
   std::map<std::string, Json> translations;  // language key -> {event id -> record}
-  QHash<QString, qint64> views;    // counted by bump_view
+  QHash<QString, qint64> views;              // counted by bump_view
 
   const Json& events() const;
   const Json& entries() const;

@@ -48,8 +48,8 @@ bool isUuid(const QString& text) {
 QString requireUuid(const Json& params, const char* key) {
   const QString id = textParam(params, key).value_or(QString());
   if (!isUuid(id)) {
-    throw fakebackend::RpcError{400, "22P02", "invalid input syntax for type uuid: \"" + id + "\"",
-                                {}, {}};
+    throw fakebackend::RpcError{
+        400, "22P02", "invalid input syntax for type uuid: \"" + id + "\"", {}, {}};
   }
   return id.toLower();
 }

@@ -9,9 +9,7 @@ class BuildPackageInfo final : public services::PackageInfo {
  public:
   QString appName() const override { return QStringLiteral("Quillet"); }
   QString version() const override { return QString::fromLatin1(buildsettings::kVersion); }
-  QString buildNumber() const override {
-    return QString::fromLatin1(buildsettings::kBuildNumber);
-  }
+  QString buildNumber() const override { return QString::fromLatin1(buildsettings::kBuildNumber); }
 };
 
 }  // namespace host

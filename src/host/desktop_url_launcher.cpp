@@ -21,8 +21,9 @@ bool DesktopUrlLauncher::isAllowed(const QUrl& url) {
 
 bool DesktopUrlLauncher::openUrl(const QUrl& url, services::LaunchMode) {
   if (!isAllowed(url)) {
-    services::debugLog(QStringLiteral("url launcher: refused a %1: address")
-                           .arg(url.scheme().isEmpty() ? QStringLiteral("schemeless") : url.scheme()));
+    services::debugLog(
+        QStringLiteral("url launcher: refused a %1: address")
+            .arg(url.scheme().isEmpty() ? QStringLiteral("schemeless") : url.scheme()));
     return false;
   }
   return opener_(url);

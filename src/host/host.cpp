@@ -17,10 +17,10 @@
 #include "host/startup_probe.h"
 #include "host/widget_window_control.h"
 #include "host/xdg_login_item.h"
+#include "platform/services/debug_log.h"
 #include "platform/services/link_auth_session.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
-#include "platform/services/debug_log.h"
 
 namespace host {
 

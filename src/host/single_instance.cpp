@@ -1,13 +1,13 @@
 #include "host/single_instance.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "host/app_link.h"
 #include "platform/services/debug_log.h"

@@ -15,8 +15,7 @@ qint64 wallMicros() {
 }
 
 StartupProbe::StartupProbe(QWidget* window, qint64 mainMicros)
-    : QObject(window),
-      print_(qEnvironmentVariable("QUILLET_STARTUP_PROBE") == QLatin1String("1")) {
+    : QObject(window), print_(qEnvironmentVariable("QUILLET_STARTUP_PROBE") == QLatin1String("1")) {
   window->installEventFilter(this);
   if (print_) std::printf("startup: main %lld\n", static_cast<long long>(mainMicros));
 }

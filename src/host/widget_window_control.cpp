@@ -110,9 +110,7 @@ void WidgetWindowControl::setTitleBarStyle(services::TitleBarStyle style, bool) 
 
 void WidgetWindowControl::setAsFrameless() { setFlag(Qt::FramelessWindowHint, true); }
 
-void WidgetWindowControl::setAlwaysOnTop(bool onTop) {
-  setFlag(Qt::WindowStaysOnTopHint, onTop);
-}
+void WidgetWindowControl::setAlwaysOnTop(bool onTop) { setFlag(Qt::WindowStaysOnTopHint, onTop); }
 
 void WidgetWindowControl::setVisibleOnAllWorkspaces(bool visible, bool) {
   if (visible) throw windowFailure(QStringLiteral("all workspaces are not supported yet"));

@@ -6,15 +6,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/startup/secret_storage.h"
 #include "app/data/auth/auth.h"
 #include "app/data/auth/link_dispatcher.h"
+#include "app/startup/secret_storage.h"
 #include "backend_fixture.h"
 #include "fake_auth.h"
+#include "fake_clock.h"
 #include "platform/prefs/store.h"
 #include "platform/services/link_auth_session.h"
 #include "platform/services/registry.h"
-#include "fake_clock.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -52,7 +52,8 @@ class AuthAppTest : public ::testing::Test {
     fake.now = [this] { return clock.nowMicros() / 1'000'000; };
     store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
     store->load();
-    secrets = std::make_unique<startup::SecretStorage>(*store, startup::SecretStorage::Mode::FileOnly);
+    secrets =
+        std::make_unique<startup::SecretStorage>(*store, startup::SecretStorage::Mode::FileOnly);
     backend::Config config;
     config.url = server.url();
     config.anonKey = "anon-key";

@@ -11,9 +11,9 @@ TEST_F(AuthAppTest, StartsFromTheKeptSessionAndTheGuestPreference) {
   EXPECT_EQ(current(), data::AuthState{});
   EXPECT_FALSE(current().canBrowse());
   wait(store->setBool("guest", true));
-  container = std::make_unique<state::Container>(std::vector<state::Override>{
-      data::authClientProvider.overrideWithValue(auth.get()),
-      data::prefsProvider.overrideWithValue(store.get())});
+  container = std::make_unique<state::Container>(
+      std::vector<state::Override>{data::authClientProvider.overrideWithValue(auth.get()),
+                                   data::prefsProvider.overrideWithValue(store.get())});
   EXPECT_TRUE(current().guest);
   EXPECT_TRUE(current().canBrowse());
 }
@@ -30,8 +30,7 @@ TEST_F(AuthAppTest, EmailSignInAndItsFailures) {
       {"new@example.org", "password-1", AuthFail::emailNotConfirmed},
   };
   for (const auto& c : failing) {
-    EXPECT_EQ(failure(notifier().signInWithEmail(c.email, c.password)).kind(), c.kind)
-        << c.email;
+    EXPECT_EQ(failure(notifier().signInWithEmail(c.email, c.password)).kind(), c.kind) << c.email;
   }
   EXPECT_FALSE(current().user.has_value());
 
@@ -44,8 +43,8 @@ TEST_F(AuthAppTest, EmailSignInAndItsFailures) {
 
 TEST_F(AuthAppTest, SignUpResendAndAnExistingAddress) {
   fake.addUser("ann@example.org", "password-1");
-  const data::AuthFailure exists = failure(notifier().signUpWithEmail("ann@example.org",
-                                                                      "password-9"));
+  const data::AuthFailure exists =
+      failure(notifier().signUpWithEmail("ann@example.org", "password-9"));
   EXPECT_EQ(exists.kind(), AuthFail::userExists);
   EXPECT_TRUE(exists.cause().isNone());
   EXPECT_EQ(failure(notifier().signUpWithEmail("bob@example.org", "short")).kind(),
@@ -61,14 +60,13 @@ TEST_F(AuthAppTest, SignUpResendAndAnExistingAddress) {
 
   fakebackend::ScriptedAnswer limited;
   limited.status = 429;
-  limited.body = {{"code", 429}, {"error_code", "over_email_send_rate_limit"},
+  limited.body = {{"code", 429},
+                  {"error_code", "over_email_send_rate_limit"},
                   {"msg", "email rate limit exceeded"}};
   server.script("POST", "/auth/v1/resend", limited);
-  EXPECT_EQ(failure(notifier().resendVerification("bob@example.org")).kind(),
-            AuthFail::generic);
+  EXPECT_EQ(failure(notifier().resendVerification("bob@example.org")).kind(), AuthFail::generic);
   server.dropNext(2);
-  EXPECT_EQ(failure(notifier().resendVerification("bob@example.org")).kind(),
-            AuthFail::network);
+  EXPECT_EQ(failure(notifier().resendVerification("bob@example.org")).kind(), AuthFail::network);
 }
 
 TEST_F(AuthAppTest, ResetLinkLeadsToRecoveryThenANewPassword) {

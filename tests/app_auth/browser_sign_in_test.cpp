@@ -104,16 +104,14 @@ TEST_F(AuthAppTest, NaverNeedsItsOwnStateAndAToken) {
   } failing[] = {
       {"wrong state", [&](const QString&) { return "state=0123&refresh_token=" + token; },
        AuthFail::generic, "naver-state"},
-      {"no token", [](const QString& s) { return "state=" + s; }, AuthFail::generic,
-       "naver-state"},
+      {"no token", [](const QString& s) { return "state=" + s; }, AuthFail::generic, "naver-state"},
       {"cancelled", [](const QString& s) { return "error=cancelled&state=" + s; },
        AuthFail::cancelled, "cancelled"},
       {"email in use", [](const QString&) { return QString("error=email_exists"); },
        AuthFail::userExists, "email_exists"},
       {"email missing", [](const QString&) { return QString("error=email_required"); },
        AuthFail::emailRequired, "email_required"},
-      {"other", [](const QString&) { return QString("error=boom"); }, AuthFail::generic,
-       "boom"},
+      {"other", [](const QString&) { return QString("error=boom"); }, AuthFail::generic, "boom"},
   };
   for (const auto& c : failing) {
     naver(c.fragment);

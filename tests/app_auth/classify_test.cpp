@@ -7,8 +7,8 @@
 
 namespace {
 
-using data::AuthFail;
 using backend::AuthError;
+using data::AuthFail;
 
 template <typename E>
 std::exception_ptr err(E e) {
@@ -51,18 +51,15 @@ TEST(Classify, RulesInOrder) {
        AuthFail::providerUnavailable},
       {"16 message", err(AuthError("Unsupported provider: provider is not enabled", 400)),
        AuthFail::providerUnavailable},
-      {"17 session code", err(AuthError("x", 403, "session_not_found")),
-       AuthFail::sessionExpired},
+      {"17 session code", err(AuthError("x", 403, "session_not_found")), AuthFail::sessionExpired},
       {"17 refresh code", err(AuthError("x", 400, "refresh_token_not_found")),
        AuthFail::sessionExpired},
-      {"17 message", err(AuthError("token is expired", 401, "bad_jwt")),
-       AuthFail::sessionExpired},
+      {"17 message", err(AuthError("token is expired", 401, "bad_jwt")), AuthFail::sessionExpired},
       {"18 no status", err(AuthError("something odd")), AuthFail::network},
       {"19 auth error mentioning a connection", err(AuthError("connection reset", 500)),
        AuthFail::network},
-      {"20 auth error with a status", err(AuthError("Too many requests", 429,
-                                                    "over_request_rate_limit")),
-       AuthFail::generic},
+      {"20 auth error with a status",
+       err(AuthError("Too many requests", 429, "over_request_rate_limit")), AuthFail::generic},
       {"19 other error", err(std::runtime_error("Failed host lookup: x")), AuthFail::network},
       {"20 other error", err(backend::BackendError(500, "", "boom")), AuthFail::generic},
   };

@@ -44,8 +44,8 @@ TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
   wait(store->setBool("flush", true));
   const auto perms = QFileInfo(store->path()).permissions();
   EXPECT_TRUE(perms.testFlag(QFileDevice::ReadOwner));
-  EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                        QFileDevice::ReadOther | QFileDevice::WriteOther));
+  EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther));
 
   // Without a keyring service (as in this test run) the automatic mode uses the file too.
   startup::SecretStorage automatic(*store);

@@ -109,7 +109,7 @@ TEST_F(ScreenTest, EmailFormChecksLocallyFirst) {
     click("email-submit");
     EXPECT_EQ(toastText(), c.message) << c.email;
   }
-  click("email-mode");  // sign-up: the confirmation must match
+  click("email-mode");                 // sign-up: the confirmation must match
   type("password-field", "        ");  // eight spaces pass the length check
   type("confirm-field", "other-one");
   click("email-submit");

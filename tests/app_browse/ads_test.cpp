@@ -1,7 +1,7 @@
 // Ad slots: where withNativeAds puts them, the quiet rule, and that they take no space.
+#include <gtest/gtest.h>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "app/features/ads/ad_slots.h"
 

@@ -2,11 +2,11 @@
 // The browsing screens against the in-process fake backend: a provider container, a fresh
 // preference store, a pinned clock (2026-03-04 12:00 in Seoul) and time zone, and scripted
 // list procedures. Pushed and gone-to locations are recorded.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -17,12 +17,12 @@
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/browse_controls/local_time.h"
 #include "app/l10n/lookup.h"
+#include "app_harness.h"
 #include "fake_backend.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "qt_print.h"
-#include "app_harness.h"
 #include "spin.h"
 
 namespace browsetest {
@@ -72,8 +72,8 @@ inline Json eventRow(const FakeEvent& s) {
   Json tags = Json::array();
   for (const QString& t : s.tags) tags.push_back(t.toStdString());
   // Later numbers are older, so the newest-first order is by number.
-  const QString updated = data::Instant::fromMicros(kNow.micros() - qint64(s.n) * 60'000'000)
-                              .toIsoString();
+  const QString updated =
+      data::Instant::fromMicros(kNow.micros() - qint64(s.n) * 60'000'000).toIsoString();
   return Json{{"id", uid(s.n).toStdString()},
               {"title", QStringLiteral("Event %1").arg(s.n).toStdString()},
               {"summary", s.summary.toStdString()},
@@ -167,7 +167,6 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
   }
   int calls(const QString& path) const { return int(fake->requestsTo(path).size()); }
   int rpcCalls(const char* name) const { return calls(QStringLiteral("/rest/v1/rpc/") + name); }
-
 };
 
 // Descendants of a class without Q_OBJECT: findChild would take any QWidget for it.

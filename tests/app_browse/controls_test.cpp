@@ -90,8 +90,10 @@ TEST_F(ControlsTest, ReorderConvention) {
   const struct {
     int a, b;
     QStringList out;
-  } cases[] = {{0, 3, {"b", "c", "a", "d"}}, {3, 0, {"d", "a", "b", "c"}},
-               {1, 1, {"a", "b", "c", "d"}}, {1, 4, {"a", "c", "d", "b"}}};
+  } cases[] = {{0, 3, {"b", "c", "a", "d"}},
+               {3, 0, {"d", "a", "b", "c"}},
+               {1, 1, {"a", "b", "c", "d"}},
+               {1, 4, {"a", "c", "d", "b"}}};
   for (const auto& c : cases) EXPECT_EQ(browse::tabReorder(abcd, c.a, c.b), c.out) << c.a << c.b;
 }
 

@@ -44,15 +44,16 @@ class FeedTest : public BrowseFixture {
   }
   // Settled: no spinner row in the body.
   static bool idle(feed::FeedScreen* s) {
-    return s->findChild<QWidget*>("spinner-row") == nullptr &&
-           !s->list()->body().isEmpty();
+    return s->findChild<QWidget*>("spinner-row") == nullptr && !s->list()->body().isEmpty();
   }
   core::TabPrefsNotifier& tabs() { return container->notifier(core::tabPrefsProvider); }
   void seedCategories(const QList<QPair<QString, int>>& counts, int firstNumber = 100) {
     QList<FakeEvent> events;
     int n = firstNumber;
     for (const auto& [cat, count] : counts)
-      for (int i = 0; i < count; ++i) events.append({n++, cat, QStringLiteral("concluded"), QStringLiteral("s"), {"KR"}, false, {}, 2});
+      for (int i = 0; i < count; ++i)
+        events.append(
+            {n++, cat, QStringLiteral("concluded"), QStringLiteral("s"), {"KR"}, false, {}, 2});
     setEvents(events);
   }
 };
@@ -68,23 +69,29 @@ TEST_F(FeedTest, SectionOrderChipsAndReset) {
   QStringList order = core::categoryKeys();
   order.move(order.indexOf("crime"), 0);
   tabs().set(order, {"politics"});
-  ASSERT_TRUE(spinUntil(
-      [&] { return s->sectionKeys() == QStringList({"crime", "society", "stock"}); }));
+  ASSERT_TRUE(spinUntil([&] {
+    return s->sectionKeys() == QStringList({"crime", "society", "stock"});
+  }));
   EXPECT_FALSE(s->chipKeys().contains("politics"));
   EXPECT_EQ(s->chipKeys().first(), "crime");
   EXPECT_EQ(s->findChild<QWidget*>("chip-politics"), nullptr);
 
   tabs().reset();
-  EXPECT_TRUE(spinUntil(
-      [&] { return s->sectionKeys() == QStringList({"society", "politics", "stock", "crime"}); }));
+  EXPECT_TRUE(spinUntil([&] {
+    return s->sectionKeys() == QStringList({"society", "politics", "stock", "crime"});
+  }));
 }
 
 TEST_F(FeedTest, CategorySizesAndOnThisDay) {
   seedCategories({{"sports", 2}, {"culture", 7}});
   Json days = Json::array();
   for (int i = 1; i <= 9; ++i)
-    days.push_back({{"event_id", uid(i).toStdString()}, {"title", "Past"}, {"entry_title", ""},
-                    {"years_ago", i}, {"exact", i % 2 == 0}, {"memorial", i == 1}});
+    days.push_back({{"event_id", uid(i).toStdString()},
+                    {"title", "Past"},
+                    {"entry_title", ""},
+                    {"years_ago", i},
+                    {"exact", i % 2 == 0},
+                    {"memorial", i == 1}});
   setRpc("on_this_day", days);
   auto s = open();
   ASSERT_TRUE(spinUntil([&] { return !s->sectionKeys().isEmpty() && idle(s.get()); }));
@@ -107,14 +114,17 @@ TEST_F(FeedTest, FailuresAndEmpty) {
   // Four fail, on-this-day answers.
   const Json err{{"message", "down"}};
   fake->script("GET", "/rest/v1/events", {.status = 500, .body = err, .count = -1});
-  fake->script("POST", "/rest/v1/rpc/recently_concluded", {.status = 500, .body = err, .count = -1});
-  setRpc("on_this_day", Json::array({{{"event_id", uid(1).toStdString()}, {"title", "Past"},
-                                      {"entry_title", "e"}, {"years_ago", 3}}}));
+  fake->script("POST", "/rest/v1/rpc/recently_concluded",
+               {.status = 500, .body = err, .count = -1});
+  setRpc("on_this_day", Json::array({{{"event_id", uid(1).toStdString()},
+                                      {"title", "Past"},
+                                      {"entry_title", "e"},
+                                      {"years_ago", 3}}}));
   {
     container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "US"});
     auto s = open();
-    ASSERT_TRUE(spinUntil([&] { return all<feed::OnThisDayRow>(s.get()).size() == 1 &&
-                                       idle(s.get()); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return all<feed::OnThisDayRow>(s.get()).size() == 1 && idle(s.get()); }));
     EXPECT_EQ(s->findChild<QWidget*>("error-retry"), nullptr);
     EXPECT_EQ(s->findChild<QWidget*>("empty-note"), nullptr);
   }
@@ -146,12 +156,14 @@ TEST_F(FeedTest, ScopeChangeKeepsOnThisDayAndClassics) {
   QList<FakeEvent> events;
   for (int n = 1; n <= 4; ++n) events.append(FakeEvent{n});  // live, classic (entry_count >= 8)
   setEvents(events);
-  setRpc("on_this_day", Json::array({{{"event_id", uid(1).toStdString()}, {"title", "Past"},
-                                      {"entry_title", ""}, {"years_ago", 3}}}));
+  setRpc("on_this_day", Json::array({{{"event_id", uid(1).toStdString()},
+                                      {"title", "Past"},
+                                      {"entry_title", ""},
+                                      {"years_ago", 3}}}));
   auto s = open();
   ASSERT_TRUE(spinUntil([&] {
-    return s->findChild<QWidget*>("feed-section-live") && s->findChild<QWidget*>("feed-section-classic") &&
-           idle(s.get());
+    return s->findChild<QWidget*>("feed-section-live") &&
+           s->findChild<QWidget*>("feed-section-classic") && idle(s.get());
   }));
   // Long enough that the new answers cannot arrive before the checks, even on a busy machine.
   fake->setDelay(3000);

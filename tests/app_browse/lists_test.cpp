@@ -18,7 +18,8 @@ class ListsTest : public BrowseFixture {
  protected:
   void SetUp() override {
     BrowseFixture::SetUp();
-    container->set(data::contentSettingsProvider, data::ContentSettings{"en", "KR"});  // pages of 20
+    container->set(data::contentSettingsProvider,
+                   data::ContentSettings{"en", "KR"});  // pages of 20
   }
   std::unique_ptr<lists::EventListScreen> open(const QString& kind, int height = 900) {
     auto s = std::make_unique<lists::EventListScreen>(kind, nullptr, container.get());
@@ -40,8 +41,8 @@ class ListsTest : public BrowseFixture {
 TEST_F(ListsTest, CategoryTitlesPillsAndSiblingLink) {
   setEvents({{1, "crime"}, {2, "stock"}});
   const l10n::L& l = l10n::L::of();
-  for (const auto& [kind, label, sibling] :
-       {std::tuple{"cat:crime", l.cat_crime(), false}, std::tuple{"cat:stock", l.cat_stock(), true}}) {
+  for (const auto& [kind, label, sibling] : {std::tuple{"cat:crime", l.cat_crime(), false},
+                                             std::tuple{"cat:stock", l.cat_stock(), true}}) {
     auto s = open(kind);
     EXPECT_EQ(title(s.get()), label);
     EXPECT_EQ(s->findChild<QWidget*>("list-sibling") != nullptr, sibling) << kind;
@@ -72,7 +73,8 @@ TEST_F(ListsTest, EndOfList) {
     ASSERT_EQ(more != nullptr, c.button) << c.events;
     if (!more) continue;
     QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
-    ASSERT_TRUE(spinUntil([&] { return eventReads() >= 2 && !s->findChild<QWidget*>("spinner-row"); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return eventReads() >= 2 && !s->findChild<QWidget*>("spinner-row"); }));
     settle();
     EXPECT_EQ(s->findChild<QWidget*>("list-load-more"), nullptr);
     EXPECT_EQ(s->cards().size(), 20);

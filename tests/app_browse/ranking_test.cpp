@@ -124,7 +124,8 @@ TEST_F(RankingTest, OneRecordDateRequestAndPeriods) {
   for (int n = 1; n <= 6; ++n)
     for (const char* day : {"2026-01-10", "2026-02-10", "2026-03-01"})
       entries.push_back({{"id", QStringLiteral("r%1-%2").arg(n).arg(day).toStdString()},
-                         {"event_id", uid(n).toStdString()}, {"occurred_on", day}});
+                         {"event_id", uid(n).toStdString()},
+                         {"occurred_on", day}});
   fake->setRows("timeline_entries", entries);
   setRanking({{1, 2, true}, {2, std::nullopt, true}, {3}, {4}, {5}, {6}});
   ranking::RankingScreen screen(nullptr, container.get());
@@ -149,7 +150,8 @@ TEST_F(RankingTest, OneRecordDateRequestAndPeriods) {
 }
 
 TEST_F(RankingTest, FailureAndEmpty) {
-  fake->script("POST", "/rest/v1/rpc/event_ranking", {.status = 500, .body = Json{{"message", "x"}}});
+  fake->script("POST", "/rest/v1/rpc/event_ranking",
+               {.status = 500, .body = Json{{"message", "x"}}});
   ranking::RankingScreen screen(nullptr, container.get());
   screen.show();
   ASSERT_TRUE(spinUntil([&] { return screen.findChild<QWidget*>("error-retry") != nullptr; }));

@@ -21,17 +21,24 @@ TEST_F(ShotsTest, Screens) {
   QList<FakeEvent> events;
   const QStringList cats{"society", "politics", "crime", "stock", "sports"};
   for (int n = 1; n <= 24; ++n)
-    events.append({n, cats[n % 5], n % 4 ? QStringLiteral("ongoing") : QStringLiteral("concluded"),
+    events.append({n,
+                   cats[n % 5],
+                   n % 4 ? QStringLiteral("ongoing") : QStringLiteral("concluded"),
                    QStringLiteral("A summary that is long enough to lead the page today."),
-                   {n % 3 ? QStringLiteral("KR") : QStringLiteral("US")}, n == 5, {"tag one"}});
+                   {n % 3 ? QStringLiteral("KR") : QStringLiteral("US")},
+                   n == 5,
+                   {"tag one"}});
   setEvents(events);
   setRanking({{1, 3, true}, {2, std::nullopt, true, true}, {3, 2, true}, {4, 4, true}, {5}});
   setConcluded({{4, "crime", "concluded"}, {8, "society", "concluded"}});
   Json days = Json::array();
   for (int i = 1; i <= 6; ++i)
-    days.push_back({{"event_id", uid(i).toStdString()}, {"title", "Something that happened"},
-                    {"entry_title", "A record of the day"}, {"years_ago", i * 3},
-                    {"exact", i % 2 == 0}, {"memorial", i == 1}});
+    days.push_back({{"event_id", uid(i).toStdString()},
+                    {"title", "Something that happened"},
+                    {"entry_title", "A record of the day"},
+                    {"years_ago", i * 3},
+                    {"exact", i % 2 == 0},
+                    {"memorial", i == 1}});
   setRpc("on_this_day", days);
   Json tagRows = Json::array();
   for (int n = 1; n <= 6; ++n) tagRows.push_back(eventRow({n}));
@@ -64,8 +71,7 @@ TEST_F(ShotsTest, Screens) {
                                    .arg(name, QString::fromLatin1(lang.lang),
                                         look == core::AppTheme::dark ? "dark" : "light")
                                    .arg(width);
-          EXPECT_TRUE(
-              spinUntil([&] { return w->findChild<QWidget*>("spinner-row") == nullptr; }))
+          EXPECT_TRUE(spinUntil([&] { return w->findChild<QWidget*>("spinner-row") == nullptr; }))
               << shot.toStdString();
           EXPECT_TRUE(testsupport::grabShowsSomething(w.get(), shot));
         }

@@ -14,14 +14,22 @@ TEST(Countries, NameByCodeAndLanguage) {
     QString want;
   };
   const Case cases[] = {
-      {"KR", u"ko", u"대한민국"_qs},     {"KR", u"en", "Korea (South)"},
-      {"KR", u"ja", "Korea (South)"},   {"GB", u"ko", u"영국"_qs},
-      {"GB", u"de", "Britain (UK)"},    {"FI", u"ko", "Finland"},
-      {"TR", u"ko", u"튀르키예"_qs},     {"TR", u"en", "Turkey"},
-      {"CI", u"en", u"Côte d’Ivoire"_qs}, {"AX", u"zh_Hant", u"Åland Islands"_qs},
-      {"kr", u"ko", "kr"},              {"kr", u"en", "kr"},
-      {"XK", u"en", "XK"},              {"AN", u"ko", "AN"},
-      {"", u"en", ""},                  {"KR", u"", "Korea (South)"},
+      {"KR", u"ko", u"대한민국"_qs},
+      {"KR", u"en", "Korea (South)"},
+      {"KR", u"ja", "Korea (South)"},
+      {"GB", u"ko", u"영국"_qs},
+      {"GB", u"de", "Britain (UK)"},
+      {"FI", u"ko", "Finland"},
+      {"TR", u"ko", u"튀르키예"_qs},
+      {"TR", u"en", "Turkey"},
+      {"CI", u"en", u"Côte d’Ivoire"_qs},
+      {"AX", u"zh_Hant", u"Åland Islands"_qs},
+      {"kr", u"ko", "kr"},
+      {"kr", u"en", "kr"},
+      {"XK", u"en", "XK"},
+      {"AN", u"ko", "AN"},
+      {"", u"en", ""},
+      {"KR", u"", "Korea (South)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(core::countryName(QString::fromLatin1(c.code), QStringView(c.lang)), c.want)
@@ -50,12 +58,12 @@ TEST(Countries, TablesHaveTheirShapeAndOrder) {
   EXPECT_STREQ(ko.front().code, "KR");
   EXPECT_STREQ(ko.back().code, "PT");
 
-  for (const char* name : {"Caribbean NL", "French S. Terr.", "Samoa (western)",
-                           "US minor outlying islands", "Czech Republic", "Macau",
-                           "Myanmar (Burma)", "Eswatini (Swaziland)", "North Macedonia"}) {
-    EXPECT_TRUE(std::any_of(en.begin(), en.end(),
-                            [&](const auto& e) { return std::string_view(e.name) == name; }))
-        << name;
+  for (const char* name :
+       {"Caribbean NL", "French S. Terr.", "Samoa (western)", "US minor outlying islands",
+        "Czech Republic", "Macau", "Myanmar (Burma)", "Eswatini (Swaziland)", "North Macedonia"}) {
+    EXPECT_TRUE(std::any_of(en.begin(), en.end(), [&](const auto& e) {
+      return std::string_view(e.name) == name;
+    })) << name;
   }
 }
 

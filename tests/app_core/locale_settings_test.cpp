@@ -35,12 +35,9 @@ TEST_F(StoreFixture, InitialThemeFirstRunGrayThenLightAndWrittenBack) {
     const char* stored;
   };
   const Case cases[] = {
-      {nullptr, nullptr, AppTheme::gray, "gray"},
-      {"ko", nullptr, AppTheme::light, "light"},
-      {"ko", "dark", AppTheme::dark, "dark"},
-      {nullptr, "light", AppTheme::light, "light"},
-      {"en", "purple", AppTheme::light, "light"},
-      {nullptr, "Dark", AppTheme::gray, "gray"},
+      {nullptr, nullptr, AppTheme::gray, "gray"}, {"ko", nullptr, AppTheme::light, "light"},
+      {"ko", "dark", AppTheme::dark, "dark"},     {nullptr, "light", AppTheme::light, "light"},
+      {"en", "purple", AppTheme::light, "light"}, {nullptr, "Dark", AppTheme::gray, "gray"},
   };
   for (const Case& c : cases) {
     QFile::remove(dir_.path() + "/prefs.json");
@@ -135,13 +132,26 @@ TEST(Locales, DeviceLocaleFromPlatformLocale) {
     const char* want;
   };
   const Case cases[] = {
-      {"zh-Hant", "zh_Hant"},    {"zh_HK.UTF-8", "zh_Hant"}, {"zh_TW", "zh_Hant"},
-      {"zh_MO", "zh_Hant"},      {"zh-Hant-CN", "zh_Hant"},  {"zh_CN.UTF-8", "zh"},
-      {"zh", "zh"},              {"zh_SG", "zh"},            {"tl_PH", "fil"},
-      {"fil_PH", "fil"},         {"iw_IL", "he"},            {"he", "he"},
-      {"in_ID", "id"},           {"mo", "ro"},               {"ko_KR.UTF-8", "ko"},
-      {"pt_BR", "pt"},           {"en_GB", "en"},            {"ca_ES", "en"},
-      {"C.UTF-8", "en"},         {"", "en"},
+      {"zh-Hant", "zh_Hant"},
+      {"zh_HK.UTF-8", "zh_Hant"},
+      {"zh_TW", "zh_Hant"},
+      {"zh_MO", "zh_Hant"},
+      {"zh-Hant-CN", "zh_Hant"},
+      {"zh_CN.UTF-8", "zh"},
+      {"zh", "zh"},
+      {"zh_SG", "zh"},
+      {"tl_PH", "fil"},
+      {"fil_PH", "fil"},
+      {"iw_IL", "he"},
+      {"he", "he"},
+      {"in_ID", "id"},
+      {"mo", "ro"},
+      {"ko_KR.UTF-8", "ko"},
+      {"pt_BR", "pt"},
+      {"en_GB", "en"},
+      {"ca_ES", "en"},
+      {"C.UTF-8", "en"},
+      {"", "en"},
   };
   for (const Case& c : cases) {
     const Locale got = core::deviceLocale(Locale::parse(c.platform));
@@ -159,9 +169,9 @@ TEST(Locales, DeviceCountryFromPlatformLocale) {
     const char* want;
   };
   const Case cases[] = {
-      {"es-419", "ES"}, {"en", "US"},    {"sw", "KE"},    {"xx", "US"},    {"ja", "JP"},
-      {"ko_KR", "KR"},  {"en_GB", "GB"}, {"de_DD", "DE"}, {"my_BU", "MM"}, {"iw", "IL"},
-      {"in", "ID"},     {"pt", "BR"},    {"fil", "PH"},   {"tl", "US"},    {"C", "US"},
+      {"es-419", "ES"},  {"en", "US"},     {"sw", "KE"},    {"xx", "US"},    {"ja", "JP"},
+      {"ko_KR", "KR"},   {"en_GB", "GB"},  {"de_DD", "DE"}, {"my_BU", "MM"}, {"iw", "IL"},
+      {"in", "ID"},      {"pt", "BR"},     {"fil", "PH"},   {"tl", "US"},    {"C", "US"},
       {"zh-Hant", "CN"}, {"ar_001", "SA"},
   };
   for (const Case& c : cases) {

@@ -51,9 +51,9 @@ inline QList<data::TimelineEntry> records(int n, int fresh = 0) {
   for (int i = 0; i < n; ++i) {
     const QDate on = first.addDays(i);
     const bool isFresh = i >= n - fresh;
-    const data::Instant created = isFresh ? at("2026-03-02T00:00:00Z")
-                                          : data::instantOf(on);
-    out << record({.id = QStringLiteral("r%1").arg(i), .on = isFresh ? QDate(2026, 3, 1) : on,
+    const data::Instant created = isFresh ? at("2026-03-02T00:00:00Z") : data::instantOf(on);
+    out << record({.id = QStringLiteral("r%1").arg(i),
+                   .on = isFresh ? QDate(2026, 3, 1) : on,
                    .created = created});
   }
   return out;

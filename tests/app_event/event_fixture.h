@@ -2,11 +2,11 @@
 // The event page against the in-process fake backend: a provider container, a fresh
 // preference store, a fake clock for timers, a pinned data clock (2026-03-04 12:00 in
 // Seoul), a URL launcher that records what it is given, and a router holding the page.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -16,14 +16,14 @@
 #include "app/features/event/event_screen.h"
 #include "app/features/event/event_slots.h"
 #include "app/l10n/lookup.h"
+#include "app_harness.h"
 #include "fake_backend.h"
+#include "fake_clock.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "platform/router/router.h"
 #include "platform/services/registry.h"
-#include "fake_clock.h"
-#include "app_harness.h"
 #include "spin.h"
 
 namespace eventtest {
@@ -78,22 +78,21 @@ class EventFixture : public ::testing::Test, public testsupport::AppHarness {
 
   void addEvent(const EventRow& s) {
     const QString id = uid(s.n);
-    fake->table("events").push_back(
-        Json{{"id", id.toStdString()},
-             {"title", s.title.toStdString()},
-             {"summary", "The river bridge closed for repairs."},
-             {"current_status", "Traffic goes round by the ferry."},
-             {"category", "society"},
-             {"status", "ongoing"},
-             {"started_on", "2026-02-01"},
-             {"last_update_at", "2026-03-01T00:00:00Z"},
-             {"entry_count", s.records},
-             {"follower_count", 3},
-             {"memorial", s.memorial},
-             {"sensitive", s.sensitive},
-             {"people", Json::array({"Kim Jin", "Kim"})},
-             {"tags", Json::array({"bridges", "rivers"})},
-             {"countries", Json::array({"KR"})}});
+    fake->table("events").push_back(Json{{"id", id.toStdString()},
+                                         {"title", s.title.toStdString()},
+                                         {"summary", "The river bridge closed for repairs."},
+                                         {"current_status", "Traffic goes round by the ferry."},
+                                         {"category", "society"},
+                                         {"status", "ongoing"},
+                                         {"started_on", "2026-02-01"},
+                                         {"last_update_at", "2026-03-01T00:00:00Z"},
+                                         {"entry_count", s.records},
+                                         {"follower_count", 3},
+                                         {"memorial", s.memorial},
+                                         {"sensitive", s.sensitive},
+                                         {"people", Json::array({"Kim Jin", "Kim"})},
+                                         {"tags", Json::array({"bridges", "rivers"})},
+                                         {"countries", Json::array({"KR"})}});
     for (int i = 0; i < s.records; ++i) {
       const QString day = QDate(2026, 2, 1).addDays(i).toString(Qt::ISODate);
       fake->table("timeline_entries")

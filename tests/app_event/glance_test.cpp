@@ -1,7 +1,7 @@
 // The at-a-glance line and chart: geometry, bin dates, labels, colours and direction.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
 #include "app/core/theme.h"
 #include "app/data/clock.h"
@@ -10,10 +10,10 @@
 #include "app/features/event/glance_timeline.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/styled_text.h"
-#include "event_data.h"
-#include "platform/intl/locale.h"
-#include "fake_clock.h"
 #include "app_harness.h"
+#include "event_data.h"
+#include "fake_clock.h"
+#include "platform/intl/locale.h"
 
 namespace eventtest {
 namespace {
@@ -111,8 +111,8 @@ TEST_F(GlanceTest, LineAndChartThreshold) {
   auto ongoing = data::flowOf({QDate(2026, 2, 27), QDate(2026, 2, 28)}, "ongoing");
   ASSERT_TRUE(ongoing);
   eventpage::GlanceTimeline shortOne(*ongoing, false);
-  EXPECT_EQ(shortOne.line()->text(), l.glanceStarted("Feb 27") + " · " + l.spanDayN(6) + " · " +
-                                         l.entriesCount(2));
+  EXPECT_EQ(shortOne.line()->text(),
+            l.glanceStarted("Feb 27") + " · " + l.spanDayN(6) + " · " + l.entriesCount(2));
   EXPECT_EQ(shortOne.line()->objectName(), "glance-line");
   EXPECT_EQ(shortOne.bars(), nullptr);
   // Concluded over 10 days: the whole run of 11 days, and a chart of 11 daily bins.

@@ -1,7 +1,7 @@
 // Timeline rows, link groups and the panels built from them.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/core/theme.h"
 #include "app/data/clock.h"
@@ -50,14 +50,14 @@ TEST_F(RowsTest, MetaLineMarksAndHighlight) {
   };
   const QString newMark = l10n::L::of().trackNewMark() + "  ";
   const std::vector<Case> cases{
-      {"reported shows the date only", false, false, false, "reported", "day", "Feb 3, 2026",
-       false, true, ""},
+      {"reported shows the date only", false, false, false, "reported", "day", "Feb 3, 2026", false,
+       true, ""},
       {"confirmed", false, false, true, "confirmed", "day",
        "Feb 3, 2026  ·  " + l10n::L::of().conf_confirmed(), false, false, ""},
       {"unverified, month precision", false, false, false, "unverified", "month",
        "Feb 2026  ·  " + l10n::L::of().conf_unverified(), false, true, ""},
-      {"year precision, unknown confidence", false, false, false, "likely", "year", "2026",
-       false, true, ""},
+      {"year precision, unknown confidence", false, false, false, "likely", "year", "2026", false,
+       true, ""},
       {"fresh", true, false, false, "reported", "day", newMark + "Feb 3, 2026", true, false,
        "new-r1"},
       {"fresh in a quiet event", true, true, false, "reported", "day", newMark + "Feb 3, 2026",
@@ -65,10 +65,11 @@ TEST_F(RowsTest, MetaLineMarksAndHighlight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto r = record({.id = "r1", .on = QDate(2026, 2, 3), .confidence = c.confidence,
+    auto r = record({.id = "r1",
+                     .on = QDate(2026, 2, 3),
+                     .confidence = c.confidence,
                      .precision = c.precision});
-    EntryRow row({.record = r, .locale = "en", .fresh = c.fresh, .quiet = c.quiet,
-                  .last = c.last});
+    EntryRow row({.record = r, .locale = "en", .fresh = c.fresh, .quiet = c.quiet, .last = c.last});
     EXPECT_EQ(row.meta()->text(), c.meta);
     EXPECT_EQ(row.highlighted(), c.highlighted);
     EXPECT_EQ(row.hasHairline(), c.hairline);
@@ -82,13 +83,13 @@ TEST_F(RowsTest, MetaLineMarksAndHighlight) {
 }
 
 TEST_F(RowsTest, ArchivedSourceLabelAndTapTarget) {
-  auto r = record({.id = "r1",
-                   .on = QDate(2026, 2, 3),
-                   .sources = {source("https://www.example.org/a", "", "archive",
-                                      "https://web.archive.org/web/1/a"),
-                               source("https://www.example.org/b", "", "archive"),
-                               source("https://example.net/c", "", "news",
-                                      "javascript:alert(1)")}});
+  auto r =
+      record({.id = "r1",
+              .on = QDate(2026, 2, 3),
+              .sources = {source("https://www.example.org/a", "", "archive",
+                                 "https://web.archive.org/web/1/a"),
+                          source("https://www.example.org/b", "", "archive"),
+                          source("https://example.net/c", "", "news", "javascript:alert(1)")}});
   EntryRow row({.record = r, .locale = "en"});
   const auto links = row.sourceLinks();
   ASSERT_EQ(links.size(), 3);

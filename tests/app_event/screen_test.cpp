@@ -142,8 +142,8 @@ TEST_F(EventScreenTest, QuietEventsAndTheLatestPanel) {
     int n;
     bool quiet, latest;
   };
-  for (const Case& c : {Case{1, false, false}, Case{2, false, true}, Case{3, true, true},
-                        Case{4, true, true}}) {
+  for (const Case& c :
+       {Case{1, false, false}, Case{2, false, true}, Case{3, true, true}, Case{4, true, true}}) {
     SCOPED_TRACE(c.n);
     EventScreen* p = open("/event/" + uid(c.n));
     ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
@@ -186,7 +186,8 @@ TEST_F(EventScreenTest, ReportLinkHandsAnEncodedMailToTheLauncher) {
   EXPECT_EQ(launcher->opened[0].toString(QUrl::FullyEncoded),
             QStringLiteral("mailto:") + eventpage::kSupportEmail +
                 "?subject=%5BReport%20an%20error%5D%20Fire%20%26%20smoke%20%232%0A"
-                "%EB%8B%A4%EB%A6%AC&body=event%3A%20" + uid(1) + "%0A%0A");
+                "%EB%8B%A4%EB%A6%AC&body=event%3A%20" +
+                uid(1) + "%0A%0A");
 }
 
 TEST_F(EventScreenTest, MoreLinksToggleAndSurviveAReload) {

@@ -4,12 +4,12 @@
 #include <functional>
 
 #include "app/data/clock.h"
-#include "app_harness.h"
 #include "app/features/event/event_values.h"
 #include "app/features/event/people.h"
 #include "app/features/event/report_link.h"
 #include "app/features/event/sources.h"
 #include "app/l10n/lookup.h"
+#include "app_harness.h"
 #include "event_data.h"
 #include "platform/intl/locale.h"
 
@@ -34,8 +34,7 @@ data::EventItem withSources() {
   auto rs = records(3);
   rs[0].sources = {source("https://www.example.org/a"), source("https://news.example/x", "Daily")};
   rs[1].sources = {source("https://news.example/y", "Daily"), source("not a url at all")};
-  rs[2].sources = {source("https://other.example/z", "Wire"),
-                   source("https://w.example/q", "Wire"),
+  rs[2].sources = {source("https://other.example/z", "Wire"), source("https://w.example/q", "Wire"),
                    source("https://www.example.org/b")};
   return event(rs);
 }
@@ -75,7 +74,11 @@ TEST_F(ValuesTest, DerivedValuesOverTheEdgeCases) {
   confirmed.timeline_entries[2].confidence = "confirmed";
 
   const std::vector<Case> cases{
-      {"2 fresh of 20", event(records(20, 2)), true, since, {},
+      {"2 fresh of 20",
+       event(records(20, 2)),
+       true,
+       since,
+       {},
        [](const EventValues& v, const l10n::L&) {
          EXPECT_EQ(v.fresh, (QSet<QString>{"r18", "r19"}));
          EXPECT_EQ(v.latestCount, 3);
@@ -83,47 +86,91 @@ TEST_F(ValuesTest, DerivedValuesOverTheEdgeCases) {
          EXPECT_EQ(v.sinceTarget, eventpage::SinceTarget::latest);
          EXPECT_EQ(v.newestFirst.first().id, "r19");
        }},
-      {"15 fresh of 20", event(records(20, 15)), true, since, {},
+      {"15 fresh of 20",
+       event(records(20, 15)),
+       true,
+       since,
+       {},
        [](const EventValues& v, const l10n::L&) {
          EXPECT_EQ(v.fresh.size(), 15);
          EXPECT_EQ(v.latestCount, 12);
        }},
-      {"6 untracked", event(records(6, 6)), false, since, {},
+      {"6 untracked",
+       event(records(6, 6)),
+       false,
+       since,
+       {},
        [](const EventValues& v, const l10n::L&) {
          EXPECT_TRUE(v.fresh.isEmpty());
          EXPECT_EQ(v.latestCount, 3);
        }},
-      {"tracked without since", event(records(6, 6)), true, std::nullopt, {},
+      {"tracked without since",
+       event(records(6, 6)),
+       true,
+       std::nullopt,
+       {},
        [](const EventValues& v, const l10n::L&) { EXPECT_TRUE(v.fresh.isEmpty()); }},
-      {"2 records", event(records(2)), false, {}, {},
+      {"2 records",
+       event(records(2)),
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) { EXPECT_EQ(v.latestCount, 2); }},
-      {"4 records", event(records(4)), false, {}, {},
+      {"4 records",
+       event(records(4)),
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) {
          EXPECT_FALSE(v.hasLatest);
          EXPECT_EQ(v.sinceTarget, eventpage::SinceTarget::all);
        }},
-      {"5 records", event(records(5)), false, {}, {},
+      {"5 records",
+       event(records(5)),
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) { EXPECT_TRUE(v.hasLatest); }},
-      {"sources", withSources(), false, {}, {},
+      {"sources",
+       withSources(),
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) {
          // example.org x2, Daily x2, not a url, Wire x2
          EXPECT_EQ(v.distinctSources, 4);
          EXPECT_EQ(v.topSources, (QStringList{"example.org", "Daily", "Wire"}));
        }},
-      {"confirmed", confirmed, false, {}, {},
+      {"confirmed",
+       confirmed,
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L& l) {
          EXPECT_EQ(v.confirmed, 2);
          EXPECT_EQ(v.stats[1].label, l.conf_confirmed());
          EXPECT_EQ(v.stats[1].value, "2");
        }},
-      {"one turning point", turning1, false, {}, {},
+      {"one turning point",
+       turning1,
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) { EXPECT_EQ(v.turningPoints.size(), 1); }},
-      {"five turning points", turning5, false, {}, {},
+      {"five turning points",
+       turning5,
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) {
          ASSERT_EQ(v.turningPoints.size(), 5);
          EXPECT_EQ(v.turningPoints.first().id, "r0");  // oldest first
        }},
-      {"3 tags, 5 people", withLinks(3, 5), false, {}, {},
+      {"3 tags, 5 people",
+       withLinks(3, 5),
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) {
          EXPECT_EQ(v.shownTopics.size(), 3);
          EXPECT_FALSE(v.topicsMore);
@@ -131,23 +178,39 @@ TEST_F(ValuesTest, DerivedValuesOverTheEdgeCases) {
          EXPECT_FALSE(v.peopleMore);
          EXPECT_TRUE(v.hasLinks);
        }},
-      {"4 tags, 6 people", withLinks(4, 6), false, {}, {},
+      {"4 tags, 6 people",
+       withLinks(4, 6),
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L& l) {
          EXPECT_EQ(v.shownTopics, (QStringList{"tag0", "tag1", "tag2"}));
          EXPECT_EQ(v.topicsMore, l.moreTopics(1));
          EXPECT_EQ(v.shownPeople.size(), 5);
          EXPECT_EQ(v.peopleMore, l.morePeople(1));
        }},
-      {"4 tags open", withLinks(4, 6), false, {}, {.topics = true, .people = true},
+      {"4 tags open",
+       withLinks(4, 6),
+       false,
+       {},
+       {.topics = true, .people = true},
        [](const EventValues& v, const l10n::L& l) {
          EXPECT_EQ(v.shownTopics.size(), 4);
          EXPECT_EQ(v.topicsMore, l.foldLess());
          EXPECT_EQ(v.shownPeople.size(), 6);
          EXPECT_EQ(v.peopleMore, l.foldLess());
        }},
-      {"translated", translated, false, {}, {},
+      {"translated",
+       translated,
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L&) { EXPECT_FALSE(v.hasLinks); }},
-      {"no records, no start", bare, false, {}, {},
+      {"no records, no start",
+       bare,
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L& l) {
          EXPECT_FALSE(v.flow);
          ASSERT_EQ(v.stats.size(), 3);
@@ -155,20 +218,32 @@ TEST_F(ValuesTest, DerivedValuesOverTheEdgeCases) {
          EXPECT_EQ(v.stats[0].value, "0");
          EXPECT_FALSE(v.hasLinks);
        }},
-      {"with a flow", event(records(3)), false, {}, {},
+      {"with a flow",
+       event(records(3)),
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L& l) {
          ASSERT_EQ(v.stats.size(), 4);
          EXPECT_EQ(v.stats[3].label, l.statPeriod());
          EXPECT_EQ(v.stats[3].value, l.durDays(2));
        }},
-      {"memorial", memorial, false, {}, {},
+      {"memorial",
+       memorial,
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L& l) {
          EXPECT_TRUE(v.quiet);
          EXPECT_TRUE(v.stats.isEmpty());
          EXPECT_EQ(v.figuresLine, l.entriesCount(2) + " · " + l.confirmedN(0) + " · " +
                                       l.sourcesN(0) + " · 2026.02.01 ~ 2026.02.02");
        }},
-      {"sensitive, one day", sensitive, false, {}, {},
+      {"sensitive, one day",
+       sensitive,
+       false,
+       {},
+       {},
        [](const EventValues& v, const l10n::L& l) {
          EXPECT_TRUE(v.quiet);
          EXPECT_EQ(v.figuresLine, l.entriesCount(1) + " · " + l.confirmedN(0) + " · " +
@@ -220,10 +295,8 @@ TEST(Sources, LabelsArchivesAndTargets) {
       {source("https://web.archive.org/web/2020/https://example.org"), "web.archive.org", true,
        "https://web.archive.org/web/2020/https://example.org"},
       {source("https://archive.ph/abcd"), "archive.ph", true, "https://archive.ph/abcd"},
-      {source("https://example.org/a", "", "news", "javascript:alert(1)"), "example.org", true,
-       ""},
-      {source("https://example.org/a", "", "news", "file:///etc/passwd"), "example.org", true,
-       ""},
+      {source("https://example.org/a", "", "news", "javascript:alert(1)"), "example.org", true, ""},
+      {source("https://example.org/a", "", "news", "file:///etc/passwd"), "example.org", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.s.url.toStdString());

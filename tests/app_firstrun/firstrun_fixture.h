@@ -1,12 +1,12 @@
 #pragma once
 // The first-run screens over a real router, provider container, preference store and
 // backend client talking to the in-process fake backend.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "app/data/inputs.h"

@@ -47,9 +47,8 @@ TEST_F(Grabs, Screens) {
   }
   {
     fake->setRows("events", Json::array());
-    fake->onRpc("search_events", [](const Json&, const fakebackend::Request&) {
-      return Json::array();
-    });
+    fake->onRpc("search_events",
+                [](const Json&, const fakebackend::Request&) { return Json::array(); });
     recall::RecallScreen s;
     s.resize(600, 760);
     s.show();

@@ -1,6 +1,6 @@
+#include "app/features/onboarding/language_screen.h"
 #include "app/core/settings.h"
 #include "app/features/onboarding/language_row.h"
-#include "app/features/onboarding/language_screen.h"
 #include "app/l10n/languages.h"
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
@@ -18,14 +18,14 @@ class LanguageTest : public Firstrun {
     intl::setPlatformLocaleOverride(intl::Locale::parse(device));
     const QString path = inSettings ? "/settings/language" : "/language";
     makeRouter({{.path = "/language", .builder = onboarding::buildLanguageScreen},
-                {.path = "/settings/language",
-                 .builder = onboarding::buildSettingsLanguageScreen}},
+                {.path = "/settings/language", .builder = onboarding::buildSettingsLanguageScreen}},
                path);
     return find<LanguageScreen>(window);
   }
   QString selectedKey(LanguageScreen* s) {
     QStringList keys;
-    for (LanguageRow* r : s->rows()) if (r->isSelected()) keys << r->key();
+    for (LanguageRow* r : s->rows())
+      if (r->isSelected()) keys << r->key();
     return keys.join(",");
   }
   QString title(LanguageScreen* s) {

@@ -1,6 +1,6 @@
+#include "app/features/recall/recall_screen.h"
 #include "app/core/settings.h"
 #include "app/features/recall/recall_field.h"
-#include "app/features/recall/recall_screen.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"

@@ -170,9 +170,7 @@ TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   // Retry loads again: no update cards at all now reads as empty.
   auto* retry = find<widgets::ErrorRetry>(window);
   static_cast<ui::TapTarget*>(retry->button())->activate();
-  ASSERT_TRUE(spinUntil([&] {
-    return find<QWidget>(window, "whats-new-empty") != nullptr;
-  }));
+  ASSERT_TRUE(spinUntil([&] { return find<QWidget>(window, "whats-new-empty") != nullptr; }));
   EXPECT_EQ(find<widgets::StyledText>(window, "whats-new-empty")->text(),
             l10n::L::of().whatsNewEmpty());
   // Cards of the running version show as a deck.

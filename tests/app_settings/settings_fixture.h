@@ -1,19 +1,19 @@
 #pragma once
 // Settings and tab preferences over a fresh store, a fake clock and a client of the
 // in-process fake backend, signed in as "u1" unless a test signs out.
+#include <qcoro/qcorotask.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 #include "app/core/settings.h"
 #include "app/data/auth/auth_events.h"
 #include "app_harness.h"
 #include "fake_backend.h"
+#include "fake_clock.h"
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
-#include "fake_clock.h"
 #include "spin.h"
 
 namespace testsettings {
@@ -77,9 +77,7 @@ class SettingsFixture : public testsupport::AppHarness {
     return writes;
   }
 
-  QString nowIso() const {
-    return intl::UtcTime::fromMicros(clock.nowMicros()).toIsoString();
-  }
+  QString nowIso() const { return intl::UtcTime::fromMicros(clock.nowMicros()).toIsoString(); }
 
   services::FakeClock clock;
   std::shared_ptr<data::AuthEvents> events = std::make_shared<data::AuthEvents>();

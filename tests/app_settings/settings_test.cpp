@@ -42,7 +42,7 @@ TEST_F(SettingsTest, SetCountryUploadsOnlyTheRegion) {
   ASSERT_TRUE(spinUntil([&] { return fake->requestsTo("/rest/v1/user_prefs").size() == 1; }));
   const auto write = fake->requestsTo("/rest/v1/user_prefs").front();
   EXPECT_EQ(write.json(), (Json{{"user_id", "u1"},
-                               {"region", {{"country", "JP"}, {"at", nowIso().toStdString()}}}}));
+                                {"region", {{"country", "JP"}, {"at", nowIso().toStdString()}}}}));
   EXPECT_EQ(write.queryValue("on_conflict"), "user_id");
 }
 

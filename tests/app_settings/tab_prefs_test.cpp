@@ -69,9 +69,9 @@ TEST_F(TabPrefsTest, BurstOfChangesPushesOnlyTheLast) {
   const auto writes = tabWrites();
   ASSERT_EQ(writes.size(), 1);
   const Json body = writes.front().json();
-  EXPECT_EQ(body, (Json{{"user_id", "u1"},
-                        {"tabs", value().toJson()},
-                        {"updated_at", at.toStdString()}}));
+  EXPECT_EQ(
+      body,
+      (Json{{"user_id", "u1"}, {"tabs", value().toJson()}, {"updated_at", at.toStdString()}}));
   EXPECT_EQ(body["tabs"]["order"].front(), "etc");
   const Json device = Json::parse(store->getString("tabs")->toStdString());
   EXPECT_EQ(device["at"], at.toStdString());
@@ -79,8 +79,8 @@ TEST_F(TabPrefsTest, BurstOfChangesPushesOnlyTheLast) {
 
 TEST_F(TabPrefsTest, PushKeepsTheOtherColumnsOfTheRow) {
   fake->setRows("user_prefs", Json::array({{{"user_id", "u1"},
-                                           {"region", {{"country", "KR"}, {"at", "x"}}},
-                                           {"popup", {{"on", true}}}}}));
+                                            {"region", {{"country", "KR"}, {"at", "x"}}},
+                                            {"popup", {{"on", true}}}}}));
   tabs().reset();
   clock.advance(1000);
   ASSERT_EQ(tabWrites().size(), 1);
@@ -94,7 +94,7 @@ TEST_F(TabPrefsTest, PushKeepsTheOtherColumnsOfTheRow) {
 TEST(TabPrefsSync, NewerSideWins) {
   struct Case {
     const char* name;
-    Json row;                // null: no row
+    Json row;                 // null: no row
     const char* localTabsAt;  // null: tabs never changed here
     const char* localCountryAt;
     bool tabsPushed;
@@ -104,26 +104,74 @@ TEST(TabPrefsSync, NewerSideWins) {
   };
   const Json serverTabs = {{"order", {"sports"}}, {"hidden", Json::array()}};
   const Case cases[] = {
-      {"server tabs newer", {{"tabs", serverTabs}, {"updated_at", "2025-02-01T00:00:00Z"}},
-       "2025-01-01T00:00:00.000Z", nullptr, false, "sports", false, ""},
-      {"equal times", {{"tabs", serverTabs}, {"updated_at", "2025-01-01T09:00:00+09:00"}},
-       "2025-01-01T00:00:00.000Z", nullptr, false, "crime", false, ""},
-      {"local tabs newer", {{"tabs", serverTabs}, {"updated_at", "2024-01-01T00:00:00Z"}},
-       "2025-01-01T00:00:00.000Z", nullptr, true, "crime", false, ""},
-      {"server tabs null", {{"tabs", nullptr}, {"updated_at", "2026-01-01T00:00:00Z"}},
-       "2025-01-01T00:00:00.000Z", nullptr, true, "crime", false, ""},
+      {"server tabs newer",
+       {{"tabs", serverTabs}, {"updated_at", "2025-02-01T00:00:00Z"}},
+       "2025-01-01T00:00:00.000Z",
+       nullptr,
+       false,
+       "sports",
+       false,
+       ""},
+      {"equal times",
+       {{"tabs", serverTabs}, {"updated_at", "2025-01-01T09:00:00+09:00"}},
+       "2025-01-01T00:00:00.000Z",
+       nullptr,
+       false,
+       "crime",
+       false,
+       ""},
+      {"local tabs newer",
+       {{"tabs", serverTabs}, {"updated_at", "2024-01-01T00:00:00Z"}},
+       "2025-01-01T00:00:00.000Z",
+       nullptr,
+       true,
+       "crime",
+       false,
+       ""},
+      {"server tabs null",
+       {{"tabs", nullptr}, {"updated_at", "2026-01-01T00:00:00Z"}},
+       "2025-01-01T00:00:00.000Z",
+       nullptr,
+       true,
+       "crime",
+       false,
+       ""},
       {"never changed here", {{"tabs", nullptr}}, nullptr, nullptr, false, "society", false, ""},
-      {"server region newer", {{"region", {{"country", "FR"}, {"at", "2025-03-01T00:00:00Z"}}}},
-       nullptr, "2025-01-01T00:00:00.000Z", false, "society", false, "FR"},
-      {"server region null", {{"region", {{"country", nullptr}, {"at", "2025-03-01T00:00:00Z"}}}},
-       nullptr, "2025-01-01T00:00:00.000Z", false, "society", false, ""},
-      {"local region newer", {{"region", {{"country", "FR"}, {"at", "2024-03-01T00:00:00Z"}}}},
-       nullptr, "2025-01-01T00:00:00.000Z", false, "society", true, "JP"},
+      {"server region newer",
+       {{"region", {{"country", "FR"}, {"at", "2025-03-01T00:00:00Z"}}}},
+       nullptr,
+       "2025-01-01T00:00:00.000Z",
+       false,
+       "society",
+       false,
+       "FR"},
+      {"server region null",
+       {{"region", {{"country", nullptr}, {"at", "2025-03-01T00:00:00Z"}}}},
+       nullptr,
+       "2025-01-01T00:00:00.000Z",
+       false,
+       "society",
+       false,
+       ""},
+      {"local region newer",
+       {{"region", {{"country", "FR"}, {"at", "2024-03-01T00:00:00Z"}}}},
+       nullptr,
+       "2025-01-01T00:00:00.000Z",
+       false,
+       "society",
+       true,
+       "JP"},
       {"no row", nullptr, nullptr, "2025-01-01T00:00:00.000Z", false, "society", true, "JP"},
       {"bad region ends the sync",
        {{"region", {{"country", 5}, {"at", "2026-03-01T00:00:00Z"}}},
-        {"tabs", serverTabs}, {"updated_at", "2026-01-01T00:00:00Z"}},
-       "2025-01-01T00:00:00.000Z", nullptr, false, "crime", false, ""},
+        {"tabs", serverTabs},
+        {"updated_at", "2026-01-01T00:00:00Z"}},
+       "2025-01-01T00:00:00.000Z",
+       nullptr,
+       false,
+       "crime",
+       false,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,10 +208,10 @@ TEST(TabPrefsSync, NewerSideWins) {
 
 TEST_F(TabPrefsTest, ServerWinIsKeptWithTheServerTime) {
   fake->setRows("user_prefs",
-               Json::array({{{"user_id", "u1"},
-                             {"tabs", {{"order", {"etc"}}, {"hidden", {"crime"}}}},
-                             {"updated_at", "2025-02-01T00:00:00Z"},
-                             {"region", {{"country", "FR"}, {"at", "2025-03-01T00:00:00Z"}}}}}));
+                Json::array({{{"user_id", "u1"},
+                              {"tabs", {{"order", {"etc"}}, {"hidden", {"crime"}}}},
+                              {"updated_at", "2025-02-01T00:00:00Z"},
+                              {"region", {{"country", "FR"}, {"at", "2025-03-01T00:00:00Z"}}}}}));
   run(tabs().sync());
   const Json device = Json::parse(store->getString("tabs")->toStdString());
   EXPECT_EQ(device["at"], "2025-02-01T00:00:00.000Z");
@@ -174,8 +222,8 @@ TEST_F(TabPrefsTest, ServerWinIsKeptWithTheServerTime) {
 
 TEST_F(TabPrefsTest, SessionFoundAtStartIsReplayedToALateReader) {
   fake->setRows("user_prefs", Json::array({{{"user_id", "u1"},
-                                           {"tabs", {{"order", {"etc"}}}},
-                                           {"updated_at", "2025-02-01T00:00:00Z"}}}));
+                                            {"tabs", {{"order", {"etc"}}}},
+                                            {"updated_at", "2025-02-01T00:00:00Z"}}}));
   authEvents.publish(backend::AuthChangeEvent::initialSession);
   value();  // first read subscribes and gets the replayed event
   ASSERT_TRUE(spinUntil([&] { return value().order.front() == "etc"; }));

@@ -1,5 +1,5 @@
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <functional>
 
@@ -140,8 +140,7 @@ TEST(Routes, ThePageNotFoundHasAWayBack) {
   } cases[] = {
       {true, [](QWidget* e) { click(e->findChild<QWidget*>("router-error-back")); }, "/ranking"},
       {true, [](QWidget* e) { QTest::keyClick(e->window(), Qt::Key_Escape); }, "/ranking"},
-      {false, [](QWidget* e) { QTest::keyClick(e->window(), Qt::Key_Left, Qt::AltModifier); },
-       "/"},
+      {false, [](QWidget* e) { QTest::keyClick(e->window(), Qt::Key_Left, Qt::AltModifier); }, "/"},
   };
   for (const auto& c : cases) {
     ShellFixture f;

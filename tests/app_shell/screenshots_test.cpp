@@ -1,7 +1,7 @@
 // The shell in every look and in Arabic, wide and narrow, and its more sheet, paints
 // something; with QUILLET_SHOT_DIR set the grabs are kept for a look by eye.
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include <QGuiApplication>
 

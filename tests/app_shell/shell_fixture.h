@@ -13,14 +13,14 @@
 #include "app/data/inputs.h"
 #include "app/features/shell/home_shell.h"
 #include "app/features/shell/shell_slots.h"
-#include "app/startup/routes.h"
-#include "app_harness.h"
 #include "app/l10n/l.h"
 #include "app/l10n/lookup.h"
+#include "app/startup/routes.h"
+#include "app_harness.h"
+#include "fake_clock.h"
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
 #include "platform/services/registry.h"
-#include "fake_clock.h"
 #include "spin.h"
 
 namespace testshell {
@@ -45,8 +45,7 @@ class ShellFixture : public testsupport::AppHarness {
     options.recordNavigation = false;
     options.overrides = {
         startup::routeAuthProvider.overrideWith([](state::Ref& r) { return r.watch(testAuth); }),
-        shell::trackNewCountProvider.overrideWith(
-            [](state::Ref& r) { return r.watch(testBadge); }),
+        shell::trackNewCountProvider.overrideWith([](state::Ref& r) { return r.watch(testBadge); }),
         core::routerProvider.overrideWith(
             [](state::Ref& r) { return startup::makeRouter(r.container()); }),
         data::linkDispatcherProvider.overrideWith([this](state::Ref&) { return links.get(); }),
@@ -79,7 +78,10 @@ class ShellFixture : public testsupport::AppHarness {
   }
   shell::HomeShell* homeShell() { return find<shell::HomeShell>(router().widget(), "home-shell"); }
   int branch() { return router().shell()->currentIndex(); }
-  void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+  void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
   QString at() {
     settle();
     return router().currentLocation();

@@ -1,5 +1,5 @@
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "app/core/theme.h"
 
@@ -64,9 +64,9 @@ TEST(Shell, TopMenuSwitchesBranches) {
 
 TEST(Shell, TrackingTapReloadsEvenWhenCurrent) {
   int reloads = 0;
-  ShellFixture f({.guest = true}, true,
-                 {shell::trackingReloadSlot.overrideWithValue(
-                     [&](state::Container&) { ++reloads; })});
+  ShellFixture f(
+      {.guest = true}, true,
+      {shell::trackingReloadSlot.overrideWithValue([&](state::Container&) { ++reloads; })});
   f.router();
   f.homeShell()->tap(3);
   f.homeShell()->tap(3);

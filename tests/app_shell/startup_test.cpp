@@ -1,17 +1,17 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "app/core/navigation.h"
 #include "app/data/inputs.h"
 #include "app/startup/startup.h"
 #include "fake_backend.h"
+#include "fake_clock.h"
 #include "platform/backend/auth.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "platform/services/registry.h"
-#include "fake_clock.h"
 #include "shell_fixture.h"
 
 using namespace testshell;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QSignalSpy>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "app/core/theme.h"
 #include "app/core/theme_fonts.h"
@@ -103,10 +103,10 @@ TEST_F(ThemeReset, CurrentAndOverrideAndNotifier) {
 
 TEST(Theme, DomainOfAndPairs) {
   const std::pair<const char*, const char*> cases[] = {
-      {"politics", "politics"},   {"international", "international"},
-      {"economy", "economy"},     {"finance", "economy"},
-      {"stock", "economy"},       {"real_estate", "economy"},
-      {"sports", "society"},      {"", "society"},
+      {"politics", "politics"},      {"international", "international"},
+      {"economy", "economy"},        {"finance", "economy"},
+      {"stock", "economy"},          {"real_estate", "economy"},
+      {"sports", "society"},         {"", "society"},
       {"not_a_category", "society"}, {"Politics", "society"},
   };
   for (const auto& [cat, want] : cases) EXPECT_EQ(domainOf(QString::fromUtf8(cat)), want) << cat;

@@ -49,10 +49,14 @@ TEST_F(EventCardTest, LeadLine) {
     QString current, summary;
     QString lead, sentence;
   } cases[] = {
-      {"ongoing, empty newest", "ongoing", false, "", false, "Now this", "S", l.nowLabel(), "Now this"},
-      {"ongoing, newest", "ongoing", false, "Vote held", false, "Now this", "S", l.justRecorded(), "Vote held"},
-      {"concluded, newest", "concluded", false, "Vote held", false, "Done", "S", l.trackEnding(), "Done"},
-      {"concluded, no status", "concluded", false, std::nullopt, false, "", "Sum", l.trackEnding(), "Sum"},
+      {"ongoing, empty newest", "ongoing", false, "", false, "Now this", "S", l.nowLabel(),
+       "Now this"},
+      {"ongoing, newest", "ongoing", false, "Vote held", false, "Now this", "S", l.justRecorded(),
+       "Vote held"},
+      {"concluded, newest", "concluded", false, "Vote held", false, "Done", "S", l.trackEnding(),
+       "Done"},
+      {"concluded, no status", "concluded", false, std::nullopt, false, "", "Sum", l.trackEnding(),
+       "Sum"},
       {"ending list", "ongoing", true, "Vote held", false, "Done", "S", l.trackEnding(), "Done"},
       {"translated", "ongoing", false, "Vote held", true, "Jetzt", "S", l.nowLabel(), "Jetzt"},
   };
@@ -155,9 +159,7 @@ class EventRowsTest : public EventCardTest {
     return std::make_unique<state::Container>(
         std::vector<state::Override>{data::dbProvider.overrideWithValue(fx.client.get())});
   }
-  EventRowsArgs args(bool flows) {
-    return {.events = {event(1), event(2)}, .flows = flows};
-  }
+  EventRowsArgs args(bool flows) { return {.events = {event(1), event(2)}, .flows = flows}; }
   testdata::RepoFixture fx;
 };
 

@@ -74,11 +74,17 @@ struct MarkCase {
 TEST_F(GraphsTest, DateBarMarks) {
   const DateBarColors colors{Qt::black, Qt::blue, Qt::gray};
   const MarkCase cases[] = {
-      {"concluded same day", "concluded", false, {26, 13},
+      {"concluded same day",
+       "concluded",
+       false,
+       {26, 13},
        {{BarMark::disc, {3.5, 6.5}, {}, 3.5, 0, Qt::black},
         {BarMark::line, {7, 6.5}, {22, 6.5}, 1.5, 0, Qt::black},
         {BarMark::rect, {22, 0}, {26, 13}, 0, 0, Qt::black}}},
-      {"ongoing days", "ongoing", false, {46, 13},
+      {"ongoing days",
+       "ongoing",
+       false,
+       {46, 13},
        {{BarMark::disc, {3.5, 6.5}, {}, 3.5, 0, Qt::black},
         {BarMark::line, {7, 6.5}, {23, 6.5}, 1.5, 0, Qt::black},
         {BarMark::ring, {28.5, 6.5}, {}, 4.25, 2.5, Qt::blue},
@@ -96,7 +102,8 @@ TEST_F(GraphsTest, DateBarMarks) {
   for (const MarkCase& c : cases) {
     const auto marks = DateBarPainter(c.status, c.large, colors).marks(c.canvas);
     ASSERT_EQ(marks.size(), c.expected.size()) << c.name;
-    for (int i = 0; i < marks.size(); ++i) EXPECT_TRUE(same(marks[i], c.expected[i])) << c.name << i;
+    for (int i = 0; i < marks.size(); ++i)
+      EXPECT_TRUE(same(marks[i], c.expected[i])) << c.name << i;
   }
   // Dormant: muted dashes and ring, no trailing dots.
   const auto dormant = DateBarPainter("dormant", false, colors).marks({46, 13});

@@ -29,8 +29,8 @@ TEST_F(PaperTest, MetaLineSeparatorsHighlightAndBoldFirst) {
     QStringList parts;
     std::optional<QString> highlight;
     bool boldFirst;
-    QString text;      // spans joined by |
-    int boldSpan;      // index of the one ink 700 span, -1: none
+    QString text;  // spans joined by |
+    int boldSpan;  // index of the one ink 700 span, -1: none
   };
   const Case cases[] = {
       {{"", "a", "b"}, std::nullopt, false, "a| · |b", -1},
@@ -56,8 +56,11 @@ TEST_F(PaperTest, MetaLineSeparatorsHighlightAndBoldFirst) {
 
 TEST_F(PaperTest, TaglineHighlightColourAndEmptyParts) {
   for (bool quiet : {true, false}) {
-    Tagline line(nullptr, {.status = "ongoing", .statusLabel = "Ongoing", .highlight = "New",
-                           .parts = {"", "Japan", ""}, .quiet = quiet});
+    Tagline line(nullptr, {.status = "ongoing",
+                           .statusLabel = "Ongoing",
+                           .highlight = "New",
+                           .parts = {"", "Japan", ""},
+                           .quiet = quiet});
     const auto& spans = line.mainText()->block().spans();
     ASSERT_EQ(joined(spans), "Ongoing|  New| · Japan");
     EXPECT_EQ(spans[1].style.color, quiet ? ql.ink : ql.gold);
@@ -69,8 +72,9 @@ TEST_F(PaperTest, TaglineHighlightColourAndEmptyParts) {
 
 TEST_F(PaperTest, TaglineWidthsOfPillAndTrailing) {
   auto* pill = new DomainPill("politics", false, QString(40, QLatin1Char('P')));
-  Tagline line(pill, {.status = "ongoing", .statusLabel = "Ongoing",
-                      .trailing = QString(60, QLatin1Char('t'))});
+  Tagline line(
+      pill,
+      {.status = "ongoing", .statusLabel = "Ongoing", .trailing = QString(60, QLatin1Char('t'))});
   line.resize(300, 24);
   line.show();
   EXPECT_LE(line.pill()->width(), 120);
@@ -187,8 +191,9 @@ TEST_F(PaperTest, StatStripValueSizesAndSeparators) {
 
 TEST_F(PaperTest, SegChoiceSelectionAndTaps) {
   std::vector<QString> reported;
-  SegChoice<QString> seg({{"a", "A"}, {"b", "B"}, {"c", "C"}}, std::nullopt,
-                         [&](const QString& v) { reported.push_back(v); }, 40, 14);
+  SegChoice<QString> seg(
+      {{"a", "A"}, {"b", "B"}, {"c", "C"}}, std::nullopt,
+      [&](const QString& v) { reported.push_back(v); }, 40, 14);
   seg.resize(300, 40);
   seg.show();
   for (int i = 0; i < seg.count(); ++i) {
@@ -238,7 +243,8 @@ TEST_F(PaperTest, SecHeadTrailingLimitFollowsTheWindow) {
 }
 
 TEST_F(PaperTest, PhotoCreditsDistinctAndLinkText) {
-  data::Photo a{"assets/photos/a.jpg", "위키미디어 공용 · 퍼블릭 도메인", "https://e.org/a", "광장"};
+  data::Photo a{"assets/photos/a.jpg", "위키미디어 공용 · 퍼블릭 도메인", "https://e.org/a",
+                "광장"};
   data::Photo b{"assets/photos/b.jpg", "Someone", "https://e.org/b", "다리"};
   EXPECT_EQ(PhotoCreditsLine::distinct({a, b, a}).size(), 2);
   EXPECT_EQ(PhotoCreditsLine::linkText(a, "en"), "Wikimedia Commons · Public domain");

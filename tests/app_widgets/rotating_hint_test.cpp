@@ -2,8 +2,8 @@
 #include <QLineEdit>
 
 #include "app/data/inputs.h"
-#include "app/widgets/rotating_hint.h"
 #include "app/data/search_examples.h"
+#include "app/widgets/rotating_hint.h"
 #include "repo_fixture.h"
 #include "widget_env.h"
 
@@ -34,9 +34,10 @@ class RotatingHintTest : public widgettest::WidgetTest {
   }
   bool settled(RotatingHint& hint) {
     return testdata::spinUntil([&] {
-      const auto v = container->read(data::searchExamplesProvider);
-      return !v.isLoading();
-    }) && testdata::spinUntil([&] { return true; });
+             const auto v = container->read(data::searchExamplesProvider);
+             return !v.isLoading();
+           }) &&
+           testdata::spinUntil([&] { return true; });
   }
 
   Json answer = Json::array();
@@ -70,8 +71,8 @@ TEST_F(RotatingHintTest, PausesWhileTypingAndRefetchesOnCountryChange) {
   answer = Json::parse(R"([{"q":"1","t":"one"},{"q":"2","t":"two"},{"q":"3","t":"three"}])");
   QLineEdit field;
   RotatingHint hint("Describe it", &field, nullptr, container.get());
-  ASSERT_TRUE(testdata::spinUntil([&] { return hint.shownText() != "Describe it" &&
-                                               !hint.shownText().isEmpty(); }));
+  ASSERT_TRUE(testdata::spinUntil(
+      [&] { return hint.shownText() != "Describe it" && !hint.shownText().isEmpty(); }));
   const QString first = hint.shownText();
   hint.tick();
   ASSERT_TRUE(testdata::spinUntil([&] { return hint.shownText() != first; }));

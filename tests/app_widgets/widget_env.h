@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the component tests: a catalog language and a look.
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 #include "app/core/theme.h"
 #include "app/data/instant.h"

@@ -1,10 +1,10 @@
 // The sample data set: every table loads, ids hold together, and the set covers what the
 // screens need (all categories, statuses, confidences, date precisions, translations).
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <gtest/gtest.h>
 
 #include "fake_backend.h"
 #include "procedures/relative_dates.h"
@@ -85,16 +85,16 @@ TEST_F(SampleData, IdsAreUniqueAndRecordsPointToEvents) {
   // Redirects end at an event, through other redirects, or loop on themselves on purpose.
   for (const Json& r : backend.table("event_redirects")) {
     const QString to = devdata::str(r, "new_id");
-    EXPECT_TRUE(eventIds.contains(to) || valuesOf(backend.table("event_redirects"), "old_id")
-                                             .contains(to));
+    EXPECT_TRUE(eventIds.contains(to) ||
+                valuesOf(backend.table("event_redirects"), "old_id").contains(to));
   }
 }
 
 TEST_F(SampleData, CoversEveryCategoryStatusConfidenceAndPrecision) {
   const QSet<QString> categories = valuesOf(events(), "category");
-  for (const char* c : {"society", "politics", "economy", "stock", "finance", "real_estate",
-                        "entertainment", "sports", "international", "it_science", "accident",
-                        "crime", "culture", "etc"}) {
+  for (const char* c :
+       {"society", "politics", "economy", "stock", "finance", "real_estate", "entertainment",
+        "sports", "international", "it_science", "accident", "crime", "culture", "etc"}) {
     EXPECT_TRUE(categories.contains(c)) << c;
   }
   EXPECT_EQ(valuesOf(events(), "status"), (QSet<QString>{"ongoing", "concluded", "dormant"}));

@@ -1,6 +1,6 @@
 // The sample procedures answer over HTTP with the shapes the app reads.
-#include <QDateTime>
 #include <gtest/gtest.h>
+#include <QDateTime>
 
 #include "fake_backend.h"
 #include "http_call.h"
@@ -53,8 +53,8 @@ TEST_F(SampleProcedures, RankingsAreNumberedFreshAndScoped) {
   EXPECT_TRUE(trends);
   EXPECT_TRUE(newcomer);
 
-  const HttpAnswer home = rpc("event_ranking_period",
-                              {{"p_country", "KR"}, {"p_scope", "home"}, {"p_period", "week"}});
+  const HttpAnswer home =
+      rpc("event_ranking_period", {{"p_country", "KR"}, {"p_scope", "home"}, {"p_period", "week"}});
   ASSERT_EQ(home.status, 200);
   ASSERT_FALSE(home.body.empty());
   for (const Json& r : home.body) {
@@ -148,8 +148,8 @@ TEST_F(SampleProcedures, SeriesTranslationAndRefresh) {
                                     {{"lang", "../translations/en"}, {"ids", ids}});
   EXPECT_EQ(other.body, Json::object());
 
-  const HttpAnswer refresh = postJson(backend.url(), "/functions/v1/refresh-event",
-                                      {{"event_id", rail.toStdString()}});
+  const HttpAnswer refresh =
+      postJson(backend.url(), "/functions/v1/refresh-event", {{"event_id", rail.toStdString()}});
   EXPECT_EQ(refresh.status, 200);
   EXPECT_TRUE(refresh.body.is_object());
   const QDateTime at = devdata::parseInstant(devdata::str(*event(rail), "refreshed_at"));

@@ -9,8 +9,8 @@ TEST(AppLinkTest, OnlyQuilletLinksAreTaken) {
   EXPECT_EQ(parseAppLink(QStringLiteral("quillet://open/ranking")),
             QUrl(QStringLiteral("quillet://open/ranking")));
   EXPECT_TRUE(parseAppLink(QStringLiteral("QUILLET://login-callback?code=1")).has_value());
-  for (const char* text : {"https://example.org", "quillet", "file:///tmp/x", "quillet:// bad",
-                           "", "--platform", "javascript:quillet://x"}) {
+  for (const char* text : {"https://example.org", "quillet", "file:///tmp/x", "quillet:// bad", "",
+                           "--platform", "javascript:quillet://x"}) {
     EXPECT_FALSE(parseAppLink(QString::fromLatin1(text)).has_value()) << text;
   }
   EXPECT_FALSE(parseAppLink(QStringLiteral("quillet://x/") + QString(9000, 'a')).has_value());

@@ -4,13 +4,13 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-#include <QDir>
 
 namespace {
 
@@ -21,9 +21,8 @@ class HostProcessTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
     QDir(home.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner |
-                                                    QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
+    QFile::setPermissions(home.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
@@ -90,9 +89,9 @@ TEST_F(HostProcessTest, UnderXvfbToo) {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   // The shell ends the program when its input closes, so xvfb-run can take its X server
   // down with it (killing xvfb-run alone would leave both behind).
-  startFirst(xvfb, {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"),
-                    QStringLiteral("\"$0\" & p=$!; read -r _; kill $p; wait $p"),
-                    kBinDir + "/quillet"});
+  startFirst(xvfb,
+             {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"),
+              QStringLiteral("\"$0\" & p=$!; read -r _; kill $p; wait $p"), kBinDir + "/quillet"});
   EXPECT_TRUE(waitForLine(QStringLiteral("window: shown"), 20000))
       << log().join('\n').toStdString();
   first.closeWriteChannel();
@@ -130,8 +129,8 @@ TEST_F(HostProcessTest, StartsAfterACrashedInstanceLeftItsSocket) {
 TEST_F(HostProcessTest, AppLibraryLinksNeitherX11NorDbus) {
   const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
   if (readelf.isEmpty()) GTEST_SKIP() << "readelf is not installed";
-  for (const QString& lib : {QStringLiteral("libquillet_app.so"),
-                            QStringLiteral("libquillet_platform.so")}) {
+  for (const QString& lib :
+       {QStringLiteral("libquillet_app.so"), QStringLiteral("libquillet_platform.so")}) {
     QProcess p;
     p.start(readelf, {QStringLiteral("-d"), kBinDir + '/' + lib});
     ASSERT_TRUE(p.waitForFinished(10000));

@@ -55,14 +55,15 @@ TEST_F(LoginItemTest, SetEnabledRegistersOnlyForBooleanTrue) {
   };
   for (const Case& c : cases) {
     // Start from the opposite state so every case shows its own effect.
-    if (c.enabled) item.disable(); else item.enable();
-    const MethodResult result =
-        handler(QStringLiteral("launchAtStartupSetEnabled"), c.args);
+    if (c.enabled)
+      item.disable();
+    else
+      item.enable();
+    const MethodResult result = handler(QStringLiteral("launchAtStartupSetEnabled"), c.args);
     EXPECT_TRUE(result.isSuccess()) << c.name;
     EXPECT_FALSE(result.value().isValid()) << c.name;  // null, whatever happened
     EXPECT_EQ(QFile::exists(entry), c.enabled) << c.name;
-    EXPECT_EQ(handler(QStringLiteral("launchAtStartupIsEnabled"), {}).value(),
-              QVariant(c.enabled))
+    EXPECT_EQ(handler(QStringLiteral("launchAtStartupIsEnabled"), {}).value(), QVariant(c.enabled))
         << c.name;
   }
   EXPECT_EQ(handler(QStringLiteral("launchAtStartup"), {}).kind(),

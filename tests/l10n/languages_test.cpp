@@ -1,5 +1,5 @@
-#include "app/l10n/catalogs.h"
 #include "app/l10n/languages.h"
+#include "app/l10n/catalogs.h"
 
 #include <gtest/gtest.h>
 

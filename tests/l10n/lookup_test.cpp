@@ -1,5 +1,5 @@
-#include "app/l10n/catalogs.h"
 #include "app/l10n/lookup.h"
+#include "app/l10n/catalogs.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ TEST(LookupL, PicksTheClassByCanonicalLanguage) {
 
 TEST(LookupL, EveryLanguageHasItsClassAndName) {
   const char* codes[] = {"ar", "bn", "cs", "de", "el", "en", "es", "fa", "fil", "fr",
-                         "he", "hi", "hu", "id", "it", "ja", "ko", "ms", "nl", "pl",
-                         "pt", "ro", "ru", "sv", "sw", "th", "tr", "uk", "vi", "zh"};
+                         "he", "hi", "hu", "id", "it", "ja", "ko", "ms", "nl",  "pl",
+                         "pt", "ro", "ru", "sv", "sw", "th", "tr", "uk", "vi",  "zh"};
   for (const char* code : codes)
     EXPECT_EQ(lookupL(locale(code))->localeName(), QLatin1StringView(code)) << code;
 }

@@ -112,16 +112,16 @@ TEST(PluralChoice, OneFormThatDoesNotInsertTheCountServesOneAlone) {
     long long count;
     const char16_t* form;
   } cases[] = {
-      {&inserting, u"fil", 3, u"one"},   {&inserting, u"fil", 5, u"one"},
-      {&inserting, u"fil", 11, u"one"},  {&inserting, u"fil", 4, u"other"},
-      {&inserting, u"fil", 6, u"other"}, {&inserting, u"fil", 9, u"other"},
-      {&inserting, u"fil", 14, u"other"}, {&fixed, u"fil", 1, u"one"},
-      {&fixed, u"fil", 3, u"other"},     {&fixed, u"fil", 5, u"other"},
-      {&inserting, u"fr", 0, u"one"},    {&fixed, u"fr", 0, u"other"},
-      {&inserting, u"pt", 0, u"one"},    {&fixed, u"hi", 0, u"other"},
-      {&inserting, u"sv", -1, u"other"}, {&withFew, u"cs", -2, u"other"},
-      {&withFew, u"pl", 22, u"few"},     {&withFew, u"ru", 11, u"many"},
-      {&withFew, u"uk", -1, u"many"},    {&inserting, u"zh_Hant", 1, u"one"},
+      {&inserting, u"fil", 3, u"one"},       {&inserting, u"fil", 5, u"one"},
+      {&inserting, u"fil", 11, u"one"},      {&inserting, u"fil", 4, u"other"},
+      {&inserting, u"fil", 6, u"other"},     {&inserting, u"fil", 9, u"other"},
+      {&inserting, u"fil", 14, u"other"},    {&fixed, u"fil", 1, u"one"},
+      {&fixed, u"fil", 3, u"other"},         {&fixed, u"fil", 5, u"other"},
+      {&inserting, u"fr", 0, u"one"},        {&fixed, u"fr", 0, u"other"},
+      {&inserting, u"pt", 0, u"one"},        {&fixed, u"hi", 0, u"other"},
+      {&inserting, u"sv", -1, u"other"},     {&withFew, u"cs", -2, u"other"},
+      {&withFew, u"pl", 22, u"few"},         {&withFew, u"ru", 11, u"many"},
+      {&withFew, u"uk", -1, u"many"},        {&inserting, u"zh_Hant", 1, u"one"},
       {&inserting, u"zh_Hant", 5, u"other"},
   };
   for (const auto& c : cases) {

@@ -7,10 +7,10 @@
 namespace l10n {
 namespace {
 
-const char* const kLocales[] = {"ar", "bn", "cs", "de", "el", "en", "es", "fa", "fil", "fr",
-                                "he", "hi", "hu", "id", "it", "ja", "ko", "ms", "nl", "pl",
-                                "pt", "ro", "ru", "sv", "sw", "th", "tr", "uk", "vi", "zh",
-                                "zh_Hant"};
+const char* const kLocales[] = {"ar",  "bn", "cs", "de", "el", "en", "es",     "fa",
+                                "fil", "fr", "he", "hi", "hu", "id", "it",     "ja",
+                                "ko",  "ms", "nl", "pl", "pt", "ro", "ru",     "sv",
+                                "sw",  "th", "tr", "uk", "vi", "zh", "zh_Hant"};
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
@@ -23,8 +23,10 @@ TEST(Catalog, EveryClassAnswersEveryKeyWithEveryArgumentFilledIn) {
       for (long long count : counts) {
         std::vector<QVariant> args;
         for (const ArgInfo& arg : info.args) {
-          if (arg.kind == ArgKind::Int) args.emplace_back(count);
-          else args.emplace_back(QStringLiteral("<%1>").arg(QLatin1StringView(arg.name)));
+          if (arg.kind == ArgKind::Int)
+            args.emplace_back(count);
+          else
+            args.emplace_back(QStringLiteral("<%1>").arg(QLatin1StringView(arg.name)));
         }
         const QString text = callKey(*l, key, args);
         SCOPED_TRACE(std::string(locale) + " " + info.name + " " + std::to_string(count));
@@ -45,21 +47,36 @@ TEST(Catalog, SampleTextsOfEveryLanguage) {
     const char* cancel;
     const char* replyingToAna;
   } cases[] = {
-      {"ar", "إلغاء", "رد على Ana"},           {"bn", "বাতিল", "Ana-কে উত্তর"},
-      {"cs", "Zrušit", "Odpověď uživateli Ana"}, {"de", "Abbrechen", "Antwort an Ana"},
-      {"el", "Ακύρωση", "Απάντηση προς Ana"},   {"en", "Cancel", "Replying to Ana"},
-      {"es", "Cancelar", "Respondiendo a Ana"}, {"fa", "لغو", "پاسخ به Ana"},
-      {"fil", "Kanselahin", "Sumasagot kay Ana"}, {"fr", "Annuler", "En réponse à Ana"},
-      {"he", "ביטול", "משיבים ל-Ana"},          {"hi", "रद्द करें", "Ana को जवाब"},
-      {"hu", "Mégse", "Válasz neki: Ana"},      {"id", "Batal", "Membalas Ana"},
-      {"it", "Annulla", "In risposta a Ana"},   {"ja", "キャンセル", "Anaへの返信"},
-      {"ko", "취소", "Ana에게 답글"},             {"ms", "Batal", "Membalas Ana"},
-      {"nl", "Annuleren", "Antwoord aan Ana"},  {"pl", "Anuluj", "Odpowiedź dla: Ana"},
-      {"pt", "Cancelar", "Respondendo a Ana"},  {"ro", "Anulează", "Răspuns pentru Ana"},
-      {"ru", "Отмена", "Ответ для Ana"},        {"sv", "Avbryt", "Svarar Ana"},
-      {"sw", "Ghairi", "Unamjibu Ana"},         {"th", "ยกเลิก", "กำลังตอบกลับ Ana"},
-      {"tr", "İptal", "Ana kişisine yanıt"},    {"uk", "Скасувати", "Відповідь для Ana"},
-      {"vi", "Hủy", "Đang trả lời Ana"},        {"zh", "取消", "回复 Ana"},
+      {"ar", "إلغاء", "رد على Ana"},
+      {"bn", "বাতিল", "Ana-কে উত্তর"},
+      {"cs", "Zrušit", "Odpověď uživateli Ana"},
+      {"de", "Abbrechen", "Antwort an Ana"},
+      {"el", "Ακύρωση", "Απάντηση προς Ana"},
+      {"en", "Cancel", "Replying to Ana"},
+      {"es", "Cancelar", "Respondiendo a Ana"},
+      {"fa", "لغو", "پاسخ به Ana"},
+      {"fil", "Kanselahin", "Sumasagot kay Ana"},
+      {"fr", "Annuler", "En réponse à Ana"},
+      {"he", "ביטול", "משיבים ל-Ana"},
+      {"hi", "रद्द करें", "Ana को जवाब"},
+      {"hu", "Mégse", "Válasz neki: Ana"},
+      {"id", "Batal", "Membalas Ana"},
+      {"it", "Annulla", "In risposta a Ana"},
+      {"ja", "キャンセル", "Anaへの返信"},
+      {"ko", "취소", "Ana에게 답글"},
+      {"ms", "Batal", "Membalas Ana"},
+      {"nl", "Annuleren", "Antwoord aan Ana"},
+      {"pl", "Anuluj", "Odpowiedź dla: Ana"},
+      {"pt", "Cancelar", "Respondendo a Ana"},
+      {"ro", "Anulează", "Răspuns pentru Ana"},
+      {"ru", "Отмена", "Ответ для Ana"},
+      {"sv", "Avbryt", "Svarar Ana"},
+      {"sw", "Ghairi", "Unamjibu Ana"},
+      {"th", "ยกเลิก", "กำลังตอบกลับ Ana"},
+      {"tr", "İptal", "Ana kişisine yanıt"},
+      {"uk", "Скасувати", "Відповідь для Ana"},
+      {"vi", "Hủy", "Đang trả lời Ana"},
+      {"zh", "取消", "回复 Ana"},
       {"zh_Hant", "取消", "回覆 Ana"},
   };
   for (const auto& c : cases) {
@@ -95,10 +112,8 @@ TEST(Catalog, TextsWithSeveralArgumentsAndSpecialCharacters) {
             u8("Se hai usato l'email, cerca nelle tue caselle di posta l'email di verifica "
                "di \"Quillet\"."));
   // Persian keeps its zero-width non-joiners; a figure of the text keeps its Persian digit.
-  EXPECT_EQ(catalog("fa")->trackSinceLast(1),
-            u8("۱ به\u200Cروزرسانی تازه از آخرین بازدید شما"));
-  EXPECT_EQ(catalog("fa")->trackSinceLast(2),
-            u8("2 به\u200Cروزرسانی تازه از آخرین بازدید شما"));
+  EXPECT_EQ(catalog("fa")->trackSinceLast(1), u8("۱ به\u200Cروزرسانی تازه از آخرین بازدید شما"));
+  EXPECT_EQ(catalog("fa")->trackSinceLast(2), u8("2 به\u200Cروزرسانی تازه از آخرین بازدید شما"));
 }
 
 // durYearsMonths and confirmedN have one text for every number, so the words around the
@@ -110,12 +125,9 @@ TEST(Catalog, UncountedNumberTextsReadRightForOneAndMore) {
     const char* years1Months11;
     const char* years2Months1;
   } spans[] = {
-      {"ar", "سنوات: 1، أشهر: 11", "سنوات: 2، أشهر: 1"},
-      {"fa", "1 سال و 11 ماه", "2 سال و 1 ماه"},
-      {"he", "1 שנ׳ ו-11 חוד׳", "2 שנ׳ ו-1 חוד׳"},
-      {"hi", "1 वर्ष 11 माह", "2 वर्ष 1 माह"},
-      {"fr", "1 a et 11 mois", "2 a et 1 mois"},
-      {"it", "1 a. e 11 m.", "2 a. e 1 m."},
+      {"ar", "سنوات: 1، أشهر: 11", "سنوات: 2، أشهر: 1"}, {"fa", "1 سال و 11 ماه", "2 سال و 1 ماه"},
+      {"he", "1 שנ׳ ו-11 חוד׳", "2 שנ׳ ו-1 חוד׳"},       {"hi", "1 वर्ष 11 माह", "2 वर्ष 1 माह"},
+      {"fr", "1 a et 11 mois", "2 a et 1 mois"},         {"it", "1 a. e 11 m.", "2 a. e 1 m."},
   };
   for (const auto& c : spans) {
     SCOPED_TRACE(c.locale);
@@ -127,8 +139,8 @@ TEST(Catalog, UncountedNumberTextsReadRightForOneAndMore) {
     const char* locale;
     const char* one;
   } confirmed[] = {
-      {"ar", "مؤكَّد: 1"}, {"cs", "potvrzeno: 1"},   {"el", "επιβεβαιωμένες: 1"},
-      {"fr", "confirmées : 1"}, {"he", "מאומתות: 1"}, {"it", "confermate: 1"},
+      {"ar", "مؤكَّد: 1"},        {"cs", "potvrzeno: 1"}, {"el", "επιβεβαιωμένες: 1"},
+      {"fr", "confirmées : 1"}, {"he", "מאומתות: 1"},   {"it", "confermate: 1"},
   };
   for (const auto& c : confirmed) {
     SCOPED_TRACE(c.locale);

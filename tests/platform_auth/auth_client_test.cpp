@@ -33,9 +33,7 @@ TEST_F(AuthTest, EmailOperationsAndTheirFailures) {
   auto signIn = [this](QString e, QString p) -> QCoro::Task<void> {
     co_await auth->signInWithPassword(e, p);
   };
-  auto signUp = [this](QString e, QString p) -> QCoro::Task<void> {
-    co_await auth->signUp(e, p);
-  };
+  auto signUp = [this](QString e, QString p) -> QCoro::Task<void> { co_await auth->signUp(e, p); };
   const Case cases[] = {
       {"wrong password", [&] { return signIn("known@example.org", "nope-nope"); }, 400,
        "invalid_credentials"},
@@ -117,11 +115,12 @@ TEST_F(AuthTest, LinksThatMustNotSignIn) {
     const char* link;
     int failures;  // linkFailed reports
   } cases[] = {
-      {"quillet://login-callback?code=made-up", 1},  // no reset pending
+      {"quillet://login-callback?code=made-up", 1},                    // no reset pending
       {"quillet://login-callback#access_token=a&refresh_token=b", 0},  // tokens: dropped
       {"quillet://oauth?code=made-up", 0},  // belongs to a browser sign-in
       {"quillet://login-callback#error=access_denied&error_code=otp_expired"
-       "&error_description=Email+link+is+invalid+or+has+expired", 1},
+       "&error_description=Email+link+is+invalid+or+has+expired",
+       1},
       {"https://login-callback/?code=x", 0},
   };
   int expected = 0;
@@ -149,8 +148,8 @@ TEST_F(AuthTest, ExpiredResetLinkIsReported) {
 TEST_F(AuthTest, OAuthKeepsItsOwnVerifierBesideAPendingReset) {
   fake.addUser("ann@example.org", "password-1");
   wait(auth->resetPasswordForEmail("ann@example.org", "quillet://login-callback"));
-  const QUrl start = auth->oauthSignInUrl("google", "quillet://oauth",
-                                          {{"prompt", "select_account"}});
+  const QUrl start =
+      auth->oauthSignInUrl("google", "quillet://oauth", {{"prompt", "select_account"}});
   const QUrlQuery q(start);
   EXPECT_EQ(start.path(), "/auth/v1/authorize");
   QStringList keys;

@@ -4,8 +4,8 @@
 
 #include "backend_fixture.h"
 #include "fake_auth.h"
-#include "platform/backend/auth.h"
 #include "fake_clock.h"
+#include "platform/backend/auth.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -62,4 +62,3 @@ class AuthTest : public ::testing::Test {
 };
 
 }  // namespace authtest
-

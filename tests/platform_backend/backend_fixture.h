@@ -1,8 +1,8 @@
 #pragma once
 // A client talking over real HTTP to an in-process fake backend.
-#include <QHash>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <QHash>
 
 #include "fake_backend.h"
 #include "platform/backend/client.h"

@@ -34,8 +34,8 @@ TEST_F(BackendTest, FunctionsTakeABodyAndAMethod) {
     for (const Json& id : body["ids"]) out[id.get<std::string>()] = {{"t", "T"}};
     return std::pair{200, out};
   });
-  const Json answer = run(client->functions(
-      "translate", {{"lang", "en"}, {"ids", {"a", "b"}}, {"full", false}}));
+  const Json answer =
+      run(client->functions("translate", {{"lang", "en"}, {"ids", {"a", "b"}}, {"full", false}}));
   EXPECT_EQ(answer.dump(), R"({"a":{"t":"T"},"b":{"t":"T"}})");
   EXPECT_EQ(last().path, "/functions/v1/translate");
   EXPECT_EQ(last().json().dump(), R"({"lang":"en","ids":["a","b"],"full":false})");
@@ -138,8 +138,10 @@ TEST_F(BackendTest, SlowAnswerTimesOut) {
 TEST_F(BackendTest, LargeBodiesDecodeOffTheUiThread) {
   Json rows = Json::array();
   for (int i = 0; i < 6000; ++i) {
-    rows.push_back({{"id", "e" + std::to_string(i)}, {"title", "제목 " + std::to_string(i)},
-                    {"n", i}, {"ratio", 0.5}});
+    rows.push_back({{"id", "e" + std::to_string(i)},
+                    {"title", "제목 " + std::to_string(i)},
+                    {"n", i},
+                    {"ratio", 0.5}});
   }
   server.setRows("events", rows);
   const Json got = run(client->from("events").select("*").order("n"));

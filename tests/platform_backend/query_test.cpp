@@ -9,12 +9,13 @@ namespace {
 using backend::Query;
 
 TEST_F(BackendTest, HostileValuesStayOneLiteralFilter) {
-  const QStringList hostile = {"a,b",         "x)",    "(y",         "\"q\"", "a&title=eq.b",
-                               "k=v",         "a.b",   "not.eq.z",   "back\\slash",
-                               "한글 +%20&", "*",     "\"),(\"a\""};
+  const QStringList hostile = {"a,b",          "x)",         "(y",  "\"q\"",
+                               "a&title=eq.b", "k=v",        "a.b", "not.eq.z",
+                               "back\\slash",  "한글 +%20&", "*",   "\"),(\"a\""};
   Json rows = Json::array();
   for (const QString& v : hostile)
-    rows.push_back({{"id", "id:" + v.toStdString()}, {"title", v.toStdString()},
+    rows.push_back({{"id", "id:" + v.toStdString()},
+                    {"title", v.toStdString()},
                     {"tags", {v.toStdString(), "t"}}});
   for (const char* plain : {"a", "b", "x", "y", "q", "z", "k", "v", "eq"})
     rows.push_back({{"id", std::string("id:") + plain}, {"title", plain}, {"tags", {plain}}});
@@ -63,11 +64,18 @@ TEST_F(BackendTest, FiltersMatchTheirRows) {
       {"eq bool", [](Query& q) { q.eq("f", false); }, {"e2"}},
       {"ilike", [](Query& q) { q.ilike("t", "seoul*"); }, {"e1", "e2"}},
       {"like", [](Query& q) { q.like("t", "Seoul*"); }, {"e1"}},
-      {"in", [](Query& q) { q.in("status", {"dormant", "ongoing"}); }, {"e1", "e4"}},
+      {"in",
+       [](Query& q) {
+         q.in("status", {"dormant", "ongoing"});
+       },
+       {"e1", "e4"}},
       {"cs", [](Query& q) { q.cs("c", {"US"}); }, {"e1", "e2"}},
-      {"cs all", [](Query& q) { q.cs("c", {"US", "KR"}); }, {"e1"}},
-      {"not cs skips null", [](Query& q) { q.not_("c", "cs", QStringList{"KR"}); },
-       {"e2", "e3"}},
+      {"cs all",
+       [](Query& q) {
+         q.cs("c", {"US", "KR"});
+       },
+       {"e1"}},
+      {"not cs skips null", [](Query& q) { q.not_("c", "cs", QStringList{"KR"}); }, {"e2", "e3"}},
       {"not eq", [](Query& q) { q.not_("status", "eq", "ongoing"); }, {"e2", "e4"}},
       {"two filters", [](Query& q) { q.gte("n", 5).neq("status", "dormant"); }, {"e2"}},
   };
@@ -115,16 +123,16 @@ TEST_F(BackendTest, EmbedsWithAliasOrderAndLimit) {
   EXPECT_EQ(rows.dump(), Json::parse(R"([
     {"id": "b", "latest": [{"title": "only", "occurred_on": "2023-05-05"}]},
     {"id": "a", "latest": [{"title": "newer", "occurred_on": "2024-02-01"}]},
-    {"id": "c", "latest": []}])").dump());
+    {"id": "c", "latest": []}])")
+                             .dump());
 
   // Without nullslast a descending order puts nulls first, as the database does.
-  EXPECT_EQ(ids(run(client->from("events").select("id").order("last_update_at",
-                                                               {false, {}, {}}))),
+  EXPECT_EQ(ids(run(client->from("events").select("id").order("last_update_at", {false, {}, {}}))),
             (QStringList{"c", "b", "a"}));
 
   // The many-to-one direction embeds one object.
-  const Json entry = run(
-      client->from("timeline_entries").select("id,events(title)").eq("id", "t4").single());
+  const Json entry =
+      run(client->from("timeline_entries").select("id,events(title)").eq("id", "t4").single());
   EXPECT_EQ(entry.dump(), R"({"id":"t4","events":{"title":"B"}})");
 }
 
@@ -163,9 +171,9 @@ TEST_F(BackendTest, UpsertMergesOnlyTheSentColumns) {
   server.setRows("user_prefs", Json::parse(R"([
     {"user_id": "u1", "tabs": {"order": ["a"]}, "region": {"country": "KR"}, "popup": 1}
   ])"));
-  const Json none = run(client->from("user_prefs")
-                            .upsert({{"user_id", "u1"}, {"region", {{"country", "US"}}}},
-                                    "user_id"));
+  const Json none =
+      run(client->from("user_prefs")
+              .upsert({{"user_id", "u1"}, {"region", {{"country", "US"}}}}, "user_id"));
   EXPECT_TRUE(none.is_null());
   const auto r = last();
   EXPECT_EQ(r.method, "POST");

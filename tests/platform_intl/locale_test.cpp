@@ -38,13 +38,25 @@ TEST(Locale, CanonicalFormUsesOnlyTheRegistryAliases) {
     const char* want;
   };
   const Case cases[] = {
-      {"in", "id"},           {"iw-IL", "he-IL"},     {"ji", "yi"},
-      {"jw", "jv"},           {"mo", "ro"},           {"drw", "prs"},
-      {"my-BU", "my-MM"},     {"de-DD", "de-DE"},     {"fr-FX", "fr-FR"},
-      {"pt-TP", "pt-TL"},     {"ar-YD", "ar-YE"},     {"fr-ZR", "fr-CD"},
+      {"in", "id"},
+      {"iw-IL", "he-IL"},
+      {"ji", "yi"},
+      {"jw", "jv"},
+      {"mo", "ro"},
+      {"drw", "prs"},
+      {"my-BU", "my-MM"},
+      {"de-DD", "de-DE"},
+      {"fr-FX", "fr-FR"},
+      {"pt-TP", "pt-TL"},
+      {"ar-YD", "ar-YE"},
+      {"fr-ZR", "fr-CD"},
       // CLDR would turn these into fil, zh-Hant-TW, sr-RS: the registry does not.
-      {"tl", "tl"},           {"zh-TW", "zh-TW"},     {"sh-YU", "sh-YU"},
-      {"nl-AN", "nl-AN"},     {"ko-KR", "ko-KR"},     {"zh-Hant-HK", "zh-Hant-HK"},
+      {"tl", "tl"},
+      {"zh-TW", "zh-TW"},
+      {"sh-YU", "sh-YU"},
+      {"nl-AN", "nl-AN"},
+      {"ko-KR", "ko-KR"},
+      {"zh-Hant-HK", "zh-Hant-HK"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Locale::parse(c.text).canonical().toTag(), c.want) << c.text;
@@ -75,8 +87,10 @@ TEST(Locale, PlatformLocaleReadsEnvironmentInOrderAndHonoursOverride) {
   EXPECT_EQ(intl::platformLocale(), (Locale{"en", "", "US"}));
 
   for (const auto& [name, value] : saved) {
-    if (value.empty()) unsetenv(name);
-    else setenv(name, value.c_str(), 1);
+    if (value.empty())
+      unsetenv(name);
+    else
+      setenv(name, value.c_str(), 1);
   }
 }
 

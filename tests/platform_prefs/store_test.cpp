@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <limits>
 #include <sys/stat.h>
+#include <limits>
 
 #include "platform/prefs/store.h"
 #include "test_util.h"
@@ -58,8 +58,8 @@ TEST_F(StoreTest, KeepsTextsIntegersAndBooleansApartAcrossReopen) {
     run(store->setString("unicode", u"대한민국 Côte d’Ivoire"_qs));
   }
   auto store = open();
-  EXPECT_EQ(store->keys(), (QStringList{"text", "int", "bool", "big", "negative", "accent",
-                                        "unicode"}));
+  EXPECT_EQ(store->keys(),
+            (QStringList{"text", "int", "bool", "big", "negative", "accent", "unicode"}));
   EXPECT_EQ(store->getString("text"), "1");
   EXPECT_EQ(store->getInt("text"), std::nullopt);
   EXPECT_EQ(store->getInt("int"), 1);

@@ -50,33 +50,38 @@ class RouterTest : public ::testing::Test {
       };
     };
     config.routes = {
-        Route{"/login", page("login"), {}, {Route{"email", page("email")},
-                                            Route{"reset", page("reset")}}},
+        Route{"/login",
+              page("login"),
+              {},
+              {Route{"email", page("email")}, Route{"reset", page("reset")}}},
         Route{"/event/:id", page("event")},
         Route{"/list/cat/:category", page("category")},
         Route{"/list/:kind", page("list")},
         Route{"/recall", page("recall")},
         Route{"/calendar", {}, routed("calendar", "/")},
-        Route{"/talk/event/:id", {}, [](const RouteState& state) {
+        Route{"/talk/event/:id",
+              {},
+              [](const RouteState& state) {
                 return std::optional<QString>("/event/" + encodeSegment(state.param("id")) +
                                               "?c=all");
               }},
-        Route{"/hop/:n", page("hop"), [](const RouteState& state) -> std::optional<QString> {
+        Route{"/hop/:n", page("hop"),
+              [](const RouteState& state) -> std::optional<QString> {
                 const int n = state.param("n").toInt();
                 if (n == 0) return std::nullopt;
                 return QStringLiteral("/hop/%1").arg(n - 1);
               }},
-        ShellRoute{[this](ShellNavigator& shell, QWidget* content) {
-                     ++built["shell"];
-                     shellIndexAtBuild = shell.currentIndex();
-                     auto* frame = new QWidget;
-                     frame->setObjectName("shell");
-                     (new QVBoxLayout(frame))->addWidget(content);
-                     return frame;
-                   },
-                   {Route{"/", page("home")}, Route{"/live", page("live")},
-                    Route{"/settings", page("settings"), {},
-                          {Route{"detail/:n", page("detail")}}}}},
+        ShellRoute{
+            [this](ShellNavigator& shell, QWidget* content) {
+              ++built["shell"];
+              shellIndexAtBuild = shell.currentIndex();
+              auto* frame = new QWidget;
+              frame->setObjectName("shell");
+              (new QVBoxLayout(frame))->addWidget(content);
+              return frame;
+            },
+            {Route{"/", page("home")}, Route{"/live", page("live")},
+             Route{"/settings", page("settings"), {}, {Route{"detail/:n", page("detail")}}}}},
     };
     return config;
   }

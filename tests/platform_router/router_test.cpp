@@ -174,9 +174,10 @@ TEST_F(RouterTest, BranchesAreBuiltOnFirstShowAndKeepTheirStacks) {
   EXPECT_EQ(built["live"], 0);
   shell->goBranch(1);
   EXPECT_EQ(router->currentLocation(), "/live");
-  EXPECT_EQ((std::map<QString, int>{{"detail", 1}, {"event", 1}, {"home", 1}, {"live", 1},
-                                    {"settings", 1}, {"shell", 1}}),
-            built);
+  EXPECT_EQ(
+      (std::map<QString, int>{
+          {"detail", 1}, {"event", 1}, {"home", 1}, {"live", 1}, {"settings", 1}, {"shell", 1}}),
+      built);
 }
 
 TEST_F(RouterTest, SwitchingBranchRunsTheRedirect) {

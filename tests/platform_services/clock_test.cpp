@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "platform/services/system_clock.h"
 #include "fake_clock.h"
+#include "platform/services/system_clock.h"
 
 namespace services {
 namespace {

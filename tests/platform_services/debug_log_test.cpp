@@ -19,8 +19,10 @@ class LogSwitch {
  public:
   LogSwitch() : saved_(qgetenv("QUILLET_LOG")), had_(qEnvironmentVariableIsSet("QUILLET_LOG")) {}
   ~LogSwitch() {
-    if (had_) qputenv("QUILLET_LOG", saved_);
-    else qunsetenv("QUILLET_LOG");
+    if (had_)
+      qputenv("QUILLET_LOG", saved_);
+    else
+      qunsetenv("QUILLET_LOG");
   }
   void set(const QString& value) { qputenv("QUILLET_LOG", value.toUtf8()); }
 

@@ -3,9 +3,9 @@
 #include <QCoro/QCoroTask>
 #include <optional>
 
+#include "fake_clock.h"
 #include "platform/services/errors.h"
 #include "platform/services/link_auth_session.h"
-#include "fake_clock.h"
 
 namespace services {
 namespace {

@@ -80,9 +80,8 @@ TEST(MethodChannelTest, ChannelWithoutHandlerIsMissingPlugin) {
   }
   // Another channel's handler does not answer it, and removing a handler makes it missing.
   MethodChannel other(QStringLiteral("login_item"), &channels);
-  other.setMethodCallHandler([](const QString&, const QVariant&) {
-    return MethodResult::success(true);
-  });
+  other.setMethodCallHandler(
+      [](const QString&, const QVariant&) { return MethodResult::success(true); });
   EXPECT_THROW(callNow(widget, QStringLiteral("forgetKey")), MissingPluginError);
   other.setMethodCallHandler({});
   EXPECT_THROW(callNow(other, QStringLiteral("x")), MissingPluginError);

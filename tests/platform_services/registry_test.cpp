@@ -19,8 +19,9 @@ TEST(RegistryTest, HoldsServicesChannelsAndLinksUntilCleared) {
   EXPECT_EQ(registry.clock(), clock.get());
 
   // A channel made without a registry lives in the process-wide one.
-  MethodChannel(QStringLiteral("login_item")).setMethodCallHandler(
-      [](const QString&, const QVariant&) { return MethodResult::success(); });
+  MethodChannel(QStringLiteral("login_item"))
+      .setMethodCallHandler(
+          [](const QString&, const QVariant&) { return MethodResult::success(); });
   EXPECT_TRUE(registry.channels().hasHandler(QStringLiteral("login_item")));
 
   registry.appLinks().setInitialLink(QUrl(QStringLiteral("quillet://open/ranking")));

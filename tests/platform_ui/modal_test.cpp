@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/ui/modal.h"
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "fake_backend.h"
 #include "platform/ui/network_image.h"
@@ -15,8 +15,7 @@ class CountingManager : public QNetworkAccessManager {
   int requests = 0;
 
  protected:
-  QNetworkReply* createRequest(Operation op, const QNetworkRequest& req,
-                               QIODevice* data) override {
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& req, QIODevice* data) override {
     ++requests;
     return QNetworkAccessManager::createRequest(op, req, data);
   }
@@ -44,9 +43,14 @@ struct NetworkImageTest : ::testing::Test {
 }  // namespace
 
 TEST_F(NetworkImageTest, OnlyHttpAndHttpsAreFetched) {
-  const char* refused[] = {"file:///etc/passwd", "ftp://example.org/a.png",
-                           "data:image/png;base64,iVBORw0KGgo=", "javascript:alert(1)",
-                           "qrc:/fonts/x.png", "/relative/a.png", "http:///nohost.png", ""};
+  const char* refused[] = {"file:///etc/passwd",
+                           "ftp://example.org/a.png",
+                           "data:image/png;base64,iVBORw0KGgo=",
+                           "javascript:alert(1)",
+                           "qrc:/fonts/x.png",
+                           "/relative/a.png",
+                           "http:///nohost.png",
+                           ""};
   for (const char* url : refused) {
     NetworkImage image;
     image.setUrl(QUrl(QString::fromUtf8(url)));

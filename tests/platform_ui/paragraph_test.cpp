@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QFontMetricsF>
-#include <gtest/gtest.h>
 
 #include "platform/ui/paragraph.h"
 #include "platform/ui/text_block.h"
@@ -51,8 +51,7 @@ TEST(Paragraph, MaxLinesCutsTheLastLineWithAnEllipsis) {
 }
 
 TEST(Paragraph, EllipsisFollowsTheCutSpanAndSkipsTrailingBlanks) {
-  Paragraph p({TextSpan{.text = QStringLiteral("Lead  "), .weight = 800},
-               TextSpan{.text = kLong}},
+  Paragraph p({TextSpan{.text = QStringLiteral("Lead  "), .weight = 800}, TextSpan{.text = kLong}},
               base(), {.maxLines = 1});
   p.layout(120);
   ASSERT_TRUE(p.truncated());
@@ -71,8 +70,7 @@ TEST(Paragraph, SwitchingBetweenWidthsGivesTheLayoutOfEachWidth) {
   Paragraph p({TextSpan{.text = kLong}}, base(), options);
   for (qreal w : {120.0, 400.0, 120.0, 900.0, 60.0, 250.0, 400.0, 120.0, -1.0, 120.0}) {
     p.layout(w);
-    EXPECT_EQ(std::tuple(p.size(), p.lineCount(), p.truncated(), p.shownText()), fresh(w))
-        << w;
+    EXPECT_EQ(std::tuple(p.size(), p.lineCount(), p.truncated(), p.shownText()), fresh(w)) << w;
   }
 }
 

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include <qcoro/qcorotimer.h>
 #include <stdexcept>
@@ -31,11 +31,14 @@ struct PullTest : ::testing::Test {
     area->setWidget(tall);
     area->resize(400, 300);
     window.resize(400, 300);
-    pull = new PullToRefresh(area, [this]() -> QCoro::Task<void> {
-      ++runs;
-      co_await QCoro::sleepFor(10ms);
-      if (fail) throw std::runtime_error("offline");
-    }, clock);
+    pull = new PullToRefresh(
+        area,
+        [this]() -> QCoro::Task<void> {
+          ++runs;
+          co_await QCoro::sleepFor(10ms);
+          if (fail) throw std::runtime_error("offline");
+        },
+        clock);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -87,8 +90,7 @@ TEST_F(PullTest, OverscrollAtTheTopPastTheThreshold) {
   QWidget* vp = area->viewport();
   QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(50, 20));
   QMouseEvent move(QEvent::MouseMove, QPointF(50, 20 + PullToRefresh::kThreshold + 5),
-                   vp->mapToGlobal(QPointF(50, 125)), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
+                   vp->mapToGlobal(QPointF(50, 125)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(vp, &move);
   QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(50, 125));
   EXPECT_EQ(started.count(), 2);

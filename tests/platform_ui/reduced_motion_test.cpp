@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QtGlobal>
-#include <gtest/gtest.h>
 
 #include "platform/ui/reduced_motion.h"
 

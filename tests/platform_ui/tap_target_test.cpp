@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
@@ -94,8 +94,8 @@ TEST(TapTarget, RingTargetTakesTapsOnlyWithAHandler) {
   QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(window.presses, 1);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
-  EXPECT_FALSE(a->actionInterface()->actionNames().contains(
-      QAccessibleActionInterface::pressAction()));
+  EXPECT_FALSE(
+      a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
   int taps = 0;
   target->setOnTap([&] { ++taps; });

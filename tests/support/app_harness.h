@@ -78,8 +78,8 @@ struct HarnessOptions {
   services::Clock* clock = nullptr;  // default: a PinnedClock
   data::ContentSettings content{QStringLiteral("ko"), QStringLiteral("KR")};
   const char* catalog = "en";
-  bool eventTables = true;  // empty event tables and an empty translate answer
-  bool recordNavigation = true;  // false: the navigator acts on the router alone
+  bool eventTables = true;                 // empty event tables and an empty translate answer
+  bool recordNavigation = true;            // false: the navigator acts on the router alone
   std::vector<state::Override> overrides;  // after the shared objects': these win
 };
 

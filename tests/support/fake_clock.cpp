@@ -67,8 +67,8 @@ void FakeClock::advance(qint64 ms) {
   for (;;) {
     auto next = state_->entries.end();
     for (auto it = state_->entries.begin(); it != state_->entries.end(); ++it) {
-      if (it->second.due <= target && (next == state_->entries.end() ||
-                                       it->second.due < next->second.due)) {
+      if (it->second.due <= target &&
+          (next == state_->entries.end() || it->second.due < next->second.due)) {
         next = it;
       }
     }

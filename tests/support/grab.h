@@ -1,10 +1,10 @@
 #pragma once
 // Grabs of whole screens: each must show something (more than one colour, so not a blank or
 // unpainted page), and is written to QUILLET_SHOT_DIR when that is set, for a look by eye.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace testsupport {
 

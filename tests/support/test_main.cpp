@@ -1,9 +1,9 @@
 // One main for every test binary: a QApplication on the offscreen platform, and a fresh
 // temporary HOME and XDG folders so no test sees the developer's files or another test's.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_CACHE_HOME", root + "/cache");
   qputenv("XDG_RUNTIME_DIR", root + "/run");
   QDir(home.path()).mkpath("run");
-  QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
+  QFile::setPermissions(home.path() + "/run",
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   // The same when a binary runs by itself as under ctest: offscreen, animations off unless a
   // test turns them on, and a quiet debug log.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -35,9 +35,12 @@ std::span<const intl::Locale> appLocales() {
 
 QString themeName(AppTheme theme) {
   switch (theme) {
-    case AppTheme::light: return QStringLiteral("light");
-    case AppTheme::gray: return QStringLiteral("gray");
-    case AppTheme::dark: return QStringLiteral("dark");
+    case AppTheme::light:
+      return QStringLiteral("light");
+    case AppTheme::gray:
+      return QStringLiteral("gray");
+    case AppTheme::dark:
+      return QStringLiteral("dark");
   }
   return QStringLiteral("light");
 }
@@ -94,8 +97,8 @@ intl::Locale deviceLocale(const intl::Locale& platform) {
   const std::string language = intl::canonicalLanguage(platform.language);
   if (language == "zh") {
     const std::string region = intl::canonicalRegion(upper(platform.region));
-    const bool traditional = intl::canonicalScript(platform.script) == "Hant" ||
-                             region == "TW" || region == "HK" || region == "MO";
+    const bool traditional = intl::canonicalScript(platform.script) == "Hant" || region == "TW" ||
+                             region == "HK" || region == "MO";
     return intl::Locale{"zh", traditional ? "Hant" : "", ""};
   }
   const std::string wanted = language == "tl" ? "fil" : language == "iw" ? "he" : language;

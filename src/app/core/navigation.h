@@ -60,8 +60,8 @@ void pushLocation(const QString& location);
 void goLocation(const QString& location);
 
 // The shell's branch paths, by tab index.
-inline constexpr const char* kBranchPaths[] = {"/",         "/map",      "/ranking", "/tracking",
-                                               "/live",     "/comments", "/about",   "/settings"};
+inline constexpr const char* kBranchPaths[] = {"/",     "/map",      "/ranking", "/tracking",
+                                               "/live", "/comments", "/about",   "/settings"};
 inline constexpr int kBranchCount = 8;
 
 }  // namespace core

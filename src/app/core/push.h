@@ -1,8 +1,8 @@
 #pragma once
 // Push notifications: no push service is connected on the desktop, so the permission is
 // always "blocked" and there is nothing to unregister.
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 namespace core {
 

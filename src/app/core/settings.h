@@ -22,8 +22,7 @@ class SettingsNotifier : public state::Notifier<AppSettings> {
   // None follows the device again. `at` (default now) is stored as "country_at"; `sync`
   // false skips the upload (the value came from the account).
   QCoro::Task<void> setCountry(std::optional<QString> code,
-                               std::optional<intl::UtcTime> at = std::nullopt,
-                               bool sync = true);
+                               std::optional<intl::UtcTime> at = std::nullopt, bool sync = true);
 
   // True once a language was chosen ("locale" is stored).
   bool languageChosen() const;

@@ -38,9 +38,10 @@ std::shared_ptr<TabPrefsNotifier> selfOf(TabPrefsNotifier* n) {
 }  // namespace
 
 const QStringList& categoryKeys() {
-  static const QStringList keys = {
-      "society", "politics", "economy", "stock", "finance", "real_estate", "entertainment",
-      "sports", "international", "it_science", "accident", "crime", "culture", "etc"};
+  static const QStringList keys = {"society",       "politics",    "economy",       "stock",
+                                   "finance",       "real_estate", "entertainment", "sports",
+                                   "international", "it_science",  "accident",      "crime",
+                                   "culture",       "etc"};
   return keys;
 }
 
@@ -110,9 +111,8 @@ TabPrefs TabPrefsNotifier::build(state::Ref& ref) {
 }
 
 void TabPrefsNotifier::set(const QStringList& order, const QStringList& hidden) {
-  const TabPrefs value =
-      TabPrefs::fromJson(Json{{"order", keyList(order)}, {"hidden", keyList(hidden)}},
-                         nowUtcTime(*clock_));
+  const TabPrefs value = TabPrefs::fromJson(
+      Json{{"order", keyList(order)}, {"hidden", keyList(hidden)}}, nowUtcTime(*clock_));
   setState(value);
   writeLocal(value);
   std::weak_ptr<state::detail::NotifierBase> weak = shared_from_this();

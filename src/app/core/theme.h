@@ -36,7 +36,7 @@ QString domainOf(QStringView category);
 
 // Text colour on a chosen accent: white when its relative luminance is at most 0.30.
 QColor onAccent(const QColor& colour);
-QColor onAccentForLuminance(double luminance);  // white when 1.05 / (L + 0.05) >= 3
+QColor onAccentForLuminance(double luminance);   // white when 1.05 / (L + 0.05) >= 3
 double relativeLuminance(const QColor& colour);  // sRGB, as for contrast ratios
 
 class Ql {
@@ -101,15 +101,14 @@ TextStyle metaStyle(const QWidget* context, std::optional<QColor> color = std::n
 
 struct CardOptions {
   std::optional<QColor> color = std::nullopt;  // none: Ql.surface
-  bool panel = false;           // radius 14 instead of 12
+  bool panel = false;                          // radius 14 instead of 12
 };
 BoxDecoration cardDecoration(const Ql& ql, const CardOptions& options = {});
 BoxDecoration cardDecoration(const QWidget* context, const CardOptions& options = {});
 // The card box (radius 12); a tint is blended over the surface, a border colour replaces it.
 BoxDecoration glassDecoration(const Ql& ql, std::optional<QColor> border = std::nullopt,
                               std::optional<QColor> tint = std::nullopt);
-BoxDecoration glassDecoration(const QWidget* context,
-                              std::optional<QColor> border = std::nullopt,
+BoxDecoration glassDecoration(const QWidget* context, std::optional<QColor> border = std::nullopt,
                               std::optional<QColor> tint = std::nullopt);
 
 // The text roles of the visual theme, all in Ql.ink.
@@ -122,29 +121,29 @@ struct TextTheme {
 
 // Colours and styles of the component kinds that the custom-painted widgets read.
 struct ComponentTheme {
-  TextStyle appBarTitle;      // headStyle 20, Ql.ink
-  TextStyle dialogTitle;      // headStyle 19, Ql.ink
-  TextStyle dialogContent;    // 15, height 1.65, Ql.ink
-  QColor snackBackground;     // inverted: 0xFF131311 (light, gray) or 0xFFF1EFEA (dark)
-  QColor snackForeground;     // white or 0xFF14120F, text and action
-  TextStyle snackText;        // 14, height 1.45
-  TextStyle filledButton;     // 15.5, 800, -0.2, Ql.onAccent
-  TextStyle outlinedButton;   // 15, 700, -0.2, Ql.ink
-  TextStyle textButton;       // 14, 700, underlined, Ql.ink
-  TextStyle listTitle;        // 15.5, 600, -0.2, height 1.4
-  TextStyle listSubtitle;     // 12.5, height 1.5, Ql.muted
-  TextStyle navLabel;         // 11.5
+  TextStyle appBarTitle;     // headStyle 20, Ql.ink
+  TextStyle dialogTitle;     // headStyle 19, Ql.ink
+  TextStyle dialogContent;   // 15, height 1.65, Ql.ink
+  QColor snackBackground;    // inverted: 0xFF131311 (light, gray) or 0xFFF1EFEA (dark)
+  QColor snackForeground;    // white or 0xFF14120F, text and action
+  TextStyle snackText;       // 14, height 1.45
+  TextStyle filledButton;    // 15.5, 800, -0.2, Ql.onAccent
+  TextStyle outlinedButton;  // 15, 700, -0.2, Ql.ink
+  TextStyle textButton;      // 14, 700, underlined, Ql.ink
+  TextStyle listTitle;       // 15.5, 600, -0.2, height 1.4
+  TextStyle listSubtitle;    // 12.5, height 1.5, Ql.muted
+  TextStyle navLabel;        // 11.5
   qreal radius = 8;
 };
 
 struct VisualTheme {
   Ql ql;
   bool darkBrightness = false;
-  QPalette palette;     // window Ql.bg, base Ql.surface, text Ql.ink, highlight Ql.accent ...
-  QString fontFamily;   // "Pretendard"
+  QPalette palette;    // window Ql.bg, base Ql.surface, text Ql.ink, highlight Ql.accent ...
+  QString fontFamily;  // "Pretendard"
   TextTheme text;
   ComponentTheme components;
-  QString styleSheet;   // only the stock Qt widgets we keep (text fields, menus, tooltips)
+  QString styleSheet;  // only the stock Qt widgets we keep (text fields, menus, tooltips)
 };
 
 VisualTheme buildTheme(AppTheme theme, const QColor& accent = QColor::fromRgba(kDefaultAccent));

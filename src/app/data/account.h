@@ -2,9 +2,9 @@
 // The signed-in account's own rows and pings: the `user_prefs` row (tab order, hidden
 // tabs, region), the app version and country the backend keeps per user, and the
 // home-screen key's revocation. Every other screen's data has its own repository.
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "app/data/inputs.h"
 #include "app/data/instant.h"

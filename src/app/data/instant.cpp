@@ -70,8 +70,7 @@ std::optional<Instant> parseInstant(std::string_view s) {
 namespace {
 
 // The text under `key`, or none when missing or null; `what` names the kind of text wanted.
-std::optional<std::string_view> fieldText(const Json& row, std::string_view key,
-                                          const char* what) {
+std::optional<std::string_view> fieldText(const Json& row, std::string_view key, const char* what) {
   const Json* v = json::field(row, key);
   if (!v) return std::nullopt;
   if (!v->is_string()) throw json::TypeError(std::string(key), what, json::typeName(*v));

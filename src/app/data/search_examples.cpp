@@ -5,7 +5,6 @@
 #include <random>
 #include <stdexcept>
 
-
 namespace data {
 
 QList<SearchExample> examplesFromJson(const Json& answer) {

@@ -14,8 +14,8 @@ QString CatalogBase::format(int key, std::initializer_list<Arg> args) const {
   const Message& message = table_[key];
   const Arg* argv = args.begin();
   const QStringView form = message.countArg >= 0
-      ? chooseForm(message, localeName_, argv[message.countArg].number)
-      : message.forms[Other];
+                               ? chooseForm(message, localeName_, argv[message.countArg].number)
+                               : message.forms[Other];
   QString out;
   out.reserve(form.size() + 24);
   qsizetype start = 0;

@@ -6,10 +6,10 @@ namespace l10n {
 
 // The catalog classes, one per display language. Each is built with its own fixed locale
 // name and answers every key from its language's table.
-#define QUILLET_L10N_LANGUAGE(Class, table)                                  \
-  extern const Message table[kKeyCount];                                     \
-  class Class : public L {                                                   \
-   public:                                                                   \
+#define QUILLET_L10N_LANGUAGE(Class, table)                                 \
+  extern const Message table[kKeyCount];                                    \
+  class Class : public L {                                                  \
+   public:                                                                  \
     explicit Class(QString localeName) : L(std::move(localeName), table) {} \
   };
 

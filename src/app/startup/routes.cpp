@@ -21,10 +21,10 @@
 #include "app/features/shell/home_shell.h"
 #include "app/features/shell/placeholder_page.h"
 #include "app/features/whats_new/tour_gate_screen.h"
-#include "app/features/whats_new/whats_new_screen.h"
 #include "app/features/whats_new/whats_new_latest_screen.h"
-#include "platform/router/router.h"
+#include "app/features/whats_new/whats_new_screen.h"
 #include "platform/prefs/store.h"
+#include "platform/router/router.h"
 
 namespace startup {
 namespace {
@@ -45,12 +45,22 @@ Route redirectRoute(const QString& path, const QString& to) {
 Route branchRoute(int index) {
   router::PageBuilder builder;
   switch (index) {
-    case 0: builder = home::buildHomeScreen; break;
-    case 2: builder = ranking::buildRankingScreen; break;
-    case 4: builder = feed::buildFeedScreen; break;
-    case 6: builder = about::buildAboutScreen; break;
+    case 0:
+      builder = home::buildHomeScreen;
+      break;
+    case 2:
+      builder = ranking::buildRankingScreen;
+      break;
+    case 4:
+      builder = feed::buildFeedScreen;
+      break;
+    case 6:
+      builder = about::buildAboutScreen;
+      break;
     default:
-      builder = [index](const RouteState&) -> QWidget* { return new shell::PlaceholderPage(index); };
+      builder = [index](const RouteState&) -> QWidget* {
+        return new shell::PlaceholderPage(index);
+      };
   }
   return Route{.path = QString::fromLatin1(core::kBranchPaths[index]), .builder = builder};
 }
@@ -59,10 +69,8 @@ Route branchRoute(int index) {
 // first pages are built while the router itself is still being made.
 auth::AuthNav appAuthNav(state::Container* c) {
   auto nav = [c]() -> core::Navigator& { return *c->read(core::navigatorProvider); };
-  return {[nav](const QString& to) { nav().go(to); },
-          [nav](const QString& to) { nav().push(to); },
-          [nav] { nav().pop(); },
-          [nav] { return nav().canPop(); }};
+  return {[nav](const QString& to) { nav().go(to); }, [nav](const QString& to) { nav().push(to); },
+          [nav] { nav().pop(); }, [nav] { return nav().canPop(); }};
 }
 
 template <class Screen>
@@ -72,8 +80,7 @@ router::PageBuilder authScreen(state::Container* c) {
 
 // The settings pages whose screens are not built yet: a page with the way back.
 Route settingsPage(const char* path) {
-  return Route{.path = QString::fromLatin1(path),
-               .builder = [path](const RouteState&) -> QWidget* {
+  return Route{.path = QString::fromLatin1(path), .builder = [path](const RouteState&) -> QWidget* {
                  return new shell::PlaceholderPage(QString::fromLatin1(path));
                }};
 }
@@ -109,9 +116,8 @@ std::optional<QString> redirectFor(const QString& path, const RedirectInputs& in
 
 AuthListenable::AuthListenable(state::Container& container, QObject* parent)
     : QObject(parent),
-      subscription_(container.listen(routeAuthProvider, [this](const RouteAuth&) {
-        emit changed();
-      })) {}
+      subscription_(
+          container.listen(routeAuthProvider, [this](const RouteAuth&) { emit changed(); })) {}
 
 router::Config routeConfig(state::Container& container) {
   router::Config config;

@@ -50,7 +50,7 @@ class SecretStorage final : public backend::SessionStorage {
   prefs::Store& file_;
   QString service_;
   bool keyring_;
-  QHash<QString, std::optional<QString>> cache_;  // what the keyring holds, as last seen
+  QHash<QString, std::optional<QString>> cache_;           // what the keyring holds, as last seen
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for jobs that end after us
 };
 

@@ -42,8 +42,7 @@ std::vector<state::Override> slotOverrides() {
       data::signOutHooksProvider.overrideWith(signOutHooks),
       data::linkExpiredNoticeProvider.overrideWithValue(showLinkExpired),
       shell::whatsNewSlot.overrideWithValue(whatsnew::showPendingNews),
-      shell::trayRefreshSlot.overrideWithValue(
-          [] { desktop::Desktop::refreshTray(); }),
+      shell::trayRefreshSlot.overrideWithValue([] { desktop::Desktop::refreshTray(); }),
   };
 }
 

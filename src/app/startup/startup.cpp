@@ -102,7 +102,8 @@ QCoro::Task<void> startApp(services::HostContext host) {
       data::servicesProvider.overrideWithValue(&registry),
       data::authEventsProvider.overrideWithValue(rt.authEvents),
       data::linkDispatcherProvider.overrideWithValue(rt.links.get()),
-      core::routerProvider.overrideWith([](state::Ref& ref) { return makeRouter(ref.container()); }),
+      core::routerProvider.overrideWith(
+          [](state::Ref& ref) { return makeRouter(ref.container()); }),
   };
   for (state::Override& slot : slotOverrides()) overrides.push_back(std::move(slot));
   rt.container = std::make_unique<state::Container>(std::move(overrides));

@@ -12,8 +12,7 @@
 
 namespace widgets {
 
-AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent,
-               const AppBarStyle& st)
+AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent, const AppBarStyle& st)
     : QWidget(parent), title_(std::move(title)), st_(st) {
   setObjectName(QStringLiteral("app-bar"));
   setFixedHeight(st_.height);
@@ -30,8 +29,8 @@ AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent,
     back->setOnTap(std::move(onBack));
     back->setBuild([this](const core::Ql& ql) {
       const bool rtl = layoutDirection() == Qt::RightToLeft;
-      ui::TextStyle s{.pixelSize = st_.backGlyphSize, .weight = st_.backGlyphWeight,
-                      .color = ql.ink};
+      ui::TextStyle s{
+          .pixelSize = st_.backGlyphSize, .weight = st_.backGlyphWeight, .color = ql.ink};
       return QList<Span>{{rtl ? QStringLiteral("→") : QStringLiteral("←"), s}};
     });
     back->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

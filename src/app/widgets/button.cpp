@@ -11,8 +11,7 @@ Button::Button(QString label, ButtonKind kind, std::function<void()> onTap, QStr
                int maxLines, QWidget* parent, const ButtonStyle& st)
     : StyledText(parent), label_(std::move(label)), kind_(kind), st_(st) {
   setPadding(kind == ButtonKind::text ? st_.textPadding : st_.padding);
-  setOptions({.maxLines = maxLines, .overflow = Overflow::scaleDown,
-              .align = Qt::AlignHCenter});
+  setOptions({.maxLines = maxLines, .overflow = Overflow::scaleDown, .align = Qt::AlignHCenter});
   ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(label_);
   setOnTap(std::move(onTap));

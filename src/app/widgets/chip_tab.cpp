@@ -8,7 +8,7 @@ namespace widgets {
 namespace {
 constexpr qreal kIcon = 15, kIconGap = 5, kMinHeight = 34;
 constexpr qreal kChipPadX = 13, kChipPadY = 6, kChipOutline = 1;
-}
+}  // namespace
 
 ChipTab::ChipTab(QString label, std::function<void()> onTap, QString icon, QWidget* parent)
     : StyledText(parent), icon_(std::move(icon)) {

@@ -8,8 +8,7 @@ namespace widgets {
 
 class ChipTab : public StyledText {
  public:
-  ChipTab(QString label, std::function<void()> onTap, QString icon = {},
-          QWidget* parent = nullptr);
+  ChipTab(QString label, std::function<void()> onTap, QString icon = {}, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   int heightForWidth(int width) const override;
 

@@ -21,8 +21,8 @@ struct DateBarColors {
 // One drawn primitive: a filled disc, a line of a width, a filled rectangle or a ring.
 struct BarMark {
   enum Kind { disc, line, rect, ring } kind;
-  QPointF a;      // centre (disc, ring), start (line) or top left (rect)
-  QPointF b;      // end (line) or bottom right (rect)
+  QPointF a;       // centre (disc, ring), start (line) or top left (rect)
+  QPointF b;       // end (line) or bottom right (rect)
   qreal size = 0;  // radius (disc, ring) or stroke width (line, and the ring's outline)
   qreal stroke = 0;
   QColor color;

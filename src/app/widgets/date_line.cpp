@@ -50,13 +50,13 @@ void DateLine::buildTexts() {
     age = core::metaStyle(q).withHeight(1.2);
   }
   first_ = TextLayout({{data::dot(flow_->firstDay), date}}, {.maxLines = 1});
-  const QString last = args_.large ? data::dot(flow_->lastDay)
-                                   : data::dotShort(flow_->lastDay, flow_->firstDay);
+  const QString last =
+      args_.large ? data::dot(flow_->lastDay) : data::dotShort(flow_->lastDay, flow_->firstDay);
   last_ = TextLayout({{last, date}}, {.maxLines = 1});
   span_ = TextLayout();
   if (args_.showSpan)
     span_ = TextLayout({{data::spanLabel(l10n::L::of(this), *flow_, args_.status), age}},
-                      {.maxLines = 1});
+                       {.maxLines = 1});
 }
 
 void DateLine::themeChanged() {
@@ -110,8 +110,7 @@ QRectF DateLine::barRect() const {
   const qreal top = g.wrapped || !args_.showSpan ? 0 : (g.height - g.rowHeight * s) / 2;
   const QSizeF bar = barSize();
   const qreal x = (first_.naturalWidth() + gap()) * s;
-  return QRectF(x, top + (g.rowHeight - bar.height()) / 2 * s, bar.width() * s,
-                bar.height() * s);
+  return QRectF(x, top + (g.rowHeight - bar.height()) / 2 * s, bar.width() * s, bar.height() * s);
 }
 
 int DateLine::heightForWidth(int width) const { return int(std::ceil(geometry(width).height)); }

@@ -26,7 +26,7 @@ QString timeAgo(const l10n::L& l, data::Instant time, data::Instant now) {
 QString formatEntryDate(const QString& localeName, QDate date, const QString& precision) {
   const char* skeleton = precision == QLatin1String("year")    ? "y"
                          : precision == QLatin1String("month") ? "yMMM"
-                                                                : "yMMMd";
+                                                               : "yMMMd";
   return intl::formatDate(date, skeleton, localeName.toStdString());
 }
 

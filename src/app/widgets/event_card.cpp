@@ -73,8 +73,8 @@ class PhotoView : public QWidget {
     const QSizeF src = pixmap_.deviceIndependentSize();
     const qreal s = std::max(width() / src.width(), height() / src.height());
     const QSizeF shown(width() / s, height() / s);
-    const QRectF from(QPointF((src.width() - shown.width()) / 2,
-                              (src.height() - shown.height()) / 2), shown);
+    const QRectF from(
+        QPointF((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2), shown);
     p.drawPixmap(QRectF(rect()), pixmap_, from);
   }
 
@@ -193,10 +193,8 @@ void EventCard::build(const ReaderPlace& place) {
       auto* row = new QHBoxLayout(flowRow_);
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(10);
-      dateLine_ = new DateLine(args_.flow, {.status = item.status,
-                                            .large = false,
-                                            .quiet = q,
-                                            .showSpan = true});
+      dateLine_ = new DateLine(
+          args_.flow, {.status = item.status, .large = false, .quiet = q, .showSpan = true});
       row->addWidget(dateLine_, 1);
       sparkline_ = new FlowGraph(args_.flow, true);
       row->addWidget(sparkline_, 0, Qt::AlignVCenter);

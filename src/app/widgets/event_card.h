@@ -50,8 +50,8 @@ class EventCard : public Themed<ui::TapTarget> {
 
   Tagline* tagline() const { return tagline_; }
   StyledText* title() const { return title_; }
-  LeadSentence* lead() const { return lead_; }    // null when left out
-  QWidget* photo() const { return photo_; }       // null when not shown
+  LeadSentence* lead() const { return lead_; }      // null when left out
+  QWidget* photo() const { return photo_; }         // null when not shown
   DateLine* dateLine() const { return dateLine_; }  // null without a flow
   FlowGraph* sparkline() const { return sparkline_; }
   QList<StyledText*> tags() const { return tags_; }

@@ -20,16 +20,19 @@ QColor inkAt(const core::Ql& ql, qreal alpha) {
 QString unitLabel(data::FlowUnit unit) {
   const l10n::L& l = l10n::L::of();
   switch (unit) {
-    case data::FlowUnit::day: return l.graphByDay();
-    case data::FlowUnit::week: return l.graphByWeek();
-    case data::FlowUnit::month: return l.graphByMonth();
-    case data::FlowUnit::year: return l.graphByYear();
+    case data::FlowUnit::day:
+      return l.graphByDay();
+    case data::FlowUnit::week:
+      return l.graphByWeek();
+    case data::FlowUnit::month:
+      return l.graphByMonth();
+    case data::FlowUnit::year:
+      return l.graphByYear();
   }
   return {};
 }
 
-FlowGraph::FlowGraph(std::optional<data::EventFlow> flow, bool compact, int height,
-                     QWidget* parent)
+FlowGraph::FlowGraph(std::optional<data::EventFlow> flow, bool compact, int height, QWidget* parent)
     : Themed(parent), flow_(std::move(flow)), compact_(compact), graphHeight_(height) {
   setLayoutDirection(Qt::LeftToRight);  // a time axis reads left to right in every language
   if (compact_ || isEmpty()) {
@@ -64,10 +67,11 @@ void FlowGraph::buildLabels() {
   s.lineHeight = 1.3;
   s.tabular = true;
   s.color = ql().muted;
-  leading_ = TextLayout({{data::dot(flow_->firstDay), s}}, {.maxLines = 1, .overflow = Overflow::fade});
+  leading_ =
+      TextLayout({{data::dot(flow_->firstDay), s}}, {.maxLines = 1, .overflow = Overflow::fade});
   centre_ = TextLayout({{centreLabel(), s}}, {.maxLines = 1, .align = Qt::AlignHCenter});
   trailing_ = TextLayout({{data::dot(flow_->endDay), s}},
-                        {.maxLines = 1, .overflow = Overflow::fade, .align = Qt::AlignTrailing});
+                         {.maxLines = 1, .overflow = Overflow::fade, .align = Qt::AlignTrailing});
 }
 
 void FlowGraph::themeChanged() {

@@ -17,7 +17,7 @@ QList<FlowBar> FlowPainter::bars(QSizeF canvas) const {
     const int c = flow_.bins[size_t(i)];
     const qreal h = c == 0 ? 1.0 : std::clamp(c / peak * (H - 1), 2.5, H);
     const qreal x = i * w + (w - b) / 2;
-    const QColor colour = c == 0                     ? colors_.empty
+    const QColor colour = c == 0                 ? colors_.empty
                           : i == flow_.lastIndex ? colors_.last
                                                  : colors_.bar;
     out.append({QRectF(x, H - h, b, h), colour});

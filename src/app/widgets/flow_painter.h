@@ -15,7 +15,7 @@ namespace widgets {
 struct FlowColors {
   QColor empty;  // bins without records
   QColor bar;
-  QColor last;   // the bin of the last record
+  QColor last;  // the bin of the last record
   friend bool operator==(const FlowColors&, const FlowColors&) = default;
 };
 
@@ -26,8 +26,7 @@ struct FlowBar {
 
 class FlowPainter {
  public:
-  FlowPainter(data::EventFlow flow, FlowColors colors)
-      : flow_(std::move(flow)), colors_(colors) {}
+  FlowPainter(data::EventFlow flow, FlowColors colors) : flow_(std::move(flow)), colors_(colors) {}
 
   QList<FlowBar> bars(QSizeF canvas) const;
   void paint(QPainter& p, QSizeF canvas) const;

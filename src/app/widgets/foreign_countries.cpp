@@ -4,8 +4,7 @@
 
 namespace widgets {
 
-QString foreignCountries(const QStringList& codes, const QString& myCountry,
-                         const QString& lang) {
+QString foreignCountries(const QStringList& codes, const QString& myCountry, const QString& lang) {
   QStringList names;
   for (const QString& code : codes) {
     if (code == myCountry) continue;

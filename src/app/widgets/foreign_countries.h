@@ -6,7 +6,6 @@
 
 namespace widgets {
 
-QString foreignCountries(const QStringList& codes, const QString& myCountry,
-                         const QString& lang);
+QString foreignCountries(const QStringList& codes, const QString& myCountry, const QString& lang);
 
 }  // namespace widgets

@@ -10,8 +10,7 @@ namespace {
 constexpr int kMargin = 12, kIndent = 16;
 }
 
-GlassGroup::GlassGroup(const QList<QWidget*>& children, QWidget* parent)
-    : Themed(parent) {
+GlassGroup::GlassGroup(const QList<QWidget*>& children, QWidget* parent) : Themed(parent) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(kMargin + 1, 1, kMargin + 1, 1);
   column_->setSpacing(1);  // the dividers sit in the gaps
@@ -25,9 +24,7 @@ void GlassGroup::addChild(QWidget* child) {
   update();
 }
 
-QRectF GlassGroup::cardRect() const {
-  return QRectF(rect()).adjusted(kMargin, 0, -kMargin, 0);
-}
+QRectF GlassGroup::cardRect() const { return QRectF(rect()).adjusted(kMargin, 0, -kMargin, 0); }
 
 QList<QRectF> GlassGroup::dividerRects() const {
   QList<QRectF> out;

@@ -11,8 +11,7 @@ class RoundClip;
 
 class Panel : public Themed<QWidget> {
  public:
-  Panel(QWidget* child, QMargins padding = QMargins(16, 16, 16, 16),
-        QWidget* parent = nullptr);
+  Panel(QWidget* child, QMargins padding = QMargins(16, 16, 16, 16), QWidget* parent = nullptr);
   QRectF cardRect() const;
 
  protected:

@@ -12,8 +12,7 @@ namespace widgets {
 
 RotatingHint::RotatingHint(QString hint, QLineEdit* controller, QWidget* parent,
                            state::Container* container)
-    : state::ConsumerWidget(parent, container), hint_(std::move(hint)),
-      controller_(controller) {
+    : state::ConsumerWidget(parent, container), hint_(std::move(hint)), controller_(controller) {
   setObjectName(QStringLiteral("rotating-hint"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   ui::setAccessibleRole(this, QAccessible::StaticText);
@@ -29,8 +28,7 @@ RotatingHint::RotatingHint(QString hint, QLineEdit* controller, QWidget* parent,
   timer_.setInterval(kPeriodMs);
   connect(&timer_, &QTimer::timeout, this, &RotatingHint::tick);
   timer_.start();  // stops with the widget
-  connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
-          [this] { update(); });
+  connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this, [this] { update(); });
   rebuildNow();
 }
 

@@ -39,8 +39,7 @@ void RoundClip::paintEvent(QPaintEvent*) {
   const qreal r = decoration_.radius;
   QPainterPath corners;
   for (const QPointF& c : {box_.topLeft(), box_.topRight() - QPointF(r, 0),
-                           box_.bottomLeft() - QPointF(0, r),
-                           box_.bottomRight() - QPointF(r, r)})
+                           box_.bottomLeft() - QPointF(0, r), box_.bottomRight() - QPointF(r, r)})
     corners.addRect(QRectF(c, QSizeF(r, r)));
   const QPainterPath outside = corners.subtracted(decoration_.shape(box_));
   p.fillPath(outside, core::Ql::of(this).bg);

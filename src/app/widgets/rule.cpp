@@ -11,8 +11,6 @@ Rule::Rule(int thickness, QWidget* parent) : Themed(parent), thickness_(thicknes
 
 QColor Rule::color() const { return thickness_ > 1 ? ql().ink : ql().line; }
 
-void Rule::paintEvent(QPaintEvent*) {
-  QPainter(this).fillRect(rect(), color());
-}
+void Rule::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color()); }
 
 }  // namespace widgets

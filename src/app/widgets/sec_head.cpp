@@ -43,9 +43,7 @@ SecHead::SecHead(QString title, std::optional<QString> note, QWidget* trailing, 
   applyLimit();
 }
 
-int SecHead::trailingLimit() const {
-  return int(window()->width() * 0.45);
-}
+int SecHead::trailingLimit() const { return int(window()->width() * 0.45); }
 
 void SecHead::applyLimit() {
   if (trailing_) trailing_->setMaximumWidth(std::max(0, trailingLimit()));

@@ -12,8 +12,8 @@ class StyledText;
 
 class SecHead : public Themed<QWidget> {
  public:
-  SecHead(QString title, std::optional<QString> note = std::nullopt,
-          QWidget* trailing = nullptr, bool rule = true, QWidget* parent = nullptr);
+  SecHead(QString title, std::optional<QString> note = std::nullopt, QWidget* trailing = nullptr,
+          bool rule = true, QWidget* parent = nullptr);
   StyledText* heading() const { return heading_; }
   QWidget* trailing() const { return trailing_; }
   // The widest the trailing view may be: 45 % of the window's width.

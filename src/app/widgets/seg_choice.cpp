@@ -44,7 +44,7 @@ class Segment : public ui::TapTarget {
     s.weight = on ? 800 : 500;
     s.color = on ? q.bg : q.ink;
     TextLayout label({{owner_->labels_[index_], s}},
-                    {.maxLines = 1, .overflow = Overflow::scaleDown, .align = Qt::AlignHCenter});
+                     {.maxLines = 1, .overflow = Overflow::scaleDown, .align = Qt::AlignHCenter});
     const QSizeF size = label.layout(width() - 2 * kLabelPadding, layoutDirection());
     label.paint(p, QPointF(kLabelPadding, (height() - size.height()) / 2));
     paintOverlay(p);
@@ -55,11 +55,9 @@ class Segment : public ui::TapTarget {
   int index_;
 };
 
-SegChoiceBase::SegChoiceBase(QStringList labels, int selected,
-                             std::function<void(int)> onTapIndex, int height, qreal fontSize,
-                             QWidget* parent)
-    : Themed(parent), labels_(std::move(labels)), selected_(selected),
-      fontSize_(fontSize) {
+SegChoiceBase::SegChoiceBase(QStringList labels, int selected, std::function<void(int)> onTapIndex,
+                             int height, qreal fontSize, QWidget* parent)
+    : Themed(parent), labels_(std::move(labels)), selected_(selected), fontSize_(fontSize) {
   setFixedHeight(height);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   for (int i = 0; i < labels_.size(); ++i) {

@@ -55,11 +55,12 @@ class SegChoice : public SegChoiceBase {
 
   SegChoice(Options options, std::optional<T> selected, std::function<void(const T&)> onChanged,
             int height = 40, qreal fontSize = 14, QWidget* parent = nullptr)
-      : SegChoiceBase(labelsOf(options), indexOf(options, selected),
-                      [this](int i) {
-                        if (onChanged_) onChanged_(options_[size_t(i)].first);
-                      },
-                      height, fontSize, parent),
+      : SegChoiceBase(
+            labelsOf(options), indexOf(options, selected),
+            [this](int i) {
+              if (onChanged_) onChanged_(options_[size_t(i)].first);
+            },
+            height, fontSize, parent),
         options_(std::move(options)),
         onChanged_(std::move(onChanged)) {}
 

@@ -9,8 +9,8 @@ struct SpinnerStyle {
   int frameMs = 16;
   int degreesPerFrame = 8;
   int arcDegrees = 270;
-  qreal minStroke = 2;       // the stroke is a tenth of the size, at least this
-  int centredPadding = 16;   // above and below, in centredSpinner
+  qreal minStroke = 2;      // the stroke is a tenth of the size, at least this
+  int centredPadding = 16;  // above and below, in centredSpinner
 };
 inline const SpinnerStyle kDefaultSpinnerStyle{};
 inline constexpr int kSpinnerSize = 24;
@@ -35,7 +35,6 @@ class Spinner : public QWidget {
 
 // The spinner centred in a row with `above` and `below` pixels of space.
 QWidget* centredSpinner(int above = kDefaultSpinnerStyle.centredPadding,
-                        int below = kDefaultSpinnerStyle.centredPadding,
-                        int size = kSpinnerSize);
+                        int below = kDefaultSpinnerStyle.centredPadding, int size = kSpinnerSize);
 
 }  // namespace widgets

@@ -34,8 +34,8 @@ void StatStrip::rebuildBlocks() {
   value.color = q.ink;
   for (const StatItem& it : items_) {
     labels_.append(TextLayout({{it.label, core::metaStyle(q)}}, {.maxLines = 1}));
-    values_.append(TextLayout({{it.value, value}},
-                             {.maxLines = 1, .overflow = Overflow::scaleDown}));
+    values_.append(
+        TextLayout({{it.value, value}}, {.maxLines = 1, .overflow = Overflow::scaleDown}));
   }
   laidWidth_ = -1;
 }

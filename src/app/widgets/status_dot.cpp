@@ -4,8 +4,7 @@
 
 namespace widgets {
 
-StatusDot::StatusDot(QString status, QWidget* parent)
-    : Themed(parent), status_(std::move(status)) {
+StatusDot::StatusDot(QString status, QWidget* parent) : Themed(parent), status_(std::move(status)) {
   setFixedSize(kSize, kSize);
 }
 

@@ -21,8 +21,8 @@ Tagline::Tagline(DomainPill* pill, TaglineArgs args, QWidget* parent)
   text_->setOptions({.maxLines = 1});
   text_->setBuild([args](const core::Ql& ql) {
     const ui::TextStyle meta = core::metaStyle(ql);
-    const bool ongoing = args.status != QLatin1String("concluded") &&
-                         args.status != QLatin1String("dormant");
+    const bool ongoing =
+        args.status != QLatin1String("concluded") && args.status != QLatin1String("dormant");
     QList<Span> spans{{args.statusLabel, meta.withColor(ongoing ? ql.ink : ql.muted)}};
     if (args.highlight)
       spans.append({QStringLiteral("  ") + *args.highlight,

@@ -157,8 +157,7 @@ void TextLayout::paint(QPainter& p, QPointF topLeft) const {
   // Too long: draw into a layer clipped to the width, fading out at the trailing end.
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   const QSizeF box(width_, full.height());
-  QImage layer((box * dpr).toSize().expandedTo(QSize(1, 1)),
-               QImage::Format_ARGB32_Premultiplied);
+  QImage layer((box * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   layer.setDevicePixelRatio(dpr);
   layer.fill(Qt::transparent);
   {

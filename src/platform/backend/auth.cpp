@@ -1,10 +1,10 @@
 #include "platform/backend/auth.h"
 
+#include <qcoro/qcorosignal.h>
 #include <QPointer>
 #include <QUrlQuery>
 #include <algorithm>
 #include <climits>
-#include <qcoro/qcorosignal.h>
 
 #include "platform/backend/pkce.h"
 #include "platform/json/json.h"
@@ -25,8 +25,7 @@ AuthError toAuthError(const BackendError& e) {
 
 // Query pairs and fragment pairs of a link, in that order.
 QList<QPair<QString, QString>> linkPairs(const QUrl& link) {
-  QList<QPair<QString, QString>> pairs =
-      QUrlQuery(link.query()).queryItems(QUrl::FullyDecoded);
+  QList<QPair<QString, QString>> pairs = QUrlQuery(link.query()).queryItems(QUrl::FullyDecoded);
   pairs += QUrlQuery(link.fragment()).queryItems(QUrl::FullyDecoded);
   return pairs;
 }
@@ -224,9 +223,9 @@ QCoro::Task<Session> Auth::exchangeCodeForSession(QString code, AuthFlow flow) {
   const QString grant = QStringLiteral("pkce");
   Json body{{"auth_code", json::toStd(code)}, {"code_verifier", json::toStd(*verifier)}};
   Session s = co_await tokenRequest(grant, std::move(body));
-  publish(flow == AuthFlow::recovery ? AuthChangeEvent::passwordRecovery
-                                     : AuthChangeEvent::signedIn,
-          s);
+  publish(
+      flow == AuthFlow::recovery ? AuthChangeEvent::passwordRecovery : AuthChangeEvent::signedIn,
+      s);
   co_return s;
 }
 
@@ -272,8 +271,8 @@ QCoro::Task<Session> Auth::doRefresh() {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) std::rethrow_exception(failure ? failure : std::make_exception_ptr(
-                                                         AuthError("client gone")));
+  if (!self)
+    std::rethrow_exception(failure ? failure : std::make_exception_ptr(AuthError("client gone")));
   refreshing_ = false;
   if (fresh) {
     publish(AuthChangeEvent::tokenRefreshed, fresh);
@@ -362,8 +361,8 @@ bool Auth::isCallbackLink(const QUrl& link) {
   const QString host = link.host().toLower();
   if (host == "login-callback" || host == "oauth") return true;
   const auto pairs = linkPairs(link);
-  for (const char* key : {"code", "access_token", "refresh_token", "error",
-                          "error_description", "error_code"}) {
+  for (const char* key :
+       {"code", "access_token", "refresh_token", "error", "error_description", "error_code"}) {
     if (hasPair(pairs, key)) return true;
   }
   return false;

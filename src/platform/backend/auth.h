@@ -3,6 +3,7 @@
 // reset links with PKCE, the kept session and its refresh, and a stream of auth events.
 // The session lives in the backend client (and its storage); the PKCE verifiers live in the
 // same storage, one per flow, so a browser sign-in cannot spoil a pending reset link.
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -11,7 +12,6 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "platform/backend/auth_error.h"
 #include "platform/backend/client.h"
@@ -33,7 +33,7 @@ enum class AuthFlow { recovery, oauth };
 
 struct SignUpResult {
   std::optional<User> user;
-  bool hasIdentities = false;  // false when the user's identity list is empty or missing
+  bool hasIdentities = false;      // false when the user's identity list is empty or missing
   std::optional<Session> session;  // only when the service confirms addresses by itself
 };
 
@@ -43,8 +43,7 @@ class Auth : public QObject {
   static constexpr qint64 kRefreshMarginSecs = 60;  // refresh this long before expiry
   static constexpr int kRetryMs = 15'000;           // after a refresh that did not get through
 
-  Auth(Client& client, SessionStorage* storage, services::Clock& clock,
-       QObject* parent = nullptr);
+  Auth(Client& client, SessionStorage* storage, services::Clock& clock, QObject* parent = nullptr);
   ~Auth() override;
 
   // Restores the kept session; one that is (about to be) expired is refreshed, waiting at

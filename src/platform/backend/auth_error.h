@@ -11,8 +11,7 @@ class AuthError : public Error {
  public:
   AuthError(QString message, std::optional<int> status = std::nullopt, QString code = {},
             bool retryable = false)
-      : Error(std::move(message)), status_(status), code_(std::move(code)),
-        retryable_(retryable) {}
+      : Error(std::move(message)), status_(status), code_(std::move(code)), retryable_(retryable) {}
   const std::optional<int>& status() const { return status_; }
   const QString& code() const { return code_; }
   // The service could not be reached or answered 502-504: worth trying again later.

@@ -1,5 +1,7 @@
 #include "platform/backend/client.h"
 
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcoronetworkreply.h>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -8,8 +10,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcoronetworkreply.h>
 
 #include "build_settings.h"
 #include "platform/json/json.h"
@@ -177,8 +177,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
   services::debugLog(
       QString("backend: %1 -> %2 (%3 bytes)").arg(label).arg(status).arg(body.size()));
   if (status >= 400) {
-    throw errorFrom(status,
-                    reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+    throw errorFrom(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                     body);
   }
 
@@ -207,8 +206,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     if (!result.is_array()) co_return Response{status, std::move(result)};
     if (result.empty()) co_return Response{status, Json()};
     if (result.size() > 1) {
-      throw BackendError(406, "PGRST116",
-                         "JSON object requested, multiple (or no) rows returned",
+      throw BackendError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                          QString("The result contains %1 rows").arg(result.size()));
     }
     co_return Response{status, result[0]};

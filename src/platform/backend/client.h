@@ -1,13 +1,13 @@
 #pragma once
 // The backend client: REST tables through the query builder, remote procedures and
 // serverless functions, with the anonymous key and the session's access token.
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "platform/backend/errors.h"
 #include "platform/backend/query.h"
@@ -18,9 +18,9 @@ class QNetworkAccessManager;
 namespace backend {
 
 struct Config {
-  QString url;      // "http://127.0.0.1:54321", no trailing slash needed
+  QString url;  // "http://127.0.0.1:54321", no trailing slash needed
   QString anonKey;
-  std::chrono::milliseconds timeout{20000};  // whole request, connect to last byte
+  std::chrono::milliseconds timeout{20000};    // whole request, connect to last byte
   qsizetype offThreadParseBytes = 256 * 1024;  // larger bodies are parsed off the UI thread
   QString sessionKey = "quillet.session.v1";   // key of the kept session in SessionStorage
 

@@ -22,8 +22,7 @@ class Error : public std::exception {
 // (PostgREST: code, message, details, hint; functions: message or error), else the status text.
 class BackendError : public Error {
  public:
-  BackendError(int status, QString code, QString message, QString details = {},
-               QString hint = {})
+  BackendError(int status, QString code, QString message, QString details = {}, QString hint = {})
       : Error(std::move(message)),
         status_(status),
         code_(std::move(code)),

@@ -17,8 +17,8 @@ void checkName(const QString& name, const char* what, bool dotted) {
     throw std::invalid_argument(std::string("invalid ") + what + ": " + name.toStdString());
 }
 
-const QStringList kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike",
-                                "is", "in", "cs", "cd", "ov"};
+const QStringList kOperators = {"eq",    "neq", "gt", "gte", "lt", "lte", "like",
+                                "ilike", "is",  "in", "cs",  "cd", "ov"};
 
 QString listLiteral(const QStringList& values, QChar open, QChar close) {
   QStringList quoted;
@@ -95,8 +95,7 @@ Query& Query::select(const QString& columns) {
 Query& Query::addFilter(const QString& column, const QString& op, const QString& value,
                         bool negated) {
   checkName(column, "column", true);
-  if (!kOperators.contains(op))
-    throw std::invalid_argument("unknown operator " + op.toStdString());
+  if (!kOperators.contains(op)) throw std::invalid_argument("unknown operator " + op.toStdString());
   filters_.append({column, (negated ? "not." : "") + op + '.' + value});
   return *this;
 }

@@ -2,6 +2,7 @@
 // PostgREST query builder: client.from("events").select("id,title").eq("id", id).exec().
 // Every value is percent-encoded and list items are quoted, so a value can never add a
 // filter or change an operator. Column and table names come from code and are checked.
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace backend {
 
@@ -41,8 +41,8 @@ enum class ResultShape { Rows, Single, MaybeSingle };
 // What goes over the wire; Client::send executes it.
 struct HttpRequest {
   QByteArray method = "GET";
-  QString path;                                 // "/rest/v1/events"
-  QList<QPair<QString, QString>> query;         // decoded key, value
+  QString path;                                  // "/rest/v1/events"
+  QList<QPair<QString, QString>> query;          // decoded key, value
   QList<QPair<QByteArray, QByteArray>> headers;  // extra headers (Prefer, Accept)
   std::optional<nlohmann::ordered_json> body;
   ResultShape shape = ResultShape::Rows;

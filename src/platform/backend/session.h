@@ -9,7 +9,7 @@ namespace backend {
 struct User {
   QString id;
   QString email;
-  nlohmann::ordered_json metadata = nlohmann::ordered_json::object();  // user_metadata
+  nlohmann::ordered_json metadata = nlohmann::ordered_json::object();     // user_metadata
   nlohmann::ordered_json appMetadata = nlohmann::ordered_json::object();  // app_metadata
 
   // {id, email, user_metadata, app_metadata}; throws json::TypeError on a wrong type.

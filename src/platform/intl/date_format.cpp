@@ -67,8 +67,7 @@ class FormatterCache {
   }
 
   std::mutex mutex_;
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>>
-      formatters_;
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formatters_;
 };
 
 FormatterCache& cache() {
@@ -80,8 +79,8 @@ FormatterCache& cache() {
 
 QString formatDate(QDate date, std::string_view skeleton, std::string_view languageKey) {
   if (!date.isValid()) return {};
-  const UDate midnight = double(date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) *
-                         kMillisPerDay;
+  const UDate midnight =
+      double(date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * kMillisPerDay;
   return cache().format(languageKey, skeleton, midnight, "UTC");
 }
 

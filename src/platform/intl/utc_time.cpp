@@ -23,9 +23,7 @@ class Reader {
     ++pos_;
     return true;
   }
-  bool peekDigit() const {
-    return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
-  }
+  bool peekDigit() const { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
   // Exactly n digits.
   std::optional<int> number(int n) {
     int value = 0;
@@ -59,9 +57,12 @@ std::optional<int> readOffset(Reader& in) {
     return in.done() ? std::optional(0) : std::nullopt;
   }
   int sign = 0;
-  if (in.take('+')) sign = 1;
-  else if (in.take('-')) sign = -1;
-  else return std::nullopt;
+  if (in.take('+'))
+    sign = 1;
+  else if (in.take('-'))
+    sign = -1;
+  else
+    return std::nullopt;
   const auto hours = in.number(2);
   if (!hours || *hours > 23) return std::nullopt;
   int minutes = 0;

@@ -37,8 +37,14 @@ class UtcTime {
   constexpr UtcTime operator+(Duration d) const { return UtcTime(micros_ + d.count()); }
   constexpr UtcTime operator-(Duration d) const { return UtcTime(micros_ - d.count()); }
   constexpr Duration operator-(UtcTime other) const { return Duration(micros_ - other.micros_); }
-  UtcTime& operator+=(Duration d) { micros_ += d.count(); return *this; }
-  UtcTime& operator-=(Duration d) { micros_ -= d.count(); return *this; }
+  UtcTime& operator+=(Duration d) {
+    micros_ += d.count();
+    return *this;
+  }
+  UtcTime& operator-=(Duration d) {
+    micros_ -= d.count();
+    return *this;
+  }
 
  private:
   constexpr explicit UtcTime(std::int64_t micros) : micros_(micros) {}

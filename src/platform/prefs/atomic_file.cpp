@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace prefs {
 namespace {
@@ -15,8 +15,8 @@ namespace {
 const char kTempInfix[] = ".tmp-";
 
 QString errnoText(const char* what, const QString& path) {
-  return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path,
-                                         QString::fromLocal8Bit(std::strerror(errno)));
+  return QStringLiteral("%1 %2: %3")
+      .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 bool writeAll(int fd, const char* data, qsizetype size) {

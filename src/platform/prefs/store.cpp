@@ -8,8 +8,8 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <limits>
 #include <sys/stat.h>
+#include <limits>
 
 #include "platform/prefs/atomic_file.h"
 #include "platform/services/debug_log.h"

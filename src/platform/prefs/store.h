@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QThreadPool>
 
-#include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <stdexcept>
@@ -71,7 +71,7 @@ class Store final : public QObject {
 
   QString path_;
   nlohmann::ordered_json data_ = nlohmann::ordered_json::object();
-  std::optional<Batch> pending_;   // changes not yet handed to the worker
+  std::optional<Batch> pending_;  // changes not yet handed to the worker
   QFuture<void> pendingFuture_;
   std::optional<Batch> inflight_;  // the one write the worker is doing
   QThreadPool pool_;

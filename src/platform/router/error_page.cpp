@@ -20,7 +20,7 @@ QWidget* buildErrorPage(const QString& location, bool tooManyRedirects,
   auto* button = new QToolButton(page);
   button->setObjectName(QStringLiteral("router-error-back"));
   button->setText(page->layoutDirection() == Qt::RightToLeft ? QStringLiteral("\u2192")
-                                                               : QStringLiteral("\u2190"));
+                                                             : QStringLiteral("\u2190"));
   button->setAccessibleName(QStringLiteral("Back"));
   button->setAutoRaise(true);
   button->setFixedSize(44, 44);

@@ -129,8 +129,8 @@ void Router::goBranch(int index, bool initialLocation) {
   navigate([this, index, initialLocation] {
     Branch& branch = branches_[index];
     const bool fresh = initialLocation || branch.pages.empty();
-    const Location asked = Location::parse(
-        fresh ? shellRoute_->branches[index].path : branch.pages.back().location);
+    const Location asked =
+        Location::parse(fresh ? shellRoute_->branches[index].path : branch.pages.back().location);
     const Target target = resolve(asked);
     if (target.redirects > 0 || !target.match || target.match->branch != index) {
       apply(target);
@@ -204,8 +204,7 @@ void Router::apply(const Target& target) {
   showBranch(match.branch);
 }
 
-void Router::pushTarget(const Target& target,
-                        const std::shared_ptr<detail::PageResult>& result) {
+void Router::pushTarget(const Target& target, const std::shared_ptr<detail::PageResult>& result) {
   if (target.error != Target::Error::None) {
     showError(target, result);
     return;

@@ -12,8 +12,8 @@ inline constexpr int kAppAbiVersion = 2;
 
 struct HostContext {
   int abiVersion = kAppAbiVersion;
-  QWidget* window = nullptr;      // the one native window, hidden until the app shows it
-  Registry* registry = nullptr;   // the host's filled registry (Registry::instance())
+  QWidget* window = nullptr;     // the one native window, hidden until the app shows it
+  Registry* registry = nullptr;  // the host's filled registry (Registry::instance())
 };
 
 }  // namespace services

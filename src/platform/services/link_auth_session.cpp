@@ -84,8 +84,6 @@ QCoro::Task<QUrl> LinkAuthSession::authenticate(QUrl start, QString callbackSche
 
 bool WaitAwaiter::await_ready() const noexcept { return wait->done; }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> handle) noexcept {
-  wait->waiter = handle;
-}
+void WaitAwaiter::await_suspend(std::coroutine_handle<> handle) noexcept { wait->waiter = handle; }
 
 }  // namespace services

@@ -3,10 +3,7 @@
 namespace services {
 
 MethodResult::MethodResult(Kind kind, QVariant value, QString code, QString message)
-    : kind_(kind),
-      value_(std::move(value)),
-      code_(std::move(code)),
-      message_(std::move(message)) {}
+    : kind_(kind), value_(std::move(value)), code_(std::move(code)), message_(std::move(message)) {}
 
 MethodResult MethodResult::success(QVariant value) {
   return MethodResult(Kind::Success, std::move(value), {}, {});

@@ -33,8 +33,8 @@ class Registry {
   ChannelRegistry& channels() { return channels_; }
   AppLinks& appLinks() { return *appLinks_; }
 
-#define QUILLET_SERVICE(Type, getter, setter)                         \
-  Type* getter() const { return getter##_.get(); }                    \
+#define QUILLET_SERVICE(Type, getter, setter)      \
+  Type* getter() const { return getter##_.get(); } \
   void setter(std::shared_ptr<Type> service) { getter##_ = std::move(service); }
 
   QUILLET_SERVICE(UrlLauncher, urlLauncher, setUrlLauncher)

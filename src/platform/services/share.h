@@ -11,7 +11,7 @@ struct ShareItem {
   QByteArray bytes;  // empty: share the text alone
   QString mimeType;  // "image/png"
   QString text;
-  QRect anchor;      // on-screen rectangle the sheet is placed near; may be empty
+  QRect anchor;  // on-screen rectangle the sheet is placed near; may be empty
 };
 
 class Share {

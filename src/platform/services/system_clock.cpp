@@ -1,8 +1,8 @@
 #include "platform/services/system_clock.h"
 
 #include <QObject>
-#include <algorithm>
 #include <QTimerEvent>
+#include <algorithm>
 #include <chrono>
 #include <unordered_map>
 

@@ -22,9 +22,9 @@ enum class TitleBarStyle { Normal, Hidden };
 class WindowListener {
  public:
   virtual ~WindowListener() = default;
-  virtual void onWindowClose() {}     // a close request (reported instead of closing)
+  virtual void onWindowClose() {}  // a close request (reported instead of closing)
   virtual void onWindowMinimize() {}
-  virtual void onWindowRestore() {}   // shown again after hidden or minimised
+  virtual void onWindowRestore() {}  // shown again after hidden or minimised
   virtual void onWindowMoved() {}
   virtual void onWindowResized() {}
   virtual void onWindowFocus() {}

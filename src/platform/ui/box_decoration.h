@@ -10,11 +10,11 @@ class QPainter;
 namespace ui {
 
 struct BoxDecoration {
-  QColor fill;                  // invalid or transparent: no fill
+  QColor fill;  // invalid or transparent: no fill
   qreal radius = 0;
-  QColor borderColor;           // used when borderWidth > 0
+  QColor borderColor;  // used when borderWidth > 0
   qreal borderWidth = 0;
-  QColor shadowColor;           // used when valid and not fully transparent
+  QColor shadowColor;  // used when valid and not fully transparent
   QPointF shadowOffset;
   qreal shadowBlur = 0;
 

@@ -9,8 +9,8 @@
 namespace ui {
 namespace {
 
-constexpr int kMargin = 16;      // from the window's edges
-constexpr int kPadH = 16;        // inside the bar
+constexpr int kMargin = 16;  // from the window's edges
+constexpr int kPadH = 16;    // inside the bar
 constexpr int kPadV = 14;
 constexpr int kMaxWidth = 560;
 

@@ -11,9 +11,9 @@
 namespace ui {
 namespace {
 
-constexpr int kOuterMargin = 24;   // between a dialog and the window edge
+constexpr int kOuterMargin = 24;  // between a dialog and the window edge
 constexpr int kSheetMaxWidth = 640;
-constexpr int kHandleArea = 24;    // drag handle of a sheet: 32 x 4 centred in this band
+constexpr int kHandleArea = 24;  // drag handle of a sheet: 32 x 4 centred in this band
 constexpr int kDialogPadding = 24;
 
 class Panel : public QWidget {
@@ -196,10 +196,9 @@ QCoro::Task<std::optional<QVariant>> showDialog(QWidget* parent, QWidget* conten
 QCoro::Task<std::optional<QVariant>> showBottomSheet(QWidget* parent, QWidget* content,
                                                      qreal maxHeightFraction,
                                                      std::optional<QColor> background) {
-  return showModal(parent, content,
-                   {.kind = ModalKind::sheet,
-                    .maxHeightFraction = maxHeightFraction,
-                    .background = background});
+  return showModal(
+      parent, content,
+      {.kind = ModalKind::sheet, .maxHeightFraction = maxHeightFraction, .background = background});
 }
 
 ModalHost* modalHostOf(QWidget* inside) {

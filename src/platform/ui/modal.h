@@ -20,8 +20,8 @@ enum class ModalKind { dialog, sheet };
 
 struct ModalOptions {
   ModalKind kind = ModalKind::dialog;
-  qreal maxHeightFraction = 0.85;  // of the window's height (sheets)
-  int maxWidth = 560;              // dialogs; sheets use 640
+  qreal maxHeightFraction = 0.85;                   // of the window's height (sheets)
+  int maxWidth = 560;                               // dialogs; sheets use 640
   std::optional<QColor> background = std::nullopt;  // none: the style's surface
 };
 

@@ -77,8 +77,8 @@ struct Setup {
   qreal advance = 0;  // 0: each line's own height
 };
 
-Setup setupFor(const TextStyle& base, const QList<TextSpan>& spans,
-               const ParagraphOptions& options, const QString& text, bool wrap) {
+Setup setupFor(const TextStyle& base, const QList<TextSpan>& spans, const ParagraphOptions& options,
+               const QString& text, bool wrap) {
   Setup s;
   s.font = base.font();
   Qt::LayoutDirection dir = options.direction;

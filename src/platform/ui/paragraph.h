@@ -28,9 +28,9 @@ struct TextSpan {
 };
 
 struct ParagraphOptions {
-  int maxLines = 0;            // 0: no limit
-  bool ellipsis = true;        // an ellipsis ends a cut last line; false cuts it plainly
-  Qt::Alignment alignment = Qt::AlignLeading;  // horizontal part is used
+  int maxLines = 0;      // 0: no limit
+  bool ellipsis = true;  // an ellipsis ends a cut last line; false cuts it plainly
+  Qt::Alignment alignment = Qt::AlignLeading;               // horizontal part is used
   Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;  // auto: from the text
   bool scaleDownToFit = false;  // one line, shrunk as a whole when wider than the width
 };
@@ -47,11 +47,11 @@ class Paragraph {
 
   // Lays out for a width (< 0: unbounded). Cheap when the width is unchanged.
   void layout(qreal width);
-  QSizeF size() const { return size_; }   // after layout: the used size (scaled)
-  int lineCount() const;                  // lines shown
+  QSizeF size() const { return size_; }          // after layout: the used size (scaled)
+  int lineCount() const;                         // lines shown
   bool truncated() const { return truncated_; }  // cut by maxLines
-  qreal scale() const { return scale_; }  // below 1 when scaled down to fit
-  QString shownText() const;              // what is drawn, ellipsis included
+  qreal scale() const { return scale_; }         // below 1 when scaled down to fit
+  QString shownText() const;                     // what is drawn, ellipsis included
   // Width of the whole text on one line, unscaled.
   qreal naturalWidth() const;
   qreal heightForWidth(qreal width) const;

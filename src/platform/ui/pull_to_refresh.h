@@ -22,9 +22,9 @@ class PullToRefresh : public QObject {
   Q_OBJECT
  public:
   using Callback = std::function<QCoro::Task<void>()>;
-  static constexpr qreal kThreshold = 100;   // pixels of overscroll
-  static constexpr int kWheelNotch = 60;     // pixels per wheel notch without pixel deltas
-  static constexpr int kIdleResetMs = 400;   // overscroll pauses longer than this start over
+  static constexpr qreal kThreshold = 100;  // pixels of overscroll
+  static constexpr int kWheelNotch = 60;    // pixels per wheel notch without pixel deltas
+  static constexpr int kIdleResetMs = 400;  // overscroll pauses longer than this start over
 
   // Owned by `area`. The pauses that end a gesture are measured on `clock`.
   PullToRefresh(QAbstractScrollArea* area, Callback onRefresh, const services::Clock& clock);

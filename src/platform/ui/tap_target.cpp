@@ -22,9 +22,12 @@ bool fromKeyboard(Qt::FocusReason r) {
 
 QAccessible::Role accessibleRoleOf(TapTarget::Role role) {
   switch (role) {
-    case TapTarget::Role::link: return QAccessible::Link;
-    case TapTarget::Role::heading: return QAccessible::Heading;
-    case TapTarget::Role::button: break;
+    case TapTarget::Role::link:
+      return QAccessible::Link;
+    case TapTarget::Role::heading:
+      return QAccessible::Heading;
+    case TapTarget::Role::button:
+      break;
   }
   return QAccessible::Button;
 }

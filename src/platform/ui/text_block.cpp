@@ -45,9 +45,7 @@ void TextBlock::setText(const QString& text) {
 void TextBlock::setSpans(QList<TextSpan> spans) {
   rebuild(std::move(spans), paragraph_.base(), requested_);
 }
-void TextBlock::setStyle(const TextStyle& style) {
-  rebuild(paragraph_.spans(), style, requested_);
-}
+void TextBlock::setStyle(const TextStyle& style) { rebuild(paragraph_.spans(), style, requested_); }
 void TextBlock::setOptions(const ParagraphOptions& options) {
   rebuild(paragraph_.spans(), paragraph_.base(), options);
 }

@@ -16,7 +16,7 @@ struct TextStyle {
   qreal letterSpacing = 0;     // pixels, added after every character
   qreal lineHeight = 0;        // factor of pixelSize; 0: the font's own line spacing
   std::optional<QColor> color = std::nullopt;  // none: inherited (painter or widget)
-  bool tabular = false;        // tabular figures; Qt 6.4 cannot ask for them, kept for intent
+  bool tabular = false;  // tabular figures; Qt 6.4 cannot ask for them, kept for intent
   bool underline = false;
   bool italic = false;
 
@@ -25,12 +25,36 @@ struct TextStyle {
   // Line advance in pixels: pixelSize * lineHeight, or the font's line spacing when 0.
   qreal lineAdvance() const;
 
-  TextStyle withColor(const QColor& c) const { auto s = *this; s.color = c; return s; }
-  TextStyle withWeight(int w) const { auto s = *this; s.weight = w; return s; }
-  TextStyle withSize(qreal px) const { auto s = *this; s.pixelSize = px; return s; }
-  TextStyle withHeight(qreal h) const { auto s = *this; s.lineHeight = h; return s; }
-  TextStyle withSpacing(qreal px) const { auto s = *this; s.letterSpacing = px; return s; }
-  TextStyle withUnderline(bool u = true) const { auto s = *this; s.underline = u; return s; }
+  TextStyle withColor(const QColor& c) const {
+    auto s = *this;
+    s.color = c;
+    return s;
+  }
+  TextStyle withWeight(int w) const {
+    auto s = *this;
+    s.weight = w;
+    return s;
+  }
+  TextStyle withSize(qreal px) const {
+    auto s = *this;
+    s.pixelSize = px;
+    return s;
+  }
+  TextStyle withHeight(qreal h) const {
+    auto s = *this;
+    s.lineHeight = h;
+    return s;
+  }
+  TextStyle withSpacing(qreal px) const {
+    auto s = *this;
+    s.letterSpacing = px;
+    return s;
+  }
+  TextStyle withUnderline(bool u = true) const {
+    auto s = *this;
+    s.underline = u;
+    return s;
+  }
 
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };

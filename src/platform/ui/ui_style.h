@@ -16,11 +16,11 @@ struct SnackStyle {
 };
 
 struct UiStyle {
-  QColor press = QColor::fromRgba(0x0F131311);    // pressed, hovered and focused overlays
-  QColor surface = Qt::white;                     // dialogs and sheets
-  QColor ink = QColor::fromRgba(0xFF131311);      // progress indicators
-  QColor line = QColor::fromRgba(0xFFE3E3DF);     // sheet drag handle
-  QColor scrim = QColor::fromRgba(0x66000000);    // behind dialogs and sheets
+  QColor press = QColor::fromRgba(0x0F131311);  // pressed, hovered and focused overlays
+  QColor surface = Qt::white;                   // dialogs and sheets
+  QColor ink = QColor::fromRgba(0xFF131311);    // progress indicators
+  QColor line = QColor::fromRgba(0xFFE3E3DF);   // sheet drag handle
+  QColor scrim = QColor::fromRgba(0x66000000);  // behind dialogs and sheets
   qreal dialogRadius = 8;
   SnackStyle snack;
 };

@@ -72,15 +72,14 @@ AuthState AuthNotifier::build(state::Ref& ref) {
   auth_ = ref.read(authClientProvider);
   prefs_ = ref.read(prefsProvider);
   auto notice = ref.read(linkExpiredNoticeProvider);
-  const auto changes = QObject::connect(
-      auth_, &backend::Auth::authStateChange,
-      [this](backend::AuthChangeEvent e, const std::optional<backend::Session>& s) {
-        onAuthEvent(e, s);
+  const auto changes =
+      QObject::connect(auth_, &backend::Auth::authStateChange,
+                       [this](backend::AuthChangeEvent e,
+                              const std::optional<backend::Session>& s) { onAuthEvent(e, s); });
+  const auto failures =
+      QObject::connect(auth_, &backend::Auth::linkFailed, [notice](const QString&) {
+        if (notice) notice();
       });
-  const auto failures = QObject::connect(auth_, &backend::Auth::linkFailed,
-                                         [notice](const QString&) {
-                                           if (notice) notice();
-                                         });
   ref.onDispose([changes, failures] {
     QObject::disconnect(changes);
     QObject::disconnect(failures);
@@ -99,22 +98,21 @@ void AuthNotifier::onAuthEvent(backend::AuthChangeEvent event,
     setState(AuthState{std::nullopt, guestPref(), false});
   } else {
     const AuthState now = state();
-    setState(AuthState{s ? std::optional(s->user) : auth_->currentUser(), now.guest,
-                       now.recovery});
+    setState(AuthState{s ? std::optional(s->user) : auth_->currentUser(), now.guest, now.recovery});
   }
 }
 
 // Each operation fails only with an AuthFailure. (No coroutine lambdas here: g++ 12 frees
 // the captures of a closure passed into a co_await expression twice.)
-#define QUILLET_AUTH_GUARDED(...)                      \
-  {                                                    \
-    std::exception_ptr error;                          \
-    try {                                              \
-      __VA_ARGS__;                                     \
-    } catch (...) {                                    \
-      error = std::current_exception();                \
-    }                                                  \
-    if (error) throw classify(error);                  \
+#define QUILLET_AUTH_GUARDED(...)       \
+  {                                     \
+    std::exception_ptr error;           \
+    try {                               \
+      __VA_ARGS__;                      \
+    } catch (...) {                     \
+      error = std::current_exception(); \
+    }                                   \
+    if (error) throw classify(error);   \
   }
 
 QCoro::Task<void> AuthNotifier::signInWithEmail(QString email, QString password) {
@@ -170,8 +168,7 @@ QCoro::Task<QUrl> AuthNotifier::browserAuth(QUrl address) {
   co_return co_await browser->authenticate(address, scheme);
 }
 
-QCoro::Task<void> AuthNotifier::webOAuth(QString provider,
-                                         QList<QPair<QString, QString>> extra) {
+QCoro::Task<void> AuthNotifier::webOAuth(QString provider, QList<QPair<QString, QString>> extra) {
   const QUrl start = auth_->oauthSignInUrl(provider, QString::fromLatin1(kOAuthCallback), extra);
   QUrl back;
   std::exception_ptr cancelled;
@@ -207,14 +204,12 @@ QString AuthNotifier::randomState() {
   return s;
 }
 
-QCoro::Task<void> AuthNotifier::signInWithNaver() {
-  QUILLET_AUTH_GUARDED(co_await naverFlow())
-}
+QCoro::Task<void> AuthNotifier::signInWithNaver(){QUILLET_AUTH_GUARDED(co_await naverFlow())}
 
 QCoro::Task<void> AuthNotifier::naverFlow() {
   const QString state = randomState();
-  const QUrl start(auth_->client().config().url + "/functions/v1/naver-auth?start=1&state=" +
-                   state);
+  const QUrl start(auth_->client().config().url +
+                   "/functions/v1/naver-auth?start=1&state=" + state);
   QUrl back;
   std::exception_ptr cancelled;
   try {

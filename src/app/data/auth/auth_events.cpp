@@ -12,8 +12,8 @@ void AuthEvents::publish(backend::AuthChangeEvent e) {
   emit event(e);
 }
 
-QMetaObject::Connection AuthEvents::subscribe(
-    QObject* context, std::function<void(backend::AuthChangeEvent)> fn) {
+QMetaObject::Connection AuthEvents::subscribe(QObject* context,
+                                              std::function<void(backend::AuthChangeEvent)> fn) {
   if (last_) fn(*last_);
   return connect(this, &AuthEvents::event, context, std::move(fn));
 }

@@ -6,9 +6,9 @@ namespace data {
 
 QString authFailName(AuthFail kind) {
   static const char* const names[] = {
-      "cancelled",    "network",     "invalidCredentials",  "emailNotConfirmed",
-      "userExists",   "weakPassword", "sessionExpired",     "providerUnavailable",
-      "samePassword", "appleNoAccount", "emailRequired",    "generic"};
+      "cancelled",    "network",        "invalidCredentials", "emailNotConfirmed",
+      "userExists",   "weakPassword",   "sessionExpired",     "providerUnavailable",
+      "samePassword", "appleNoAccount", "emailRequired",      "generic"};
   return QStringLiteral("AuthFail.") + QLatin1String(names[int(kind)]);
 }
 

@@ -5,8 +5,7 @@
 
 namespace data {
 
-LinkDispatcher::LinkDispatcher(backend::Auth& auth, services::AppLinks& links,
-                               QObject* parent)
+LinkDispatcher::LinkDispatcher(backend::Auth& auth, services::AppLinks& links, QObject* parent)
     : QObject(parent), auth_(auth) {
   connect(&links, &services::AppLinks::linkReceived, this, &LinkDispatcher::dispatch);
   if (const auto first = links.initialLink()) dispatch(*first);

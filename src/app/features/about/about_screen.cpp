@@ -102,9 +102,9 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
   auto* links = new widgets::FlowBox(18, 8);
   links->setObjectName(QStringLiteral("about-links"));
   const core::Ql q = core::Ql::of(this);
-  auto* settings = new widgets::TextLink(
-      l.tabSettings(), [] { core::goLocation(QStringLiteral("/settings")); },
-      {.size = 13.5, .bold = false, .color = q.muted});
+  auto* settings =
+      new widgets::TextLink(l.tabSettings(), [] { core::goLocation(QStringLiteral("/settings")); },
+                            {.size = 13.5, .bold = false, .color = q.muted});
   settings->setObjectName(QStringLiteral("about-settings"));
   links->addWidget(settings);
   auto* sibling = new widgets::TextLink(
@@ -157,8 +157,10 @@ void AboutScreen::setWide(bool wide) {
 void AboutScreen::placeButtons() {
   for (StoreButton* b : buttons_) gridLayout_->removeWidget(b);
   for (int i = 0; i < buttons_.size(); ++i) {
-    if (wide_) gridLayout_->addWidget(buttons_[i], 0, i);
-    else gridLayout_->addWidget(buttons_[i], i / 2, i % 2);
+    if (wide_)
+      gridLayout_->addWidget(buttons_[i], 0, i);
+    else
+      gridLayout_->addWidget(buttons_[i], i / 2, i % 2);
   }
   for (int i = 0; i < 4; ++i) {
     gridLayout_->setColumnStretch(i, wide_ || i < 2 ? 1 : 0);

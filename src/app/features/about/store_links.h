@@ -14,7 +14,7 @@ enum class StoreIcon { phone, android, laptop, desktop };
 
 struct StoreEntry {
   StoreIcon icon;
-  QString key;    // "ios", "android", "mac", "windows"; the button is keyed "get-<key>"
+  QString key;  // "ios", "android", "mac", "windows"; the button is keyed "get-<key>"
   QString label;
   QString url;
 };

@@ -172,8 +172,7 @@ QCoro::Task<void> EmailAuthScreen::resend() {
     widgets::toast(this, authFailureMessage(*failure, l));
     co_return;
   }
-  widgets::toast(this, l.verificationSent(sentTo_.isEmpty() ? email_->text().trimmed()
-                                                           : sentTo_));
+  widgets::toast(this, l.verificationSent(sentTo_.isEmpty() ? email_->text().trimmed() : sentTo_));
 }
 
 // Drawn inside the window like the app's other dialogs, so its title shows everywhere.
@@ -205,8 +204,8 @@ void EmailAuthScreen::findEmail() {
     if (auto* launcher = data::platformServices().urlLauncher()) launcher->openUrl(mail);
   });
   contact->setObjectName("find-email-contact");
-  auto* ok = new widgets::Button(l.ok(), widgets::ButtonKind::filled,
-                                [box] { ui::dismissModal(box); });
+  auto* ok =
+      new widgets::Button(l.ok(), widgets::ButtonKind::filled, [box] { ui::dismissModal(box); });
   ok->setObjectName("find-email-ok");
   auto* actions = new QHBoxLayout;
   actions->addStretch();

@@ -1,8 +1,8 @@
 #pragma once
 // "/login/email": sign-in and sign-up with e-mail and password, and the follow-up once a
 // confirmation mail was sent.
-#include <QWidget>
 #include <qcoro/qcorotask.h>
+#include <QWidget>
 
 #include "app/features/auth/auth_nav.h"
 

@@ -20,8 +20,7 @@ bool isEmailAddress(const QString& trimmed) {
   return re.match(trimmed).hasMatch();
 }
 
-QLineEdit* textField(const QString& name, const QString& label, bool obscured,
-                     QWidget* parent) {
+QLineEdit* textField(const QString& name, const QString& label, bool obscured, QWidget* parent) {
   auto* field = new widgets::LabeledField(label, parent);
   field->setObjectName(name);
   if (obscured) field->setEchoMode(QLineEdit::Password);
@@ -42,8 +41,7 @@ QPushButton* filledButton(const QString& name, const QString& label, QWidget* pa
   return b;
 }
 
-QPushButton* textButton(const QString& name, const QString& label, QWidget* parent,
-                        bool muted) {
+QPushButton* textButton(const QString& name, const QString& label, QWidget* parent, bool muted) {
   const core::Ql ql = core::Ql::of(parent);
   auto* b = new QPushButton(label, parent);
   b->setObjectName(name);
@@ -91,8 +89,8 @@ QPushButton* backButton(const QString& name, const AuthNav& nav, QWidget* screen
   if (!nav.canPop || !nav.pop) return nullptr;
   // The arrow points the way back, which is to the right in a right-to-left interface.
   const bool rtl = screen->layoutDirection() == Qt::RightToLeft;
-  QPushButton* back = textButton(name, rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"),
-                                 screen);
+  QPushButton* back =
+      textButton(name, rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"), screen);
   QObject::connect(back, &QPushButton::clicked, screen, [pop = nav.pop] { pop(); });
   return back;
 }

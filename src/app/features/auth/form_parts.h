@@ -15,8 +15,7 @@ namespace auth {
 bool isEmailAddress(const QString& trimmed);
 inline constexpr int kMinPasswordLength = 8;
 
-QLineEdit* textField(const QString& name, const QString& label, bool obscured,
-                     QWidget* parent);
+QLineEdit* textField(const QString& name, const QString& label, bool obscured, QWidget* parent);
 QPushButton* filledButton(const QString& name, const QString& label, QWidget* parent);
 QPushButton* textButton(const QString& name, const QString& label, QWidget* parent,
                         bool muted = false);

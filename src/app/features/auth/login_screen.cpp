@@ -60,28 +60,32 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   // A Latin name would otherwise align to the left in a right-to-left interface.
   name->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
                      (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-  name->setStyleSheet(QString("color:%1;font-size:13px;letter-spacing:2.2px")
-                          .arg(ql.accent.name()));
+  name->setStyleSheet(
+      QString("color:%1;font-size:13px;letter-spacing:2.2px").arg(ql.accent.name()));
   col->addWidget(name);
   col->addStretch(1);
   col->addSpacing(32);
 
-  google_ = new SocialButton("login-google",
-                             {l.continueWithGoogle(), SocialMark::google, Qt::white,
-                              QColor::fromRgba(0xFF1F1F1F), QColor::fromRgba(0xFFDADCE0)},
-                             [this] { run("google"); }, this);
-  kakao_ = new SocialButton("login-kakao",
-                            {l.continueWithKakao(), SocialMark::kakao,
-                             QColor::fromRgba(0xFFFEE500), QColor::fromRgba(0xD9000000), {}},
-                            [this] { run("kakao"); }, this);
-  naver_ = new SocialButton("login-naver",
-                            {l.continueWithNaver(), SocialMark::naver,
-                             QColor::fromRgba(0xFF03C75A), Qt::white, {}},
-                            [this] { run("naver"); }, this);
-  auto* email = new SocialButton("login-email",
-                                 {l.continueWithEmail(), SocialMark::email, ql.surface, ql.ink,
-                                  ql.line},
-                                 [this] { nav_.push("/login/email"); }, this);
+  google_ = new SocialButton(
+      "login-google",
+      {l.continueWithGoogle(), SocialMark::google, Qt::white, QColor::fromRgba(0xFF1F1F1F),
+       QColor::fromRgba(0xFFDADCE0)},
+      [this] { run("google"); }, this);
+  kakao_ = new SocialButton(
+      "login-kakao",
+      {l.continueWithKakao(),
+       SocialMark::kakao,
+       QColor::fromRgba(0xFFFEE500),
+       QColor::fromRgba(0xD9000000),
+       {}},
+      [this] { run("kakao"); }, this);
+  naver_ = new SocialButton(
+      "login-naver",
+      {l.continueWithNaver(), SocialMark::naver, QColor::fromRgba(0xFF03C75A), Qt::white, {}},
+      [this] { run("naver"); }, this);
+  auto* email = new SocialButton(
+      "login-email", {l.continueWithEmail(), SocialMark::email, ql.surface, ql.ink, ql.line},
+      [this] { nav_.push("/login/email"); }, this);
   for (SocialButton* b : {google_, kakao_, naver_, email}) {
     col->addWidget(b);
     col->addSpacing(-2);  // 10 px below each button with the column's 12 px spacing
@@ -104,9 +108,8 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
 
   auto* consent = textButton("login-terms", l.agreeNotice(), this, true);
   consent->setStyleSheet(consent->styleSheet() + "QPushButton{font-size:12px;font-weight:400}");
-  connect(consent, &QPushButton::clicked, this, [] {
-    widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kTermsUrl)));
-  });
+  connect(consent, &QPushButton::clicked, this,
+          [] { widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kTermsUrl))); });
   col->addWidget(consent, 0, Qt::AlignHCenter);
 
   // The operator's legal-information line, a build setting; an empty setting shows nothing.

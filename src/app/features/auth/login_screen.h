@@ -1,8 +1,8 @@
 #pragma once
 // "/login": how to enter the app; Google, Kakao, Naver, e-mail, or no account at all.
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 #include "app/features/auth/auth_nav.h"
 

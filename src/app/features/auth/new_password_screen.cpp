@@ -76,8 +76,7 @@ QCoro::Task<void> NewPasswordScreen::save() {
   }
   widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
   const auto kind = failure->kind();
-  if (kind != data::AuthFail::network && kind != data::AuthFail::cancelled &&
-      auth401(*failure)) {
+  if (kind != data::AuthFail::network && kind != data::AuthFail::cancelled && auth401(*failure)) {
     co_await leave();
     if (!self) co_return;
   }

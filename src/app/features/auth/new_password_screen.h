@@ -1,8 +1,8 @@
 #pragma once
 // "/new-password": sets a new password after a reset link; the router keeps the reader
 // here until it is set or the reader leaves (signed out).
-#include <QWidget>
 #include <qcoro/qcorotask.h>
+#include <QWidget>
 
 #include "app/features/auth/auth_nav.h"
 

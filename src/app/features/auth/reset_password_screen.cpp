@@ -12,8 +12,7 @@
 
 namespace auth {
 
-ResetPasswordScreen::ResetPasswordScreen(state::Container& container, AuthNav nav,
-                                         QWidget* parent)
+ResetPasswordScreen::ResetPasswordScreen(state::Container& container, AuthNav nav, QWidget* parent)
     : QWidget(parent), container_(container), nav_(std::move(nav)) {
   setObjectName("reset-password-screen");
   const auto& l = l10n::L::of(this);

@@ -1,7 +1,7 @@
 #pragma once
 // "/login/reset": asks for a password-reset mail.
-#include <QWidget>
 #include <qcoro/qcorotask.h>
+#include <QWidget>
 
 #include "app/features/auth/auth_nav.h"
 

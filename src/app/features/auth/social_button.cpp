@@ -71,8 +71,8 @@ void SocialButton::paintEvent(QPaintEvent*) {
   const qreal markX = rtl ? width() - kMarkInset - markSize : kMarkInset;
   const QRectF mark(markX, (height() - markSize) / 2, markSize, markSize);
   if (running_) {
-    const QRectF ring = QRectF(mark.center() - QPointF(10, 10), QSizeF(20, 20))
-                            .adjusted(1, 1, -1, -1);
+    const QRectF ring =
+        QRectF(mark.center() - QPointF(10, 10), QSizeF(20, 20)).adjusted(1, 1, -1, -1);
     p.setPen(QPen(look_.text, 2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring, -angle_ * 16, 270 * 16);
@@ -80,10 +80,10 @@ void SocialButton::paintEvent(QPaintEvent*) {
     paintMark(p, mark);
   }
 
-  text_.setSpans({{look_.label, ui::TextStyle{.pixelSize = 16, .weight = 700,
-                                               .color = look_.text}}});
-  text_.setOptions({.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
-                    .align = Qt::AlignHCenter});
+  text_.setSpans(
+      {{look_.label, ui::TextStyle{.pixelSize = 16, .weight = 700, .color = look_.text}}});
+  text_.setOptions(
+      {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
   const qreal room = std::max<qreal>(10, width() - 2 * kLabelInset);
   const QSizeF size = text_.layout(room, layoutDirection());
   text_.paint(p, QPointF(kLabelInset, (height() - size.height()) / 2));
@@ -94,9 +94,9 @@ void SocialButton::paintMark(QPainter& p, const QRectF& b) const {
   p.save();
   const QPointF c = b.center();
   auto letter = [&](const QString& t, int px, int weight, const QColor& color) {
-    widgets::TextLayout glyph({{t, ui::TextStyle{.pixelSize = qreal(px), .weight = weight,
-                                                .color = color}}},
-                             {.maxLines = 1});
+    widgets::TextLayout glyph(
+        {{t, ui::TextStyle{.pixelSize = qreal(px), .weight = weight, .color = color}}},
+        {.maxLines = 1});
     const QSizeF s = glyph.layout(b.width() * 2);
     glyph.paint(p, QPointF(c.x() - s.width() / 2, c.y() - s.height() / 2));
   };

@@ -51,20 +51,18 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
   });
   auto* why = new widgets::StyledText;
   why->setBuild([t = l.myCountryWhy()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.65,
-                                                  .color = ql.ink}}};
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.65, .color = ql.ink}}};
   });
   col->addWidget(title);
   col->addWidget(why);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  auto* other = new widgets::Button(l.myCountryOther(), widgets::ButtonKind::text, [box] {
-    ui::closeModal(box, CountryConfirm::kAnswerOther);
-  });
+  auto* other = new widgets::Button(l.myCountryOther(), widgets::ButtonKind::text,
+                                    [box] { ui::closeModal(box, CountryConfirm::kAnswerOther); });
   other->setObjectName(QStringLiteral("country-confirm-other"));
-  auto* yes = new widgets::Button(l.myCountryYes(), widgets::ButtonKind::filled, [box] {
-    ui::closeModal(box, CountryConfirm::kAnswerYes);
-  });
+  auto* yes = new widgets::Button(l.myCountryYes(), widgets::ButtonKind::filled,
+                                  [box] { ui::closeModal(box, CountryConfirm::kAnswerYes); });
   yes->setObjectName(QStringLiteral("country-confirm-yes"));
   actions->addWidget(other);
   actions->addWidget(yes);
@@ -108,8 +106,7 @@ QCoro::Task<void> CountryConfirm::ask() {
 
   // The host is made here rather than by ui::showDialog, whose awaiter is a temporary
   // inside co_await (g++ 12 destroys it twice); named, it is destroyed once.
-  auto* host = new ui::ModalHost(window(), dialogContent(l, name),
-                                 {.kind = ui::ModalKind::dialog});
+  auto* host = new ui::ModalHost(window(), dialogContent(l, name), {.kind = ui::ModalKind::dialog});
   host->installEventFilter(new ScrimGuard(host));
   // The answer is read from the shared state after the wait: g++ 12 miscompiles a local
   // initialised from this co_await.

@@ -10,8 +10,8 @@ QHash<QString, data::Photo> assignPhotos(const QList<data::EventItem>& events, i
   QSet<QString> used;
   for (const data::EventItem& e : events) {
     if (out.size() >= limit) break;
-    QList<data::Photo> left = data::photoCandidates(e.category, e.countries, e.memorial,
-                                                    e.sensitive, e.title);
+    QList<data::Photo> left =
+        data::photoCandidates(e.category, e.countries, e.memorial, e.sensitive, e.title);
     left.removeIf([&](const data::Photo& p) { return used.contains(p.asset); });
     if (left.isEmpty()) continue;
     quint32 hash = 0;

@@ -27,8 +27,8 @@ ScopeSelector::ScopeSelector(QWidget* parent, state::Container* container)
 void ScopeSelector::rebuild() {
   const l10n::L& l = l10n::L::of(this);
   // Watched so the label follows a new country at once.
-  const auto override = watch(core::settingsProvider,
-                              [](const core::AppSettings& s) { return s.countryOverride; });
+  const auto override =
+      watch(core::settingsProvider, [](const core::AppSettings& s) { return s.countryOverride; });
   Q_UNUSED(override);
   const data::Scope scope = watch(data::scopeProvider);
   const QString label = l.scopeHome() + QLatin1Char(' ') + effectiveCountry(container());
@@ -40,10 +40,10 @@ void ScopeSelector::rebuild() {
   delete choice_;
   state::Container* c = &container();
   choice_ = new widgets::SegChoice<data::Scope>(
-      {{data::Scope::all, l.scopeAll()}, {data::Scope::home, label},
+      {{data::Scope::all, l.scopeAll()},
+       {data::Scope::home, label},
        {data::Scope::world, l.scopeWorld()}},
-      scope, [c](const data::Scope& s) { c->notifier(data::scopeProvider).set(s); }, 40, 14,
-      this);
+      scope, [c](const data::Scope& s) { c->notifier(data::scopeProvider).set(s); }, 40, 14, this);
   layout()->addWidget(choice_);
 }
 

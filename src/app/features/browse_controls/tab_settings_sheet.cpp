@@ -57,7 +57,8 @@ class Handle : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(core::Ql::of(this).muted, 2, Qt::SolidLine, Qt::RoundCap));
     const qreal cx = width() / 2.0, cy = height() / 2.0;
-    for (int i = -1; i <= 1; ++i) p.drawLine(QPointF(cx - 8, cy + i * 5), QPointF(cx + 8, cy + i * 5));
+    for (int i = -1; i <= 1; ++i)
+      p.drawLine(QPointF(cx - 8, cy + i * 5), QPointF(cx + 8, cy + i * 5));
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return;
@@ -78,8 +79,10 @@ class Handle : public QWidget {
       marker_->setPalette(pal);
     }
     int y = 0;
-    if (b < rows.size()) y = rows[b]->y();
-    else if (!rows.isEmpty()) y = rows.last()->geometry().bottom() + 1;
+    if (b < rows.size())
+      y = rows[b]->y();
+    else if (!rows.isEmpty())
+      y = rows.last()->geometry().bottom() + 1;
     marker_->setGeometry(0, std::max(0, y - 1), rowsBox_->width(), 2);
     marker_->setVisible(b != index_ && b != index_ + 1);
     marker_->raise();
@@ -154,12 +157,12 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
 
   auto* bottom = new QHBoxLayout;
   state::Container* c = &this->container();
-  reset_ = new widgets::Button(l.tabReset(), widgets::ButtonKind::text,
-                      [c] { c->notifier(core::tabPrefsProvider).reset(); },
-                      QStringLiteral("↺"), 2, this);
+  reset_ = new widgets::Button(
+      l.tabReset(), widgets::ButtonKind::text, [c] { c->notifier(core::tabPrefsProvider).reset(); },
+      QStringLiteral("↺"), 2, this);
   reset_->setObjectName(QStringLiteral("tab-reset"));
-  auto* ok = new widgets::Button(l.ok(), widgets::ButtonKind::filled, [this] { ui::dismissModal(this); }, {}, 1,
-                        this);
+  auto* ok = new widgets::Button(
+      l.ok(), widgets::ButtonKind::filled, [this] { ui::dismissModal(this); }, {}, 1, this);
   ok->setObjectName(QStringLiteral("tab-ok"));
   bottom->addWidget(reset_, 1, Qt::AlignLeading);
   bottom->addWidget(ok, 0, Qt::AlignTrailing);
@@ -217,8 +220,9 @@ void TabSettingsSheet::rebuild() {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setOptions({.maxLines = 1});
     label->setBuild([t = widgets::categoryLabel(l, key), lastVisible](const core::Ql& ql) {
-      return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 15.5, .weight = 600,
-                                                    .color = lastVisible ? ql.muted : ql.ink}}};
+      return QList<widgets::Span>{
+          {t, ui::TextStyle{
+                  .pixelSize = 15.5, .weight = 600, .color = lastVisible ? ql.muted : ql.ink}}};
     });
     auto* handle = new Handle(this, rowsBox_, i, row);
     handle->setObjectName(QStringLiteral("tab-handle-") + key);

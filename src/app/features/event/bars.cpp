@@ -24,8 +24,7 @@ ui::TextStyle smallStyle(const QColor& color) {
 }  // namespace
 
 Bars::Bars(data::EventFlow flow, QWidget* parent)
-    : Themed(parent), flow_(std::move(flow)),
-      locale_(l10n::L::of(this).localeName()) {
+    : Themed(parent), flow_(std::move(flow)), locale_(l10n::L::of(this).localeName()) {
   setObjectName(QStringLiteral("glance-bars"));
   // Time runs left to right whatever the reading direction.
   setLayoutDirection(Qt::LeftToRight);
@@ -116,12 +115,11 @@ void Bars::layoutTexts(qreal width) const {
   first_.setOptions({.maxLines = 2, .align = left});
   last_.setOptions({.maxLines = 2, .align = right});
   const qreal each = two ? std::max(qreal(1), (g.stripWidth - kLabelGap) / 2) : g.stripWidth;
-  first_.setSpans({{binLabel(locale_, flow_.unit, binDate(flow_, g.start)),
-                    smallStyle(q.muted)}});
+  first_.setSpans({{binLabel(locale_, flow_.unit, binDate(flow_, g.start)), smallStyle(q.muted)}});
   first_.layout(each, dir);
-  last_.setSpans({{two ? binLabel(locale_, flow_.unit, binDate(flow_, g.start + g.shown - 1))
-                       : QString(),
-                   smallStyle(q.muted)}});
+  last_.setSpans(
+      {{two ? binLabel(locale_, flow_.unit, binDate(flow_, g.start + g.shown - 1)) : QString(),
+        smallStyle(q.muted)}});
   last_.layout(each, dir);
   lastBox_ = each;
   caption_.setSpans({{unitCaption(l10n::L::of(this), flow_.unit), smallStyle(q.muted)}});

@@ -44,8 +44,7 @@ QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const Entry
 
 }  // namespace
 
-EntryRow::EntryRow(EntryRowArgs args, QWidget* parent)
-    : Themed(parent), args_(std::move(args)) {
+EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(std::move(args)) {
   const data::TimelineEntry& r = args_.record;
   if (args_.fresh) setObjectName(QStringLiteral("new-") + r.id);
   const l10n::L& l = l10n::L::of(this);
@@ -63,8 +62,8 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent)
   title_ = new widgets::StyledText;
   title_->setObjectName(QStringLiteral("entry-title"));
   title_->setBuild([t = widgets::keepAll(r.title), major = args_.major](const core::Ql& ql) {
-    const ui::TextStyle s = core::headStyle(17.5, {.color = ql.ink, .height = 1.38,
-                                                   .weight = major ? 800 : 700});
+    const ui::TextStyle s =
+        core::headStyle(17.5, {.color = ql.ink, .height = 1.38, .weight = major ? 800 : 700});
     return QList<widgets::Span>{{t, s}};
   });
   column->addWidget(title_);
@@ -93,8 +92,7 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent)
   for (const data::Source& s : r.sources) {
     QString text = sourceLabel(s);
     if (isArchived(s)) text += QStringLiteral(" \u00B7 ") + l.archived();
-    auto* link = new SourceLink(text, [s] { openSource(s); },
-                                {.size = 12.5, .color = ql().muted});
+    auto* link = new SourceLink(text, [s] { openSource(s); }, {.size = 12.5, .color = ql().muted});
     link->setObjectName(QStringLiteral("entry-source"));
     links_ << link;
     line->addWidget(link);

@@ -23,8 +23,8 @@ QVBoxLayout* stack(QWidget* box) {
 
 QList<QWidget*> EventBlocks::list() const {
   QList<QWidget*> out;
-  for (QWidget* b : {head, track, series, latest, glance, causal, all, links, comments, nativeAd,
-                     closing})
+  for (QWidget* b :
+       {head, track, series, latest, glance, causal, all, links, comments, nativeAd, closing})
     if (b) out << b;
   return out;
 }
@@ -101,8 +101,8 @@ void EventBody::arrange() {
   QVBoxLayout* c = stack(column_);
   const EventBlocks& b = blocks_;
   if (!wide_) {
-    addAll(c, {b.head, b.track, b.series, b.latest, b.glance, b.causal, b.all, b.links,
-               b.comments, b.nativeAd, b.closing});
+    addAll(c, {b.head, b.track, b.series, b.latest, b.glance, b.causal, b.all, b.links, b.comments,
+               b.nativeAd, b.closing});
   } else {
     addAll(c, {b.head});
     auto* row = new QHBoxLayout;

@@ -14,7 +14,7 @@ struct EventBlocks {
   QWidget* glance = nullptr;
   QWidget* causal = nullptr;  // absent for a quiet event
   QWidget* all = nullptr;
-  QWidget* links = nullptr;   // absent when there is nothing to link
+  QWidget* links = nullptr;  // absent when there is nothing to link
   QWidget* comments = nullptr;
   QWidget* nativeAd = nullptr;  // absent for a quiet event
   QWidget* closing = nullptr;

@@ -140,8 +140,8 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
 
-  pull_ = new ui::PullToRefresh(scroll_, [this] { return refresh(); },
-                                *read(data::clockProvider));
+  pull_ = new ui::PullToRefresh(
+      scroll_, [this] { return refresh(); }, *read(data::clockProvider));
   rebuildNow();
 }
 
@@ -176,9 +176,10 @@ SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues
       .event = e,
       .values = v,
       .l = l10n::L::of(this),
-      .scrollTo = [self](const char* key) {
-        if (self) self->scrollTo(key);
-      },
+      .scrollTo =
+          [self](const char* key) {
+            if (self) self->scrollTo(key);
+          },
       .checkLink = [self, &e]() -> QWidget* {
         if (!self) return nullptr;
         const PageBlock checkLink = self->read(checkLinkSlot);
@@ -226,9 +227,8 @@ void EventScreen::rebuild() {
         pages_->setCurrentWidget(scroll_);
         if (scrollPending_) {
           scrollPending_ = false;
-          commentsTimer_ = data::appClock().singleShot(kCommentsDelayMs, [this] {
-            scrollTo(kCommentsKey);
-          });
+          commentsTimer_ =
+              data::appClock().singleShot(kCommentsDelayMs, [this] { scrollTo(kCommentsKey); });
         }
         return 0;
       },
@@ -260,8 +260,7 @@ void EventScreen::showContent(const data::EventItem& e) {
   b.series = placeOr(seriesPanel ? seriesPanel(*this, e) : nullptr, "event-series");
   if (v.hasLatest) b.latest = buildLatestPanel(a);
   b.glance = buildGlancePanel(a);
-  if (!v.quiet)
-    b.causal = placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
+  if (!v.quiet) b.causal = placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
   b.all = buildTimelinePanel(a);
   if (v.hasLinks) {
     b.links = buildLinkPanel(a);
@@ -313,8 +312,8 @@ void EventScreen::scrollTo(const char* key) {
   QScrollBar* bar = scroll_->verticalScrollBar();
   const int y = target->mapTo(body_, QPoint(0, 0)).y();
   const qreal slack = scroll_->viewport()->height() - target->height();
-  const int to = std::clamp(int(std::lround(y - kScrollAlignment * slack)), bar->minimum(),
-                            bar->maximum());
+  const int to =
+      std::clamp(int(std::lround(y - kScrollAlignment * slack)), bar->minimum(), bar->maximum());
   if (ui::reducedMotion()) {
     bar->setValue(to);
     return;

@@ -127,11 +127,12 @@ QWidget* turningPoints(const SectionArgs& a) {
     day->setMaximumWidth(130);
     day->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     h->addWidget(day, 0, Qt::AlignTop);
-    h->addWidget(text(points[i].title,
-                      [](const core::Ql& ql) {
-                        return ui::TextStyle{.pixelSize = 14.5, .lineHeight = 1.5,
-                                             .color = ql.body};
-                      }, "turning-point-title"),
+    h->addWidget(text(
+                     points[i].title,
+                     [](const core::Ql& ql) {
+                       return ui::TextStyle{.pixelSize = 14.5, .lineHeight = 1.5, .color = ql.body};
+                     },
+                     "turning-point-title"),
                  1);
     c->addWidget(row);
   }
@@ -151,27 +152,34 @@ QWidget* buildHead(const SectionArgs& a) {
   meta->setObjectName(QStringLiteral("event-meta"));
   c->addWidget(meta);
   c->addSpacing(8);
-  StyledText* title = text(widgets::keepAll(e.title), [](const core::Ql& ql) {
-    return core::headStyle(28, {.color = ql.ink});
-  }, "event-title");
+  StyledText* title = text(
+      widgets::keepAll(e.title),
+      [](const core::Ql& ql) { return core::headStyle(28, {.color = ql.ink}); }, "event-title");
   ui::setAccessibleRole(title, QAccessible::Heading);
   c->addWidget(title);
   if (e.translated) {
     c->addSpacing(6);
-    c->addWidget(text(a.l.aiTranslated(), [](const core::Ql& ql) { return core::metaStyle(ql); },
-                      "event-translated"));
+    c->addWidget(text(
+        a.l.aiTranslated(), [](const core::Ql& ql) { return core::metaStyle(ql); },
+        "event-translated"));
   }
   if (!e.current_status.isEmpty()) {
     c->addSpacing(16);
-    c->addWidget(text(a.values.concluded ? a.l.trackEnding() : a.l.nowWhat(),
-                      [](const core::Ql& ql) {
-                        return ui::TextStyle{.pixelSize = 12.5, .weight = 600, .color = ql.muted};
-                      }));
+    c->addWidget(
+        text(a.values.concluded ? a.l.trackEnding() : a.l.nowWhat(), [](const core::Ql& ql) {
+          return ui::TextStyle{.pixelSize = 12.5, .weight = 600, .color = ql.muted};
+        }));
     c->addSpacing(4);
-    c->addWidget(text(e.current_status, [](const core::Ql& ql) {
-      return ui::TextStyle{.pixelSize = 19, .weight = 600, .letterSpacing = -0.4,
-                           .lineHeight = 1.55, .color = ql.ink};
-    }, "event-now"));
+    c->addWidget(text(
+        e.current_status,
+        [](const core::Ql& ql) {
+          return ui::TextStyle{.pixelSize = 19,
+                               .weight = 600,
+                               .letterSpacing = -0.4,
+                               .lineHeight = 1.55,
+                               .color = ql.ink};
+        },
+        "event-now"));
   }
   return box;
 }
@@ -200,15 +208,19 @@ QWidget* buildGlancePanel(const SectionArgs& a) {
     c->addSpacing(18);
   }
   if (!a.event.summary.isEmpty())
-    c->addWidget(text(a.event.summary, [](const core::Ql& ql) {
-      return ui::TextStyle{.pixelSize = 16, .letterSpacing = -0.1, .lineHeight = 1.75,
-                           .color = ql.body};
-    }, "event-summary"));
+    c->addWidget(text(
+        a.event.summary,
+        [](const core::Ql& ql) {
+          return ui::TextStyle{
+              .pixelSize = 16, .letterSpacing = -0.1, .lineHeight = 1.75, .color = ql.body};
+        },
+        "event-summary"));
   c->addSpacing(16);
   if (v.quiet) {
-    c->addWidget(text(v.figuresLine, [](const core::Ql& ql) {
-      return core::metaStyle(ql).withSize(13.5).withHeight(1.6);
-    }, "event-figures"));
+    c->addWidget(text(
+        v.figuresLine,
+        [](const core::Ql& ql) { return core::metaStyle(ql).withSize(13.5).withHeight(1.6); },
+        "event-figures"));
   } else {
     auto* strip = new widgets::StatStrip(v.stats);
     strip->setObjectName(QStringLiteral("event-stats"));
@@ -216,9 +228,10 @@ QWidget* buildGlancePanel(const SectionArgs& a) {
   }
   if (!v.topSources.isEmpty()) {
     c->addSpacing(12);
-    c->addWidget(text(a.l.topSources() + QStringLiteral("  ") + v.topSources.join(kSep),
-                      [](const core::Ql& ql) { return core::metaStyle(ql).withHeight(1.6); },
-                      "event-top-sources", 2));
+    c->addWidget(text(
+        a.l.topSources() + QStringLiteral("  ") + v.topSources.join(kSep),
+        [](const core::Ql& ql) { return core::metaStyle(ql).withHeight(1.6); }, "event-top-sources",
+        2));
   }
   if (v.turningPoints.size() >= 2) c->addWidget(turningPoints(a));
   return panel(box, nullptr, QMargins(16, 18, 16, 18));
@@ -231,8 +244,8 @@ QWidget* buildTimelinePanel(const SectionArgs& a) {
   info->setObjectName(QStringLiteral("confidence-info"));
   info->setToolTip(a.l.conf_confirmed());
   const qint64 n = a.event.timeline_entries.size();
-  c->addWidget(new widgets::SecHead(a.l.allProgress(), a.l.sortNewest() + kSep +
-                                                           a.l.entriesCount(n), info));
+  c->addWidget(
+      new widgets::SecHead(a.l.allProgress(), a.l.sortNewest() + kSep + a.l.entriesCount(n), info));
   for (EntryRow* row : rows(a, int(n), true)) c->addWidget(row);
   if (!a.values.hasLatest) {
     c->addSpacing(12);
@@ -261,15 +274,16 @@ QWidget* buildLinkPanel(const SectionArgs& a) {
     c->addWidget(g);
   }
   if (!e.aliases.isEmpty()) {
-    auto* more = new widgets::TextLink(
-        a.aliasesOpen ? a.l.foldLess() : a.l.otherNames(e.aliases.size()), a.toggleAliases,
-        {.size = 13.5, .color = core::Ql::of().muted});
+    auto* more =
+        new widgets::TextLink(a.aliasesOpen ? a.l.foldLess() : a.l.otherNames(e.aliases.size()),
+                              a.toggleAliases, {.size = 13.5, .color = core::Ql::of().muted});
     more->setObjectName(QStringLiteral("event-aliases-more"));
     c->addWidget(more, 0, Qt::AlignLeading);
     if (a.aliasesOpen)
-      c->addWidget(text(e.aliases.join(kSep), [](const core::Ql& ql) {
-        return core::metaStyle(ql).withSize(13.5).withHeight(1.6);
-      }, "event-aliases"));
+      c->addWidget(text(
+          e.aliases.join(kSep),
+          [](const core::Ql& ql) { return core::metaStyle(ql).withSize(13.5).withHeight(1.6); },
+          "event-aliases"));
   }
   return panel(box, nullptr, QMargins(16, 8, 16, 12));
 }
@@ -281,8 +295,8 @@ QWidget* buildClosingNote(const data::EventItem& event, const l10n::L& l) {
   c->addWidget(text(l.aiDisclaimer(), [](const core::Ql& ql) {
     return ui::TextStyle{.pixelSize = 12.5, .lineHeight = 1.6, .color = ql.muted};
   }));
-  const QUrl mail = reportMailto(QString::fromUtf8(kSupportEmail), l.reportError(), event.title,
-                                 event.id);
+  const QUrl mail =
+      reportMailto(QString::fromUtf8(kSupportEmail), l.reportError(), event.title, event.id);
   auto* report = new widgets::TextLink(l.reportError(), [mail] { openReport(mail); },
                                        {.size = 12.5, .color = core::Ql::of().muted});
   report->setObjectName(QStringLiteral("event-report"));

@@ -28,8 +28,7 @@ inline const auto trackBlockSlot = state::provider([](state::Ref&) { return Page
 inline const auto seriesPanelSlot = state::provider([](state::Ref&) { return PageBlock(); });
 inline const auto checkLinkSlot = state::provider([](state::Ref&) { return PageBlock(); });
 inline const auto causalPanelSlot = state::provider([](state::Ref&) { return CausalPanel(); });
-inline const auto commentsPanelSlot =
-    state::provider([](state::Ref&) { return CommentsPanel(); });
+inline const auto commentsPanelSlot = state::provider([](state::Ref&) { return CommentsPanel(); });
 inline const auto shareEventSlot = state::provider([](state::Ref&) { return ShareEvent(); });
 
 }  // namespace eventpage

@@ -63,8 +63,7 @@ bool isMajor(const data::TimelineEntry& r) {
 }
 
 EventValues deriveValues(const data::EventItem& e, bool tracking,
-                         std::optional<data::Instant> since, OpenFlags open,
-                         const l10n::L& l) {
+                         std::optional<data::Instant> since, OpenFlags open, const l10n::L& l) {
   EventValues v;
   const QList<data::TimelineEntry>& records = e.timeline_entries;
   v.quiet = e.memorial || e.sensitive;
@@ -99,8 +98,7 @@ EventValues deriveValues(const data::EventItem& e, bool tracking,
     v.topicsMore = open.topics ? l.foldLess() : l.moreTopics(e.tags.size() - kShownTopics);
   if (v.people.size() >= kShownPeople + 1)
     v.peopleMore = open.people ? l.foldLess() : l.morePeople(v.people.size() - kShownPeople);
-  v.hasLinks = !e.translated && (!e.tags.isEmpty() || !v.people.isEmpty() ||
-                                 !e.aliases.isEmpty());
+  v.hasLinks = !e.translated && (!e.tags.isEmpty() || !v.people.isEmpty() || !e.aliases.isEmpty());
   figures(e, v, l);
   return v;
 }

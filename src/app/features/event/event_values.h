@@ -27,9 +27,9 @@ struct EventValues {
   bool tracking = false;
   bool concluded = false;
   std::optional<data::EventFlow> flow;
-  QSet<QString> fresh;                    // record ids new since `since`
+  QSet<QString> fresh;  // record ids new since `since`
   QList<data::TimelineEntry> newestFirst;
-  int latestCount = 0;                    // the latest rows: the first of newestFirst
+  int latestCount = 0;  // the latest rows: the first of newestFirst
   bool hasLatest = false;
   SinceTarget sinceTarget = SinceTarget::all;
   int confirmed = 0;
@@ -51,7 +51,6 @@ struct EventValues {
 bool isMajor(const data::TimelineEntry& record);
 
 EventValues deriveValues(const data::EventItem& e, bool tracking,
-                         std::optional<data::Instant> since, OpenFlags open,
-                         const l10n::L& l);
+                         std::optional<data::Instant> since, OpenFlags open, const l10n::L& l);
 
 }  // namespace eventpage

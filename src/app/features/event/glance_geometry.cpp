@@ -34,10 +34,14 @@ bool showsChart(const data::EventFlow& flow) { return dayN(flow) >= 7 && flow.bi
 QDate binDate(const data::EventFlow& flow, int i) {
   const QDate first = flow.firstDay;
   switch (flow.unit) {
-    case data::FlowUnit::day: return first.addDays(i);
-    case data::FlowUnit::week: return first.addDays(qint64(7) * i);
-    case data::FlowUnit::month: return QDate(first.year(), first.month(), 1).addMonths(i);
-    case data::FlowUnit::year: return QDate(first.year() + i, 1, 1);
+    case data::FlowUnit::day:
+      return first.addDays(i);
+    case data::FlowUnit::week:
+      return first.addDays(qint64(7) * i);
+    case data::FlowUnit::month:
+      return QDate(first.year(), first.month(), 1).addMonths(i);
+    case data::FlowUnit::year:
+      return QDate(first.year() + i, 1, 1);
   }
   return first;
 }
@@ -51,10 +55,14 @@ QString binLabel(const QString& localeName, data::FlowUnit unit, QDate date) {
 
 QString unitCaption(const l10n::L& l, data::FlowUnit unit) {
   switch (unit) {
-    case data::FlowUnit::day: return l.graphDaily();
-    case data::FlowUnit::week: return l.graphByWeek();
-    case data::FlowUnit::month: return l.graphByMonth();
-    case data::FlowUnit::year: return l.graphByYear();
+    case data::FlowUnit::day:
+      return l.graphDaily();
+    case data::FlowUnit::week:
+      return l.graphByWeek();
+    case data::FlowUnit::month:
+      return l.graphByMonth();
+    case data::FlowUnit::year:
+      return l.graphByYear();
   }
   return {};
 }

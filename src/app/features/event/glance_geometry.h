@@ -12,9 +12,9 @@ namespace eventpage {
 struct BarsGeometry {
   qreal gap = 5;
   qreal barWidth = 5;
-  int fit = 0;      // whole bars that fit the width
-  int start = 0;    // first shown bin
-  int shown = 0;    // number of shown bins
+  int fit = 0;           // whole bars that fit the width
+  int start = 0;         // first shown bin
+  int shown = 0;         // number of shown bins
   qreal stripWidth = 0;  // the label strip under the bars
 
   qreal barX(int i) const { return i * (barWidth + gap); }  // i counts shown bins

@@ -16,8 +16,8 @@ QUrl reportMailto(const QString& address, const QString& label, const QString& t
   const QString subject = QLatin1Char('[') + label + QStringLiteral("] ") + title;
   const QString body = QStringLiteral("event: ") + eventId + QStringLiteral("\n\n");
   // The address is a build setting; "@" and "+" stay as they are.
-  const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@+") + "?subject=" +
-                             component(subject) + "&body=" + component(body);
+  const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@+") +
+                             "?subject=" + component(subject) + "&body=" + component(body);
   return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 

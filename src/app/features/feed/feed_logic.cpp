@@ -17,14 +17,13 @@ T unlessPending(const state::AsyncValue<T>& v) {
 }  // namespace
 
 const QStringList& fixedSectionOrder() {
-  static const QStringList order{
-      QStringLiteral("society"),       QStringLiteral("politics"),
-      QStringLiteral("economy"),       QStringLiteral("stock"),
-      QStringLiteral("finance"),       QStringLiteral("real_estate"),
-      QStringLiteral("accident"),      QStringLiteral("crime"),
-      QStringLiteral("international"), QStringLiteral("entertainment"),
-      QStringLiteral("it_science"),    QStringLiteral("sports"),
-      QStringLiteral("culture"),       QStringLiteral("etc")};
+  static const QStringList order{QStringLiteral("society"),       QStringLiteral("politics"),
+                                 QStringLiteral("economy"),       QStringLiteral("stock"),
+                                 QStringLiteral("finance"),       QStringLiteral("real_estate"),
+                                 QStringLiteral("accident"),      QStringLiteral("crime"),
+                                 QStringLiteral("international"), QStringLiteral("entertainment"),
+                                 QStringLiteral("it_science"),    QStringLiteral("sports"),
+                                 QStringLiteral("culture"),       QStringLiteral("etc")};
   return order;
 }
 
@@ -52,13 +51,15 @@ FeedBlocks feedBlocks(const FeedInputs& in) {
                         in.onThisDay.hasValue() && in.onThisDay.value().isEmpty() &&
                         in.classics.hasValue() && in.classics.value().isEmpty() &&
                         in.categories.hasValue() && in.categories.value().isEmpty();
-  if (allFailed) b.body = FeedBody::error;
-  else if (allSettled && allEmpty) b.body = FeedBody::empty;
+  if (allFailed)
+    b.body = FeedBody::error;
+  else if (allSettled && allEmpty)
+    b.body = FeedBody::empty;
   return b;
 }
 
 QList<QPair<QString, QList<data::EventItem>>> categorySections(const data::CategoryBlocks& blocks,
-                                                              const QStringList& order) {
+                                                               const QStringList& order) {
   QList<QPair<QString, QList<data::EventItem>>> out;
   for (const QString& key : order) {
     for (const auto& [cat, events] : blocks) {

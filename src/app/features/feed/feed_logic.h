@@ -46,6 +46,6 @@ FeedBlocks feedBlocks(const FeedInputs& in);
 
 // (key, first 3 events) of the categories with at least 3 events, in section order.
 QList<QPair<QString, QList<data::EventItem>>> categorySections(const data::CategoryBlocks& blocks,
-                                                              const QStringList& order);
+                                                               const QStringList& order);
 
 }  // namespace feed

@@ -41,7 +41,8 @@ QWidget* eventSection(const QString& key, const QString& title, const QString& l
   col->setContentsMargins(0, 0, 0, 8);
   col->setSpacing(0);
   const l10n::L& l = l10n::L::of(box);
-  auto* seeAll = new widgets::TextLink(l.seeAll(), [link] { core::pushLocation(link); }, {.size = 13.5});
+  auto* seeAll =
+      new widgets::TextLink(l.seeAll(), [link] { core::pushLocation(link); }, {.size = 13.5});
   col->addWidget(new widgets::SecHead(title, std::nullopt, seeAll, true));
   col->addWidget(new widgets::EventRows(
       {.events = rows, .ending = ending, .photos = photos, .flows = false, .showCategory = pill},
@@ -55,8 +56,8 @@ QWidget* onThisDaySection(const QList<data::OnThisDay>& rows) {
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(new widgets::SecHead(l10n::L::of(box).onThisDayTitle(), std::nullopt, nullptr,
-                                      true));
+  col->addWidget(
+      new widgets::SecHead(l10n::L::of(box).onThisDayTitle(), std::nullopt, nullptr, true));
   auto* inner = new QWidget;
   auto* list = new QVBoxLayout(inner);
   list->setContentsMargins(0, 0, 0, 0);
@@ -149,8 +150,8 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   const l10n::L& l = l10n::L::of(this);
   chips_ = new widgets::FlowBox(8, 8);
   chips_->setObjectName(QStringLiteral("feed-chips"));
-  auto* edit = new widgets::ChipTab(l.editTabs(), [this] { browse::showTabSettings(this); },
-                                    QStringLiteral("⚙"));
+  auto* edit = new widgets::ChipTab(
+      l.editTabs(), [this] { browse::showTabSettings(this); }, QStringLiteral("⚙"));
   edit->setObjectName(QStringLiteral("chip-edit-tabs"));
   chips_->addWidget(edit);
   for (const QString& key : keys) {
@@ -171,12 +172,30 @@ QCoro::Task<void> FeedScreen::refresh() {
   auto categories = c.refresh(data::homeCategoriesProvider);
   auto classics = c.refresh(data::classicsProvider);
   auto stats = c.refresh(data::siteStatsProvider);
-  try { co_await std::move(live); } catch (...) {}
-  try { co_await std::move(concluded); } catch (...) {}
-  try { co_await std::move(today); } catch (...) {}
-  try { co_await std::move(categories); } catch (...) {}
-  try { co_await std::move(classics); } catch (...) {}
-  try { co_await std::move(stats); } catch (...) {}
+  try {
+    co_await std::move(live);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(concluded);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(today);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(categories);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(classics);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(stats);
+  } catch (...) {
+  }
 }
 
 void FeedScreen::rebuild() {

@@ -61,8 +61,8 @@ HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
     auto* status = new widgets::StyledText(this);
     status->setOptions({.maxLines = 2});
     status->setBuild([t = event_.current_status](const core::Ql& ql) {
-      return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.55,
-                                                    .color = ql.body}}};
+      return QList<widgets::Span>{
+          {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.55, .color = ql.body}}};
     });
     col->addWidget(status);
   }
@@ -88,9 +88,7 @@ void HomeLead::rebuild() {
     flowBox_->addWidget(new widgets::FlowGraph(flow, false, wide_ ? 72 : 52, this));
 }
 
-void HomeLead::mousePressEvent(QMouseEvent* e) {
-  pressed_ = e->button() == Qt::LeftButton;
-}
+void HomeLead::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
 
 void HomeLead::mouseReleaseEvent(QMouseEvent* e) {
   if (pressed_ && rect().contains(e->position().toPoint()))

@@ -12,8 +12,10 @@ HomeView deriveHome(const QList<data::RankItem>& ranking, const QList<data::Even
   HomeView v;
   for (const data::EventItem& e : leadEvents)
     if (e.summary.size() >= kLeadSummaryMin) v.candidates.append(e);
-  if (!v.candidates.isEmpty()) v.lead = v.candidates.first();
-  else if (!leadEvents.isEmpty()) v.lead = leadEvents.first();
+  if (!v.candidates.isEmpty())
+    v.lead = v.candidates.first();
+  else if (!leadEvents.isEmpty())
+    v.lead = leadEvents.first();
   if (v.lead) {
     for (qsizetype i = 0; i < ranking.size(); ++i) {
       if (ranking[i].event_id == v.lead->id) {

@@ -64,9 +64,9 @@ QIcon searchIcon(const QColor& colour) {
 QWidget* columns(const QList<data::EventItem>& events, bool wide, bool ending,
                  const QHash<QString, data::Photo>& photos, state::Container* c) {
   auto rows = [&](const QList<data::EventItem>& part) {
-    return new widgets::EventRows({.events = part, .ending = ending, .photos = photos,
-                                   .flows = true, .showCategory = true},
-                                  nullptr, c);
+    return new widgets::EventRows(
+        {.events = part, .ending = ending, .photos = photos, .flows = true, .showCategory = true},
+        nullptr, c);
   };
   auto* box = new QWidget;
   box->setObjectName(ending ? QStringLiteral("home-endings") : QStringLiteral("home-live"));
@@ -159,10 +159,22 @@ QCoro::Task<void> HomeScreen::refresh() {
   auto live = c.refresh(data::homeLiveProvider);
   auto concluded = c.refresh(data::concludedProvider);
   auto stats = c.refresh(data::siteStatsProvider);
-  try { co_await std::move(ranking); } catch (...) {}
-  try { co_await std::move(live); } catch (...) {}
-  try { co_await std::move(concluded); } catch (...) {}
-  try { co_await std::move(stats); } catch (...) {}
+  try {
+    co_await std::move(ranking);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(live);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(concluded);
+  } catch (...) {
+  }
+  try {
+    co_await std::move(stats);
+  } catch (...) {
+  }
 }
 
 int HomeScreen::windowWidth() const { return window() ? window()->width() : width(); }
@@ -204,14 +216,16 @@ QWidget* HomeScreen::rankBlock() {
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(4);
-  auto* seeAll = new widgets::TextLink(l.seeAll(), [] { core::goLocation(QStringLiteral("/ranking")); },
-                                       {.size = 13.5});
+  auto* seeAll = new widgets::TextLink(
+      l.seeAll(), [] { core::goLocation(QStringLiteral("/ranking")); }, {.size = 13.5});
   seeAll->setObjectName(QStringLiteral("home-rank-see-all"));
   col->addWidget(new widgets::SecHead(l.tabRank(), std::nullopt, seeAll, false));
   ranking.when(
       [&](const QList<data::RankItem>& rows) {
-        if (rows.isEmpty()) col->addWidget(new widgets::EmptyNote(l.rankingEmpty()));
-        else col->addWidget(new ranking::RankList(rows, nullptr, c));
+        if (rows.isEmpty())
+          col->addWidget(new widgets::EmptyNote(l.rankingEmpty()));
+        else
+          col->addWidget(new ranking::RankList(rows, nullptr, c));
         return 0;
       },
       [&](std::exception_ptr) {
@@ -274,8 +288,8 @@ void HomeScreen::rebuild() {
   leadCol->setContentsMargins(0, 0, 0, 0);
   leadCol->setSpacing(0);
   if (view_.lead)
-    leadCol->addWidget(new widgets::Panel(new HomeLead(*view_.lead, view_.leadRank, wide_, nullptr, c),
-                                          QMargins()));
+    leadCol->addWidget(new widgets::Panel(
+        new HomeLead(*view_.lead, view_.leadRank, wide_, nullptr, c), QMargins()));
   if (!view_.live.isEmpty()) leadCol->addWidget(columns(view_.live, wide_, false, view_.photos, c));
   QWidget* rank = rankBlock();
   auto* blocks = new QWidget;
@@ -295,17 +309,17 @@ void HomeScreen::rebuild() {
   items << blocks;
   items << new ads::NativeAdSlot;
   if (!view_.endings.isEmpty()) {
-    auto* more = new widgets::TextLink(l.moreLabel(),
-                                       [] { core::pushLocation(QStringLiteral("/list/concluded")); },
-                                       {.size = 13.5});
+    auto* more = new widgets::TextLink(
+        l.moreLabel(), [] { core::pushLocation(QStringLiteral("/list/concluded")); },
+        {.size = 13.5});
     items << new widgets::SecHead(l.homeEndings(), std::nullopt, more, true);
     items << columns(view_.endings, wide_, true, view_.photos, c);
   }
   items << browse::padded(new widgets::PhotoCreditsLine(view_.photoList), 16);
   auto* note = text(l.homeRecordRule(), ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5});
   note->setBuild([t = l.homeRecordRule()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5,
-                                                  .color = ql.muted}}};
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5, .color = ql.muted}}};
   });
   items << browse::padded(note, QMargins(16, 20, 16, 4));
   auto* fin = new widgets::TextLink(l.finMoved(), [] { browse::openSibling(); },

@@ -16,7 +16,7 @@ class L;
 namespace widgets {
 class Button;
 class StyledText;
-}
+}  // namespace widgets
 
 namespace browse {
 class BrowseList;

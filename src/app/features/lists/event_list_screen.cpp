@@ -54,10 +54,11 @@ EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container
   col->addWidget(new browse::ScopeSelector(nullptr, &this->container()));
   if (hasSiblingLink(kind_)) {
     col->addSpacing(6);
-    auto* link = new widgets::TextLink(
-        l10n::L::of(this).finMoved(), [] { browse::openSibling(); },
-        {.size = 12.5, .bold = false, .color = core::Ql::of(this).muted,
-         .icon = QStringLiteral("↗")});
+    auto* link = new widgets::TextLink(l10n::L::of(this).finMoved(), [] { browse::openSibling(); },
+                                       {.size = 12.5,
+                                        .bold = false,
+                                        .color = core::Ql::of(this).muted,
+                                        .icon = QStringLiteral("↗")});
     link->setObjectName(QStringLiteral("list-sibling"));
     col->addWidget(link);
   }
@@ -75,8 +76,7 @@ EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container
 void EventListScreen::onScroll() {
   const QScrollBar* bar = list_->verticalScrollBar();
   const int remaining = std::max(0, bar->maximum() - bar->value());
-  if (remaining < kLoadAheadPx)
-    container().notifier(data::eventListProvider(kind_)).loadMore(true);
+  if (remaining < kLoadAheadPx) container().notifier(data::eventListProvider(kind_)).loadMore(true);
 }
 
 QCoro::Task<void> EventListScreen::refresh() {
@@ -105,8 +105,8 @@ void EventListScreen::rebuild() {
     // A failed refresh shows the failure too, not the cards it could not renew.
     cards_.clear();
     cardIds_.clear();
-    items << browse::fixedHeight(new widgets::ErrorRetry([c, provider] { c->invalidate(provider); }),
-                                 320);
+    items << browse::fixedHeight(
+        new widgets::ErrorRetry([c, provider] { c->invalidate(provider); }), 320);
   } else if (page->loaded.isEmpty()) {
     cards_.clear();
     cardIds_.clear();

@@ -8,8 +8,6 @@
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
-#include "app/widgets/app_bar.h"
-#include "app/widgets/button.h"
 #include "app/features/onboarding/language_row.h"
 #include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
@@ -137,8 +135,8 @@ void LanguageScreen::rebuildTop() {
   bottom_ = new QWidget;
   auto* foot = new QHBoxLayout(bottom_);
   foot->setContentsMargins(20, 8, 20, 20);
-  auto* button = new widgets::Button(l.continueBtn(), widgets::ButtonKind::filled,
-                                    [this] { confirm(); });
+  auto* button =
+      new widgets::Button(l.continueBtn(), widgets::ButtonKind::filled, [this] { confirm(); });
   button->setObjectName(QStringLiteral("language-continue"));
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   foot->addWidget(button);
@@ -157,8 +155,6 @@ QCoro::Task<void> LanguageScreen::confirm() {
 }
 
 QWidget* buildLanguageScreen(const router::RouteState&) { return new LanguageScreen(false); }
-QWidget* buildSettingsLanguageScreen(const router::RouteState&) {
-  return new LanguageScreen(true);
-}
+QWidget* buildSettingsLanguageScreen(const router::RouteState&) { return new LanguageScreen(true); }
 
 }  // namespace onboarding

@@ -14,8 +14,8 @@ qint64 freshnessMinutes(data::Instant computedAt, data::Instant now) {
   return micros >= 0 ? micros / 60'000'000 : -((-micros + 59'999'999) / 60'000'000);
 }
 
-QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt,
-                  bool stale, const QDateTime& now) {
+QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt, bool stale,
+                  const QDateTime& now) {
   const QDate today = now.date();
   switch (period) {
     case data::RankPeriod::live: {
@@ -39,8 +39,7 @@ QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant compu
   return {};
 }
 
-QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt,
-                  bool stale) {
+QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt, bool stale) {
   return rankRange(l, period, computedAt, stale, browse::localNow());
 }
 

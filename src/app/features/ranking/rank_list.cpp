@@ -44,8 +44,10 @@ RankMove::RankMove(const data::RankItem& row, QWidget* parent) : Themed(parent) 
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   const l10n::L& l = l10n::L::of(this);
-  if (kind_ == Kind::fresh) setAccessibleName(l.miniNewTag());
-  else if (kind_ != Kind::none) setAccessibleName(QString::number(change_));
+  if (kind_ == Kind::fresh)
+    setAccessibleName(l.miniNewTag());
+  else if (kind_ != Kind::none)
+    setAccessibleName(QString::number(change_));
 }
 
 QSize RankMove::sizeHint() const {
@@ -54,8 +56,8 @@ QSize RankMove::sizeHint() const {
   f.setPixelSize(12);
   f.setBold(true);
   const QFontMetrics fm(f);
-  const QString text = kind_ == Kind::fresh ? l10n::L::of(this).miniNewTag()
-                                            : QString::number(std::abs(change_));
+  const QString text =
+      kind_ == Kind::fresh ? l10n::L::of(this).miniNewTag() : QString::number(std::abs(change_));
   const int triangle = kind_ == Kind::fresh ? 0 : 11;
   return {triangle + fm.horizontalAdvance(text) + 2, fm.height()};
 }
@@ -179,7 +181,8 @@ void RankList::rebuild() {
   rowWidgets_.clear();
   for (const data::RankItem& r : rows_) {
     std::optional<data::EventFlow> flow;
-    if (auto it = dates.constFind(r.event_id); it != dates.cend()) flow = data::flowOf(*it, r.status);
+    if (auto it = dates.constFind(r.event_id); it != dates.cend())
+      flow = data::flowOf(*it, r.status);
     auto* row = new RankRow(r, flow, this);
     column_->addWidget(row);
     rowWidgets_.append(row);

@@ -27,8 +27,8 @@ widgets::StyledText* smallMuted(const QString& text, const QString& name) {
   t->setObjectName(name);
   t->setPadding(QMarginsF(16, 6, 16, 0));
   t->setBuild([text](const core::Ql& ql) {
-    return QList<widgets::Span>{{text, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5,
-                                                     .color = ql.muted}}};
+    return QList<widgets::Span>{
+        {text, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5, .color = ql.muted}}};
   });
   return t;
 }
@@ -49,8 +49,10 @@ RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
   controls->addWidget(new browse::ScopeSelector(nullptr, &this->container()));
   state::Container* c = &this->container();
   period_ = new widgets::SegChoice<data::RankPeriod>(
-      {{data::RankPeriod::live, l.rankLive()}, {data::RankPeriod::week, l.rankWeek()},
-       {data::RankPeriod::month, l.rankMonth()}, {data::RankPeriod::year, l.rankYear()}},
+      {{data::RankPeriod::live, l.rankLive()},
+       {data::RankPeriod::week, l.rankWeek()},
+       {data::RankPeriod::month, l.rankMonth()},
+       {data::RankPeriod::year, l.rankYear()}},
       c->read(data::rankPeriodProvider),
       [c](const data::RankPeriod& p) { c->notifier(data::rankPeriodProvider).set(p); }, 36, 13.5);
   period_->setObjectName(QStringLiteral("rank-period"));
@@ -60,8 +62,8 @@ RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
   list_->setOnRefresh([this] { return refresh(); });
   col->addWidget(list_, 1);
 
-  auto* scaffold = new widgets::QlScaffold(body, new widgets::AppBar(l.rankingTitle(), {}),
-                                           nullptr, 920, this);
+  auto* scaffold =
+      new widgets::QlScaffold(body, new widgets::AppBar(l.rankingTitle(), {}), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -103,15 +105,15 @@ void RankingScreen::rebuild() {
         items << browse::padded(new widgets::Rule(2), 16);
         items << browse::padded(new RankList(rows, nullptr, c), 16);
         items << new ads::NativeAdSlot;
-        items << smallMuted(basisText(l, period, rows) + QStringLiteral(" · ") +
-                                l.updatedAgo(ageText(l, minutes)),
-                            QStringLiteral("rank-basis"));
+        items << smallMuted(
+            basisText(l, period, rows) + QStringLiteral(" · ") + l.updatedAgo(ageText(l, minutes)),
+            QStringLiteral("rank-basis"));
         items << smallMuted(l.rankingNote(), QStringLiteral("rank-note"));
         return 0;
       },
       [&](std::exception_ptr) {
-        items << browse::fixedHeight(new widgets::ErrorRetry([c] { c->invalidate(data::rankingProvider); }),
-                          400);
+        items << browse::fixedHeight(
+            new widgets::ErrorRetry([c] { c->invalidate(data::rankingProvider); }), 400);
         return 0;
       },
       [&] {

@@ -29,8 +29,9 @@ RecallField::RecallField(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
   // The box around it is the frame; the application's own field frame would double it.
-  setStyleSheet(QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus {border: none;"
-                               " background: transparent; padding: 0;}"));
+  setStyleSheet(
+      QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus {border: none;"
+                     " background: transparent; padding: 0;}"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   document()->setDocumentMargin(2);
   setFont(ui::TextStyle{.pixelSize = 16}.font());
@@ -81,11 +82,10 @@ void RecallField::enforce() {
 }
 
 void RecallField::fitHeight() {
-  const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()), 1,
-                               kMaxLines);
-  const int h = lines * fontMetrics().lineSpacing() +
-                int(2 * document()->documentMargin()) + contentsMargins().top() +
-                contentsMargins().bottom() + 4;
+  const int lines =
+      std::clamp(int(document()->documentLayout()->documentSize().height()), 1, kMaxLines);
+  const int h = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) +
+                contentsMargins().top() + contentsMargins().bottom() + 4;
   if (h != height()) setFixedHeight(h);
 }
 

@@ -43,8 +43,7 @@ void FieldBox::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 12, 12);
 }
 
-SearchIcon::SearchIcon(const QString& tooltip)
-    : Themed(ui::TapTarget::Feedback::ring, nullptr) {
+SearchIcon::SearchIcon(const QString& tooltip) : Themed(ui::TapTarget::Feedback::ring, nullptr) {
   setObjectName(QStringLiteral("recall-search"));
   ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(tooltip);
@@ -75,8 +74,8 @@ ActionChip::ActionChip(const QString& label) {
   setPadding(QMarginsF(14, 8, 14, 8));
   setOptions({.maxLines = 1});
   setBuild([label](const core::Ql& q) {
-    return QList<widgets::Span>{{label, ui::TextStyle{.pixelSize = 14, .weight = 600,
-                                                      .color = q.ink}}};
+    return QList<widgets::Span>{
+        {label, ui::TextStyle{.pixelSize = 14, .weight = 600, .color = q.ink}}};
   });
 }
 

@@ -45,8 +45,7 @@ QString encoded(const QString& name) {
 
 }  // namespace
 
-RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent,
-                           state::Container* container)
+RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container), q_(std::move(q)) {
   setObjectName(QStringLiteral("recall-screen"));
   const l10n::L& l = l10n::L::of(this);
@@ -187,8 +186,8 @@ void RecallScreen::rebuild() {
 }
 
 void RecallScreen::showStart(const QStringList& tags, const QStringList& people) {
-  const QString key = tags.join(QChar(1)) + QChar(2) + people.join(QChar(1)) + QChar(2) +
-                      recent_.join(QChar(1));
+  const QString key =
+      tags.join(QChar(1)) + QChar(2) + people.join(QChar(1)) + QChar(2) + recent_.join(QChar(1));
   if (part_ && key == startKey_) return;
   startKey_ = key;
   delete part_;
@@ -208,8 +207,8 @@ void RecallScreen::showStart(const QStringList& tags, const QStringList& people)
   }
   c->addWidget(examples);
 
-  for (QWidget* block : {browseBlock(l.browseTags(), tags, true),
-                         browseBlock(l.browsePeople(), people, false)}) {
+  for (QWidget* block :
+       {browseBlock(l.browseTags(), tags, true), browseBlock(l.browsePeople(), people, false)}) {
     if (!block) continue;
     c->addSpacing(26);
     c->addWidget(block);
@@ -265,8 +264,8 @@ void RecallScreen::showResults() {
       c->addWidget(mutedText(l.notRecordedYet(), QStringLiteral("recall-none")));
     }
     for (const data::EventItem& e : events) {
-      c->addWidget(new widgets::EventCard(
-          {.item = e, .ending = false, .showCategory = true, .margin = 0}));
+      c->addWidget(
+          new widgets::EventCard({.item = e, .ending = false, .showCategory = true, .margin = 0}));
     }
   }
   parts_->addWidget(part_);

@@ -37,7 +37,7 @@ class RecallScreen : public state::ConsumerWidget {
   QStringList recent() const { return recent_; }
 
   QCoro::Task<void> search(std::optional<QString> text = std::nullopt);  // _search
-  QCoro::Task<void> loadRecent();                                       // _loadRecent
+  QCoro::Task<void> loadRecent();                                        // _loadRecent
 
  protected:
   void rebuild() override;

@@ -126,9 +126,8 @@ void AppTopMenu::setSettingsActive(bool active) {
 
 void AppTopMenu::setCountry(const QString& code) { country_->setText(code.toUpper()); }
 
-void AppTopMenu::setTexts(const QString& appName, const QString& countryTip,
-                          const QString& miniTip, const QString& miniLabel,
-                          const QString& settingsTip) {
+void AppTopMenu::setTexts(const QString& appName, const QString& countryTip, const QString& miniTip,
+                          const QString& miniLabel, const QString& settingsTip) {
   static_cast<NameText*>(name_)->setText(appName);
   mark_->setAccessibleName(appName);
   country_->setToolTip(countryTip);

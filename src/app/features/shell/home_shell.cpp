@@ -18,8 +18,8 @@
 
 namespace shell {
 
-HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content,
-                     state::Container* container, QWidget* parent)
+HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content, state::Container* container,
+                     QWidget* parent)
     : ConsumerWidget(parent, container), shell_(shell) {
   setObjectName(QStringLiteral("home-shell"));
   auto* column = new QVBoxLayout(this);
@@ -52,12 +52,13 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content,
   connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {
     for (const ContainerAction& refresh : read(foregroundRefreshSlot)) refresh(this->container());
   });
-  listen(data::authProvider,
-         [this](const std::optional<data::AuthState>& prev, const data::AuthState& next) {
-           const bool was = prev && prev->user.has_value(), now = next.user.has_value();
-           onAuthChanged(prev.has_value(), was, now);
-         },
-         true);
+  listen(
+      data::authProvider,
+      [this](const std::optional<data::AuthState>& prev, const data::AuthState& next) {
+        const bool was = prev && prev->user.has_value(), now = next.user.has_value();
+        onAuthChanged(prev.has_value(), was, now);
+      },
+      true);
   QTimer::singleShot(0, this, [this] {
     if (const ShowWhatsNew show = read(whatsNewSlot)) show(this, this->container());
   });
@@ -105,9 +106,7 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
   }
 }
 
-void HomeShell::goBranch(int index) {
-  shell_.goBranch(index, index == shell_.currentIndex());
-}
+void HomeShell::goBranch(int index) { shell_.goBranch(index, index == shell_.currentIndex()); }
 
 void HomeShell::tap(int index) {
   if (index == 3) {

@@ -26,8 +26,8 @@ class HomeShell : public state::ConsumerWidget {
  public:
   static constexpr int kWideMinWidth = 768;
 
-  HomeShell(router::ShellNavigator& shell, QWidget* content,
-            state::Container* container = nullptr, QWidget* parent = nullptr);
+  HomeShell(router::ShellNavigator& shell, QWidget* content, state::Container* container = nullptr,
+            QWidget* parent = nullptr);
   ~HomeShell() override;
 
   bool isWide() const { return width() >= kWideMinWidth; }

@@ -10,11 +10,11 @@ MenuItem item(ShellIcon icon, const QString& label, int badge = 0) {
 }  // namespace
 
 QList<MenuItem> menuItems(const l10n::L& l, int trackingNew) {
-  return {item(ShellIcon::home, l.tabHome()),         item(ShellIcon::tree, l.tabMap()),
-          item(ShellIcon::list, l.tabRank()),         item(ShellIcon::commit, l.tabTracking(),
-                                                           trackingNew),
-          item(ShellIcon::monitor, l.tabLive()),      item(ShellIcon::chat, l.tabComments()),
-          item(ShellIcon::info, l.tabAbout())};
+  return {
+      item(ShellIcon::home, l.tabHome()),    item(ShellIcon::tree, l.tabMap()),
+      item(ShellIcon::list, l.tabRank()),    item(ShellIcon::commit, l.tabTracking(), trackingNew),
+      item(ShellIcon::monitor, l.tabLive()), item(ShellIcon::chat, l.tabComments()),
+      item(ShellIcon::info, l.tabAbout())};
 }
 
 QList<MenuItem> tabItems(const l10n::L& l, int trackingNew) {

@@ -11,8 +11,7 @@
 
 namespace shell {
 
-PlaceholderPage::PlaceholderPage(int branch, QWidget* parent)
-    : QWidget(parent), branch_(branch) {
+PlaceholderPage::PlaceholderPage(int branch, QWidget* parent) : QWidget(parent), branch_(branch) {
   setObjectName(QStringLiteral("placeholder-%1").arg(branch));
   connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
           qOverload<>(&QWidget::update));

@@ -7,8 +7,8 @@
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
-#include "app/features/shell/app_lifecycle.h"
 #include "app/data/inputs.h"
+#include "app/features/shell/app_lifecycle.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "app/l10n/languages.h"
@@ -52,8 +52,7 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
   const auto router = read(core::routerProvider);
   stack_->addWidget(router->widget());
 
-  updateTimer_ =
-      read(data::clockProvider)->singleShot(kUpdateDelayMs, [this] { checkUpdate(); });
+  updateTimer_ = read(data::clockProvider)->singleShot(kUpdateDelayMs, [this] { checkUpdate(); });
   connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {
     checkUpdate();
     if (const auto adsResume = read(adsResumeSlot)) adsResume();

@@ -19,7 +19,8 @@ namespace shell {
 using ContainerAction = std::function<void(state::Container&)>;
 
 // Tapping the tracking section, and after a guest merge: reload the tracked rows.
-inline const auto trackingReloadSlot = state::provider([](state::Ref&) { return ContainerAction(); });
+inline const auto trackingReloadSlot =
+    state::provider([](state::Ref&) { return ContainerAction(); });
 // After a sign-in: merge the guest tracking list (completes when merged; throws on failure).
 using GuestMerge = std::function<QCoro::Task<void>(state::Container&)>;
 inline const auto guestMergeSlot = state::provider([](state::Ref&) { return GuestMerge(); });

@@ -94,8 +94,10 @@ void CardPager::mouseReleaseEvent(QMouseEvent*) {
   dragging_ = false;
   const qreal moved = position_ - dragStartPos_;
   int target = int(std::lround(dragStartPos_));
-  if (moved > kFlingShare) target += 1;
-  else if (moved < -kFlingShare) target -= 1;
+  if (moved > kFlingShare)
+    target += 1;
+  else if (moved < -kFlingShare)
+    target -= 1;
   animateToPage(target);
 }
 
@@ -115,9 +117,12 @@ void CardPager::wheelEvent(QWheelEvent* e) {
 void CardPager::keyPressEvent(QKeyEvent* e) {
   const int forward = rtl() ? Qt::Key_Left : Qt::Key_Right;
   const int back = rtl() ? Qt::Key_Right : Qt::Key_Left;
-  if (e->key() == forward) animateToPage(page_ + 1);
-  else if (e->key() == back) animateToPage(page_ - 1);
-  else QWidget::keyPressEvent(e);
+  if (e->key() == forward)
+    animateToPage(page_ + 1);
+  else if (e->key() == back)
+    animateToPage(page_ - 1);
+  else
+    QWidget::keyPressEvent(e);
 }
 
 }  // namespace whatsnew

@@ -7,8 +7,7 @@
 
 namespace whatsnew {
 
-PageDots::PageDots(int count, QWidget* parent)
-    : Themed(parent), widths_(std::max(0, count)) {
+PageDots::PageDots(int count, QWidget* parent) : Themed(parent), widths_(std::max(0, count)) {
   setObjectName(QStringLiteral("whats-new-dots"));
   ui::setAccessibleRole(this, QAccessible::StaticText);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -13,8 +13,7 @@
 
 namespace whatsnew {
 
-WhatsNewLatestScreen::WhatsNewLatestScreen(bool tour, QWidget* parent,
-                                           state::Container* container)
+WhatsNewLatestScreen::WhatsNewLatestScreen(bool tour, QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container), tour_(tour) {
   setObjectName(tour ? QStringLiteral("settings-tour") : QStringLiteral("settings-whats-new"));
   auto* l = new QVBoxLayout(this);
@@ -52,8 +51,10 @@ void WhatsNewLatestScreen::rebuild() {
         auto* c = new QVBoxLayout(box);
         c->addStretch();
         c->addWidget(new widgets::ErrorRetry([this] {
-          if (tour_) container().invalidate(tourProvider);
-          else container().invalidate(whatsNewLatestProvider);
+          if (tour_)
+            container().invalidate(tourProvider);
+          else
+            container().invalidate(whatsNewLatestProvider);
         }));
         c->addStretch();
         show(Shown::error, box);
@@ -75,7 +76,8 @@ void WhatsNewLatestScreen::show(Shown kind, QWidget* content) {
   if (kind == Shown::cards) {
     content_ = content;  // the deck has its own header
   } else {
-    content_ = new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction()));
+    content_ =
+        new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction()));
   }
   layout()->addWidget(content_);
 }

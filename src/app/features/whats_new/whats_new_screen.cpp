@@ -1,12 +1,12 @@
 #include "app/features/whats_new/whats_new_screen.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QVBoxLayout>
-#include <QCoreApplication>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <coroutine>
 #include <memory>
 #include <utility>
@@ -34,8 +34,8 @@ class InkButton : public widgets::StyledText {
     ui::setAccessibleRole(this, QAccessible::Button);
     setFocusPolicy(Qt::StrongFocus);
     setPadding(QMarginsF(16, 14, 16, 14));
-    setOptions({.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
-                .align = Qt::AlignHCenter});
+    setOptions(
+        {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
     setMinimumHeight(50);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
@@ -43,8 +43,7 @@ class InkButton : public widgets::StyledText {
     setAccessibleName(label);
     setBuild([label](const core::Ql& q) {
       return QList<widgets::Span>{
-          {label, ui::TextStyle{.pixelSize = 16, .weight = 700, .lineHeight = 1.3,
-                                .color = q.bg}}};
+          {label, ui::TextStyle{.pixelSize = 16, .weight = 700, .lineHeight = 1.3, .color = q.bg}}};
     });
   }
   int heightForWidth(int w) const override { return std::max(50, StyledText::heightForWidth(w)); }
@@ -118,7 +117,9 @@ void popIfPossible() {
 
 WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QString> title,
                                std::function<void()> onDone, QWidget* parent)
-    : QWidget(parent), items_(std::move(items)), onDone_(std::move(onDone)),
+    : QWidget(parent),
+      items_(std::move(items)),
+      onDone_(std::move(onDone)),
       onClose_(popIfPossible) {
   setObjectName(QStringLiteral("whats-new"));
   const l10n::L& l = l10n::L::of(this);
@@ -145,11 +146,10 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
   skip->setAccessibleName(l.whatsNewSkip());
   skip->setFocusPolicy(Qt::StrongFocus);
   skip->setPadding(QMarginsF(12, 12, 12, 12));
-  skip->setOptions({.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
-                    .align = Qt::AlignHCenter});
+  skip->setOptions(
+      {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
   skip->setBuild([t = l.whatsNewSkip()](const core::Ql& q) {
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 14, .weight = 700,
-                                                  .color = q.ink}}};
+    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 14, .weight = 700, .color = q.ink}}};
   });
   skip->setMinimumSize(48, 44);
   skip->setMaximumWidth(180);
@@ -196,7 +196,7 @@ void WhatsNewScreen::setIndex(int index) {
   dots_->setCurrent(index);
   const l10n::L& l = l10n::L::of(this);
   static_cast<InkButton*>(next_)->setLabel(index < count() - 1 ? l.whatsNewNext()
-                                                              : l.whatsNewStart());
+                                                               : l.whatsNewStart());
 }
 
 void WhatsNewScreen::next() {
@@ -208,8 +208,10 @@ void WhatsNewScreen::next() {
 }
 
 void WhatsNewScreen::close() {
-  if (onDone_) onDone_();
-  else if (onClose_) onClose_();
+  if (onDone_)
+    onDone_();
+  else if (onClose_)
+    onClose_();
 }
 
 QCoro::Task<void> WhatsNewScreen::open(QWidget* context, QList<data::WhatsNewItem> items) {
