@@ -1,6 +1,7 @@
 #pragma once
-// The accounts notifier in its own container, over the auth client and the fake auth
-// service, with a scripted browser that hands the callback back as an app link.
+// The accounts notifier in the one harness, over the auth client, the fake auth service
+// and a session kept in the preference file, with a scripted browser that hands the
+// callback back as an app link.
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "app/startup/secret_storage.h"
 #include "backend_fixture.h"
 #include "fake_auth.h"
+#include "app_harness.h"
 #include "fake_clock.h"
 #include "platform/prefs/store.h"
 #include "platform/services/link_auth_session.h"
@@ -45,35 +47,31 @@ class ScriptedBrowser final : public services::UrlLauncher {
   services::AppLinks& links_;
 };
 
-class AuthAppTest : public ::testing::Test {
+class AuthAppTest : public ::testing::Test, public testsupport::AppHarness {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.listen());
-    fake.now = [this] { return clock.nowMicros() / 1'000'000; };
-    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
-    store->load();
-    secrets =
-        std::make_unique<startup::SecretStorage>(*store, startup::SecretStorage::Mode::FileOnly);
-    backend::Config config;
-    config.url = server.url();
-    config.anonKey = "anon-key";
-    config.sessionKey = backend::Config::authStorageKey(config.url);
-    client = std::make_unique<backend::Client>(config, secrets.get());
-    auth = std::make_unique<backend::Auth>(*client, secrets.get(), clock);
-    session = std::make_unique<services::LinkAuthSession>(browser, links, clock);
-    dispatcher = std::make_unique<data::LinkDispatcher>(*auth, links);
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::authClientProvider.overrideWithValue(auth.get()),
-        data::browserAuthProvider.overrideWithValue(session.get()),
-        data::clockProvider.overrideWithValue(&clock),
-        data::prefsProvider.overrideWithValue(store.get()),
-        data::dbProvider.overrideWithValue(client.get()),
+    testsupport::HarnessOptions options;
+    options.clock = &clock;
+    options.eventTables = false;
+    options.sessionStorage = [this](prefs::Store& s) {
+      secrets = std::make_unique<startup::SecretStorage>(s, startup::SecretStorage::Mode::FileOnly);
+      return secrets.get();
+    };
+    options.overrides = {
+        data::browserAuthProvider.overrideWith([this](state::Ref&) { return session.get(); }),
         data::signOutHooksProvider.overrideWith([this](state::Ref&) { return hooks; }),
         data::linkExpiredNoticeProvider.overrideWithValue(
             std::function<void()>([this] { ++expiredNotices; })),
-        data::servicesProvider.overrideWithValue(&services),
-    });
-    container->makeDefault();
+    };
+    startHarness(std::move(options));
+    fakeAuth = std::make_unique<fakebackend::FakeAuth>(*fake);
+    fakeAuth->now = [this] { return clock.nowMicros() / 1'000'000; };
+    session = std::make_unique<services::LinkAuthSession>(browser, links, clock);
+    dispatcher = std::make_unique<data::LinkDispatcher>(*auth, links);
+  }
+  void TearDown() override {
+    dispatcher.reset();
+    stopHarness();
   }
 
   data::AuthNotifier& notifier() { return container->notifier(data::authProvider); }
@@ -91,26 +89,19 @@ class AuthAppTest : public ::testing::Test {
   }
 
   void signIn(const QString& email = "ann@example.org") {
-    if (!fake.hasUser(email)) fake.addUser(email, "password-1");
+    if (!fakeAuth->hasUser(email)) fakeAuth->addUser(email, "password-1");
     wait(notifier().signInWithEmail(email, "password-1"));
   }
 
-  QTemporaryDir dir;
-  fakebackend::FakeBackend server;
-  fakebackend::FakeAuth fake{server};
   services::FakeClock clock;
-  services::AppLinks links;
-  services::Registry services;
+  services::AppLinks& links = services.appLinks();
   ScriptedBrowser browser{links};
-  std::unique_ptr<prefs::Store> store;
+  std::unique_ptr<fakebackend::FakeAuth> fakeAuth;
   std::unique_ptr<startup::SecretStorage> secrets;
-  std::unique_ptr<backend::Client> client;
-  std::unique_ptr<backend::Auth> auth;
   std::unique_ptr<services::LinkAuthSession> session;
   std::unique_ptr<data::LinkDispatcher> dispatcher;
   std::vector<data::SignOutHook> hooks;
   int expiredNotices = 0;
-  std::unique_ptr<state::Container> container;
 };
 
 }  // namespace authapp

@@ -19,8 +19,8 @@ TEST_F(AuthAppTest, StartsFromTheKeptSessionAndTheGuestPreference) {
 }
 
 TEST_F(AuthAppTest, EmailSignInAndItsFailures) {
-  fake.addUser("ann@example.org", "password-1");
-  fake.addUser("new@example.org", "password-1", /*confirmed=*/false);
+  fakeAuth->addUser("ann@example.org", "password-1");
+  fakeAuth->addUser("new@example.org", "password-1", /*confirmed=*/false);
   const struct {
     const char* email;
     const char* password;
@@ -35,14 +35,14 @@ TEST_F(AuthAppTest, EmailSignInAndItsFailures) {
   EXPECT_FALSE(current().user.has_value());
 
   wait(notifier().signInWithEmail("  ann@example.org ", "password-1"));
-  EXPECT_EQ(server.requestsTo("/auth/v1/token").last().json()["email"], "ann@example.org");
+  EXPECT_EQ(fake->requestsTo("/auth/v1/token").last().json()["email"], "ann@example.org");
   ASSERT_TRUE(current().user.has_value());
   EXPECT_EQ(current().user->email, "ann@example.org");
   EXPECT_FALSE(current().recovery);
 }
 
 TEST_F(AuthAppTest, SignUpResendAndAnExistingAddress) {
-  fake.addUser("ann@example.org", "password-1");
+  fakeAuth->addUser("ann@example.org", "password-1");
   const data::AuthFailure exists =
       failure(notifier().signUpWithEmail("ann@example.org", "password-9"));
   EXPECT_EQ(exists.kind(), AuthFail::userExists);
@@ -51,34 +51,34 @@ TEST_F(AuthAppTest, SignUpResendAndAnExistingAddress) {
             AuthFail::weakPassword);
 
   wait(notifier().signUpWithEmail(" bob@example.org", "password-9"));
-  const Json body = server.requestsTo("/auth/v1/signup").last().json();
+  const Json body = fake->requestsTo("/auth/v1/signup").last().json();
   EXPECT_EQ(body, (Json{{"email", "bob@example.org"}, {"password", "password-9"}}));
   EXPECT_FALSE(current().user.has_value());  // confirmation first
 
   wait(notifier().resendVerification(" bob@example.org "));
-  EXPECT_EQ(fake.resendCount("bob@example.org"), 1);
+  EXPECT_EQ(fakeAuth->resendCount("bob@example.org"), 1);
 
   fakebackend::ScriptedAnswer limited;
   limited.status = 429;
   limited.body = {{"code", 429},
                   {"error_code", "over_email_send_rate_limit"},
                   {"msg", "email rate limit exceeded"}};
-  server.script("POST", "/auth/v1/resend", limited);
+  fake->script("POST", "/auth/v1/resend", limited);
   EXPECT_EQ(failure(notifier().resendVerification("bob@example.org")).kind(), AuthFail::generic);
-  server.dropNext(2);
+  fake->dropNext(2);
   EXPECT_EQ(failure(notifier().resendVerification("bob@example.org")).kind(), AuthFail::network);
 }
 
 TEST_F(AuthAppTest, ResetLinkLeadsToRecoveryThenANewPassword) {
-  fake.addUser("ann@example.org", "password-1");
+  fakeAuth->addUser("ann@example.org", "password-1");
   wait(notifier().resetPassword(" ann@example.org "));
-  const auto sent = server.requestsTo("/auth/v1/recover").last();
+  const auto sent = fake->requestsTo("/auth/v1/recover").last();
   EXPECT_EQ(sent.queryValue("redirect_to"), "quillet://login-callback");
   EXPECT_EQ(sent.json()["email"], "ann@example.org");
 
   // The mail's link reaches the app from the browser.
   QSignalSpy changes(auth.get(), &backend::Auth::authStateChange);
-  links.deliver(fake.lastResetLink("ann@example.org").value());
+  links.deliver(fakeAuth->lastResetLink("ann@example.org").value());
   ASSERT_TRUE(changes.wait(5000));
   EXPECT_TRUE(current().recovery);
   EXPECT_FALSE(current().guest);
@@ -87,24 +87,24 @@ TEST_F(AuthAppTest, ResetLinkLeadsToRecoveryThenANewPassword) {
   wait(notifier().updatePassword("password-2"));
   EXPECT_FALSE(current().recovery);
   EXPECT_TRUE(current().user.has_value());
-  EXPECT_EQ(fake.passwordOf("ann@example.org"), "password-2");
+  EXPECT_EQ(fakeAuth->passwordOf("ann@example.org"), "password-2");
 }
 
 TEST_F(AuthAppTest, NewPasswordFailures) {
   signIn();
   EXPECT_EQ(failure(notifier().updatePassword("password-1")).kind(), AuthFail::samePassword);
-  fake.expireAccessTokens();  // the server no longer takes the session
+  fakeAuth->expireAccessTokens();  // the server no longer takes the session
   const data::AuthFailure refused = failure(notifier().updatePassword("password-2"));
   EXPECT_EQ(refused.kind(), AuthFail::sessionExpired);
   EXPECT_TRUE(refused.cause().toString().contains("401"));  // what the screen checks
 }
 
 TEST_F(AuthAppTest, ExpiredOrStaleLinksShowTheNoticeAndKeepTheState) {
-  fake.addUser("ann@example.org", "password-1");
+  fakeAuth->addUser("ann@example.org", "password-1");
   wait(notifier().resetPassword("ann@example.org"));
-  fake.expireCodes();
+  fakeAuth->expireCodes();
   QSignalSpy failed(auth.get(), &backend::Auth::linkFailed);
-  links.deliver(fake.lastResetLink("ann@example.org").value());
+  links.deliver(fakeAuth->lastResetLink("ann@example.org").value());
   ASSERT_TRUE(failed.wait(5000));
   links.deliver(QUrl("quillet://login-callback?code=never-asked-for"));
   EXPECT_EQ(expiredNotices, 2);
@@ -122,7 +122,7 @@ TEST_F(AuthAppTest, GuestModeAndAServiceSignOut) {
   EXPECT_TRUE(current().user.has_value());
 
   // The client gives up the session by itself (refresh refused): back to guest.
-  fake.revokeRefreshTokens();
+  fakeAuth->revokeRefreshTokens();
   QSignalSpy changes(auth.get(), &backend::Auth::authStateChange);
   clock.advance(3600 * 1000);
   ASSERT_TRUE(changes.wait(5000));
@@ -139,7 +139,7 @@ TEST_F(AuthAppTest, LinksBesideSignInGoToTheShell) {
   links.deliver(QUrl("quillet://login-callback#access_token=a&refresh_token=b"));
   EXPECT_EQ(shell, (QList<QUrl>{QUrl("quillet://open/ranking"), QUrl("quillet://event/abc")}));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(server.requestsTo("/auth/v1/token").isEmpty());
+  EXPECT_TRUE(fake->requestsTo("/auth/v1/token").isEmpty());
 }
 
 }  // namespace

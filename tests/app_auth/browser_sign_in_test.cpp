@@ -9,7 +9,7 @@ namespace {
 QUrlQuery queryOf(const QUrl& url) { return QUrlQuery(url); }
 
 TEST_F(AuthAppTest, GoogleAndKakaoSignInWithPkce) {
-  browser.answer = [this](const QUrl& start) { return fake.authorize(start, "gina@example.org"); };
+  browser.answer = [this](const QUrl& start) { return fakeAuth->authorize(start, "gina@example.org"); };
   wait(notifier().signInWithGoogle());
   ASSERT_TRUE(current().user.has_value());
   EXPECT_EQ(current().user->email, "gina@example.org");
@@ -17,11 +17,11 @@ TEST_F(AuthAppTest, GoogleAndKakaoSignInWithPkce) {
   EXPECT_EQ(google.queryItemValue("provider"), "google");
   EXPECT_EQ(google.queryItemValue("prompt"), "select_account");
   EXPECT_EQ(google.queryItemValue("redirect_to", QUrl::FullyDecoded), "quillet://oauth");
-  const auto exchange = server.requestsTo("/auth/v1/token").last();
+  const auto exchange = fake->requestsTo("/auth/v1/token").last();
   EXPECT_EQ(exchange.queryValue("grant_type"), "pkce");
 
   wait(notifier().signOut());
-  browser.answer = [this](const QUrl& start) { return fake.authorize(start, "kim@example.org"); };
+  browser.answer = [this](const QUrl& start) { return fakeAuth->authorize(start, "kim@example.org"); };
   wait(notifier().signInWithKakao());
   EXPECT_EQ(current().user->email, "kim@example.org");
   const QUrlQuery kakao = queryOf(browser.opened.last());
@@ -49,7 +49,7 @@ TEST_F(AuthAppTest, OAuthCallbacksWithoutACode) {
     EXPECT_EQ(f.cause().toString(), c.cause) << c.callback;
     EXPECT_FALSE(auth->hasPendingFlow(backend::AuthFlow::oauth)) << c.callback;
   }
-  EXPECT_TRUE(server.requestsTo("/auth/v1/token").isEmpty());
+  EXPECT_TRUE(fake->requestsTo("/auth/v1/token").isEmpty());
 }
 
 TEST_F(AuthAppTest, CancelAndTheTenMinuteLimit) {
@@ -95,7 +95,7 @@ TEST_F(AuthAppTest, NaverNeedsItsOwnStateAndAToken) {
       return back;
     };
   };
-  const QString token = fake.issueRefreshToken("nara@example.org");
+  const QString token = fakeAuth->issueRefreshToken("nara@example.org");
   const struct {
     const char* name;
     std::function<QString(const QString&)> fragment;
@@ -119,13 +119,13 @@ TEST_F(AuthAppTest, NaverNeedsItsOwnStateAndAToken) {
     EXPECT_EQ(data::authFailName(f.kind()), data::authFailName(c.kind)) << c.name;
     EXPECT_EQ(f.cause().toString(), c.cause) << c.name;
   }
-  EXPECT_TRUE(server.requestsTo("/auth/v1/token").isEmpty());  // no token was tried
+  EXPECT_TRUE(fake->requestsTo("/auth/v1/token").isEmpty());  // no token was tried
 
   naver([&](const QString& s) { return "state=" + s + "&refresh_token=" + token; });
   wait(notifier().signInWithNaver());
   EXPECT_EQ(current().user->email, "nara@example.org");
   const QUrl start = browser.opened.last();
-  EXPECT_EQ(start.toString(QUrl::RemoveQuery), server.url() + "/functions/v1/naver-auth");
+  EXPECT_EQ(start.toString(QUrl::RemoveQuery), fake->url() + "/functions/v1/naver-auth");
   EXPECT_EQ(QUrlQuery(start).queryItemValue("start"), "1");
   QRegularExpression hex("^[0-9a-f]{24}$");
   for (const QString& s : states) EXPECT_TRUE(hex.match(s).hasMatch()) << s.toStdString();

@@ -12,7 +12,7 @@ namespace {
 
 TEST_F(AuthAppTest, ForgetKeyRevokesAStoredKeyAndTellsTheWidgetChannel) {
   QStringList calls;
-  server.onRpc("widget_key_revoke", [&](const Json& params, const fakebackend::Request&) {
+  fake->onRpc("widget_key_revoke", [&](const Json& params, const fakebackend::Request&) {
     calls << "revoke " + QString::fromStdString(params.value("p_key", ""));
     return Json();
   });
@@ -28,7 +28,7 @@ TEST_F(AuthAppTest, ForgetKeyRevokesAStoredKeyAndTellsTheWidgetChannel) {
 
   // No key, offline, no host side: nothing to revoke, and it still completes.
   calls.clear();
-  server.dropNext(2);
+  fake->dropNext(2);
   services::ChannelRegistry empty;
   wait(core::HomeWidgets::forgetKey(*store, data::AccountRepo(*client), empty));
   EXPECT_TRUE(calls.isEmpty());

@@ -114,11 +114,11 @@ TEST_F(ScreenTest, EmailFormChecksLocallyFirst) {
   type("confirm-field", "other-one");
   click("email-submit");
   EXPECT_EQ(toastText(), l.errPasswordMismatch());
-  EXPECT_TRUE(server.requests().isEmpty());
+  EXPECT_TRUE(fake->requests().isEmpty());
 }
 
 TEST_F(ScreenTest, UnconfirmedSignInOffersTheResendButton) {
-  fake.addUser("new@example.org", "password-1", /*confirmed=*/false);
+  fakeAuth->addUser("new@example.org", "password-1", /*confirmed=*/false);
   show<auth::EmailAuthScreen>();
   type("email-field", "  new@example.org ");
   type("password-field", "password-1");
@@ -131,12 +131,12 @@ TEST_F(ScreenTest, UnconfirmedSignInOffersTheResendButton) {
   click("email-mode");
   EXPECT_TRUE(child<QPushButton>("email-resend")->isVisible());
   click("email-resend");
-  settle([&] { return fake.resendCount("new@example.org") == 1; });
-  EXPECT_EQ(fake.resendCount("new@example.org"), 1);
+  settle([&] { return fakeAuth->resendCount("new@example.org") == 1; });
+  EXPECT_EQ(fakeAuth->resendCount("new@example.org"), 1);
 }
 
 TEST_F(ScreenTest, SignInGoesHome) {
-  fake.addUser("ann@example.org", "password-1");
+  fakeAuth->addUser("ann@example.org", "password-1");
   show<auth::EmailAuthScreen>();
   type("email-field", "ann@example.org");
   type("password-field", "password-1");
@@ -147,7 +147,7 @@ TEST_F(ScreenTest, SignInGoesHome) {
 }
 
 TEST_F(ScreenTest, ResetClosesAfterTheMessage) {
-  fake.addUser("ann@example.org", "password-1");
+  fakeAuth->addUser("ann@example.org", "password-1");
   show<auth::ResetPasswordScreen>();
   type("email-field", "ann@example.org ");
   click("reset-send");
@@ -166,7 +166,7 @@ TEST_F(ScreenTest, NewPasswordKeepsAReusedOneAndLeavesARefusedSession) {
   EXPECT_EQ(toastText(), l10n::L::of().errSamePassword());
   EXPECT_TRUE(moves.isEmpty());
 
-  fake.expireAccessTokens();
+  fakeAuth->expireAccessTokens();
   type("password-field", "password-2");
   type("confirm-field", "password-2");
   click("new-password-ok");

@@ -56,7 +56,7 @@ TEST_F(AuthAppTest, SignOutGoesOnThreeSecondsAfterAHookHangs) {
   EXPECT_FALSE(store->contains("recall_query"));
   EXPECT_EQ(store->getBool("guest"), false);
   EXPECT_FALSE(store->contains(client->config().sessionKey));
-  EXPECT_EQ(server.lastRequest()->path, "/auth/v1/logout");
+  EXPECT_EQ(fake->lastRequest()->path, "/auth/v1/logout");
 }
 
 TEST_F(AuthAppTest, DeletionByItsAnswer) {
@@ -69,7 +69,7 @@ TEST_F(AuthAppTest, DeletionByItsAnswer) {
     fakebackend::ScriptedAnswer a;
     a.status = c.status;
     a.body = c.status == 204 ? Json() : Json{{"error", "internal"}};
-    server.script("POST", "/functions/v1/delete-account", a);
+    fake->script("POST", "/functions/v1/delete-account", a);
     const data::AuthFailure f = failure(notifier().deleteAccount());
     EXPECT_EQ(f.kind(), c.kind) << c.status;
     if (c.status == 204) {
@@ -79,8 +79,8 @@ TEST_F(AuthAppTest, DeletionByItsAnswer) {
   }
   wait(notifier().deleteAccount());
   EXPECT_FALSE(current().user.has_value());
-  EXPECT_FALSE(fake.hasUser("ann@example.org"));
-  const auto call = server.requestsTo("/functions/v1/delete-account").last();
+  EXPECT_FALSE(fakeAuth->hasUser("ann@example.org"));
+  const auto call = fake->requestsTo("/functions/v1/delete-account").last();
   EXPECT_TRUE(call.body.isEmpty());
   EXPECT_TRUE(call.header("authorization").startsWith("Bearer access-"));
 }

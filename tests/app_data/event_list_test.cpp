@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "provider_fixture.h"
+#include "app/data/providers.h"
+#include "repo_fixture.h"
 #include "qt_print.h"
 
 using namespace testdata;
@@ -11,7 +12,7 @@ using data::Json;
 
 namespace {
 
-class EventListTest : public ::testing::Test, public ProviderFixture {
+class EventListTest : public ::testing::Test, public RepoFixture {
  protected:
   // `count` concluded events 1..count, all in KR.
   void seed(int count) {
@@ -22,10 +23,10 @@ class EventListTest : public ::testing::Test, public ProviderFixture {
     });
   }
   data::EventPage page(const QString& kind) {
-    return run(container.future(data::eventListProvider(kind)));
+    return run(container->future(data::eventListProvider(kind)));
   }
   data::EventListNotifier& list(const QString& kind) {
-    return container.notifier(data::eventListProvider(kind));
+    return container->notifier(data::eventListProvider(kind));
   }
 };
 
@@ -37,8 +38,8 @@ TEST_F(EventListTest, PageSizeByLanguage) {
   for (const auto& [lang, available, loaded, more] : cases) {
     setContent(lang, "KR");
     seed(available);
-    auto sub = container.listen(data::eventListProvider("concluded"), [](const auto&) {});
-    container.invalidate(data::eventListProvider("concluded"));
+    auto sub = container->listen(data::eventListProvider("concluded"), [](const auto&) {});
+    container->invalidate(data::eventListProvider("concluded"));
     const auto p = page("concluded");
     EXPECT_EQ(p.loaded.size(), loaded) << lang << available;
     EXPECT_EQ(p.hasMore, more) << lang << available;
@@ -57,7 +58,7 @@ TEST_F(EventListTest, DuplicatesDroppedAndOffsetsCountLoaded) {
     rows.erase(rows.begin() + std::min<int>(lim, int(rows.size())), rows.end());
     return rows;
   });
-  auto sub = container.listen(data::eventListProvider("concluded"), [](const auto&) {});
+  auto sub = container->listen(data::eventListProvider("concluded"), [](const auto&) {});
   page("concluded");
   run(list("concluded").loadMore());
   auto p = page("concluded");
@@ -73,7 +74,7 @@ TEST_F(EventListTest, DuplicatesDroppedAndOffsetsCountLoaded) {
 TEST_F(EventListTest, FailedPageRetriesOnlyByButton) {
   setContent("en", "KR");
   seed(60);
-  auto sub = container.listen(data::eventListProvider("concluded"), [](const auto&) {});
+  auto sub = container->listen(data::eventListProvider("concluded"), [](const auto&) {});
   page("concluded");
   fake->script("POST", "/rest/v1/rpc/recently_concluded",
                {.status = 500, .body = Json{{"message", "down"}}});
@@ -94,13 +95,13 @@ TEST_F(EventListTest, FailedPageRetriesOnlyByButton) {
 TEST_F(EventListTest, ScopeChangeDropsTheLatePage) {
   setContent("en", "KR");
   seed(60);
-  auto sub = container.listen(data::eventListProvider("concluded"), [](const auto&) {});
+  auto sub = container->listen(data::eventListProvider("concluded"), [](const auto&) {});
   page("concluded");
   fake->script("POST", "/rest/v1/rpc/recently_concluded", {.body = Json::array(), .delayMs = 200});
   auto late = list("concluded").loadMore();
   ASSERT_TRUE(spinUntil([&] { return calls("/rest/v1/rpc/recently_concluded").size() == 2; }));
-  EXPECT_TRUE(container.read(data::eventListProvider("concluded")).value().loadingMore);
-  container.notifier(data::scopeProvider).set(data::Scope::world);
+  EXPECT_TRUE(container->read(data::eventListProvider("concluded")).value().loadingMore);
+  container->notifier(data::scopeProvider).set(data::Scope::world);
   run(std::move(late));
   const auto p = page("concluded");
   EXPECT_EQ(p.loaded.size(), 20);  // rebuilt from the first page; the late answer dropped
@@ -110,14 +111,14 @@ TEST_F(EventListTest, ScopeChangeDropsTheLatePage) {
 
 TEST_F(EventListTest, UnknownKindsAreEmptyWithoutRequest) {
   for (const char* kind : {"all", "cat:weather", "cat:", "cat:sports&x=1"}) {
-    auto sub = container.listen(data::eventListProvider(kind), [](const auto&) {});
+    auto sub = container->listen(data::eventListProvider(kind), [](const auto&) {});
     const auto p = page(kind);
     EXPECT_TRUE(p.loaded.isEmpty()) << kind;
     EXPECT_FALSE(p.hasMore) << kind;
   }
   EXPECT_TRUE(fake->requests().isEmpty());
 
-  auto sub = container.listen(data::eventListProvider("cat:sports"), [](const auto&) {});
+  auto sub = container->listen(data::eventListProvider("cat:sports"), [](const auto&) {});
   page("cat:sports");
   EXPECT_EQ(calls("/rest/v1/events").last().queryValue("category"), "eq.sports");
   EXPECT_EQ(calls("/rest/v1/events").last().queryValue("limit"), "30");

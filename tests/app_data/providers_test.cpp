@@ -1,7 +1,8 @@
 // What the list providers watch and read, and the reader's remembered filters.
 #include <gtest/gtest.h>
 
-#include "provider_fixture.h"
+#include "app/data/providers.h"
+#include "repo_fixture.h"
 #include "qt_print.h"
 
 using namespace testdata;
@@ -9,7 +10,7 @@ using data::Json;
 
 namespace {
 
-class ProvidersTest : public ::testing::Test, public ProviderFixture {};
+class ProvidersTest : public ::testing::Test, public RepoFixture {};
 
 Json rankRows(int n) {
   Json rows = Json::array();
@@ -24,18 +25,18 @@ Json rankRows(int n) {
 }  // namespace
 
 TEST_F(ProvidersTest, ScopeAndPeriodFromPreferences) {
-  EXPECT_EQ(container.read(data::scopeProvider), data::Scope::home);
-  run(store.setString("rankPeriod", "decade"));
-  EXPECT_EQ(container.read(data::rankPeriodProvider), data::RankPeriod::live);
+  EXPECT_EQ(container->read(data::scopeProvider), data::Scope::home);
+  run(store->setString("rankPeriod", "decade"));
+  EXPECT_EQ(container->read(data::rankPeriodProvider), data::RankPeriod::live);
 
   int heard = 0;
-  auto sub = container.listen(data::scopeProvider, [&](data::Scope) { ++heard; });
-  container.notifier(data::scopeProvider).set(data::Scope::world);
-  container.notifier(data::scopeProvider).set(data::Scope::world);
+  auto sub = container->listen(data::scopeProvider, [&](data::Scope) { ++heard; });
+  container->notifier(data::scopeProvider).set(data::Scope::world);
+  container->notifier(data::scopeProvider).set(data::Scope::world);
   EXPECT_EQ(heard, 1);
-  EXPECT_EQ(store.getString("scope"), QString("world"));
-  container.notifier(data::rankPeriodProvider).set(data::RankPeriod::year);
-  EXPECT_EQ(store.getString("rankPeriod"), QString("year"));
+  EXPECT_EQ(store->getString("scope"), QString("world"));
+  container->notifier(data::rankPeriodProvider).set(data::RankPeriod::year);
+  EXPECT_EQ(store->getString("rankPeriod"), QString("year"));
 }
 
 TEST_F(ProvidersTest, ContentKeyChangesRefetch) {
@@ -44,15 +45,15 @@ TEST_F(ProvidersTest, ContentKeyChangesRefetch) {
     ++count;
     return Json::array();
   });
-  auto sub = container.listen(data::homeRankingProvider, [](const auto&) {});
-  run(container.future(data::homeRankingProvider));
+  auto sub = container->listen(data::homeRankingProvider, [](const auto&) {});
+  run(container->future(data::homeRankingProvider));
   EXPECT_EQ(count, 1);
-  EXPECT_EQ(container.read(data::contentKeyProvider), "ko|KR");
+  EXPECT_EQ(container->read(data::contentKeyProvider), "ko|KR");
 
   setContent("ko", "KR");  // the same settings (a theme change): nothing refetches
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(container.read(data::homeRankingProvider).isLoading());
+  EXPECT_FALSE(container->read(data::homeRankingProvider).isLoading());
   EXPECT_EQ(count, 1);
 
   setContent("en", "KR");
@@ -69,8 +70,8 @@ TEST_F(ProvidersTest, HomeLeadKeepsRankingOrderOfFirstEight) {
   for (int i = 12; i >= 1; --i)
     if (i != 4) rows.push_back(eventRow(i));  // backend order reversed, one event gone
   fake->setRows("events", rows);
-  auto sub = container.listen(data::homeLeadProvider, [](const auto&) {});
-  const auto lead = run(container.future(data::homeLeadProvider));
+  auto sub = container->listen(data::homeLeadProvider, [](const auto&) {});
+  const auto lead = run(container->future(data::homeLeadProvider));
   QStringList ids;
   for (const auto& e : lead) ids << e.id;
   EXPECT_EQ(ids, QStringList({uid(1), uid(2), uid(3), uid(5), uid(6), uid(7), uid(8)}));
@@ -80,8 +81,8 @@ TEST_F(ProvidersTest, HomeLeadKeepsRankingOrderOfFirstEight) {
 TEST_F(ProvidersTest, RowLimitFollowsLanguage) {
   fake->onRpc("recently_concluded",
               [](const Json&, const fakebackend::Request&) { return Json::array(); });
-  auto sub = container.listen(data::concludedProvider, [](const auto&) {});
-  run(container.future(data::concludedProvider));
+  auto sub = container->listen(data::concludedProvider, [](const auto&) {});
+  run(container->future(data::concludedProvider));
   EXPECT_EQ(calls("/rest/v1/rpc/recently_concluded").last().json()["lim"], 12);
   setContent("de", "DE");
   ASSERT_TRUE(spinUntil([&] { return calls("/rest/v1/rpc/recently_concluded").size() == 2; }));
@@ -89,18 +90,18 @@ TEST_F(ProvidersTest, RowLimitFollowsLanguage) {
 }
 
 TEST_F(ProvidersTest, FlowDatesProvider) {
-  auto empty = container.listen(data::flowDatesProvider(""), [](const auto&) {});
-  EXPECT_TRUE(run(container.future(data::flowDatesProvider(""))).isEmpty());
+  auto empty = container->listen(data::flowDatesProvider(""), [](const auto&) {});
+  EXPECT_TRUE(run(container->future(data::flowDatesProvider(""))).isEmpty());
   EXPECT_TRUE(fake->requests().isEmpty());
 
   fake->script("GET", "/rest/v1/events", {.status = 500, .body = Json{{"message", "down"}}});
   const QString key = data::flowKey({uid(2), uid(1)});
-  auto sub = container.listen(data::flowDatesProvider(key), [](const auto&) {});
-  EXPECT_TRUE(run(container.future(data::flowDatesProvider(key))).isEmpty());
+  auto sub = container->listen(data::flowDatesProvider(key), [](const auto&) {});
+  EXPECT_TRUE(run(container->future(data::flowDatesProvider(key))).isEmpty());
   EXPECT_EQ(fake->requests().size(), 1);
 }
 
 TEST_F(ProvidersTest, EventProviderFailsForMissingEvent) {
-  auto sub = container.listen(data::eventProvider(uid(1)), [](const auto&) {});
-  EXPECT_THROW(run(container.future(data::eventProvider(uid(1)))), data::NotFound);
+  auto sub = container->listen(data::eventProvider(uid(1)), [](const auto&) {});
+  EXPECT_THROW(run(container->future(data::eventProvider(uid(1)))), data::NotFound);
 }

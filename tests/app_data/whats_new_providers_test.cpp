@@ -3,7 +3,8 @@
 
 #include "app/data/series_provider.h"
 #include "app/data/whats_new.h"
-#include "provider_fixture.h"
+#include "app/data/providers.h"
+#include "repo_fixture.h"
 #include "qt_print.h"
 
 using namespace testdata;
@@ -11,15 +12,12 @@ using data::Json;
 
 namespace {
 
-class WhatsNewProvidersTest : public ::testing::Test, public ProviderFixture {
+class WhatsNewProvidersTest : public ::testing::Test, public RepoFixture {
  protected:
   void useVersion(const char* running) {
     // A fresh container per version, since the api provider is built from the version.
-    fresh = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::dbProvider.overrideWithValue(client.get()),
-        data::prefsProvider.overrideWithValue(&store),
-        data::clockProvider.overrideWithValue(&clock),
-        data::whatsNewApiProvider.overrideWithValue(data::WhatsNewApi(client.get(), running))});
+    fresh = makeContainer(
+        {data::whatsNewApiProvider.overrideWithValue(data::WhatsNewApi(client.get(), running))});
   }
   Json card(const char* version, int pos, const char* title, bool published = true) {
     return {
@@ -32,24 +30,24 @@ class WhatsNewProvidersTest : public ::testing::Test, public ProviderFixture {
 }  // namespace
 
 TEST_F(WhatsNewProvidersTest, Markers) {
-  run(data::WhatsNew::markInstall(store, "1.4.2+17", false));
-  EXPECT_EQ(store.getString("whats_new.seen"), QString("1.4.2"));
-  EXPECT_TRUE(data::WhatsNew::tourPending(store));
-  run(data::WhatsNew::markInstall(store, "1.5.0", false));  // already set: untouched
-  EXPECT_EQ(store.getString("whats_new.seen"), QString("1.4.2"));
-  EXPECT_FALSE(data::WhatsNew::pending(store, "1.4.2+18"));
-  EXPECT_TRUE(data::WhatsNew::pending(store, "1.5.0"));
-  run(data::WhatsNew::markInstall(store, "1.5.0", true));
-  EXPECT_FALSE(data::WhatsNew::tourPending(store));
+  run(data::WhatsNew::markInstall(*store, "1.4.2+17", false));
+  EXPECT_EQ(store->getString("whats_new.seen"), QString("1.4.2"));
+  EXPECT_TRUE(data::WhatsNew::tourPending(*store));
+  run(data::WhatsNew::markInstall(*store, "1.5.0", false));  // already set: untouched
+  EXPECT_EQ(store->getString("whats_new.seen"), QString("1.4.2"));
+  EXPECT_FALSE(data::WhatsNew::pending(*store, "1.4.2+18"));
+  EXPECT_TRUE(data::WhatsNew::pending(*store, "1.5.0"));
+  run(data::WhatsNew::markInstall(*store, "1.5.0", true));
+  EXPECT_FALSE(data::WhatsNew::tourPending(*store));
 }
 
 TEST_F(WhatsNewProvidersTest, PendingWithoutCardsMarksTheVersionSeen) {
   fake->setRows("whats_new", Json::array({card("1.4.0", 1, "old")}));
-  run(store.setString("whats_new.seen", "1.4.0"));
+  run(store->setString("whats_new.seen", "1.4.0"));
   useVersion("1.5.1");
   auto sub = fresh->listen(data::whatsNewPendingProvider, [](const auto&) {});
   EXPECT_TRUE(run(fresh->future(data::whatsNewPendingProvider)).isEmpty());
-  EXPECT_EQ(store.getString("whats_new.seen"), QString("1.5.1"));
+  EXPECT_EQ(store->getString("whats_new.seen"), QString("1.5.1"));
   const auto q = calls("/rest/v1/whats_new").last();
   EXPECT_EQ(q.queryValue("version"), "eq.1.5.1");
   EXPECT_EQ(q.queryValue("order"), "pos.desc.nullslast");
@@ -58,13 +56,13 @@ TEST_F(WhatsNewProvidersTest, PendingWithoutCardsMarksTheVersionSeen) {
 TEST_F(WhatsNewProvidersTest, PendingCardsInPositionOrder) {
   fake->setRows("whats_new", Json::array({card("2.0.0", 1, "B"), card("2.0.0", 5, "A"),
                                           card("2.0.0", 9, "hidden", false)}));
-  run(store.setString("whats_new.seen", "1.9.0"));
+  run(store->setString("whats_new.seen", "1.9.0"));
   useVersion("2.0.0");
   auto sub = fresh->listen(data::whatsNewPendingProvider, [](const auto&) {});
   const auto items = run(fresh->future(data::whatsNewPendingProvider));
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0].title, "A");
-  EXPECT_EQ(store.getString("whats_new.seen"), QString("1.9.0"));  // the shell marks it
+  EXPECT_EQ(store->getString("whats_new.seen"), QString("1.9.0"));  // the shell marks it
 }
 
 TEST_F(WhatsNewProvidersTest, LatestFallsBackToTheNewestOlderVersion) {
@@ -94,14 +92,14 @@ TEST_F(WhatsNewProvidersTest, SeriesProvider) {
     fake->onRpc("event_series",
                 [reply](const Json&, const fakebackend::Request&) { return reply; });
     auto p = data::eventSeriesProvider(uid(1));
-    auto sub = container.listen(p, [](const auto&) {});
-    container.invalidate(p);
-    EXPECT_EQ(run(container.future(p)).has_value(), some) << reply;
+    auto sub = container->listen(p, [](const auto&) {});
+    container->invalidate(p);
+    EXPECT_EQ(run(container->future(p)).has_value(), some) << reply;
   }
   EXPECT_EQ(calls("/rest/v1/rpc/event_series").last().json(),
             Json({{"p_event", uid(1).toStdString()}}));
   fake->script("POST", "/rest/v1/rpc/event_series", {.drop = true});
   auto p = data::eventSeriesProvider(uid(2));
-  auto sub = container.listen(p, [](const auto&) {});
-  EXPECT_FALSE(run(container.future(p)));
+  auto sub = container->listen(p, [](const auto&) {});
+  EXPECT_FALSE(run(container->future(p)));
 }

@@ -14,7 +14,7 @@
 #include "app/widgets/styled_text.h"
 #include "app/widgets/tagline.h"
 #include "app/widgets/text_scale.h"
-#include "repo_fixture.h"
+#include "repo_fixture.h"  // sample rows
 #include "widget_env.h"
 
 using namespace widgets;
@@ -148,26 +148,20 @@ class EventRowsTest : public EventCardTest {
     Json events = Json::array();
     for (int n : {1, 2}) {
       events.push_back(testdata::eventRow(n));
-      fx.fake->table("timeline_entries")
+      fake->table("timeline_entries")
           .push_back({{"id", testdata::uid(100 + n).toStdString()},
                       {"event_id", testdata::uid(n).toStdString()},
                       {"occurred_on", "2024-03-0" + std::to_string(n)}});
     }
-    fx.fake->setRows("events", events);
-  }
-  std::unique_ptr<state::Container> container() {
-    return std::make_unique<state::Container>(
-        std::vector<state::Override>{data::dbProvider.overrideWithValue(fx.client.get())});
+    fake->setRows("events", events);
   }
   EventRowsArgs args(bool flows) { return {.events = {event(1), event(2)}, .flows = flows}; }
-  testdata::RepoFixture fx;
 };
 
 TEST_F(EventRowsTest, WithoutFlowsNoRequestAndTags) {
-  auto c = container();
-  EventRows rows(args(false), nullptr, c.get());
+  EventRows rows(args(false), nullptr, container.get());
   QApplication::processEvents();
-  EXPECT_TRUE(fx.fake->requests().isEmpty());
+  EXPECT_TRUE(fake->requests().isEmpty());
   ASSERT_EQ(rows.cards().size(), 2);
   for (EventCard* card : rows.cards()) {
     EXPECT_EQ(card->dateLine(), nullptr);
@@ -176,20 +170,18 @@ TEST_F(EventRowsTest, WithoutFlowsNoRequestAndTags) {
 }
 
 TEST_F(EventRowsTest, FlowsArriveInOneRequest) {
-  auto c = container();
-  EventRows rows(args(true), nullptr, c.get());
+  EventRows rows(args(true), nullptr, container.get());
   EXPECT_EQ(rows.cards()[0]->dateLine(), nullptr);  // shown at once, without flows
   ASSERT_TRUE(testdata::spinUntil([&] { return rows.cards()[0]->dateLine() != nullptr; }));
   EXPECT_NE(rows.cards()[1]->dateLine(), nullptr);
-  EXPECT_EQ(fx.calls("/rest/v1/events").size(), 1);
+  EXPECT_EQ(fake->requestsTo("/rest/v1/events").size(), 1);
   EXPECT_EQ(rows.buildCount(), 2);
 }
 
 TEST_F(EventRowsTest, FailedFlowRequestKeepsCardsPlain) {
-  fx.fake->script("GET", "/rest/v1/events", {.status = 500, .body = {{"message", "boom"}}});
-  auto c = container();
-  EventRows rows(args(true), nullptr, c.get());
-  ASSERT_TRUE(testdata::spinUntil([&] { return fx.calls("/rest/v1/events").size() == 1; }));
+  fake->script("GET", "/rest/v1/events", {.status = 500, .body = {{"message", "boom"}}});
+  EventRows rows(args(true), nullptr, container.get());
+  ASSERT_TRUE(testdata::spinUntil([&] { return fake->requestsTo("/rest/v1/events").size() == 1; }));
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   ASSERT_EQ(rows.cards().size(), 2);
   EXPECT_EQ(rows.cards()[0]->dateLine(), nullptr);

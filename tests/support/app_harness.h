@@ -6,6 +6,7 @@
 // container that holds them all, made the default. Stopped in reverse order.
 #include <QApplication>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct HarnessOptions {
   bool eventTables = true;                 // empty event tables and an empty translate answer
   bool recordNavigation = true;            // false: the navigator acts on the router alone
   std::vector<state::Override> overrides;  // after the shared objects': these win
+  // Where the client keeps its session (none: not kept), made over the harness's store.
+  std::function<backend::SessionStorage*(prefs::Store&)> sessionStorage;
 };
 
 struct AppHarness {
@@ -101,15 +104,27 @@ struct AppHarness {
         return std::pair<int, nlohmann::ordered_json>{200, nlohmann::ordered_json::object()};
       });
     }
+    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
+    store->load();
+    backend::SessionStorage* sessions =
+        options.sessionStorage ? options.sessionStorage(*store) : nullptr;
     backend::Config config;
     config.url = fake->url();
     config.anonKey = "anon";
-    client = std::make_unique<backend::Client>(config);
-    store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
-    store->load();
+    if (sessions) config.sessionKey = backend::Config::authStorageKey(config.url);
+    client = std::make_unique<backend::Client>(config, sessions);
     clock = options.clock ? options.clock : &pinned;
-    auth = std::make_unique<backend::Auth>(*client, nullptr, *clock);
+    auth = std::make_unique<backend::Auth>(*client, sessions, *clock);
     navigator = std::make_shared<RecordingNavigator>();
+    recordNavigation = options.recordNavigation;
+    container = makeContainer(std::move(options.overrides));
+    container->makeDefault();
+    container->set(data::contentSettingsProvider, options.content);
+  }
+
+  // A container over the harness's shared objects, `extra` winning (a test that needs a
+  // second one, for example per running version, makes it here).
+  std::unique_ptr<state::Container> makeContainer(std::vector<state::Override> extra = {}) {
     std::vector<state::Override> overrides = {
         data::dbProvider.overrideWithValue(client.get()),
         data::authClientProvider.overrideWithValue(auth.get()),
@@ -121,12 +136,9 @@ struct AppHarness {
           return router;
         }),
     };
-    if (options.recordNavigation)
-      overrides.push_back(core::navigatorProvider.overrideWithValue(navigator));
-    for (state::Override& o : options.overrides) overrides.push_back(std::move(o));
-    container = std::make_unique<state::Container>(std::move(overrides));
-    container->makeDefault();
-    container->set(data::contentSettingsProvider, options.content);
+    if (recordNavigation) overrides.push_back(core::navigatorProvider.overrideWithValue(navigator));
+    for (state::Override& o : extra) overrides.push_back(std::move(o));
+    return std::make_unique<state::Container>(std::move(overrides));
   }
 
   // A router over `config`; navigation goes to it from now on. Its widget is the window.
@@ -159,6 +171,7 @@ struct AppHarness {
   services::Clock* clock = nullptr;
   std::shared_ptr<RecordingNavigator> navigator;
   std::shared_ptr<router::Router> router;
+  bool recordNavigation = true;
   std::unique_ptr<state::Container> container;
 };
 

@@ -7,11 +7,15 @@
 
 namespace testsupport {
 
-// Runs the event loop until done() or `ms` pass; returns done().
+// Runs the event loop until done() or `ms` pass; returns done(). Deferred deletes run too,
+// as they would under exec() (processEvents alone skips them).
 inline bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   return done();
 }
 

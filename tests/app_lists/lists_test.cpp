@@ -137,4 +137,13 @@ TEST_F(ListsTest, CollectionTitlesAndEmptyWithoutSlots) {
   EXPECT_TRUE(all<ads::NativeAdSlot>(&person).isEmpty());
 }
 
+TEST_F(ListsTest, PaintsInEveryLook) {
+  seedShowcase();
+  expectPaintsInEveryLook(
+      "list", [&] { return new lists::EventListScreen("live", nullptr, container.get()); });
+  expectPaintsInEveryLook("tag", [&] {
+    return new lists::CollectionScreen("tag", "tag one", nullptr, container.get());
+  });
+}
+
 }  // namespace

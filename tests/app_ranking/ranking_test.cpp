@@ -160,4 +160,10 @@ TEST_F(RankingTest, FailureAndEmpty) {
   ASSERT_TRUE(spinUntil([&] { return screen.findChild<QWidget*>("empty-note") != nullptr; }));
 }
 
+TEST_F(RankingTest, PaintsInEveryLook) {
+  seedShowcase();
+  expectPaintsInEveryLook("ranking",
+                          [&] { return new ranking::RankingScreen(nullptr, container.get()); });
+}
+
 }  // namespace

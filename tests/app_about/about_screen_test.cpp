@@ -66,5 +66,15 @@ TEST_F(AboutTest, StoreButtonsAndLinks) {
   services.setUrlLauncher(nullptr);
 }
 
+TEST_F(AboutTest, PaintsNarrowAndWide) {
+  useAppLook();
+  for (int w : {699, 1000}) {
+    AboutScreen s;
+    s.resize(w, 900);
+    s.show();
+    expectPaints(&s, QString("about-%1").arg(w));
+  }
+}
+
 }  // namespace
 }  // namespace firstruntest

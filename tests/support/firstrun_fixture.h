@@ -11,8 +11,11 @@
 
 #include "app/data/inputs.h"
 #include "app/l10n/lookup.h"
+#include "app/core/theme.h"
+#include "app/core/theme_fonts.h"
 #include "app_harness.h"
 #include "fake_backend.h"
+#include "grab.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
@@ -29,13 +32,7 @@ inline void turn() {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-// Runs the event loop until the condition holds or 5 s pass.
-inline bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 5000) turn();
-  return done();
-}
+using testsupport::spinUntil;
 // A few event-loop turns with nothing expected (to show that something did not happen).
 inline void settle(int turns = 20) {
   for (int i = 0; i < turns; ++i) turn();
@@ -98,6 +95,16 @@ class Firstrun : public ::testing::Test, public testsupport::AppHarness {
   }
 
   QStringList& pushes() { return pushed(); }
+
+  // Paints something with the app's fonts in the light look; with QUILLET_SHOT_DIR set the
+  // grab is kept for a look by eye. Call before building the widget.
+  static void useAppLook() {
+    core::loadAppFonts();
+    core::Ql::setCurrent(core::Ql::build(core::AppTheme::light));
+  }
+  static void expectPaints(QWidget* w, const QString& name) {
+    EXPECT_TRUE(testsupport::grabShowsSomething(w, name));
+  }
 
   QWidget* window = nullptr;
 };

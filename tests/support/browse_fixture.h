@@ -19,6 +19,7 @@
 #include "app/l10n/lookup.h"
 #include "app_harness.h"
 #include "fake_backend.h"
+#include "grab.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
@@ -114,6 +115,35 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
     browse::setLocalZone(QTimeZone("Asia/Seoul"));
   }
 
+  // A page's worth of every kind of list, so each browsing screen has something to show.
+  void seedShowcase() {
+    QList<FakeEvent> events;
+    const QStringList cats{"society", "politics", "crime", "stock", "sports"};
+    for (int n = 1; n <= 24; ++n)
+      events.append({n,
+                     cats[n % 5],
+                     n % 4 ? QStringLiteral("ongoing") : QStringLiteral("concluded"),
+                     QStringLiteral("A summary that is long enough to lead the page today."),
+                     {n % 3 ? QStringLiteral("KR") : QStringLiteral("US")},
+                     n == 5,
+                     {"tag one"}});
+    setEvents(events);
+    setRanking({{1, 3, true}, {2, std::nullopt, true, true}, {3, 2, true}, {4, 4, true}, {5}});
+    setConcluded({{4, "crime", "concluded"}, {8, "society", "concluded"}});
+    Json days = Json::array();
+    for (int i = 1; i <= 6; ++i)
+      days.push_back({{"event_id", uid(i).toStdString()},
+                      {"title", "Something that happened"},
+                      {"entry_title", "A record of the day"},
+                      {"years_ago", i * 3},
+                      {"exact", i % 2 == 0},
+                      {"memorial", i == 1}});
+    setRpc("on_this_day", days);
+    Json tagRows = Json::array();
+    for (int n = 1; n <= 6; ++n) tagRows.push_back(eventRow({n}));
+    setRpc("events_by_tag", tagRows);
+  }
+
   void TearDown() override {
     QApplication::closeAllWindows();
     settle(100);  // coroutines still running finish while their objects live
@@ -189,6 +219,37 @@ QList<W*> visibleChildren(QWidget* root, const QString& name = {}) {
   for (W* w : root->findChildren<W*>(name))
     if (w->isVisibleTo(root)) out << w;
   return out;
+}
+
+// The screen `make` builds, narrow and wide, light and dark, in Korean, English and Arabic,
+// finishes loading and paints something; with QUILLET_SHOT_DIR set the grabs are kept for a
+// look by eye (not compared).
+inline void expectPaintsInEveryLook(const QString& name, const std::function<QWidget*()>& make) {
+  const struct {
+    const char* lang;
+    Qt::LayoutDirection dir;
+  } langs[] = {{"ko", Qt::LeftToRight}, {"en", Qt::LeftToRight}, {"ar", Qt::RightToLeft}};
+  for (const auto& lang : langs) {
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(lang.lang)));
+    QApplication::setLayoutDirection(lang.dir);
+    for (const core::AppTheme look : {core::AppTheme::light, core::AppTheme::dark}) {
+      core::Ql::setCurrent(core::Ql::build(look));
+      for (const int width : {420, 1100}) {
+        std::unique_ptr<QWidget> w(make());
+        w->setLayoutDirection(lang.dir);
+        w->resize(width, 1400);
+        w->show();
+        const QString shot = QStringLiteral("%1-%2-%3-%4")
+                                 .arg(name, QString::fromLatin1(lang.lang),
+                                      look == core::AppTheme::dark ? "dark" : "light")
+                                 .arg(width);
+        EXPECT_TRUE(spinUntil([&] { return w->findChild<QWidget*>("spinner-row") == nullptr; }))
+            << shot.toStdString();
+        EXPECT_TRUE(testsupport::grabShowsSomething(w.get(), shot));
+      }
+    }
+  }
+  QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace browsetest

@@ -210,4 +210,9 @@ TEST_F(HomeTest, RankBlockRetryAfterFailedReload) {
   }));
 }
 
+TEST_F(HomeTest, PaintsInEveryLook) {
+  seedShowcase();
+  expectPaintsInEveryLook("home", [&] { return new home::HomeScreen(nullptr, container.get()); });
+}
+
 }  // namespace

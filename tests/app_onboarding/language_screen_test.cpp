@@ -99,5 +99,17 @@ TEST_F(LanguageTest, ContinueStoresThePreselectedLanguageAndGoesToLogin) {
   EXPECT_NE(find<QWidget>(window, "login-page"), nullptr);
 }
 
+TEST_F(LanguageTest, PaintsRightToLeftAndComplexScripts) {
+  useAppLook();
+  for (const char* key : {"ar", "hi", "zh_Hant"}) {
+    intl::setPlatformLocaleOverride(intl::Locale::parse("en_US"));
+    LanguageScreen s(false);
+    s.resize(480, 760);
+    s.show();
+    find<LanguageRow>(&s, QString("language-") + key)->activate();
+    expectPaints(&s, QString("language-") + key);
+  }
+}
+
 }  // namespace
 }  // namespace firstruntest

@@ -203,5 +203,16 @@ TEST_F(WhatsNewTest, OpenCoversTheWindowAndCompletesWhenClosed) {
   EXPECT_EQ(find<QWidget>(&host, "whats-new-page"), nullptr);
 }
 
+TEST_F(WhatsNewTest, Paints) {
+  useAppLook();
+  WhatsNewScreen s({{"Follow a story to its end", "We keep recording until it ends.",
+                     "http://127.0.0.1:9/none.png"},
+                    {"Second", "", "http://127.0.0.1:9/none.png"}},
+                   l10n::L::of().tourTitle(), [] {});
+  s.resize(480, 760);
+  s.show();
+  expectPaints(&s, "tour");
+}
+
 }  // namespace
 }  // namespace firstruntest

@@ -169,5 +169,18 @@ TEST_F(RecallTest, FailedSearchReadsAsNotRecorded) {
   EXPECT_EQ(find<QWidget>(s.get(), "recall-start"), nullptr);
 }
 
+TEST_F(RecallTest, PaintsBeforeAndAfterASearch) {
+  useAppLook();
+  fake->setRows("events", Json::array());
+  fake->onRpc("search_events", [](const Json&, const fakebackend::Request&) { return Json::array(); });
+  RecallScreen s;
+  s.resize(600, 760);
+  s.show();
+  expectPaints(&s, "recall-before");
+  s.search(QString("the ferry that sank"));
+  EXPECT_TRUE(spinUntil([&] { return !s.isLoading(); }));
+  expectPaints(&s, "recall-after");
+}
+
 }  // namespace
 }  // namespace firstruntest

@@ -1,5 +1,5 @@
 #pragma once
-// A Repo over a real HTTP client talking to the in-process fake backend.
+// A Repo over a real HTTP client talking to the in-process fake backend, in the one harness.
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/data/repo.h"
+#include "app_harness.h"
 #include "fake_backend.h"
 #include "platform/backend/client.h"
 #include "spin.h"
@@ -80,24 +81,26 @@ T run(QCoro::Task<T> task) {
   }
 }
 
-class RepoFixture {
+// The one harness with a bare Repo over its client, for the data layer's own tests.
+class RepoFixture : public testsupport::AppHarness {
  public:
   RepoFixture() {
-    fake = std::make_unique<fakebackend::FakeBackend>();
-    fake->listen();
-    fake->addEventTables();
-    backend::Config config;
-    config.url = fake->url();
-    config.anonKey = "anon";
-    client = std::make_unique<backend::Client>(config);
+    startHarness();
     repo = std::make_unique<data::Repo>(*client, [this] { return settings; });
+  }
+  ~RepoFixture() {
+    repo.reset();
+    stopHarness();
   }
 
   QList<fakebackend::Request> calls(const QString& path) const { return fake->requestsTo(path); }
 
+  // The providers' content language and country.
+  void setContent(const QString& lang, const QString& country) {
+    container->set(data::contentSettingsProvider, data::ContentSettings{lang, country});
+  }
+
   data::ContentSettings settings{"ko", "KR"};
-  std::unique_ptr<fakebackend::FakeBackend> fake;
-  std::unique_ptr<backend::Client> client;
   std::unique_ptr<data::Repo> repo;
 };
 

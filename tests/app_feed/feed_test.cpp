@@ -175,4 +175,9 @@ TEST_F(FeedTest, ScopeChangeKeepsOnThisDayAndClassics) {
   fake->setDelay(0);
 }
 
+TEST_F(FeedTest, PaintsInEveryLook) {
+  seedShowcase();
+  expectPaintsInEveryLook("feed", [&] { return new feed::FeedScreen(nullptr, container.get()); });
+}
+
 }  // namespace
