@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   registerSampleProcedures(backend, dataDir);
-  // Sign-in for local runs: one confirmed demo account.
+  // Sign-in for local runs: two confirmed sample accounts.
   fakebackend::FakeAuth auth(backend);
   auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));
+  auth.addUser(QStringLiteral("demo2@example.org"), QStringLiteral("demo-password"));
   if (parser.isSet(logOption) && !backend.setLogFile(parser.value(logOption))) {
     std::fprintf(stderr, "devbackend: cannot write %s\n", qPrintable(parser.value(logOption)));
     return 1;
