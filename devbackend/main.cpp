@@ -8,6 +8,7 @@
 #include "fake_auth.h"
 #include "fake_backend.h"
 #include "procedures/sample_procedures.h"
+#include "procedures/tracking_procedures.h"
 
 // The sample cards' pictures are served by the backend itself, so a first run shows them
 // without the internet: "{self}" in an image address stands for this server's address.
@@ -57,9 +58,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   registerSampleProcedures(backend, dataDir);
-  // Sign-in for local runs: one confirmed demo account.
+  // Sign-in for local runs: two confirmed sample accounts, each with its own tracked events.
   fakebackend::FakeAuth auth(backend);
   auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));
+  auth.addUser(QStringLiteral("demo2@example.org"), QStringLiteral("demo-password"));
+  registerTrackingProcedures(backend, auth, dataDir);
   if (parser.isSet(logOption) && !backend.setLogFile(parser.value(logOption))) {
     std::fprintf(stderr, "devbackend: cannot write %s\n", qPrintable(parser.value(logOption)));
     return 1;

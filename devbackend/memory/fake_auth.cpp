@@ -136,6 +136,21 @@ void FakeAuth::expireAccessTokens() {
   for (Access& a : access_) a.expiresAt = now() - 1;
 }
 
+QString FakeAuth::idOf(const QString& email) const {
+  for (const UserRow& u : users_)
+    if (u.email == email) return u.id;
+  return {};
+}
+
+std::optional<QString> FakeAuth::userOf(const Request& r) const {
+  const QString header = r.header("authorization");
+  if (!header.startsWith("Bearer ")) return std::nullopt;
+  const auto it = access_.find(header.mid(7));
+  if (it == access_.end() || it->expiresAt <= now() || !users_.contains(it->userId))
+    return std::nullopt;
+  return it->userId;
+}
+
 FakeAuth::UserRow* FakeAuth::byAccessToken(const Request& r, Answer* failure) {
   const QString header = r.header("authorization");
   const QString tok = header.startsWith("Bearer ") ? header.mid(7) : QString();

@@ -25,6 +25,10 @@ class FakeAuth {
   QString addUser(const QString& email, const QString& password, bool confirmed = true,
                   const QString& provider = "email");
   bool hasUser(const QString& email) const;
+  QString idOf(const QString& email) const;  // empty when there is no such user
+  // The user a request is made for: its bearer token's, while the token is live; none for a
+  // guest (the anonymous key) or a bad or expired token.
+  std::optional<QString> userOf(const Request& r) const;
   QString passwordOf(const QString& email) const;
   void confirm(const QString& email);
 

@@ -6,10 +6,13 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-HttpAnswer postJson(const QString& base, const QString& path, const nlohmann::ordered_json& body) {
+HttpAnswer postJson(const QString& base, const QString& path, const nlohmann::ordered_json& body,
+                    const QString& bearer) {
   QNetworkAccessManager net;
   QNetworkRequest req(QUrl(base + path));
   req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  req.setRawHeader("apikey", "anon");
+  if (!bearer.isEmpty()) req.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
   QNetworkReply* reply = net.post(req, QByteArray::fromStdString(body.dump()));
   QEventLoop loop;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

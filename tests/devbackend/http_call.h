@@ -9,4 +9,6 @@ struct HttpAnswer {
 };
 
 // POSTs `body` as JSON to base + path and waits for the answer (at most 5 s).
-HttpAnswer postJson(const QString& base, const QString& path, const nlohmann::ordered_json& body);
+// `bearer`, when given, is sent as the request's access token (with an anonymous key).
+HttpAnswer postJson(const QString& base, const QString& path, const nlohmann::ordered_json& body,
+                    const QString& bearer = {});
