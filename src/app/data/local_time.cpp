@@ -1,8 +1,8 @@
-#include "app/features/browse_controls/local_time.h"
+#include "app/data/local_time.h"
 
 #include "app/data/clock.h"
 
-namespace browse {
+namespace data {
 namespace {
 std::optional<QTimeZone>& zoneOverride() {
   static std::optional<QTimeZone> z;
@@ -13,9 +13,9 @@ std::optional<QTimeZone>& zoneOverride() {
 QTimeZone localZone() { return zoneOverride().value_or(QTimeZone::systemTimeZone()); }
 void setLocalZone(std::optional<QTimeZone> zone) { zoneOverride() = std::move(zone); }
 
-QDateTime toLocal(data::Instant t) {
+QDateTime toLocal(Instant t) {
   return QDateTime::fromMSecsSinceEpoch(t.micros() / 1000, localZone());
 }
-QDateTime localNow() { return toLocal(data::nowUtc()); }
+QDateTime localNow() { return toLocal(nowUtc()); }
 
-}  // namespace browse
+}  // namespace data

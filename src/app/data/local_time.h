@@ -1,19 +1,19 @@
 #pragma once
-// The device's local clock and time zone as the browsing screens read them; tests pin both
-// (the clock through data::setClock, the zone here).
+// The device's local clock and time zone, where a Part counts in local time; tests pin both
+// (the clock through the clock provider, the zone here), never through TZ.
 #include <QDateTime>
 #include <QTimeZone>
 #include <optional>
 
 #include "app/data/instant.h"
 
-namespace browse {
+namespace data {
 
 QTimeZone localZone();
 // None goes back to the system's zone.
 void setLocalZone(std::optional<QTimeZone> zone);
 
 QDateTime localNow();
-QDateTime toLocal(data::Instant t);
+QDateTime toLocal(Instant t);
 
-}  // namespace browse
+}  // namespace data
