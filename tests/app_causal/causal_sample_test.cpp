@@ -1,7 +1,7 @@
 // The app's causal data against the sample backend's data set.
 #include <gtest/gtest.h>
 
-#include "app/data/causal.h"
+#include "app/data/causal_maps.h"
 #include "app_harness.h"
 #include "procedures/sample_procedures.h"
 #include "repo_fixture.h"
@@ -46,4 +46,25 @@ TEST_F(CausalSampleTest, EventAnalyses) {
   EXPECT_TRUE(titled);
   EXPECT_FALSE(analysis(kSingle));
   EXPECT_FALSE(analysis("6d519672-09dc-500d-99e1-e1a4782b0dd6"));  // no analysis at all
+}
+
+TEST_F(CausalSampleTest, FourMapsWithLinks) {
+  pinned.setNowMicros(QDateTime::currentMSecsSinceEpoch() * 1000);
+  auto sub = container->listen(data::causalMapsProvider, [](const auto&) {});
+  const data::CausalMapsPtr maps = testdata::run(container->future(data::causalMapsProvider));
+  ASSERT_TRUE(maps);
+  for (data::CzPeriod p : {data::CzPeriod::day, data::CzPeriod::week, data::CzPeriod::month}) {
+    const data::MapGraphPtr g = maps->of(p);
+    EXPECT_FALSE(g->edges.empty()) << data::toString(p);
+    EXPECT_FALSE(g->nodes.empty()) << data::toString(p);
+    EXPECT_EQ(g->days, data::periodDays(p));
+  }
+  EXPECT_TRUE(maps->hasToday());
+  EXPECT_GT(maps->full()->edges.size(), maps->of(data::CzPeriod::month)->edges.size());
+  EXPECT_GT(maps->of(data::CzPeriod::week)->backwards, 0);
+  // One field has nothing today, so the thin-map note can be seen by hand.
+  EXPECT_TRUE(data::viewOf(*maps->of(data::CzPeriod::day), data::CzFilter::international, true)
+                  ->nodes().empty());
+  EXPECT_FALSE(data::viewOf(*maps->of(data::CzPeriod::month), data::CzFilter::international, true)
+                   ->nodes().empty());
 }
