@@ -1,8 +1,10 @@
-// devbackend [--port N] [--data DIR] [--log FILE]: the sample backend on 127.0.0.1.
+// devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N]: the sample backend on
+// 127.0.0.1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 #include "fake_auth.h"
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption dataOption("data", "Folder of <table>.json files.", "DIR",
                                       QUILLET_DEVBACKEND_DATA);
   const QCommandLineOption logOption("log", "Append one JSON line per request to FILE.", "FILE");
-  parser.addOptions({portOption, dataOption, logOption});
+  const QCommandLineOption causalOption(
+      "causal-links", "Serve generated cause-and-effect maps of about N links.", "N", "0");
+  parser.addOptions({portOption, dataOption, logOption, causalOption});
   parser.process(app);
 
   bool portOk = false;
@@ -57,7 +61,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devbackend: could not load all of %s\n", qPrintable(dataDir));
     return 1;
   }
-  registerSampleProcedures(backend, dataDir);
+  registerSampleProcedures(backend, dataDir,
+                           std::clamp(parser.value(causalOption).toInt(), 0, 200000));
   // Sign-in for local runs: two confirmed sample accounts, each with its own tracked events.
   fakebackend::FakeAuth auth(backend);
   auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));

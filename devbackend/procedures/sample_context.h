@@ -24,6 +24,8 @@ struct SampleContext {
   Json examples = Json::array();             // [{q, t}]
   std::map<std::string, Json> translations;  // language key -> {event id -> record}
   QHash<QString, qint64> views;              // counted by bump_view
+  Json causal = Json::object();              // {analyses: {event id -> analysis}, stats: {...}}
+  int generatedLinks = 0;                    // > 0: causal_map answers from the generator
 
   const Json& events() const;
   const Json& entries() const;
@@ -36,5 +38,6 @@ using Context = std::shared_ptr<SampleContext>;
 void registerListProcedures(const Context& ctx);    // rankings, lists, counters
 void registerSeriesProcedure(const Context& ctx);   // event_series
 void registerContentFunctions(const Context& ctx);  // translate, refresh-event
+void registerCausalProcedures(const Context& ctx);  // event_causal, causal_map
 
 }  // namespace devdata

@@ -57,10 +57,12 @@ void registerSmallProcedures(const Context& ctx) {
 }  // namespace
 }  // namespace devdata
 
-void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& dataDir) {
+void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& dataDir,
+                              int causalLinks) {
   using namespace devdata;
   auto ctx = std::make_shared<SampleContext>();
   ctx->backend = &backend;
+  ctx->generatedLinks = causalLinks;
   const QDir dir(dataDir);
   const QDateTime now = ctx->now();
   for (const QString& file : dir.entryList({"*.json"}, QDir::Files)) {
@@ -71,6 +73,8 @@ void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& 
   ctx->series = readJson(dir.filePath("rpc/series.json"), Json::object());
   ctx->examples = readJson(dir.filePath("rpc/search_examples.json"), Json::array());
   resolveTokens(ctx->series, now);
+  ctx->causal = readJson(dir.filePath("rpc/causal.json"), Json::object());
+  resolveTokens(ctx->causal, now);
   const QDir tr(dir.filePath("translations"));
   for (const QString& file : tr.entryList({"*.json"}, QDir::Files)) {
     Json records = readJson(tr.filePath(file), Json::object());
@@ -79,6 +83,7 @@ void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& 
   }
   registerListProcedures(ctx);
   registerSeriesProcedure(ctx);
+  registerCausalProcedures(ctx);
   registerContentFunctions(ctx);
   registerSmallProcedures(ctx);
 }

@@ -8,4 +8,6 @@ namespace fakebackend {
 class FakeBackend;
 }
 
-void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& dataDir);
+// causalLinks > 0 serves generated cause-and-effect maps of about that many links.
+void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& dataDir,
+                              int causalLinks = 0);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr char kRoleProperty[] = "qlAccessibleRole";
 constexpr char kHiddenProperty[] = "qlAccessibleHidden";
+constexpr char kExpandedProperty[] = "qlAccessibleExpanded";
 
 // The name a target reads: its accessible name, else the texts inside it.
 QString innerText(const QWidget* w) {
@@ -51,6 +52,11 @@ class WidgetAccessible : public QAccessibleWidget {
     }
     if (role() == QAccessible::Link) s.linked = true;
     if (widget()->property(kHiddenProperty).toBool()) s.invisible = true;
+    if (const QVariant e = widget()->property(kExpandedProperty); e.isValid()) {
+      s.expandable = true;
+      s.expanded = e.toBool();
+      s.collapsed = !e.toBool();
+    }
     return s;
   }
   QStringList actionNames() const override {
@@ -99,6 +105,11 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
 QAccessible::Role accessibleRole(const QWidget* widget) {
   const QVariant v = widget->property(kRoleProperty);
   return v.isValid() ? QAccessible::Role(v.toInt()) : QAccessible::NoRole;
+}
+
+void setAccessibleExpanded(QWidget* widget, std::optional<bool> expanded) {
+  installAccessibility();
+  widget->setProperty(kExpandedProperty, expanded ? QVariant(*expanded) : QVariant());
 }
 
 void setAccessibleHidden(QWidget* widget) {

@@ -4,6 +4,7 @@
 // and any widget can be given the role of what it draws, which QAccessibleWidget cannot
 // learn from the painting by itself.
 #include <QAccessible>
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +17,8 @@ void installAccessibility();
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // The role set with setAccessibleRole, or QAccessible::NoRole.
 QAccessible::Role accessibleRole(const QWidget* widget);
+// An expanded or collapsed state for accessibility tools; none: not expandable.
+void setAccessibleExpanded(QWidget* widget, std::optional<bool> expanded);
 // Hidden from accessibility tools (decorative graphs and images).
 void setAccessibleHidden(QWidget* widget);
 

@@ -1,0 +1,38 @@
+#pragma once
+// The cause-and-effect maps of the three periods and the uncut long-span graph, fetched
+// together and built once per fetch.
+#include <map>
+#include <memory>
+
+#include "app/data/map_graph.h"
+
+namespace data {
+
+class CausalMaps {
+ public:
+  // The four causal_map answers (any JSON); `now` is captured once for every build.
+  static std::shared_ptr<const CausalMaps> fromRaw(const Json& day, const Json& week,
+                                                   const Json& month, const Json& full,
+                                                   Instant now);
+  static std::shared_ptr<const CausalMaps> fromRaw(const Json& day, const Json& week,
+                                                   const Json& month, const Json& full);
+
+  MapGraphPtr of(CzPeriod period) const;
+  const MapGraphPtr& full() const { return full_; }
+  Instant fetchedAt() const { return fetchedAt_; }
+  bool hasToday() const;
+  // Older than 300 seconds (strictly) on the app clock.
+  bool stale(Instant now) const;
+  bool stale() const;
+
+ private:
+  std::map<CzPeriod, MapGraphPtr> graphs_;
+  MapGraphPtr full_;
+  Instant fetchedAt_;
+};
+using CausalMapsPtr = std::shared_ptr<const CausalMaps>;
+
+// Kept for the app's lifetime; none when the maps cannot be had (never an error state).
+extern const state::FutureProvider<CausalMapsPtr> causalMapsProvider;
+
+}  // namespace data

@@ -1,0 +1,47 @@
+#pragma once
+// A box in the tint of a domain (the map's cards, the event panel's boxes). Its 2-px border
+// is always reserved, so selecting a box does not move its content; colour and border
+// changes animate over czMotion().
+#include <QMarginsF>
+#include <QVariantAnimation>
+
+#include "app/widgets/themed.h"
+
+namespace widgets {
+
+class CzToneBox : public Themed<QWidget> {
+ public:
+  enum class Overlay { none, dashed, solid };
+
+  CzToneBox(QString tone, bool dashed, bool selected, bool center, QMarginsF insets,
+            QWidget* child, QWidget* parent = nullptr);
+
+  void setSelected(bool selected);
+  void setCenter(bool center);
+  bool isSelected() const { return selected_; }
+  QWidget* child() const { return child_; }
+
+  // What is drawn now (after any animation has run).
+  QColor background() const;
+  QColor borderColor() const;
+  Overlay overlay() const;
+  QColor overlayColor() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void themeChanged() override;
+
+ private:
+  QColor targetBackground() const;
+  QColor targetBorder() const;
+  void retarget();
+
+  QString tone_;
+  bool dashed_, selected_, center_;
+  QWidget* child_;
+  QColor bgFrom_, bgTo_, borderFrom_, borderTo_;
+  qreal t_ = 1;
+  QVariantAnimation anim_;
+};
+
+}  // namespace widgets
