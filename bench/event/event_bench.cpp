@@ -20,6 +20,7 @@
 #include "app/features/event/bars.h"
 #include "app/features/event/event_body.h"
 #include "app/widgets/styled_text.h"
+#include "platform/ui/paragraph.h"
 #include "sample_event.h"
 
 namespace {
@@ -99,15 +100,18 @@ void printEventPage(int records) {
   }
   auto container = sampleevent::containerFor(item);
   const double rssBefore = residentMb();
+  const qint64 buildsBefore = ui::Paragraph::builds();
   QElapsedTimer timer;
   timer.start();
   eventpage::EventScreen* page = sampleevent::showPage(*container, {1200, 900});
   page->body()->layout()->activate();
   const double openMs = double(timer.nsecsElapsed()) / 1e6;
   const double rssOpen = residentMb();
+  const qint64 openBuilds = ui::Paragraph::builds() - buildsBefore;
   timer.restart();
   const int frames = scrollToEnd(page);
   const double scrollMs = double(timer.nsecsElapsed()) / 1e6;
+  const qint64 allBuilds = ui::Paragraph::builds() - buildsBefore;
   const QList<Text> texts = textsOf(page);
   qsizetype chars = 0;
   for (const Text& t : texts) chars += t.text.size();
@@ -120,10 +124,12 @@ void printEventPage(int records) {
       "  open + scroll to the end     %8.1f ms\n"
       "  bare QTextLayout, %lld texts (%lld characters): %.1f ms warm, %.1f ms cold\n"
       "  ratio open / bare (warm)     %8.2f\n"
-      "  ratio open + scroll / bare   %8.2f\n",
+      "  ratio open + scroll / bare   %8.2f\n"
+      "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
       records, openMs, rssOpen - rssBefore, scrollMs, frames, openMs + scrollMs,
       (long long)texts.size(), (long long)chars, warm, cold, openMs / warm,
-      (openMs + scrollMs) / warm);
+      (openMs + scrollMs) / warm, (long long)openBuilds, (long long)allBuilds,
+      double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
   std::fflush(stdout);
   delete page;
   drain();
