@@ -1,10 +1,17 @@
-// Builds and lays out the event page for an event of 500 records, and the bar chart for a
-// flow of 10,000 daily bins at 400 pixels; prints the times.
+// The event page of 500 records: opening it (build and layout at 1200x900) and scrolling it
+// to the end, beside a bare QTextLayout pass over the same texts, fonts and final widths in
+// the same run, and the resident memory opening it adds. Then the bar chart for a flow of
+// 10,000 daily bins at 400 pixels. Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <cstdio>
+#include <unistd.h>
 
 #include "../app_bench_main.h"
 
@@ -12,27 +19,123 @@
 #include "app/data/clock.h"
 #include "app/features/event/bars.h"
 #include "app/features/event/event_body.h"
-#include "app/l10n/lookup.h"
-#include "platform/intl/locale.h"
+#include "app/widgets/styled_text.h"
+#include "platform/ui/paragraph.h"
 #include "sample_event.h"
 
-static void BM_EventPage(benchmark::State& state) {
-  const data::EventItem item = sampleevent::event(int(state.range(0)));
-  for (auto _ : state) {
-    auto container = sampleevent::containerFor(item);
-    eventpage::EventScreen* page = sampleevent::showPage(*container, {1200, 900});
-    page->body()->layout()->activate();
-    benchmark::DoNotOptimize(page->body()->sizeHint());
-    state.PauseTiming();
-    delete page;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    container.reset();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_EventPage)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+namespace {
 
-static void BM_Bars10000(benchmark::State& state) {
+double residentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void drain() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Scrolls page by page to the end until the page stops growing; returns the frames taken.
+int scrollToEnd(eventpage::EventScreen* page) {
+  QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+  int frames = 0;
+  for (int stable = 0; stable < 3; ++frames) {
+    const int before = bar->maximum();
+    bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+    QCoreApplication::processEvents();
+    stable = bar->value() == bar->maximum() && bar->maximum() == before ? stable + 1 : 0;
+  }
+  return frames;
+}
+
+struct Text {
+  QString text;
+  QFont font;
+  qreal width;
+};
+
+// Every text of the page as shown: its words, its first span's font and its laid-out width.
+QList<Text> textsOf(QWidget* page) {
+  QList<Text> out;
+  // The text classes have no meta object of their own: qobject_cast cannot tell them.
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    auto* t = dynamic_cast<widgets::StyledText*>(w);
+    if (!t || !t->isVisibleTo(page) || t->block().spans().isEmpty()) continue;
+    const qreal inner = t->width() - t->padding().left() - t->padding().right();
+    out.append({t->text(), t->block().spans().front().style.font(), std::max<qreal>(0, inner)});
+  }
+  return out;
+}
+
+double bareLayoutMs(const QList<Text>& texts) {
+  QElapsedTimer timer;
+  timer.start();
+  qreal sum = 0;
+  for (const Text& t : texts) {
+    QTextLayout layout(t.text, t.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+      line.setLineWidth(t.width);
+    layout.endLayout();
+    sum += layout.boundingRect().height();
+  }
+  benchmark::DoNotOptimize(sum);
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void printEventPage(int records) {
+  const data::EventItem item = sampleevent::event(records);
+  {  // Fonts, styles and the catalog load once, outside the figures.
+    auto warm = sampleevent::containerFor(sampleevent::event(6));
+    delete sampleevent::showPage(*warm, {1200, 900});
+    drain();
+  }
+  auto container = sampleevent::containerFor(item);
+  const double rssBefore = residentMb();
+  const qint64 buildsBefore = ui::Paragraph::builds();
+  QElapsedTimer timer;
+  timer.start();
+  eventpage::EventScreen* page = sampleevent::showPage(*container, {1200, 900});
+  page->body()->layout()->activate();
+  const double openMs = double(timer.nsecsElapsed()) / 1e6;
+  const double rssOpen = residentMb();
+  const qint64 openBuilds = ui::Paragraph::builds() - buildsBefore;
+  timer.restart();
+  const int frames = scrollToEnd(page);
+  const double scrollMs = double(timer.nsecsElapsed()) / 1e6;
+  const qint64 allBuilds = ui::Paragraph::builds() - buildsBefore;
+  const QList<Text> texts = textsOf(page);
+  qsizetype chars = 0;
+  for (const Text& t : texts) chars += t.text.size();
+  const double cold = bareLayoutMs(texts);
+  const double warm = bareLayoutMs(texts);
+  std::printf(
+      "event page, %d records at 1200x900:\n"
+      "  open (build + layout)        %8.1f ms, resident memory added %.1f MB\n"
+      "  scroll to the end            %8.1f ms in %d frames\n"
+      "  open + scroll to the end     %8.1f ms\n"
+      "  bare QTextLayout, %lld texts (%lld characters): %.1f ms warm, %.1f ms cold\n"
+      "  ratio open / bare (warm)     %8.2f\n"
+      "  ratio open + scroll / bare   %8.2f\n"
+      "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
+      records, openMs, rssOpen - rssBefore, scrollMs, frames, openMs + scrollMs,
+      (long long)texts.size(), (long long)chars, warm, cold, openMs / warm,
+      (openMs + scrollMs) / warm, (long long)openBuilds, (long long)allBuilds,
+      double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
+  std::fflush(stdout);
+  delete page;
+  drain();
+}
+
+void BM_Bars10000(benchmark::State& state) {
   data::EventFlow flow;
   flow.firstDay = QDate(1998, 1, 1);
   flow.bins.assign(size_t(state.range(0)), 0);
@@ -50,4 +153,17 @@ static void BM_Bars10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Bars10000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) { return runAppBenchmarks(argc, argv, QDate(2026, 3, 4)); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const auto world = benchWorld(QDate(2026, 3, 4));
+  const int records = qEnvironmentVariableIntValue("EVENT_BENCH_RECORDS");
+  printEventPage(records > 0 ? records : 500);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  world->stopHarness();
+  return 0;
+}

@@ -21,6 +21,7 @@ struct EventFlow {
   std::vector<int> bins;  // bin 0 holds firstDay
   int peak = 0;
   int lastIndex = 0;
+  friend bool operator==(const EventFlow&, const EventFlow&) = default;
 };
 
 // Today's calendar day in UTC+9, from the data clock.

@@ -20,6 +20,7 @@ struct Source {
   static Source fromJson(const Json& row);
   // Only web addresses are kept; "httpx:" and "HTTP://" are not.
   static bool isWebUrl(const QString& url);
+  friend bool operator==(const Source&, const Source&) = default;
 };
 
 struct TimelineEntry {
@@ -38,6 +39,7 @@ struct TimelineEntry {
                    const std::optional<QString>& description) const;
   // Written after `since`, about something at most 7 days older than its UTC+9 day.
   bool isFreshSince(Instant since) const;
+  friend bool operator==(const TimelineEntry&, const TimelineEntry&) = default;
 };
 
 struct EventItem {

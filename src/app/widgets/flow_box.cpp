@@ -1,5 +1,6 @@
 #include "app/widgets/flow_box.h"
 
+#include <QChildEvent>
 #include <QEvent>
 
 namespace widgets {
@@ -14,12 +15,23 @@ FlowBox::FlowBox(int spacing, int lineSpacing, QWidget* parent)
 void FlowBox::addWidget(QWidget* w) {
   w->setParent(this);
   items_.append(w);
+  hint_.reset();
+  hfwWidth_ = -1;
   updateGeometry();
 }
 
 void FlowBox::setMargins(QMargins m) {
   margins_ = m;
+  hint_.reset();
+  hfwWidth_ = -1;
   updateGeometry();
+}
+
+void FlowBox::itemsChanged() {
+  const std::optional<QSize> before = hint_;
+  hint_.reset();
+  hfwWidth_ = -1;
+  if (before && *before != sizeHint()) updateGeometry();
 }
 
 int FlowBox::arrange(int width, bool apply) const {
@@ -48,13 +60,21 @@ int FlowBox::arrange(int width, bool apply) const {
   return first ? 0 : y + lineH + margins_.bottom();
 }
 
-int FlowBox::heightForWidth(int width) const { return arrange(width, false); }
+int FlowBox::heightForWidth(int width) const {
+  if (width != hfwWidth_) {
+    hfwHeight_ = arrange(width, false);
+    hfwWidth_ = width;
+  }
+  return hfwHeight_;
+}
 
 QSize FlowBox::sizeHint() const {
+  if (hint_) return *hint_;
   int w = margins_.left() + margins_.right();
   for (QWidget* item : items_)
     if (!item->isHidden()) w += item->sizeHint().width() + spacing_;
-  return {w, heightForWidth(w)};
+  hint_ = QSize(w, heightForWidth(w));
+  return *hint_;
 }
 
 QSize FlowBox::minimumSizeHint() const { return {0, 0}; }
@@ -62,8 +82,31 @@ QSize FlowBox::minimumSizeHint() const { return {0, 0}; }
 void FlowBox::resizeEvent(QResizeEvent*) { arrange(width(), true); }
 
 bool FlowBox::event(QEvent* e) {
-  if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::LayoutRequest)
-    arrange(width(), true);
+  switch (e->type()) {
+    case QEvent::ChildRemoved:
+      items_.removeIf([c = static_cast<QChildEvent*>(e)->child()](QWidget* w) {
+        return static_cast<QObject*>(w) == c;
+      });
+      itemsChanged();
+      break;
+    case QEvent::LayoutRequest:
+      // An item's size changed (posted only while this box is visible).
+      itemsChanged();
+      arrange(width(), true);
+      break;
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LanguageChange:
+      // Items may have changed unseen while this box was hidden.
+      itemsChanged();
+      break;
+    case QEvent::LayoutDirectionChange:
+      arrange(width(), true);
+      break;
+    default:
+      break;
+  }
   return QWidget::event(e);
 }
 

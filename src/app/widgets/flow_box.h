@@ -4,6 +4,8 @@
 #include <QMargins>
 #include <QWidget>
 
+#include <optional>
+
 namespace widgets {
 
 class FlowBox : public QWidget {
@@ -24,10 +26,16 @@ class FlowBox : public QWidget {
 
  private:
   int arrange(int width, bool apply) const;
+  // Drops the cached answers; tells the parent's layout when the size hint moved.
+  void itemsChanged();
 
   QList<QWidget*> items_;
   int spacing_, lineSpacing_;
   QMargins margins_;
+  // Layouts ask the same questions many times over: the answers hold until an item changes.
+  mutable std::optional<QSize> hint_;
+  mutable int hfwWidth_ = -1;
+  mutable int hfwHeight_ = 0;
 };
 
 }  // namespace widgets

@@ -11,6 +11,7 @@ namespace widgets {
 struct StatItem {
   QString label;
   QString value;
+  friend bool operator==(const StatItem&, const StatItem&) = default;
 };
 
 class StatStrip : public Themed<QWidget> {

@@ -77,6 +77,8 @@ QSize StyledText::minimumSizeHint() const {
 }
 
 int StyledText::heightForWidth(int width) const {
+  // Nothing fits in no width: one line, without laying the text out for it.
+  if (width - padding_.left() - padding_.right() <= 0) return minimumSizeHint().height();
   const QSizeF s = layoutFor(width);
   return int(std::ceil(s.height() + padding_.top() + padding_.bottom()));
 }

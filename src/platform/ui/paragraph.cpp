@@ -1,5 +1,6 @@
 #include "platform/ui/paragraph.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr qreal kUnbounded = 1e6;
 const QChar kEllipsis(0x2026);
+qint64 gBuilds = 0;
 
 QTextCharFormat formatOf(const TextSpan& span) {
   QTextCharFormat f;
@@ -58,6 +60,8 @@ struct Paragraph::Built {
   QString shown;
   qreal usedWidth = 0;
   qreal height = 0;
+  qreal lineWidth = 0;  // what the lines were laid out in
+  qreal slack = 0;      // share of a wider box the alignment puts before the line: 0, 0.5, 1
 };
 
 Paragraph::Paragraph(QList<TextSpan> spans, TextStyle base, ParagraphOptions options)
@@ -132,6 +136,7 @@ qreal oneLineWidth(const QString& text, const QList<QTextLayout::FormatRange>& f
 }  // namespace
 
 std::shared_ptr<Paragraph::Built> Paragraph::build(const QString& text, qreal width) const {
+  ++gBuilds;
   auto b = std::make_shared<Built>();
   const bool scale = options_.scaleDownToFit;
   const bool bounded = width >= 0 && !scale;
@@ -189,38 +194,65 @@ std::shared_ptr<Paragraph::Built> Paragraph::build(const QString& text, qreal wi
   }
   b->usedWidth = std::min(used, lineWidth);
   b->height = y;
+  b->lineWidth = lineWidth;
   return b;
 }
 
-void Paragraph::layout(qreal width) {
-  if (built_ && width == width_) return;
+Paragraph::Laid Paragraph::laidFor(qreal width) const {
   for (int i = 0; i < kKept; ++i) {
     if (!laid_[i].built || laid_[i].width != width) continue;
     const Laid hit = laid_[i];
     for (int j = i; j > 0; --j) laid_[j] = laid_[j - 1];
     laid_[0] = hit;
-    width_ = hit.width;
-    built_ = hit.built;
-    size_ = hit.size;
-    scale_ = hit.scale;
-    truncated_ = hit.truncated;
-    return;
+    return hit;
   }
-  width_ = width;
-  const QString t = text();
-  built_ = build(t, width);
-  truncated_ = built_->tail != nullptr;
-  scale_ = 1;
-  QSizeF size(built_->usedWidth, built_->height);
-  if (options_.scaleDownToFit && width >= 0 && built_->usedWidth > width && width > 0) {
-    scale_ = width / built_->usedWidth;
-  } else if (options_.scaleDownToFit && width == 0 && built_->usedWidth > 0) {
-    scale_ = 0;
+  Laid l;
+  l.width = width;
+  const bool scale = options_.scaleDownToFit;
+  if (width == 0 && !scale) {
+    // A probe at no width: nothing fits, and laying out a glyph per line helps nobody.
+    l.size = QSizeF(0, oneLineHeight());
+    return l;
   }
-  size_ = size * scale_;
-  for (int j = kKept - 1; j > 0; --j) laid_[j] = laid_[j - 1];
-  laid_[0] = Laid{width_, built_, size_, scale_, truncated_};
+  const qreal natural = naturalWidth();
+  const bool reuse = oneLine_ && (scale || width < 0 || width >= natural);
+  l.built = reuse ? oneLine_ : build(text(), width);
+  l.truncated = l.built->tail != nullptr;
+  const QSizeF size(l.built->usedWidth, l.built->height);
+  if (scale && width > 0 && l.built->usedWidth > width) {
+    l.scale = width / l.built->usedWidth;
+  } else if (scale && width == 0 && l.built->usedWidth > 0) {
+    l.scale = 0;
+  }
+  l.size = size * l.scale;
+  if (!reuse) {
+    for (int j = kKept - 1; j > 0; --j) laid_[j] = laid_[j - 1];
+    laid_[0] = l;
+  }
+  return l;
 }
+
+void Paragraph::layout(qreal width) {
+  if (laidOut_ && width == width_) return;
+  const Laid l = laidFor(width);
+  laidOut_ = true;
+  width_ = width;
+  built_ = l.built;
+  size_ = l.size;
+  scale_ = l.scale;
+  truncated_ = l.truncated;
+}
+
+qreal Paragraph::oneLineHeight() const {
+  qreal px = base_.pixelSize;
+  for (const auto& span : spans_) px = std::max(px, span.pixelSize.value_or(0));
+  if (base_.lineHeight > 0) return px * base_.lineHeight;
+  TextStyle tallest = base_;
+  tallest.pixelSize = px;
+  return QFontMetricsF(tallest.font()).height();
+}
+
+qint64 Paragraph::builds() { return gBuilds; }
 
 int Paragraph::lineCount() const {
   if (!built_) return 0;
@@ -231,23 +263,54 @@ QString Paragraph::shownText() const { return built_ ? built_->shown : text(); }
 
 qreal Paragraph::naturalWidth() const {
   if (natural_) return *natural_;
+  // One pass on one line measures the text; when all of it fits there, that layout serves
+  // every width at least as wide (placed by its alignment), so it is shaped only once.
+  ++gBuilds;
   const QString t = text();
   const Setup s = setupFor(base_, spans_, options_, t, false);
-  natural_ = oneLineWidth(t, formatsFor(spans_, 0, t.size()), s);
-  return *natural_;
+  auto b = std::make_shared<Built>();
+  b->main.setText(t);
+  b->main.setFormats(formatsFor(spans_, 0, t.size()));
+  b->main.setFont(s.font);
+  b->main.setTextOption(s.option);
+  b->main.setCacheEnabled(true);
+  b->main.beginLayout();
+  QTextLine line = b->main.createLine();
+  qreal natural = 0;
+  bool one = false;
+  if (line.isValid()) {
+    line.setLineWidth(kUnbounded);
+    natural = line.naturalTextWidth();
+    const qreal w = std::ceil(natural);
+    constexpr qreal kProbe = 1000;
+    line.setLineWidth(w + kProbe);
+    const qreal far = line.cursorToX(line.textStart());
+    line.setLineWidth(w);
+    b->slack = (far - line.cursorToX(line.textStart())) / kProbe;
+    b->lineWidth = w;
+    b->usedWidth = natural;
+    b->height = s.advance > 0 ? s.advance : line.height();
+    line.setPosition({0, s.advance > 0 ? (s.advance - line.height()) / 2 : 0});
+    one = !b->main.createLine().isValid();
+  }
+  b->main.endLayout();
+  b->mainLines = 1;
+  b->shown = t;
+  natural_ = natural;
+  if (one) oneLine_ = std::move(b);
+  return natural;
 }
 
-qreal Paragraph::heightForWidth(qreal width) const {
-  Paragraph copy(spans_, base_, options_);
-  copy.layout(width);
-  return copy.size().height();
-}
+qreal Paragraph::heightForWidth(qreal width) const { return laidFor(width).size.height(); }
 
 void Paragraph::draw(QPainter& p, const QPointF& topLeft, const QColor& color) const {
   if (!built_ || scale_ <= 0) return;
   p.save();
   p.setPen(base_.color.value_or(color));
   p.translate(topLeft);
+  // A one-line layout shown in a wider box moves as its alignment says.
+  if (width_ > built_->lineWidth && !options_.scaleDownToFit)
+    p.translate(built_->slack * (width_ - built_->lineWidth), 0);
   if (scale_ != 1) p.scale(scale_, scale_);
   for (int i = 0; i < built_->mainLines; ++i) built_->main.lineAt(i).draw(&p, {0, 0});
   if (built_->tail) built_->tail->draw(&p, {0, 0});

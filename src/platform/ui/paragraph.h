@@ -45,7 +45,8 @@ class Paragraph {
   const ParagraphOptions& options() const { return options_; }
   QString text() const;  // the spans joined
 
-  // Lays out for a width (< 0: unbounded). Cheap when the width is unchanged.
+  // Lays out for a width (< 0: unbounded; 0: one empty line). Cheap when the width is
+  // unchanged, and for text that fits on one line at every width it fits.
   void layout(qreal width);
   QSizeF size() const { return size_; }          // after layout: the used size (scaled)
   int lineCount() const;                         // lines shown
@@ -55,19 +56,25 @@ class Paragraph {
   // Width of the whole text on one line, unscaled.
   qreal naturalWidth() const;
   qreal heightForWidth(qreal width) const;
+  // How many times text was shaped into lines (each build of a layout), for measuring.
+  static qint64 builds();
 
   // Draws at topLeft in the laid-out width; spans without a colour use `color`.
   void draw(QPainter& p, const QPointF& topLeft, const QColor& color) const;
 
  private:
   struct Built;
+  struct Laid;
   std::shared_ptr<Built> build(const QString& text, qreal width) const;
+  Laid laidFor(qreal width) const;
+  qreal oneLineHeight() const;
 
   QList<TextSpan> spans_;
   TextStyle base_;
   ParagraphOptions options_;
-  // Layout asks the same text at a few widths in turn (natural width, then the real one):
-  // the last few results are kept so switching between them lays out nothing.
+  // Layouts ask a wrapping text at its natural width (size hint) and at its real width,
+  // now and then at a third (a column being settled): those are kept, so switching between
+  // them lays out nothing. Text on one line keeps a single layout for every width it fits.
   struct Laid {
     qreal width = -2;
     std::shared_ptr<Built> built;
@@ -75,10 +82,12 @@ class Paragraph {
     qreal scale = 1;
     bool truncated = false;
   };
-  static constexpr int kKept = 3;
-  Laid laid_[kKept];
+  static constexpr int kKept = 2;
+  mutable Laid laid_[kKept];
   mutable std::optional<qreal> natural_;
+  mutable std::shared_ptr<Built> oneLine_;  // set when the whole text fits on one line
   std::shared_ptr<Built> built_;
+  bool laidOut_ = false;
   qreal width_ = -2;
   QSizeF size_;
   qreal scale_ = 1;

@@ -46,17 +46,14 @@ QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const Entry
 
 EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(std::move(args)) {
   const data::TimelineEntry& r = args_.record;
-  if (args_.fresh) setObjectName(QStringLiteral("new-") + r.id);
   const l10n::L& l = l10n::L::of(this);
   auto* column = new QVBoxLayout(this);
-  const int side = highlighted() ? 10 : 0;
-  column->setContentsMargins(side, 14, side, 14);
   column->setSpacing(0);
 
   meta_ = new widgets::StyledText;
   meta_->setObjectName(QStringLiteral("entry-meta"));
-  meta_->setBuild([&l, a = args_](const core::Ql& ql) { return metaSpans(ql, l, a); });
   column->addWidget(meta_);
+  showFresh();
 
   column->addSpacing(5);
   title_ = new widgets::StyledText;
@@ -98,6 +95,22 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
     line->addWidget(link);
   }
   column->addWidget(line);
+}
+
+void EntryRow::setFresh(bool fresh) {
+  if (fresh == args_.fresh) return;
+  args_.fresh = fresh;
+  showFresh();
+  update();
+}
+
+void EntryRow::showFresh() {
+  setObjectName(args_.fresh ? QStringLiteral("new-") + args_.record.id : QString());
+  const int side = highlighted() ? 10 : 0;
+  layout()->setContentsMargins(side, 14, side, 14);
+  meta_->setBuild([this, &l = l10n::L::of(this)](const core::Ql& ql) {
+    return metaSpans(ql, l, args_);
+  });
 }
 
 void EntryRow::paintEvent(QPaintEvent*) {

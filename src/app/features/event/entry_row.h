@@ -24,6 +24,10 @@ class EntryRow : public widgets::Themed<QWidget> {
  public:
   explicit EntryRow(EntryRowArgs args, QWidget* parent = nullptr);
 
+  // A record that becomes new (or stops being new) since the reference time, in place.
+  void setFresh(bool fresh);
+  const data::TimelineEntry& record() const { return args_.record; }
+
   bool highlighted() const { return args_.fresh && !args_.quiet; }
   bool hasHairline() const { return !highlighted() && !args_.last; }
   widgets::StyledText* meta() const { return meta_; }
@@ -34,6 +38,8 @@ class EntryRow : public widgets::Themed<QWidget> {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void showFresh();
+
   EntryRowArgs args_;
   widgets::StyledText* meta_;
   widgets::StyledText* title_;

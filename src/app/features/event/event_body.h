@@ -1,8 +1,13 @@
 #pragma once
 // The eleven blocks of the event page arranged for the width: one column below 1000, else
-// the head across and a main column beside a 400-wide side column ("event-side").
+// the head across and a main column beside a 400-wide side column ("event-side"). The
+// arrangement is made for the width the body is shown at, once; a block handed in again
+// stays where it is, with its state.
 #include <QPointer>
 #include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
 
 namespace eventpage {
 
@@ -20,6 +25,7 @@ struct EventBlocks {
   QWidget* closing = nullptr;
 
   QList<QWidget*> list() const;
+  friend bool operator==(const EventBlocks&, const EventBlocks&) = default;
 };
 
 class EventBody : public QWidget {
@@ -31,7 +37,8 @@ class EventBody : public QWidget {
 
   explicit EventBody(QWidget* parent = nullptr);
 
-  // Takes the blocks; the previous ones are deleted.
+  // Takes the blocks; the previous ones not among them are deleted. Placed once the body
+  // is shown at its width.
   void setBlocks(EventBlocks blocks);
   // Puts `block` where `slot` was (the same place in either arrangement).
   void replaceBlock(QWidget* EventBlocks::*slot, QWidget* block);
@@ -39,16 +46,28 @@ class EventBody : public QWidget {
   bool isWide() const { return wide_; }
   static bool wideFor(int width) { return width >= kWideFrom; }
   QWidget* columnWidget() const { return column_; }
+  // How many times the columns were made (for a new arrangement).
+  int arrangements() const { return arrangements_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
-  void arrange();
+  // Places the blocks for the current width, making the columns when the arrangement changes.
+  void settle();
+  void makeColumns();
 
   EventBlocks blocks_;
   bool wide_ = false;
-  QWidget* column_ = nullptr;
+  bool placed_ = false;  // the blocks stand in columns made for wide_
+  int arrangements_ = 0;
+  QList<QPointer<QWidget>> waiting_;  // hidden by the body until placed
+  QWidget* column_;
+  QVBoxLayout* columnLayout_;
+  QHBoxLayout* row_ = nullptr;  // wide: the main and side columns
+  QWidget* main_ = nullptr;
+  QWidget* side_ = nullptr;
 };
 
 }  // namespace eventpage

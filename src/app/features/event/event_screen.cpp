@@ -16,6 +16,7 @@
 #include "app/features/event/event_body.h"
 #include "app/features/event/event_sections.h"
 #include "app/features/event/event_slots.h"
+#include "app/features/event/record_list.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/error_retry.h"
@@ -246,47 +247,110 @@ void EventScreen::rebuild() {
       });
 }
 
+// What the blocks were built from, kept to tell which blocks a new value changes.
+struct EventScreen::Inputs {
+  data::EventItem event;
+  EventValues values;
+  QString locale;
+  std::optional<QString> highlight;
+  bool aliasesOpen = false;
+};
+
+namespace {
+
+using Inputs = EventScreen::Inputs;
+
+// What each block is built from (records new since the reference time are not among them:
+// the rows follow those in place). A block whose inputs are unchanged is handed back as it
+// is, with what was typed, selected, opened or scrolled in it.
+auto headInputs(const Inputs& i) {
+  const data::EventItem& e = i.event;
+  return std::tie(e.category, e.status, e.memorial, e.title, e.translated, e.current_status,
+                  i.values.concluded, i.locale);
+}
+auto latestInputs(const Inputs& i) {
+  const EventValues& v = i.values;
+  return std::make_tuple(v.hasLatest, v.newestFirst.mid(0, v.latestCount), v.quiet, i.locale,
+                         i.event.id);
+}
+auto glanceInputs(const Inputs& i) {
+  const EventValues& v = i.values;
+  return std::tie(v.flow, v.concluded, i.event.summary, v.quiet, v.figuresLine, v.stats,
+                  v.topSources, v.turningPoints, i.locale);
+}
+auto allInputs(const Inputs& i) {
+  const EventValues& v = i.values;
+  return std::tie(v.newestFirst, v.quiet, v.hasLatest, i.locale, i.event.id);
+}
+auto linkInputs(const Inputs& i) {
+  const EventValues& v = i.values;
+  const data::EventItem& e = i.event;
+  return std::tie(v.hasLinks, e.tags, v.shownTopics, v.topicsMore, v.people, v.shownPeople,
+                  v.peopleMore, e.aliases, i.aliasesOpen, i.locale);
+}
+auto closingInputs(const Inputs& i) { return std::tie(i.event.title, i.event.id, i.locale); }
+
+void showFresh(QWidget* panel, const QSet<QString>& fresh) {
+  if (!panel) return;
+  if (auto* list = panel->findChild<QWidget*>(QString::fromLatin1(RecordList::kName)))
+    static_cast<RecordList*>(list)->setFresh(fresh);
+}
+
+}  // namespace
+
 void EventScreen::showContent(const data::EventItem& e) {
   const int keep = scroll_->verticalScrollBar()->value();
-  const EventValues v = values(e);
   const l10n::L& l = l10n::L::of(this);
-  const PageBlock trackBlock = read(trackBlockSlot), seriesPanel = read(seriesPanelSlot);
-  const CausalPanel causalPanel = read(causalPanelSlot);
-  const CommentsPanel commentsPanel = read(commentsPanelSlot);
+  auto now = std::make_unique<Inputs>(
+      Inputs{e, values(e), l.localeName(), highlightId(), open_.aliases});
+  const EventValues& v = now->values;
+  const Inputs* before = inputs_.get();
+  const auto changed = [&](auto inputsOf) { return !before || inputsOf(*before) != inputsOf(*now); };
+  const bool sameEvent = before && before->event.id == e.id;
   SectionArgs a = sectionArgs(e, v);
-  EventBlocks b;
-  b.head = buildHead(a);
-  b.track = placeOr(trackBlock ? trackBlock(*this, e) : nullptr, "event-track");
-  b.series = placeOr(seriesPanel ? seriesPanel(*this, e) : nullptr, "event-series");
-  if (v.hasLatest) b.latest = buildLatestPanel(a);
-  b.glance = buildGlancePanel(a);
-  if (!v.quiet) b.causal = placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
-  b.all = buildTimelinePanel(a);
-  if (v.hasLinks) {
-    b.links = buildLinkPanel(a);
-    b.links->setObjectName(QStringLiteral("event-links"));
+  EventBlocks b = body_->blocks();
+  if (changed(headInputs)) b.head = buildHead(a);
+  if (!sameEvent) {
+    // The slots' blocks stand for the event: a new value of it updates them from within.
+    const PageBlock trackBlock = read(trackBlockSlot), seriesPanel = read(seriesPanelSlot);
+    b.track = placeOr(trackBlock ? trackBlock(*this, e) : nullptr, "event-track");
+    b.series = placeOr(seriesPanel ? seriesPanel(*this, e) : nullptr, "event-series");
   }
-  auto* comments = new QWidget;
-  comments->setObjectName(QString::fromLatin1(kCommentsKey));
-  comments->setProperty("highlightId", highlightId() ? QVariant(*highlightId()) : QVariant());
-  auto* commentsColumn = new QVBoxLayout(comments);
-  commentsColumn->setContentsMargins(0, 0, 0, 0);
-  if (commentsPanel) commentsColumn->addWidget(commentsPanel(e.id, highlightId()));
-  b.comments = comments;
-  if (!v.quiet) b.nativeAd = new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
-  b.closing = buildClosingNote(e, l);
+  if (changed(latestInputs)) b.latest = v.hasLatest ? buildLatestPanel(a) : nullptr;
+  if (changed(glanceInputs)) b.glance = buildGlancePanel(a);
+  if (!sameEvent || before->values.quiet != v.quiet) {
+    const CausalPanel causalPanel = read(causalPanelSlot);
+    b.causal = v.quiet ? nullptr
+                       : placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
+  }
+  if (changed(allInputs)) b.all = buildTimelinePanel(a);
+  if (changed(linkInputs)) {
+    b.links = v.hasLinks ? buildLinkPanel(a) : nullptr;
+    if (b.links) b.links->setObjectName(QStringLiteral("event-links"));
+  }
+  if (!sameEvent || before->highlight != now->highlight) {
+    const CommentsPanel commentsPanel = read(commentsPanelSlot);
+    auto* comments = new QWidget;
+    comments->setObjectName(QString::fromLatin1(kCommentsKey));
+    comments->setProperty("highlightId", highlightId() ? QVariant(*highlightId()) : QVariant());
+    auto* commentsColumn = new QVBoxLayout(comments);
+    commentsColumn->setContentsMargins(0, 0, 0, 0);
+    if (commentsPanel) commentsColumn->addWidget(commentsPanel(e.id, highlightId()));
+    b.comments = comments;
+  }
+  if (!before || before->values.quiet != v.quiet)
+    b.nativeAd = v.quiet ? nullptr : new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
+  if (changed(closingInputs)) b.closing = buildClosingNote(e, l);
+  // Rows kept follow the records now new in place.
+  showFresh(b.latest, v.fresh);
+  showFresh(b.all, v.fresh);
+  inputs_ = std::move(now);
   body_->setBlocks(b);
   scroll_->verticalScrollBar()->setValue(keep);
 }
 
 void EventScreen::rebuildLinks() {
-  const data::EventItem* e = shownValue_.valueOrNull();
-  if (!e) return;
-  const EventValues v = values(*e);
-  const SectionArgs a = sectionArgs(*e, v);
-  QWidget* links = v.hasLinks ? buildLinkPanel(a) : nullptr;
-  if (links) links->setObjectName(QStringLiteral("event-links"));
-  body_->replaceBlock(&EventBlocks::links, links);
+  if (const data::EventItem* e = shownValue_.valueOrNull()) showContent(*e);
 }
 
 void EventScreen::setBottomBanner(bool shown) {
@@ -308,6 +372,17 @@ void EventScreen::replaceMovedRoute(const QString& newId) {
 void EventScreen::scrollTo(const char* key) {
   QWidget* target = body_->findChild<QWidget*>(QString::fromLatin1(key));
   if (!target || !target->isVisibleTo(body_)) return;
+  // Rows not yet built above the target would move it: they are built first.
+  const int targetY = target->mapTo(body_, QPoint(0, 0)).y();
+  bool built = false;
+  for (QWidget* w : body_->findChildren<QWidget*>(QString::fromLatin1(RecordList::kName))) {
+    auto* list = static_cast<RecordList*>(w);
+    if (list->builtCount() == list->count() || list->isAncestorOf(target)) continue;
+    if (list->mapTo(body_, QPoint(0, 0)).y() > targetY) continue;
+    list->buildAll();
+    built = true;
+  }
+  if (built) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   if (QLayout* l = body_->layout()) l->activate();
   QScrollBar* bar = scroll_->verticalScrollBar();
   const int y = target->mapTo(body_, QPoint(0, 0)).y();

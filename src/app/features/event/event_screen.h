@@ -61,6 +61,8 @@ class EventScreen : public state::ConsumerWidget {
   QWidget* bottomSlot() const { return bottom_; }
   QWidget* statePage() const;  // the shown page: content, spinner or retry box
 
+  struct Inputs;
+
  protected:
   void rebuild() override;
 
@@ -81,6 +83,7 @@ class EventScreen : public state::ConsumerWidget {
   std::unique_ptr<services::Timer> commentsTimer_;
   // The value the blocks were built from; holding it keeps the event alive for the check.
   state::AsyncValue<data::EventItem> shownValue_;
+  std::unique_ptr<Inputs> inputs_;
 
   QStackedWidget* pages_;
   QScrollArea* scroll_;

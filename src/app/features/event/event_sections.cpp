@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/features/event/entry_row.h"
+#include "app/features/event/record_list.h"
 #include "app/features/event/event_settings.h"
 #include "app/features/event/glance_timeline.h"
 #include "app/features/event/link_group.h"
@@ -89,19 +89,11 @@ class InfoButton : public widgets::Themed<ui::TapTarget> {
   }
 };
 
-QList<EntryRow*> rows(const SectionArgs& a, int count, bool lastOfAll) {
-  QList<EntryRow*> out;
-  const QList<data::TimelineEntry>& list = a.values.newestFirst;
-  for (int i = 0; i < count; ++i) {
-    const data::TimelineEntry& r = list[i];
-    out << new EntryRow({.record = r,
-                         .locale = a.l.localeName(),
-                         .fresh = a.values.fresh.contains(r.id),
-                         .quiet = a.values.quiet,
-                         .major = lastOfAll && isMajor(r),
-                         .last = i == count - 1});
-  }
-  return out;
+RecordList* records(const SectionArgs& a, int count, bool marksMajor) {
+  return new RecordList(a.values.newestFirst.mid(0, count), {.locale = a.l.localeName(),
+                                                             .fresh = a.values.fresh,
+                                                             .quiet = a.values.quiet,
+                                                             .marksMajor = marksMajor});
 }
 
 QWidget* turningPoints(const SectionArgs& a) {
@@ -191,7 +183,7 @@ QWidget* buildLatestPanel(const SectionArgs& a) {
                                     {.size = 13.5, .color = core::Ql::of().muted});
   all->setObjectName(QStringLiteral("latest-all-link"));
   c->addWidget(new widgets::SecHead(a.l.latestProgress(), a.l.sortNewest(), all));
-  for (EntryRow* row : rows(a, a.values.latestCount, false)) c->addWidget(row);
+  c->addWidget(records(a, a.values.latestCount, false));
   c->addSpacing(12);
   c->addWidget(checkPlace(a), 0, Qt::AlignLeading);
   return panel(box, kLatestKey, QMargins(16, 18, 16, 18));
@@ -246,7 +238,7 @@ QWidget* buildTimelinePanel(const SectionArgs& a) {
   const qint64 n = a.event.timeline_entries.size();
   c->addWidget(
       new widgets::SecHead(a.l.allProgress(), a.l.sortNewest() + kSep + a.l.entriesCount(n), info));
-  for (EntryRow* row : rows(a, int(n), true)) c->addWidget(row);
+  c->addWidget(records(a, int(n), true));
   if (!a.values.hasLatest) {
     c->addSpacing(12);
     c->addWidget(checkPlace(a), 0, Qt::AlignLeading);
