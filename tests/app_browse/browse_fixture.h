@@ -15,7 +15,7 @@
 #include "app/data/clock.h"
 #include "app/data/providers.h"
 #include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/local_time.h"
+#include "app/data/local_time.h"
 #include "app/l10n/lookup.h"
 #include "app_harness.h"
 #include "fake_backend.h"
@@ -111,14 +111,14 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
     // The country question has its own tests; elsewhere it is settled.
     store->setString(QString::fromLatin1(core::kPrefCountryAt), "2026-01-01T00:00:00.000Z");
     pinned.setNowMicros(kNow.micros());
-    browse::setLocalZone(QTimeZone("Asia/Seoul"));
+    intl::setLocalZone(QTimeZone("Asia/Seoul"));
   }
 
   void TearDown() override {
     QApplication::closeAllWindows();
     settle(100);  // coroutines still running finish while their objects live
     stopHarness();
-    browse::setLocalZone(std::nullopt);
+    intl::setLocalZone(std::nullopt);
     intl::setPlatformLocaleOverride(std::nullopt);
   }
 

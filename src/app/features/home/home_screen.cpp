@@ -13,7 +13,7 @@
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/browse_controls/country_confirm.h"
-#include "app/features/browse_controls/local_time.h"
+#include "app/data/local_time.h"
 #include "app/features/browse_controls/nav.h"
 #include "app/features/home/home_lead.h"
 #include "app/features/ranking/rank_list.h"
@@ -246,7 +246,7 @@ void HomeScreen::applyHeadTexts(const l10n::L& l) {
     return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
   });
   date_->setBuild([lang = headLang_.toStdString()](const core::Ql& ql) {
-    const QString t = intl::formatDate(browse::localNow().date(), "yMMMMEEEEd", lang);
+    const QString t = intl::formatDate(data::localNow().date(), "yMMMMEEEEd", lang);
     return QList<widgets::Span>{{t, core::headStyle(15, {.weight = 700}).withColor(ql.ink)}};
   });
   field_->setPlaceholderText(l.searchEvents());

@@ -1,7 +1,7 @@
 #include "app/features/ranking/rank_labels.h"
 
 #include "app/data/clock.h"
-#include "app/features/browse_controls/local_time.h"
+#include "app/data/local_time.h"
 
 namespace ranking {
 namespace {
@@ -40,7 +40,7 @@ QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant compu
 }
 
 QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt, bool stale) {
-  return rankRange(l, period, computedAt, stale, browse::localNow());
+  return rankRange(l, period, computedAt, stale, data::localNow());
 }
 
 QString ageText(const l10n::L& l, qint64 minutes) {

@@ -1,8 +1,6 @@
-#include "app/features/browse_controls/local_time.h"
+#include "platform/intl/local_zone.h"
 
-#include "app/data/clock.h"
-
-namespace browse {
+namespace intl {
 namespace {
 std::optional<QTimeZone>& zoneOverride() {
   static std::optional<QTimeZone> z;
@@ -13,9 +11,4 @@ std::optional<QTimeZone>& zoneOverride() {
 QTimeZone localZone() { return zoneOverride().value_or(QTimeZone::systemTimeZone()); }
 void setLocalZone(std::optional<QTimeZone> zone) { zoneOverride() = std::move(zone); }
 
-QDateTime toLocal(data::Instant t) {
-  return QDateTime::fromMSecsSinceEpoch(t.micros() / 1000, localZone());
-}
-QDateTime localNow() { return toLocal(data::nowUtc()); }
-
-}  // namespace browse
+}  // namespace intl
