@@ -106,13 +106,15 @@ TEST(PopupPrefsNormalize, ClampsAndKeepsIntegersAndRealsApart) {
   EXPECT_DOUBLE_EQ(p.opacity(), 1.0);
 }
 
+// A stored member and how it is written back after normalizing.
+struct WrittenCase {
+  const char* name;
+  Json stored;
+  const char* written;
+};
+
 TEST(PopupPrefsNormalize, Sections) {
-  struct Case {
-    const char* name;
-    Json stored;
-    const char* written;
-  };
-  const Case cases[] = {
+  const WrittenCase cases[] = {
       {"mixed",
        Json::array({{{"key", "fresh"}, {"lines", 20}},
                     {{"key", "rank"}, {"lines", 2.5}},
@@ -132,7 +134,7 @@ TEST(PopupPrefsNormalize, Sections) {
                     {{"key", "tracking"}, {"lines", -2}}}),
        R"([{"key":"fresh","lines":0},{"key":"tracking","lines":0},{"key":"rank","lines":7}])"},
   };
-  for (const Case& c : cases) {
+  for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(stored(Json{{"v", 1}, {"sections", c.stored}}).map()["sections"].dump(), c.written);
   }
@@ -145,12 +147,7 @@ TEST(PopupPrefsNormalize, Sections) {
 }
 
 TEST(PopupPrefsNormalize, QuietHours) {
-  struct Case {
-    const char* name;
-    Json stored;
-    const char* written;
-  };
-  const Case cases[] = {
+  const WrittenCase cases[] = {
       {"bad values and an extra entry",
        {{"on", "true"}, {"start", "7:00"}, {"end", "23:59"}, {"note", "weekdays"}},
        R"({"on":false,"start":"22:00","end":"23:59","note":"weekdays"})"},
@@ -164,7 +161,7 @@ TEST(PopupPrefsNormalize, QuietHours) {
       {"not an object", Json::array({true, "09:00", "17:00"}),
        R"({"on":false,"start":"22:00","end":"08:00"})"},
   };
-  for (const Case& c : cases) {
+  for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(stored(Json{{"v", 1}, {"quiet", c.stored}}).map()["quiet"].dump(), c.written);
   }
