@@ -62,6 +62,8 @@ void WidgetWindowControl::show() {
 
 void WidgetWindowControl::hide() { window().hide(); }
 
+void WidgetWindowControl::minimize() { window().showMinimized(); }
+
 void WidgetWindowControl::focus() {
   window().raise();
   window().activateWindow();

@@ -1,7 +1,7 @@
 #pragma once
 // The popup preference store's world: the one harness with a fake clock, the in-process
 // backend with a `user_prefs` row for "u1", sign-in through the auth client's events, and
-// the debug log's "popup" lines.
+// the debug log's lines (but the backend client's own).
 #include <QDir>
 #include <QFile>
 #include <mutex>
@@ -40,7 +40,7 @@ class PopupWorld : public testsupport::AppHarness {
     fake->setRows("user_prefs", Json::array({row}));
     fake->onRpc("marker", [](const Json&, const fakebackend::Request&) { return Json(true); });
     previousSink_ = services::setLogSink([this](const QString& line) {
-      if (!line.startsWith(QLatin1String("popup"))) return;
+      if (line.startsWith(QLatin1String("backend: "))) return;  // the requests themselves
       std::lock_guard lock(logMutex_);
       log_ << line;
     });

@@ -4,6 +4,7 @@
 
 #include "app/data/auth/auth.h"
 #include "app/data/popup_device.h"
+#include "app/desktop/error_text.h"
 #include "app/data/time_limit.h"
 #include "app/desktop/mini_rules.h"
 #include "platform/prefs/store.h"
@@ -13,16 +14,6 @@ namespace desktop {
 namespace {
 
 const QString kKey = QString::fromLatin1(kPrefPopup);
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 prefs::Store* storeOr(prefs::Store* store) {
   if (store || !state::Container::hasDefault()) return store;
