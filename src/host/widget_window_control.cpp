@@ -62,6 +62,8 @@ void WidgetWindowControl::show() {
 
 void WidgetWindowControl::hide() { window().hide(); }
 
+void WidgetWindowControl::minimize() { window().showMinimized(); }
+
 void WidgetWindowControl::focus() {
   window().raise();
   window().activateWindow();
@@ -73,12 +75,11 @@ bool WidgetWindowControl::isVisible() const {
 
 bool WidgetWindowControl::isFocused() const { return window().isActiveWindow(); }
 
-QRect WidgetWindowControl::bounds() const { return window().frameGeometry(); }
+// Read and set by one measure, the client area: reading the frame and setting the client
+// grew the window by its title bar on every round trip.
+QRect WidgetWindowControl::bounds() const { return window().geometry(); }
 
-void WidgetWindowControl::setBounds(const QRect& bounds) {
-  window().move(bounds.topLeft());
-  window().resize(bounds.size());
-}
+void WidgetWindowControl::setBounds(const QRect& bounds) { window().setGeometry(bounds); }
 
 void WidgetWindowControl::setSize(const QSize& size) { window().resize(size); }
 

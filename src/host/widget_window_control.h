@@ -21,6 +21,7 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
                                          std::function<void()> followUp) override;
   void show() override;
   void hide() override;
+  void minimize() override;
   void focus() override;
   bool isVisible() const override;
   bool isFocused() const override;

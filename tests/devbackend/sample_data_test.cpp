@@ -2,6 +2,7 @@
 // screens need (all categories, statuses, confidences, date precisions, translations).
 #include <gtest/gtest.h>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -57,7 +58,14 @@ TEST_F(SampleData, EveryFileParsesAndTablesAreRowLists) {
     const Json v = readFile(QDir(kData).filePath(side));
     EXPECT_TRUE(v.is_object() || v.is_array()) << side;
   }
-  EXPECT_TRUE(backend.table("user_prefs").empty());
+  // Only the demo account has a row: its popup preferences, so a fresh device takes them.
+  const Json& prefs = backend.table("user_prefs");
+  ASSERT_EQ(prefs.size(), 1u);
+  EXPECT_EQ(prefs[0]["user_id"], "00000000-0000-4000-8000-000000000001");
+  EXPECT_EQ(prefs[0]["popup"]["v"], 1);
+  EXPECT_EQ(prefs[0]["popup"]["preset"], "active");
+  const QString at = devdata::str(prefs[0]["popup"], "at");
+  EXPECT_TRUE(at.endsWith('Z') && QDateTime::fromString(at, Qt::ISODateWithMs).isValid());
 }
 
 TEST_F(SampleData, IdsAreUniqueAndRecordsPointToEvents) {

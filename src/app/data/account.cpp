@@ -16,14 +16,25 @@ QCoro::Task<void> quietRpc(backend::Client& db, QString name, Json params) {
 
 QString AccountRepo::userId() const { return db_.currentUserId(); }
 
-QCoro::Task<Json> AccountRepo::userPrefs(QString userId) {
+QCoro::Task<Json> AccountRepo::prefsRow(QString userId, QString columns) {
   backend::Query query = db_.from(kUserPrefs);
-  query.select(QStringLiteral("tabs, region, updated_at"))
-      .eq(QStringLiteral("user_id"), userId)
-      .limit(1);
+  query.select(columns).eq(QStringLiteral("user_id"), userId).limit(1);
   const Json rows = co_await query.exec();
   if (rows.is_array() && !rows.empty() && rows.front().is_object()) co_return rows.front();
   co_return Json();
+}
+
+QCoro::Task<void> AccountRepo::upsertPrefs(Json row) {
+  backend::Query query = db_.from(kUserPrefs);
+  query.upsert(std::move(row), QStringLiteral("user_id"));
+  co_await query.exec();
+}
+
+// Each task is made before it is awaited: g++ 12 destroys the temporaries of a co_await
+// expression twice.
+QCoro::Task<Json> AccountRepo::userPrefs(QString userId) {
+  auto read = prefsRow(userId, QStringLiteral("tabs, region, updated_at"));
+  co_return co_await std::move(read);
 }
 
 QCoro::Task<void> AccountRepo::pushTabs(QString userId, Json tabs, QString updatedAt) {
@@ -31,9 +42,8 @@ QCoro::Task<void> AccountRepo::pushTabs(QString userId, Json tabs, QString updat
   row["user_id"] = userId.toStdString();
   row["tabs"] = std::move(tabs);
   row["updated_at"] = updatedAt.toStdString();
-  backend::Query query = db_.from(kUserPrefs);
-  query.upsert(row, QStringLiteral("user_id"));
-  co_await query.exec();
+  auto write = upsertPrefs(std::move(row));
+  co_await std::move(write);
 }
 
 QCoro::Task<void> AccountRepo::pushRegion(QString userId, std::optional<QString> country,
@@ -45,9 +55,24 @@ QCoro::Task<void> AccountRepo::pushRegion(QString userId, std::optional<QString>
   Json row = Json::object();
   row["user_id"] = userId.toStdString();
   row["region"] = std::move(region);
-  backend::Query query = db_.from(kUserPrefs);
-  query.upsert(row, QStringLiteral("user_id"));
-  co_await query.exec();
+  auto write = upsertPrefs(std::move(row));
+  co_await std::move(write);
+}
+
+QCoro::Task<Json> AccountRepo::popupPrefs(QString userId) {
+  auto read = prefsRow(userId, QStringLiteral("popup"));
+  const Json row = co_await std::move(read);
+  if (!row.is_object()) co_return Json();
+  const auto it = row.find("popup");
+  co_return it == row.end() ? Json() : *it;
+}
+
+QCoro::Task<void> AccountRepo::pushPopup(QString userId, Json popup) {
+  Json row = Json::object();
+  row["user_id"] = userId.toStdString();
+  row["popup"] = std::move(popup);
+  auto write = upsertPrefs(std::move(row));
+  co_await std::move(write);
 }
 
 QCoro::Task<void> AccountRepo::touchSeen(QString version) {

@@ -211,7 +211,7 @@ std::optional<Instant> parseCausalTime(QStringView text) {
   if (zoned) return asUtc;
   // No zone: the wall time is the device's local time.
   const QDateTime wall = asUtc->toDateTime();
-  const QDateTime local(wall.date(), wall.time(), localZone());
+  const QDateTime local(wall.date(), wall.time(), intl::localZone());
   if (!local.isValid()) return asUtc;
   const qint64 subMilli = ((asUtc->micros() % 1000) + 1000) % 1000;
   return Instant::fromMicros(local.toMSecsSinceEpoch() * 1000 + subMilli);

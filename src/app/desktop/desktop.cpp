@@ -3,8 +3,296 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
+
+#include "app/data/popup_device.h"
+#include "app/desktop/error_text.h"
+#include "app/data/shared_future.h"
+#include "app/desktop/mini_geometry.h"
+#include "app/desktop/popup_store.h"
+#include "app/features/shell/shell_slots.h"
+#include "app/widgets/routes.h"
+#include "platform/router/router.h"
+#include "platform/services/clock.h"
+#include "platform/services/debug_log.h"
+#include "platform/services/hotkeys.h"
+#include "platform/services/screens.h"
+#include "platform/state/state.h"
 
 namespace desktop {
+
+struct Desktop::State {
+  Services services;
+  VisibleFlag windowVisible;
+  data::SharedFuture<bool> queue;  // the tail of the chain of mode changes
+  state::Container* container = nullptr;
+  router::Router* router = nullptr;
+  std::unique_ptr<services::Timer> checkTimer;
+  bool startMini = false, startOpen = true, inMini = false;
+  std::optional<QRect> mainRect;
+  std::unique_ptr<services::Timer> boundsTimer;
+  bool moved = false, resized = false;
+
+  State() { queue.complete(true); }
+  static Screens screens();
+};
+
+namespace {
+
+using Step = std::function<QCoro::Task<void>()>;
+
+std::unique_ptr<Desktop::State>& current() {
+  static std::unique_ptr<Desktop::State> s;
+  return s;
+}
+
+QRectF toReal(const QRect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
+QRect toWhole(const QRectF& r) {
+  return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
+}
+
+QRectF visibleArea(const services::Display& d) {
+  const QPoint origin = d.visiblePosition.value_or(QPoint());
+  const QSize size = d.visibleSize.value_or(d.size);
+  return QRectF(origin.x(), origin.y(), size.width(), size.height());
+}
+
+}  // namespace
+
+void VisibleFlag::set(bool value) {
+  if (value_ == value) return;
+  value_ = value;
+  emit changed(value);
+}
+
+Desktop::State& Desktop::state() {
+  if (!current()) current() = std::make_unique<State>();
+  return *current();
+}
+
+void Desktop::install(Services services) {
+  current() = std::make_unique<State>();
+  current()->services = services;
+}
+void Desktop::uninstall() { current().reset(); }
+bool Desktop::installed() { return current() && current()->services.window; }
+
+VisibleFlag& Desktop::windowVisible() { return state().windowVisible; }
+bool Desktop::inMini() { return state().inMini; }
+
+namespace {
+
+Desktop::State& st() { return *current(); }
+
+services::WindowControl& win() {
+  services::WindowControl* w = st().services.window;
+  if (!w) throw std::runtime_error("no window service");
+  return *w;
+}
+
+// A window step that may fail without stopping the operation around it.
+void tryStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
+    services::debugLog(QStringLiteral("window: ") + errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<void> runAfter(data::SharedFuture<bool> before, Step step,
+                           data::SharedFuture<bool> done) {
+  co_await before;
+  try {
+    auto running = step();
+    co_await std::move(running);
+  } catch (...) {
+    services::debugLog(QStringLiteral("desktop: ") + errorText(std::current_exception()));
+  }
+  done.complete(true);
+}
+
+// Mode changes one after the other; the caller's task ends with its step and never fails.
+QCoro::Task<void> serial(Step step) {
+  const data::SharedFuture<bool> before = st().queue;
+  data::SharedFuture<bool> done;
+  st().queue = done;
+  runAfter(before, std::move(step), done);
+  co_await done;
+}
+
+PopupPrefs config() {
+  if (st().container) return st().container->read(popupProvider);
+  return PopupNotifier::readLocal(st().services.store);
+}
+
+template <class P, class V>
+void publish(const P& provider, V value) {
+  if (st().container) st().container->set(provider, value);
+}
+
+QCoro::Task<void> updateDevice(std::function<data::PopupDevice(const data::PopupDevice&)> change) {
+  auto written = data::PopupDeviceStore::update(std::move(change), st().services.store);
+  co_await std::move(written);
+}
+
+void show() {
+  win().show();
+  win().focus();
+  st().windowVisible.set(true);
+}
+
+// Without a tray the window is minimised instead, so it is never out of reach.
+void hide() {
+  const services::Tray* tray = st().services.tray;
+  if (tray && tray->isAvailable()) {
+    win().hide();
+  } else {
+    win().minimize();
+  }
+  st().windowVisible.set(false);
+}
+
+void applyWorkspaces(bool hideFullscreen) {
+  tryStep([&] { win().setVisibleOnAllWorkspaces(true, !hideFullscreen); });
+}
+
+void applyMiniShape() {
+  const PopupPrefs cfg = config();
+  const Desktop::Screens screens = Desktop::State::screens();
+  const data::PopupDevice device = data::PopupDeviceStore::read(st().services.store);
+  const QRect target = toWhole(fitMiniRect(device.rect(), screens.all, screens.primary));
+  tryStep([] { win().setTitleBarStyle(services::TitleBarStyle::Hidden, false); });
+  tryStep([] { win().setAsFrameless(); });
+  tryStep([] { win().setMinimumSize(QSize(int(kMiniMinWidth), int(kMiniMinHeight))); });
+  tryStep([&] { win().setBounds(target); });
+  tryStep([&] { win().setAlwaysOnTop(cfg.pinTop()); });
+  applyWorkspaces(cfg.hideFullscreen());
+  tryStep([&] { win().setOpacity(cfg.opacity()); });
+}
+
+QCoro::Task<void> enterMini() {
+  if (st().inMini) co_return;
+  auto written = updateDevice(
+      [](const data::PopupDevice& d) { return d.copyWith({.mode = QStringLiteral("mini")}); });
+  co_await std::move(written);
+  try {
+    st().mainRect = win().bounds();
+  } catch (...) {
+    // The earlier main bounds stay.
+  }
+  applyMiniShape();
+  st().inMini = true;
+  publish(shell::miniModeProvider, true);
+}
+
+QCoro::Task<void> leaveMini() {
+  if (!st().inMini) co_return;
+  st().inMini = false;
+  auto written = updateDevice(
+      [](const data::PopupDevice& d) { return d.copyWith({.mode = QStringLiteral("main")}); });
+  co_await std::move(written);
+  st().boundsTimer.reset();
+  tryStep([] { win().setOpacity(1.0); });
+  tryStep([] { win().setAlwaysOnTop(false); });
+  tryStep([] { win().setVisibleOnAllWorkspaces(false, false); });
+  tryStep([] { win().setTitleBarStyle(services::TitleBarStyle::Normal, true); });
+  const std::optional<QRect> main = st().mainRect;
+  if (main && main->width() >= Desktop::kMinWidth && main->height() >= Desktop::kMinHeight) {
+    tryStep([&] { win().setBounds(*main); });
+  } else {
+    tryStep([] { win().setSize(QSize(Desktop::kWidth, Desktop::kHeight)); });
+    tryStep([] { win().center(); });
+  }
+  tryStep([] { win().setMinimumSize(QSize(Desktop::kMinWidth, Desktop::kMinHeight)); });
+  publish(shell::miniModeProvider, false);
+}
+
+QCoro::Task<void> setMiniStep(bool on, bool showMain) {
+  auto written = updateDevice([on](const data::PopupDevice& d) { return d.copyWith({.open = on}); });
+  co_await std::move(written);
+  publish(shell::miniOnProvider, on);
+  if (on) {
+    auto entered = enterMini();
+    co_await std::move(entered);
+    show();
+  } else if (st().inMini) {
+    auto left = leaveMini();
+    co_await std::move(left);
+    if (showMain) {
+      show();
+    } else {
+      hide();
+    }
+  }
+  auto tray = Desktop::refreshTray();
+  co_await std::move(tray);
+}
+
+QCoro::Task<void> closeMainStep() {
+  if (st().inMini) co_return;
+  const bool wanted = st().container && st().container->read(shell::miniOnProvider);
+  if (wanted) {
+    auto entered = enterMini();
+    co_await std::move(entered);
+    show();
+  } else {
+    hide();
+  }
+}
+
+QCoro::Task<void> openMainStep() {
+  if (st().inMini) {
+    auto left = leaveMini();
+    co_await std::move(left);
+  }
+  show();
+}
+
+QCoro::Task<void> storeBounds(bool snapWanted) {
+  try {
+    QRect bounds = win().bounds();
+    const Desktop::Screens screens = Desktop::State::screens();
+    if (snapWanted && config().snap()) {
+      const QRectF snapped = snapMiniRect(toReal(bounds), screens.all);
+      if (std::abs(snapped.left() - bounds.x()) >= 1 || std::abs(snapped.top() - bounds.y()) >= 1) {
+        bounds = toWhole(snapped);
+        win().setBounds(bounds);
+      }
+    }
+    if (!st().inMini) co_return;
+    const std::optional<qsizetype> index = mostOverlap(toReal(bounds), screens.all);
+    const QString id = index && *index < screens.ids.size() ? screens.ids.at(*index) : QString();
+    auto written = updateDevice([bounds, id](const data::PopupDevice& d) {
+      return d.copyWith({.rect = toReal(bounds), .display = id});
+    });
+    co_await std::move(written);
+  } catch (...) {
+    services::debugLog(QStringLiteral("mini bounds: ") + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+Desktop::Screens Desktop::State::screens() {
+  try {
+    const services::Screens* service = st().services.screens;
+    if (!service) throw std::runtime_error("no screen service");
+    const services::Display primary = service->primaryDisplay();
+    std::vector<services::Display> all = service->allDisplays();
+    if (all.empty()) all.push_back(primary);
+    Screens list;
+    for (const services::Display& d : all) {
+      list.all.push_back(visibleArea(d));
+      list.ids.push_back(d.id);
+    }
+    list.primary = visibleArea(primary);
+    return list;
+  } catch (...) {
+    services::debugLog(QStringLiteral("screens: ") + errorText(std::current_exception()));
+    const QRectF fallback(0, 0, 1440, 860);
+    return Screens{{fallback}, {QString()}, fallback};
+  }
+}
 
 QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
   if (!window) co_return;
@@ -19,8 +307,197 @@ QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
   window->show();
 }
 
-void Desktop::afterRun(state::Container&, router::Router&) {}
+QCoro::Task<void> Desktop::beforeRun() {
+  State& s = state();
+  const data::PopupDevice device = data::PopupDeviceStore::read(s.services.store);
+  s.startMini = device.startMini();
+  s.startOpen = device.open();
+  win().initialize();
+  win().setPreventClose(true);
+  services::WindowOptions options;
+  options.size = QSize(kWidth, kHeight);
+  options.center = true;
+  options.minimumSize = s.startMini ? QSize(int(kMiniMinWidth), int(kMiniMinHeight))
+                                    : QSize(kMinWidth, kMinHeight);
+  options.title = QStringLiteral("Quillet");
+  auto applied = win().waitUntilReadyToShow(options, [] {
+    if (!current()) return;
+    try {
+      if (st().startMini) {
+        applyMiniShape();
+        st().inMini = true;
+      }
+      show();
+    } catch (...) {
+      services::debugLog(QStringLiteral("desktop: ") + errorText(std::current_exception()));
+    }
+  });
+  co_await std::move(applied);
+}
+
+void Desktop::afterRun(state::Container& container, router::Router& router) {
+  State& s = state();
+  s.container = &container;
+  s.router = &router;
+  container.set(shell::miniModeProvider, s.inMini);
+  container.set(shell::miniOnProvider, s.startOpen);
+}
 
 QCoro::Task<void> Desktop::refreshTray() { co_return; }
+
+QCoro::Task<void> Desktop::setMini(bool on, bool showMain) {
+  auto step = serial([on, showMain] { return setMiniStep(on, showMain); });
+  co_await std::move(step);
+}
+
+QCoro::Task<void> Desktop::closeMain() {
+  auto step = serial([] { return closeMainStep(); });
+  co_await std::move(step);
+}
+
+QCoro::Task<void> Desktop::closeMini() {
+  auto step = setMini(false);
+  co_await std::move(step);
+}
+
+QCoro::Task<void> Desktop::openMain() {
+  auto step = serial([] { return openMainStep(); });
+  co_await std::move(step);
+}
+
+QCoro::Task<void> Desktop::openEvent(QString id) {
+  auto opened = openMain();
+  co_await std::move(opened);
+  if (router::Router* r = st().router) r->push(widgets::eventRoute(id));
+}
+
+QCoro::Task<void> Desktop::openTracking() {
+  auto opened = openMain();
+  co_await std::move(opened);
+  if (router::Router* r = st().router) r->go(QStringLiteral("/tracking"));
+}
+
+QCoro::Task<void> Desktop::toggleWindow() {
+  if (st().inMini) {
+    auto opened = openMain();
+    co_await std::move(opened);
+    co_return;
+  }
+  if (win().isVisible() && win().isFocused()) {
+    auto closed = closeMain();
+    co_await std::move(closed);
+  } else {
+    show();
+  }
+}
+
+QCoro::Task<void> Desktop::toggleMini() {
+  auto step = setMini(!(st().inMini && st().windowVisible.value()));
+  co_await std::move(step);
+}
+
+void Desktop::togglePin() {
+  if (!st().container) return;
+  PopupNotifier& popup = st().container->notifier(popupProvider);
+  popup.change(Json{{"pin_top", !st().container->read(popupProvider).pinTop()}});
+}
+
+void Desktop::startDrag() {
+  if (!st().inMini) return;
+  tryStep([] { win().startDragging(); });
+}
+
+QCoro::Task<void> Desktop::setMiniOpacity(double value) {
+  if (!st().inMini) co_return;
+  tryStep([value] { win().setOpacity(std::clamp(value, 0.1, 1.0)); });
+}
+
+QCoro::Task<void> Desktop::resetMiniBounds() {
+  if (!st().inMini) co_return;
+  const Screens screens = State::screens();
+  tryStep([&] { win().setBounds(toWhole(defaultMiniRect(screens.primary))); });
+}
+
+QCoro::Task<void> Desktop::quit() {
+  State& s = state();
+  s.checkTimer.reset();
+  s.boundsTimer.reset();
+  if (s.container) {
+    try {
+      auto flushed = s.container->notifier(popupProvider).flush();
+      co_await std::move(flushed);
+    } catch (...) {
+      // Quitting goes on.
+    }
+  }
+  if (services::Hotkeys* hotkeys = st().services.hotkeys) {
+    try {
+      auto dropped = hotkeys->unregisterAll();
+      co_await std::move(dropped);
+    } catch (...) {
+      services::debugLog(QStringLiteral("window: ") + errorText(std::current_exception()));
+    }
+  }
+  win().setPreventClose(false);
+  win().destroy();
+}
+
+void Desktop::onBoundsChanged(bool moved) {
+  State& s = state();
+  if (!s.inMini || !s.services.clock) return;
+  (moved ? s.moved : s.resized) = true;
+  s.boundsTimer = s.services.clock->singleShot(kBoundsDelayMs, [] {
+    if (!current()) return;
+    const bool snapWanted = st().moved && !st().resized;
+    st().moved = st().resized = false;
+    if (!st().inMini) return;
+    storeBounds(snapWanted);
+  });
+}
+
+QCoro::Task<void> Desktop::whenIdle() {
+  const data::SharedFuture<bool> tail = state().queue;
+  co_await tail;
+}
+
+void DesktopListeners::attachDesktop() {
+  Desktop::windowVisible();  // makes the state when start-up has not
+  const Desktop::Services& s = st().services;
+  if (s.tray) s.tray->addListener(this);
+  if (s.window) s.window->addListener(this);
+}
+
+void DesktopListeners::detachDesktop() {
+  if (!current()) return;
+  const Desktop::Services& s = st().services;
+  if (s.tray) s.tray->removeListener(this);
+  if (s.window) s.window->removeListener(this);
+}
+
+void DesktopListeners::onTrayMenuItemClick(const services::TrayMenuItem& item) {
+  if (item.key == u"open") {
+    Desktop::openMain();
+  } else if (item.key == u"mini") {
+    Desktop::setMini(!item.checked.value_or(false));
+  } else if (item.key == u"pin") {
+    Desktop::togglePin();
+  } else if (item.key == u"quit") {
+    Desktop::quit();
+  }
+}
+
+void DesktopListeners::onWindowClose() {
+  if (!current() || !st().services.window || !st().services.window->isPreventClose()) return;
+  if (st().inMini) {
+    Desktop::setMini(false);
+  } else {
+    Desktop::closeMain();
+  }
+}
+
+void DesktopListeners::onWindowMinimize() { Desktop::windowVisible().set(false); }
+void DesktopListeners::onWindowRestore() { Desktop::windowVisible().set(true); }
+void DesktopListeners::onWindowMoved() { Desktop::onBoundsChanged(true); }
+void DesktopListeners::onWindowResized() { Desktop::onBoundsChanged(false); }
 
 }  // namespace desktop

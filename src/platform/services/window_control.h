@@ -45,6 +45,8 @@ class WindowControl {
 
   virtual void show() = 0;
   virtual void hide() = 0;
+  // Minimises the window (to the panel); used where no tray could bring a hidden one back.
+  virtual void minimize() = 0;
   virtual void focus() = 0;
   virtual bool isVisible() const = 0;
   virtual bool isFocused() const = 0;

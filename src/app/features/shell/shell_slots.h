@@ -51,5 +51,7 @@ inline const auto trayRefreshSlot =
 inline const auto trackNewCountProvider = state::provider([](state::Ref&) { return 0; });
 // True while the window has the mini shape.
 inline const auto miniModeProvider = state::stateProvider<bool>(false);
+// True while the user wants the mini window (the tray's check box, the settings switch).
+inline const auto miniOnProvider = state::stateProvider<bool>(false);
 
 }  // namespace shell

@@ -1,0 +1,20 @@
+#pragma once
+// Hotkey texts such as "Alt+Shift+G": reading them and the label the user sees. On Linux the
+// Command modifier is Ctrl (in the key grab and in the label) and Option is labelled Alt.
+#include <QString>
+#include <optional>
+
+namespace core {
+
+struct HotKey {
+  bool alt = false, ctrl = false, meta = false, shift = false;
+  QString key;  // one of A-Z, 0-9
+  bool operator==(const HotKey&) const = default;
+};
+
+// Modifiers joined by "+" before one letter or digit; none for anything else.
+std::optional<HotKey> parseHotkey(const QString& text);
+// "Ctrl + Alt + Shift + G"; a text that does not parse is shown as it is.
+QString hotkeyText(const QString& text);
+
+}  // namespace core

@@ -1,0 +1,153 @@
+#include "app/data/popup_device.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/data/inputs.h"
+#include "platform/prefs/store.h"
+#include "platform/services/debug_log.h"
+
+namespace data {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::shared_ptr<const Json> emptyMap() {
+  static const auto empty = std::make_shared<const Json>(Json{{"v", 1}});
+  return empty;
+}
+
+// A rounded coordinate; one no integer can hold is written as null, as JSON has no NaN.
+Json roundedCoordinate(double value) {
+  const double r = std::round(value);
+  if (!std::isfinite(r) || std::abs(r) > 9.0e15) return nullptr;
+  return static_cast<std::int64_t>(r);
+}
+
+std::optional<double> finiteNumber(const Json& map, const char* key) {
+  const auto it = map.find(key);
+  if (it == map.end() || !it->is_number()) return std::nullopt;
+  const double value = it->get<double>();
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+prefs::Store* storeOr(prefs::Store* store) {
+  if (store) return store;
+  if (!state::Container::hasDefault()) return nullptr;
+  try {
+    return &prefStore();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+QString compactJson(const Json& value) {
+  return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+bool isVersionOne(const Json& value) { return value.is_number() && value == Json(1); }
+
+PopupDevice::PopupDevice() : map_(emptyMap()) {}
+
+PopupDevice PopupDevice::decode(const std::optional<QString>& text) {
+  if (!text || text->isEmpty()) return PopupDevice();
+  try {
+    Json value = Json::parse(text->toStdString());
+    const auto v = value.is_object() ? value.find("v") : value.end();
+    if (!value.is_object() || v == value.end() || !isVersionOne(*v)) return PopupDevice();
+    return PopupDevice(std::make_shared<const Json>(std::move(value)));
+  } catch (...) {
+    return PopupDevice();
+  }
+}
+
+QString PopupDevice::encode() const { return compactJson(*map_); }
+
+PopupDevice PopupDevice::copyWith(const Change& change) const {
+  auto map = std::make_shared<Json>(*map_);
+  (*map)["v"] = 1;
+  if (change.rect) {
+    (*map)["x"] = roundedCoordinate(change.rect->left());
+    (*map)["y"] = roundedCoordinate(change.rect->top());
+    (*map)["w"] = roundedCoordinate(change.rect->width());
+    (*map)["h"] = roundedCoordinate(change.rect->height());
+  }
+  if (change.display) (*map)["display"] = change.display->toStdString();
+  if (change.open) (*map)["open"] = *change.open;
+  if (change.mode) (*map)["mode"] = change.mode->toStdString();
+  if (change.autostart) (*map)["autostart"] = *change.autostart;
+  return PopupDevice(std::move(map));
+}
+
+PopupDevice PopupDevice::cleared() const {
+  auto map = std::make_shared<Json>(Json{{"v", 1}});
+  for (const char* key : {"open", "mode", "autostart"}) {
+    if (const auto it = map_->find(key); it != map_->end()) (*map)[key] = *it;
+  }
+  return PopupDevice(std::move(map));
+}
+
+std::optional<QRectF> PopupDevice::rect() const {
+  const auto x = finiteNumber(*map_, "x"), y = finiteNumber(*map_, "y");
+  const auto w = finiteNumber(*map_, "w"), h = finiteNumber(*map_, "h");
+  if (!x || !y || !w || !h || *w <= 0 || *h <= 0) return std::nullopt;
+  if (!std::isfinite(*x + *w) || !std::isfinite(*y + *h)) return std::nullopt;
+  return QRectF(*x, *y, *w, *h);
+}
+
+bool PopupDevice::open() const {
+  const auto it = map_->find("open");
+  return !(it != map_->end() && it->is_boolean() && !it->get<bool>());
+}
+
+std::optional<QString> PopupDevice::mode() const {
+  const auto it = map_->find("mode");
+  if (it == map_->end() || !it->is_string()) return std::nullopt;
+  const std::string& mode = it->get_ref<const std::string&>();
+  if (mode != "mini" && mode != "main") return std::nullopt;
+  return QString::fromStdString(mode);
+}
+
+bool PopupDevice::startMini() const { return open() && mode() != QStringLiteral("main"); }
+
+QString PopupDevice::textOr(const char* key, const char* fallback) const {
+  const auto it = map_->find(key);
+  if (it != map_->end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+    return QString::fromStdString(it->get<std::string>());
+  }
+  return QString::fromLatin1(fallback);
+}
+
+QString PopupDevice::hotkey() const { return textOr("hotkey", "Alt+Shift+G"); }
+QString PopupDevice::pinHotkey() const { return textOr("pin_hotkey", "Alt+Shift+P"); }
+
+PopupDevice PopupDeviceStore::read(prefs::Store* store) {
+  store = storeOr(store);
+  if (!store) return PopupDevice();
+  return PopupDevice::decode(store->getString(QString::fromLatin1(kPrefPopupDevice)));
+}
+
+QCoro::Task<void> PopupDeviceStore::write(PopupDevice device, prefs::Store* store) {
+  try {
+    store = storeOr(store);
+    if (!store) throw prefs::StoreError("the preference store is not open");
+    // Made before it is awaited: g++ 12 destroys a co_await expression's temporaries twice.
+    auto stored = store->setString(QString::fromLatin1(kPrefPopupDevice), device.encode());
+    co_await std::move(stored);
+  } catch (const std::exception& e) {
+    services::debugLog(QStringLiteral("popup device: ") + QString::fromUtf8(e.what()));
+  } catch (...) {
+    services::debugLog(QStringLiteral("popup device: unknown error"));
+  }
+}
+
+QCoro::Task<void> PopupDeviceStore::update(std::function<PopupDevice(const PopupDevice&)> change,
+                                           prefs::Store* store) {
+  auto written = write(change(read(store)), store);
+  co_await std::move(written);
+}
+
+}  // namespace data

@@ -1,0 +1,74 @@
+#pragma once
+// What the mini window keeps about this computer only: where it last stood, whether it is
+// switched on and in which shape, the launch-at-login choice last applied and the two
+// hotkey texts. Kept under "quillet.popup.device.v1" and never sent to the backend.
+#include <qcoro/qcorotask.h>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace prefs {
+class Store;
+}
+
+namespace data {
+
+inline constexpr const char* kPrefPopupDevice = "quillet.popup.device.v1";
+
+class PopupDevice {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  struct Change {
+    std::optional<QRectF> rect;  // left, top, width, height; each rounded when stored
+    std::optional<QString> display;
+    std::optional<bool> open;
+    std::optional<QString> mode;
+    std::optional<bool> autostart;
+  };
+
+  PopupDevice();  // the empty record {"v": 1}
+  // Missing, empty or broken text, a non-object or a `v` other than 1: the empty record.
+  static PopupDevice decode(const std::optional<QString>& text);
+  QString encode() const;
+  const Json& map() const { return *map_; }
+
+  PopupDevice copyWith(const Change& change) const;
+  // Only `open`, `mode` and `autostart` survive (the mini settings' reset).
+  PopupDevice cleared() const;
+
+  std::optional<QRectF> rect() const;
+  bool open() const;                   // a missing value counts as on
+  std::optional<QString> mode() const;  // "mini" or "main"
+  bool startMini() const;
+  QString hotkey() const;     // "Alt+Shift+G" unless a text is stored
+  QString pinHotkey() const;  // "Alt+Shift+P" unless a text is stored
+
+ private:
+  explicit PopupDevice(std::shared_ptr<const Json> map) : map_(std::move(map)) {}
+  QString textOr(const char* key, const char* fallback) const;
+  std::shared_ptr<const Json> map_;
+};
+
+// Reading and writing the record. Without a store the app's one store is used; before that
+// exists (early start-up) a read gives the empty record.
+class PopupDeviceStore {
+ public:
+  PopupDeviceStore() = delete;
+  static PopupDevice read(prefs::Store* store = nullptr);
+  // Completes once stored; a failure is logged ("popup device: ") and swallowed.
+  static QCoro::Task<void> write(PopupDevice device, prefs::Store* store = nullptr);
+  // Reads, changes and writes with nothing awaited in between the read and the write.
+  static QCoro::Task<void> update(std::function<PopupDevice(const PopupDevice&)> change,
+                                  prefs::Store* store = nullptr);
+};
+
+// Compact JSON with non-ASCII text as is; text that is not UTF-8 is replaced, never thrown.
+QString compactJson(const nlohmann::ordered_json& value);
+// A JSON number equal to 1 (1 and 1.0; neither true nor "1").
+bool isVersionOne(const nlohmann::ordered_json& value);
+
+}  // namespace data
