@@ -115,14 +115,19 @@ void printEventPage(int records) {
   auto container = sampleevent::containerFor(item);
   const double rssBefore = residentMb();
   const qint64 buildsBefore = ui::Paragraph::builds();
+  QElapsedTimer wall;
+  wall.start();
   double start = cpuMs();
   eventpage::EventScreen* page = sampleevent::showPage(*container, {1200, 900});
   page->body()->layout()->activate();
   page->scrollArea()->viewport()->repaint();
   const double openMs = cpuMs() - start;
+  const double openWallMs = double(wall.nsecsElapsed()) / 1e6;
   const double rssOpen = residentMb();
   const qint64 openBuilds = ui::Paragraph::builds() - buildsBefore;
+  wall.restart();
   std::vector<double> frames = scrollToEnd(page);
+  const double scrollWallMs = double(wall.nsecsElapsed()) / 1e6;
   double scrollMs = 0;
   for (double f : frames) scrollMs += f;
   std::sort(frames.begin(), frames.end());
@@ -135,14 +140,15 @@ void printEventPage(int records) {
   const double warm = bareLayoutMs(texts);
   std::printf(
       "event page, %d records at 1200x900 (CPU time of the UI thread):\n"
-      "  open (build + layout + paint) %7.1f ms, resident memory added %.1f MB\n"
-      "  scroll to the end            %8.1f ms in %d frames, p95 frame %.1f ms\n"
+      "  open (build + layout + paint) %7.1f ms (wall %.1f), resident memory added %.1f MB\n"
+      "  scroll to the end            %8.1f ms (wall %.1f) in %d frames, p95 frame %.1f ms\n"
       "  open + scroll to the end     %8.1f ms\n"
       "  bare QTextLayout, %lld texts (%lld characters): %.1f ms warm, %.1f ms cold\n"
       "  ratio open / bare (warm)     %8.2f\n"
       "  ratio open + scroll / bare   %8.2f\n"
       "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
-      records, openMs, rssOpen - rssBefore, scrollMs, int(frames.size()), p95, openMs + scrollMs,
+      records, openMs, openWallMs, rssOpen - rssBefore, scrollMs, scrollWallMs,
+      int(frames.size()), p95, openMs + scrollMs,
       (long long)texts.size(), (long long)chars, warm, cold, openMs / warm,
       (openMs + scrollMs) / warm, (long long)openBuilds, (long long)allBuilds,
       double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
