@@ -137,24 +137,42 @@ void printEventPage(int records) {
   qsizetype chars = 0;
   for (const Text& t : texts) chars += t.text.size();
   const double cold = bareLayoutMs(texts);
-  const double warm = bareLayoutMs(texts);
+  std::vector<double> warms;
+  for (int i = 0; i < 5; ++i) warms.push_back(bareLayoutMs(texts));
+  std::sort(warms.begin(), warms.end());
+  const double warm = warms[2];  // the median of five
+  delete page;
+  drain();
+  // Opened again four times: the median of the five opening times is printed.
+  std::vector<double> opens{openMs};
+  for (int i = 0; i < 4; ++i) {
+    auto again = sampleevent::containerFor(item);
+    const double t = cpuMs();
+    eventpage::EventScreen* p = sampleevent::showPage(*again, {1200, 900});
+    p->body()->layout()->activate();
+    p->scrollArea()->viewport()->repaint();
+    opens.push_back(cpuMs() - t);
+    delete p;
+    drain();
+  }
+  std::sort(opens.begin(), opens.end());
+  const double openMedian = opens[2];
   std::printf(
       "event page, %d records at 1200x900 (CPU time of the UI thread):\n"
-      "  open (build + layout + paint) %7.1f ms (wall %.1f), resident memory added %.1f MB\n"
+      "  open (build + layout + paint) %7.1f ms (median of 5; the first took %.1f wall)\n"
+      "  resident memory added by the first %.1f MB\n"
       "  scroll to the end            %8.1f ms (wall %.1f) in %d frames, p95 frame %.1f ms\n"
       "  open + scroll to the end     %8.1f ms\n"
       "  bare QTextLayout, %lld texts (%lld characters): %.1f ms warm, %.1f ms cold\n"
       "  ratio open / bare (warm)     %8.2f\n"
       "  ratio open + scroll / bare   %8.2f\n"
       "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
-      records, openMs, openWallMs, rssOpen - rssBefore, scrollMs, scrollWallMs,
-      int(frames.size()), p95, openMs + scrollMs,
-      (long long)texts.size(), (long long)chars, warm, cold, openMs / warm,
-      (openMs + scrollMs) / warm, (long long)openBuilds, (long long)allBuilds,
+      records, openMedian, openWallMs, rssOpen - rssBefore, scrollMs, scrollWallMs,
+      int(frames.size()), p95, openMedian + scrollMs,
+      (long long)texts.size(), (long long)chars, warm, cold, openMedian / warm,
+      (openMedian + scrollMs) / warm, (long long)openBuilds, (long long)allBuilds,
       double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
   std::fflush(stdout);
-  delete page;
-  drain();
 }
 
 void BM_Bars10000(benchmark::State& state) {
