@@ -3,6 +3,7 @@
 // the same run, and the resident memory opening it adds. Then the bar chart for a flow of
 // 10,000 daily bins at 400 pixels. Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <ctime>
 #include <vector>
-#include <unistd.h>
 
 #include "../app_bench_main.h"
 
@@ -168,10 +168,9 @@ void printEventPage(int records) {
       "  ratio open + scroll / bare   %8.2f\n"
       "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
       records, openMedian, openWallMs, rssOpen - rssBefore, scrollMs, scrollWallMs,
-      int(frames.size()), p95, openMedian + scrollMs,
-      (long long)texts.size(), (long long)chars, warm, cold, openMedian / warm,
-      (openMedian + scrollMs) / warm, (long long)openBuilds, (long long)allBuilds,
-      double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
+      int(frames.size()), p95, openMedian + scrollMs, (long long)texts.size(), (long long)chars,
+      warm, cold, openMedian / warm, (openMedian + scrollMs) / warm, (long long)openBuilds,
+      (long long)allBuilds, double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
   std::fflush(stdout);
 }
 
