@@ -3,6 +3,7 @@
 // the same run, and the resident memory opening it adds. Then the bar chart for a flow of
 // 10,000 daily bins at 400 pixels. Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
@@ -10,8 +11,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <cstdio>
-#include <unistd.h>
+#include <ctime>
+#include <vector>
 
 #include "../app_bench_main.h"
 
@@ -39,14 +42,26 @@ void drain() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Scrolls page by page to the end until the page stops growing; returns the frames taken.
-int scrollToEnd(eventpage::EventScreen* page) {
+// CPU time of this thread: steadier than the wall clock on a shared machine.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Scrolls a screen at a time to the end until the page stops growing, painting each frame;
+// returns the frame times (CPU ms).
+std::vector<double> scrollToEnd(eventpage::EventScreen* page) {
   QScrollBar* bar = page->scrollArea()->verticalScrollBar();
-  int frames = 0;
-  for (int stable = 0; stable < 3; ++frames) {
+  QWidget* view = page->scrollArea()->viewport();
+  std::vector<double> frames;
+  for (int stable = 0; stable < 3;) {
+    const double start = cpuMs();
     const int before = bar->maximum();
     bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
     QCoreApplication::processEvents();
+    view->repaint();
+    frames.push_back(cpuMs() - start);
     stable = bar->value() == bar->maximum() && bar->maximum() == before ? stable + 1 : 0;
   }
   return frames;
@@ -72,8 +87,7 @@ QList<Text> textsOf(QWidget* page) {
 }
 
 double bareLayoutMs(const QList<Text>& texts) {
-  QElapsedTimer timer;
-  timer.start();
+  const double start = cpuMs();
   qreal sum = 0;
   for (const Text& t : texts) {
     QTextLayout layout(t.text, t.font);
@@ -88,7 +102,7 @@ double bareLayoutMs(const QList<Text>& texts) {
     sum += layout.boundingRect().height();
   }
   benchmark::DoNotOptimize(sum);
-  return double(timer.nsecsElapsed()) / 1e6;
+  return cpuMs() - start;
 }
 
 void printEventPage(int records) {
@@ -101,38 +115,63 @@ void printEventPage(int records) {
   auto container = sampleevent::containerFor(item);
   const double rssBefore = residentMb();
   const qint64 buildsBefore = ui::Paragraph::builds();
-  QElapsedTimer timer;
-  timer.start();
+  QElapsedTimer wall;
+  wall.start();
+  double start = cpuMs();
   eventpage::EventScreen* page = sampleevent::showPage(*container, {1200, 900});
   page->body()->layout()->activate();
-  const double openMs = double(timer.nsecsElapsed()) / 1e6;
+  page->scrollArea()->viewport()->repaint();
+  const double openMs = cpuMs() - start;
+  const double openWallMs = double(wall.nsecsElapsed()) / 1e6;
   const double rssOpen = residentMb();
   const qint64 openBuilds = ui::Paragraph::builds() - buildsBefore;
-  timer.restart();
-  const int frames = scrollToEnd(page);
-  const double scrollMs = double(timer.nsecsElapsed()) / 1e6;
+  wall.restart();
+  std::vector<double> frames = scrollToEnd(page);
+  const double scrollWallMs = double(wall.nsecsElapsed()) / 1e6;
+  double scrollMs = 0;
+  for (double f : frames) scrollMs += f;
+  std::sort(frames.begin(), frames.end());
+  const double p95 = frames[size_t(0.95 * double(frames.size() - 1))];
   const qint64 allBuilds = ui::Paragraph::builds() - buildsBefore;
   const QList<Text> texts = textsOf(page);
   qsizetype chars = 0;
   for (const Text& t : texts) chars += t.text.size();
   const double cold = bareLayoutMs(texts);
-  const double warm = bareLayoutMs(texts);
+  std::vector<double> warms;
+  for (int i = 0; i < 5; ++i) warms.push_back(bareLayoutMs(texts));
+  std::sort(warms.begin(), warms.end());
+  const double warm = warms[2];  // the median of five
+  delete page;
+  drain();
+  // Opened again four times: the median of the five opening times is printed.
+  std::vector<double> opens{openMs};
+  for (int i = 0; i < 4; ++i) {
+    auto again = sampleevent::containerFor(item);
+    const double t = cpuMs();
+    eventpage::EventScreen* p = sampleevent::showPage(*again, {1200, 900});
+    p->body()->layout()->activate();
+    p->scrollArea()->viewport()->repaint();
+    opens.push_back(cpuMs() - t);
+    delete p;
+    drain();
+  }
+  std::sort(opens.begin(), opens.end());
+  const double openMedian = opens[2];
   std::printf(
-      "event page, %d records at 1200x900:\n"
-      "  open (build + layout)        %8.1f ms, resident memory added %.1f MB\n"
-      "  scroll to the end            %8.1f ms in %d frames\n"
+      "event page, %d records at 1200x900 (CPU time of the UI thread):\n"
+      "  open (build + layout + paint) %7.1f ms (median of 5; the first took %.1f wall)\n"
+      "  resident memory added by the first %.1f MB\n"
+      "  scroll to the end            %8.1f ms (wall %.1f) in %d frames, p95 frame %.1f ms\n"
       "  open + scroll to the end     %8.1f ms\n"
       "  bare QTextLayout, %lld texts (%lld characters): %.1f ms warm, %.1f ms cold\n"
       "  ratio open / bare (warm)     %8.2f\n"
       "  ratio open + scroll / bare   %8.2f\n"
       "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
-      records, openMs, rssOpen - rssBefore, scrollMs, frames, openMs + scrollMs,
-      (long long)texts.size(), (long long)chars, warm, cold, openMs / warm,
-      (openMs + scrollMs) / warm, (long long)openBuilds, (long long)allBuilds,
-      double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
+      records, openMedian, openWallMs, rssOpen - rssBefore, scrollMs, scrollWallMs,
+      int(frames.size()), p95, openMedian + scrollMs, (long long)texts.size(), (long long)chars,
+      warm, cold, openMedian / warm, (openMedian + scrollMs) / warm, (long long)openBuilds,
+      (long long)allBuilds, double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
   std::fflush(stdout);
-  delete page;
-  drain();
 }
 
 void BM_Bars10000(benchmark::State& state) {

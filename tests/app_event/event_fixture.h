@@ -65,11 +65,15 @@ class EventFixture : public ::testing::Test, public testsupport::AppHarness {
     // Sharing has its own tests; here it only records what it was given.
     options.overrides.push_back(eventpage::shareEventSlot.overrideWithValue(
         [this](QWidget*, const data::EventItem& e) { shared << e.id; }));
+    addOverrides(options.overrides);
     startHarness(std::move(options));
     fake->onRpc("bump_view", [](const Json&, const fakebackend::Request&) { return Json(); });
     launcher = std::make_shared<FakeLauncher>();
     services.setUrlLauncher(launcher);
   }
+
+  // Slots a fixture fills for its tests.
+  virtual void addOverrides(std::vector<state::Override>&) {}
 
   void TearDown() override {
     stopHarness();

@@ -108,9 +108,8 @@ void EntryRow::showFresh() {
   setObjectName(args_.fresh ? QStringLiteral("new-") + args_.record.id : QString());
   const int side = highlighted() ? 10 : 0;
   layout()->setContentsMargins(side, 14, side, 14);
-  meta_->setBuild([this, &l = l10n::L::of(this)](const core::Ql& ql) {
-    return metaSpans(ql, l, args_);
-  });
+  meta_->setBuild(
+      [this, &l = l10n::L::of(this)](const core::Ql& ql) { return metaSpans(ql, l, args_); });
 }
 
 void EntryRow::paintEvent(QPaintEvent*) {

@@ -301,11 +301,13 @@ void showFresh(QWidget* panel, const QSet<QString>& fresh) {
 void EventScreen::showContent(const data::EventItem& e) {
   const int keep = scroll_->verticalScrollBar()->value();
   const l10n::L& l = l10n::L::of(this);
-  auto now = std::make_unique<Inputs>(
-      Inputs{e, values(e), l.localeName(), highlightId(), open_.aliases});
+  auto now =
+      std::make_unique<Inputs>(Inputs{e, values(e), l.localeName(), highlightId(), open_.aliases});
   const EventValues& v = now->values;
   const Inputs* before = inputs_.get();
-  const auto changed = [&](auto inputsOf) { return !before || inputsOf(*before) != inputsOf(*now); };
+  const auto changed = [&](auto inputsOf) {
+    return !before || inputsOf(*before) != inputsOf(*now);
+  };
   const bool sameEvent = before && before->event.id == e.id;
   SectionArgs a = sectionArgs(e, v);
   EventBlocks b = body_->blocks();
@@ -320,8 +322,8 @@ void EventScreen::showContent(const data::EventItem& e) {
   if (changed(glanceInputs)) b.glance = buildGlancePanel(a);
   if (!sameEvent || before->values.quiet != v.quiet) {
     const CausalPanel causalPanel = read(causalPanelSlot);
-    b.causal = v.quiet ? nullptr
-                       : placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
+    b.causal =
+        v.quiet ? nullptr : placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
   }
   if (changed(allInputs)) b.all = buildTimelinePanel(a);
   if (changed(linkInputs)) {
@@ -339,7 +341,8 @@ void EventScreen::showContent(const data::EventItem& e) {
     b.comments = comments;
   }
   if (!before || before->values.quiet != v.quiet)
-    b.nativeAd = v.quiet ? nullptr : new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
+    b.nativeAd =
+        v.quiet ? nullptr : new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
   if (changed(closingInputs)) b.closing = buildClosingNote(e, l);
   // Rows kept follow the records now new in place.
   showFresh(b.latest, v.fresh);

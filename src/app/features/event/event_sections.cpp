@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/features/event/record_list.h"
 #include "app/features/event/event_settings.h"
 #include "app/features/event/glance_timeline.h"
 #include "app/features/event/link_group.h"
+#include "app/features/event/record_list.h"
 #include "app/features/event/report_link.h"
 #include "app/widgets/button.h"
 #include "app/widgets/keep_all.h"

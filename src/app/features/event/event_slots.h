@@ -3,6 +3,10 @@
 // default: an empty slot leaves its place empty (and an empty share slot hides the share
 // button). A subsystem fills a slot in the composition root (src/app/startup/slots.cpp)
 // with an override of the provider; the page reads the slots when it builds its blocks.
+// A slot's block is built once per event id: a new value of the event, a refresh or a
+// tracking change hands the same block back (with what is typed or scrolled in it), so a
+// block that shows changing data watches its own providers. The check link lives in the
+// latest or timeline panel and is built again with that panel.
 #include <QString>
 #include <functional>
 #include <optional>

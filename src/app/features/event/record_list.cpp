@@ -28,7 +28,13 @@ void RecordList::buildAll() { buildUpTo(count()); }
 
 void RecordList::buildUpTo(int n) {
   n = std::min(n, count());
-  const bool shown = isVisible();
+  if (n <= builtCount()) return;
+  // The rows come in a box of their own, shown at once: showing a widget lays out every
+  // layout above it, and a row at a time would do that for each row.
+  auto* page = new QWidget;
+  auto* rows = new QVBoxLayout(page);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
   for (int i = builtCount(); i < n; ++i) {
     const data::TimelineEntry& r = records_[i];
     auto* row = new EntryRow({.record = r,
@@ -38,9 +44,10 @@ void RecordList::buildUpTo(int n) {
                               .major = args_.marksMajor && isMajor(r),
                               .last = i == count() - 1});
     rows_ << row;
-    column_->addWidget(row);
-    if (shown) row->show();
+    rows->addWidget(row);
   }
+  column_->addWidget(page);
+  if (isVisible()) page->show();
 }
 
 bool RecordList::event(QEvent* e) {

@@ -1,0 +1,150 @@
+// A long event page: rows built as they come into view, and new values, refreshes and
+// tracking changes that update only the blocks whose inputs changed.
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/features/event/entry_row.h"
+#include "app/features/event/event_body.h"
+#include "app/features/event/event_sections.h"
+#include "app/features/event/record_list.h"
+#include "app/widgets/styled_text.h"
+#include "event_fixture.h"
+#include "platform/ui/pull_to_refresh.h"
+
+namespace eventtest {
+namespace {
+
+using eventpage::EventScreen;
+using eventpage::RecordList;
+
+class EventUpdateTest : public EventFixture {
+ protected:
+  // Every slot counts its builds; the comments panel is a field to type in.
+  void addOverrides(std::vector<state::Override>& o) override {
+    auto block = [this](const char* name) {
+      return [this, name](eventpage::EventScreen&, const data::EventItem&) -> QWidget* {
+        ++builds[name];
+        auto* w = new QWidget;
+        w->setFixedHeight(20);
+        return w;
+      };
+    };
+    o.push_back(eventpage::trackBlockSlot.overrideWithValue(block("track")));
+    o.push_back(eventpage::seriesPanelSlot.overrideWithValue(block("series")));
+    o.push_back(eventpage::checkLinkSlot.overrideWithValue(block("check")));
+    o.push_back(eventpage::causalPanelSlot.overrideWithValue([this](const QString&) -> QWidget* {
+      ++builds["causal"];
+      return new QWidget;
+    }));
+    o.push_back(eventpage::commentsPanelSlot.overrideWithValue(
+        [this](const QString&, std::optional<QString>) -> QWidget* {
+          ++builds["comments"];
+          auto* field = new QLineEdit;
+          field->setObjectName("comment-field");
+          return field;
+        }));
+  }
+
+  RecordList* timeline(EventScreen* p) const {
+    QWidget* all = p->findChild<QWidget*>(eventpage::kAllKey);
+    return all ? static_cast<RecordList*>(all->findChild<QWidget*>(RecordList::kName)) : nullptr;
+  }
+
+  std::map<std::string, int> builds;
+};
+
+TEST_F(EventUpdateTest, ScrollingToTheEndBuildsEveryRowInOrder) {
+  addEvent({.n = 1, .records = 500});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
+  RecordList* list = timeline(p);
+  // Opening builds what the screen needs, not the page's length.
+  EXPECT_LT(list->builtCount(), 50);
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  ASSERT_TRUE(spinUntil(
+      [&] {
+        bar->setValue(bar->maximum());
+        return list->builtCount() == 500;
+      },
+      20000));
+  ASSERT_EQ(list->rows().size(), 500);
+  for (int i = 0; i < 500; ++i) {
+    SCOPED_TRACE(i);
+    const eventpage::EntryRow* row = list->rows()[i];
+    ASSERT_EQ(row->title()->text(), QStringLiteral("Step %1").arg(499 - i));  // newest first
+    EXPECT_TRUE(row->isVisibleTo(p));
+    EXPECT_EQ(row->hasHairline(), i != 499);
+  }
+  // The end of the page shows the oldest record.
+  ASSERT_TRUE(spinUntil([&] {
+    bar->setValue(bar->maximum());
+    const QWidget* last = list->rows().last();
+    const int y = last->mapTo(p->scrollArea()->viewport(), QPoint(0, 0)).y();
+    return y >= 0 && y < p->scrollArea()->viewport()->height();
+  }));
+}
+
+TEST_F(EventUpdateTest, TrackingAndRefreshRebuildNoBlockWhoseInputsHeld) {
+  addEvent({.n = 1, .records = 500});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  ASSERT_TRUE(spinUntil([&] {
+    bar->setValue(bar->maximum());
+    return bar->maximum() > 6000;
+  }));
+  bar->setValue(5000);
+  auto* field = p->findChild<QLineEdit*>("comment-field");
+  ASSERT_NE(field, nullptr);
+  field->setText("a comment being typed");
+  const std::map<std::string, int> opened = builds;
+  for (const char* slot : {"track", "series", "check", "causal", "comments"})
+    EXPECT_EQ(opened.at(slot), 1) << slot;
+  const eventpage::EventBlocks before = p->body()->blocks();
+  const QList<eventpage::EntryRow*> rows = timeline(p)->rows();
+  const int arrangements = p->body()->arrangements();
+
+  // Records written since this time become new: the rows show it in place.
+  p->setTracking(true, data::Instant::parseIso("2026-02-10T00:00:00Z"));
+  settle();
+  eventpage::EventBlocks after = p->body()->blocks();
+  for (auto slot : {&eventpage::EventBlocks::head, &eventpage::EventBlocks::track,
+                    &eventpage::EventBlocks::series, &eventpage::EventBlocks::glance,
+                    &eventpage::EventBlocks::causal, &eventpage::EventBlocks::all,
+                    &eventpage::EventBlocks::links, &eventpage::EventBlocks::comments,
+                    &eventpage::EventBlocks::nativeAd, &eventpage::EventBlocks::closing})
+    EXPECT_EQ(after.*slot, before.*slot);
+  // Twelve new records now lead the latest panel instead of three: that one is new.
+  EXPECT_NE(after.latest, before.latest);
+  EXPECT_EQ(builds["check"], 2);
+  for (const char* slot : {"track", "series", "causal", "comments"})
+    EXPECT_EQ(builds[slot], 1) << slot;
+  ASSERT_EQ(timeline(p)->rows().mid(0, rows.size()), rows);
+  EXPECT_TRUE(rows.first()->highlighted());
+  EXPECT_EQ(rows.first()->objectName(), "new-1-499");
+  EXPECT_EQ(bar->value(), 5000);
+  EXPECT_EQ(field->text(), "a comment being typed");
+
+  // A pull to refresh reads the same event again: nothing is built again.
+  const std::map<std::string, int> tracked = builds;
+  p->pull()->trigger();
+  ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
+  settle();
+  EXPECT_EQ(p->body()->blocks(), after);
+  EXPECT_EQ(builds, tracked);
+  EXPECT_EQ(timeline(p)->rows().mid(0, rows.size()), rows);
+  EXPECT_EQ(bar->value(), 5000);
+  EXPECT_EQ(p->findChild<QLineEdit*>("comment-field"), field);
+  EXPECT_EQ(field->text(), "a comment being typed");
+  EXPECT_EQ(p->body()->arrangements(), arrangements);  // laid out once, never again
+
+  // Tracking off: the rows lose their mark, in place.
+  p->setTracking(false, std::nullopt);
+  settle();
+  EXPECT_FALSE(rows.first()->highlighted());
+  EXPECT_EQ(p->body()->blocks().all, before.all);
+}
+
+}  // namespace
+}  // namespace eventtest
