@@ -4,6 +4,7 @@
 #include "app/core/push.h"
 #include "app/data/account.h"
 #include "app/data/auth/auth.h"
+#include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/shell/shell_slots.h"
@@ -28,6 +29,20 @@ std::vector<data::SignOutHook> signOutHooks(state::Ref& ref) {
   };
 }
 
+void reloadTracking(state::Container& c) { c.invalidate(data::trackingProvider); }
+
+QCoro::Task<void> mergeGuestTracking(state::Container& c) {
+  const std::shared_ptr<data::TrackRepo> repo = c.read(data::trackRepoProvider);
+  co_await repo->mergeIfNeeded();
+}
+
+// Back in the foreground, in this order: the tracked rows, then what later subsystems add.
+std::vector<shell::ContainerAction> foregroundRefresh(state::Ref&) {
+  return {
+      reloadTracking,
+  };
+}
+
 void showLinkExpired() {
   ui::MessageArea* messenger = ui::rootMessenger();
   if (!messenger) return;
@@ -43,6 +58,10 @@ std::vector<state::Override> slotOverrides() {
       data::linkExpiredNoticeProvider.overrideWithValue(showLinkExpired),
       shell::whatsNewSlot.overrideWithValue(whatsnew::showPendingNews),
       shell::trayRefreshSlot.overrideWithValue([] { desktop::Desktop::refreshTray(); }),
+      shell::trackingReloadSlot.overrideWithValue(reloadTracking),
+      shell::guestMergeSlot.overrideWithValue(mergeGuestTracking),
+      shell::foregroundRefreshSlot.overrideWith(foregroundRefresh),
+      shell::trackNewCountProvider.overrideWith(data::trackNewCount),
   };
 }
 

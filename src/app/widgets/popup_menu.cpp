@@ -101,9 +101,10 @@ QSize PopupMenu::sizeHint() const {
   qreal widest = 0;
   for (const auto& item : items_) {
     TextLayout t({{item.label, style}}, {.maxLines = 1});
-    widest = std::max(widest, t.naturalWidth());
+    widest = std::max(widest, t.layout(kMaxWidth * 4, layoutDirection()).width());
   }
-  const int w = std::clamp(int(std::ceil(widest)) + 2 * kPadH, kMinWidth, kMaxWidth);
+  // The items sit inside the 1-wide border.
+  const int w = std::clamp(int(std::ceil(widest)) + 2 * kPadH + 2, kMinWidth, kMaxWidth);
   return {w, count() * kItemHeight + 2 * kPadV};
 }
 

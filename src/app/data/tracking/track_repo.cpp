@@ -124,8 +124,10 @@ QCoro::Task<std::vector<TrackRow>> TrackRepo::list() {
   std::vector<TrackRow> rows = co_await summary(store);
   QStringList missing;
   for (const auto& [id, entry] : store) {
-    const bool answered = std::any_of(rows.begin(), rows.end(),
-                                      [&](const TrackRow& r) { return r.eventId == id; });
+    // The backend writes ids in small letters; a stored key may not be.
+    const bool answered = std::any_of(rows.begin(), rows.end(), [&](const TrackRow& r) {
+      return r.eventId.compare(id, Qt::CaseInsensitive) == 0;
+    });
     if (!answered) missing << id;
   }
   if (missing.isEmpty()) co_return rows;
