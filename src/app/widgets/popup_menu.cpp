@@ -17,7 +17,7 @@
 namespace widgets {
 namespace {
 
-constexpr int kPadH = 16, kPadV = 8, kMinWidth = 112, kMaxWidth = 280;
+constexpr int kPadH = 16, kPadV = 8, kMinWidth = 112, kMaxWidth = 400;
 constexpr qreal kLabelSize = 15;
 
 ui::TextStyle labelStyle(const core::Ql& q) {
@@ -142,7 +142,8 @@ void PopupMenu::open() {
   show();
   raise();
   activateWindow();
-  focusItem(0);
+  // Focused for Enter, without the keyboard highlight until a key moves it.
+  focusItem(0, Qt::PopupFocusReason);
 }
 
 void PopupMenu::finish(std::optional<QString> value) {
@@ -165,9 +166,9 @@ int PopupMenu::focusedItem() const {
   return -1;
 }
 
-void PopupMenu::focusItem(int i) {
+void PopupMenu::focusItem(int i, Qt::FocusReason reason) {
   if (count() == 0) return;
-  targets_[size_t(std::clamp(i, 0, count() - 1))]->setFocus(Qt::TabFocusReason);
+  targets_[size_t(std::clamp(i, 0, count() - 1))]->setFocus(reason);
 }
 
 void PopupMenu::keyPressEvent(QKeyEvent* event) {
