@@ -12,6 +12,7 @@
 
 #include "app/widgets/text_layout.h"
 #include "platform/ui/accessibility.h"
+#include "platform/ui/resume_later.h"
 #include "platform/ui/tap_target.h"
 
 namespace widgets {
@@ -55,16 +56,6 @@ class Item : public ui::TapTarget {
   QString label_;
 };
 
-void resumeLater(const std::shared_ptr<PopupMenu::State>& state) {
-  // From the event loop, never from inside the menu's own handlers or destructor.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [state] {
-        if (auto h = std::exchange(state->waiter, {})) h.resume();
-      },
-      Qt::QueuedConnection);
-}
-
 }  // namespace
 
 PopupMenu::PopupMenu(std::vector<MenuItem> items, QWidget* anchor)
@@ -93,7 +84,7 @@ PopupMenu::PopupMenu(std::vector<MenuItem> items, QWidget* anchor)
 PopupMenu::~PopupMenu() {
   if (state_->done) return;
   state_->done = true;
-  resumeLater(state_);
+  ui::resumeLater(state_);
 }
 
 QSize PopupMenu::sizeHint() const {
@@ -150,7 +141,7 @@ void PopupMenu::finish(std::optional<QString> value) {
   if (state_->done) return;
   state_->done = true;
   state_->result = std::move(value);
-  resumeLater(state_);
+  ui::resumeLater(state_);
   close();
 }
 

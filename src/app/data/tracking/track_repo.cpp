@@ -234,22 +234,21 @@ QCoro::Task<void> TrackRepo::markAllSeen() {
   changed_(true);
 }
 
-QCoro::Task<void> TrackRepo::setNotify(QString eventId, bool on) {
+// No guest path: a guest gets the backend's refusal.
+QCoro::Task<void> TrackRepo::setSwitch(QString proc, QString eventId, bool on, bool widgets) {
   Json params = Json::object();
   params["p_event_id"] = json::toStd(eventId);
   params["p_on"] = on;
-  const QString proc = QStringLiteral("track_set_notify");
   co_await rpc(proc, params);
-  changed_(false);
+  changed_(widgets);
+}
+
+QCoro::Task<void> TrackRepo::setNotify(QString eventId, bool on) {
+  return setSwitch(QStringLiteral("track_set_notify"), std::move(eventId), on, false);
 }
 
 QCoro::Task<void> TrackRepo::setArchived(QString eventId, bool on) {
-  Json params = Json::object();
-  params["p_event_id"] = json::toStd(eventId);
-  params["p_on"] = on;
-  const QString proc = QStringLiteral("track_set_archived");
-  co_await rpc(proc, params);
-  changed_(true);
+  return setSwitch(QStringLiteral("track_set_archived"), std::move(eventId), on, true);
 }
 
 QCoro::Task<TrackState> TrackRepo::setScope(QString eventId, QString scope) {

@@ -9,6 +9,7 @@
 #include "app/data/flow.h"
 #include "app/data/local_time.h"
 #include "app/l10n/l.h"
+#include "app/widgets/card_surface.h"
 #include "app/widgets/domain_pill.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/labels.h"
@@ -240,14 +241,7 @@ QRectF TrackRowView::cardRect() const {
 
 void TrackRowView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const core::Ql q = ql();
-  core::cardDecoration(q).paint(p, cardRect());
-  if (isPressed()) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(q.press());
-    p.drawRoundedRect(cardRect(), 12, 12);
-  }
+  widgets::paintCardSurface(p, ql(), cardRect(), isPressed());
 }
 
 }  // namespace tracking
