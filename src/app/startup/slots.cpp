@@ -6,6 +6,7 @@
 #include "app/data/auth/auth.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
+#include "app/features/ads/ad_slots.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
@@ -43,6 +44,12 @@ std::vector<shell::ContainerAction> foregroundRefresh(state::Ref&) {
   };
 }
 
+// On resume the ads refresh their state (the shell's own resume slot for them).
+std::function<void()> adsResume(state::Ref& ref) {
+  state::Container* c = &ref.container();
+  return [c] { c->notifier(ads::adsProvider).refresh(); };
+}
+
 void showLinkExpired() {
   ui::MessageArea* messenger = ui::rootMessenger();
   if (!messenger) return;
@@ -62,6 +69,7 @@ std::vector<state::Override> slotOverrides() {
       shell::guestMergeSlot.overrideWithValue(mergeGuestTracking),
       shell::foregroundRefreshSlot.overrideWith(foregroundRefresh),
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
+      shell::adsResumeSlot.overrideWith(adsResume),
   };
 }
 
