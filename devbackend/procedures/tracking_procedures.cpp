@@ -114,10 +114,21 @@ class Tracking {
       latestOn = std::max(latestOn, str(*x, "occurred_on"));
     }
     QString title = str(*e, "title");
+    Json latestTitle = latest ? (*latest)["title"] : Json();
+    QString closingText = closing.value(id);
     if (const auto tr = translations.find(lang.toStdString()); tr != translations.end()) {
       if (const auto it = tr->second.find(id.toStdString());
-          it != tr->second.end() && it->is_object() && it->contains("t") && (*it)["t"].is_string())
-        title = QString::fromStdString((*it)["t"].get<std::string>());
+          it != tr->second.end() && it->is_object()) {
+        if (it->contains("t") && (*it)["t"].is_string())
+          title = QString::fromStdString((*it)["t"].get<std::string>());
+        if (it->contains("c") && (*it)["c"].is_string() && closing.contains(id))
+          closingText = QString::fromStdString((*it)["c"].get<std::string>());
+        const Json entries = it->value("e", Json::object());
+        if (latest && entries.is_object()) {
+          const Json one = entries.value(str(*latest, "id").toStdString(), Json::object());
+          if (one.is_object() && one.contains("t") && one["t"].is_string()) latestTitle = one["t"];
+        }
+      }
     }
     const bool concluded = str(*e, "status") == "concluded";
     return {
@@ -130,7 +141,7 @@ class Tracking {
         {"started_on", e->value("started_on", Json())},
         {"entry_count", Json(entries.size())},
         {"new_count", newSince(id, t.seenAt)},
-        {"latest_title", latest ? (*latest)["title"] : Json()},
+        {"latest_title", latestTitle},
         {"latest_at", latest ? (*latest)["created_at"] : Json()},
         {"latest_on", latestOn.isEmpty() ? Json() : Json(latestOn.toStdString())},
         {"latest_entry_id", latest ? (*latest)["id"] : Json()},
@@ -142,7 +153,7 @@ class Tracking {
         {"followed_at", instantOrNull(t.addedAt)},
         {"concluded", concluded},
         {"concluded_at", Json()},
-        {"closing_summary", closing.contains(id) ? Json(closing[id].toStdString()) : Json()},
+        {"closing_summary", closing.contains(id) ? Json(closingText.toStdString()) : Json()},
     };
   }
 
@@ -194,7 +205,8 @@ class Tracking {
     std::vector<Tracked> out;
     for (const Json& item : *it) {
       if (!item.is_object()) refuse("bad_request");
-      const QString id = str(item, "event_id");
+      // A uuid column: any letter case in, small letters out.
+      const QString id = str(item, "event_id").toLower();
       if (!isUuid(id)) refuse("bad_request", "event_id");
       Tracked t;
       t.eventId = id;

@@ -35,6 +35,31 @@ TEST_F(AuthAppTest, ForgetKeyRevokesAStoredKeyAndTellsTheWidgetChannel) {
   wait(core::Push::unregister());
 }
 
+TEST_F(AuthAppTest, PushSwitchStoresTheChoiceAndStaysBlocked) {
+  QStringList calls;
+  services::ChannelRegistry channels;
+  channels.setHandler(core::kPermissionChannel, [&](const QString& method, const QVariant&) {
+    calls << method;
+    return services::MethodResult::success({});
+  });
+  const struct {
+    bool on;
+    QStringList calls;
+  } cases[] = {{false, {}}, {true, {"openAppSettings"}}};
+  for (const auto& c : cases) {
+    calls.clear();
+    EXPECT_EQ(wait(core::Push::setEnabled(c.on, *store, channels)), "blocked");
+    EXPECT_EQ(store->getBool("push_off"), !c.on);
+    EXPECT_EQ(calls, c.calls);
+  }
+  // Nothing answers on Linux: the choice is stored all the same.
+  services::ChannelRegistry none;
+  EXPECT_EQ(wait(core::Push::setEnabled(true, *store, none)), "blocked");
+  EXPECT_EQ(store->getBool("push_off"), false);
+  EXPECT_FALSE(store->contains("push_asked"));
+  EXPECT_EQ(wait(core::Push::state()), "blocked");
+}
+
 TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
   signIn();
   wait(notifier().resetPassword("ann@example.org"));

@@ -158,6 +158,13 @@ TEST(DeepLinks, WidgetRoute) {
       {"quillet://open/cat/economy", "/list/cat/economy"},
       {"quillet://open/cat/weather", "/"},
       {"quillet://open", "/"},
+      {"quillet://event/0f8c2a9e-1b2c-4d3e-8f90-a1b2c3d4e5f", nullptr},  // 35 characters
+      {"quillet://event/0f8c2a9e-1b2c-4d3e-8f90-a1b2c3d4e5f6/more/segments",
+       "/event/0f8c2a9e-1b2c-4d3e-8f90-a1b2c3d4e5f6"},
+      {"quillet://open/cat/sports/extra", "/list/cat/sports"},
+      {"quillet://open/cat", "/"},
+      {"quillet://open/Ranking", "/"},
+      {"quillet://OPEN/ranking", "/ranking"},
       {"quillet://other/ranking", nullptr},
       {"https://open/ranking", nullptr},
   };

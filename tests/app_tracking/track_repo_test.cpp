@@ -100,6 +100,25 @@ TEST_F(TrackRepoTest, GuestListMergesAnEventMovedIntoOneItAlreadyHolds) {
             (GuestEntry{"2026-02-05T00:00:00.000Z", QString("2026-01-20T00:00:00.000Z"), true}));
 }
 
+TEST_F(TrackRepoTest, AnUpperCaseKeyIsAnsweredInSmallLettersAndKept) {
+  const QString upper = A.toUpper().replace("0000-4000", "ABCD-4EF0");
+  known = {upper.toLower()};
+  fake->onRpc("track_summary", [](const Json& p, const Request&) {
+    Json rows = Json::array();
+    for (const Json& item : p.at("p_items"))
+      rows.push_back(row(QString::fromStdString(item.at("event_id").get<std::string>()).toLower()));
+    return rows;
+  });
+  setGuest({{upper, {"sa", std::nullopt, false}}});
+  EXPECT_EQ(idsOf(run(repo()->list())), QStringList{upper.toLower()});
+  EXPECT_EQ(guestIds(), QStringList{upper});
+  EXPECT_TRUE(fake->requestsTo("/rest/v1/event_redirects").isEmpty());
+  // The row's id finds the stored key.
+  EXPECT_TRUE(run(repo()->state(upper.toLower())).tracking);
+  run(repo()->remove(upper.toLower()));
+  EXPECT_TRUE(guestIds().isEmpty());
+}
+
 TEST_F(TrackRepoTest, GuestListKeepsTheStoreWhenTheRedirectLookupFails) {
   known = {A};
   setGuest({{A, {"sa", std::nullopt, false}}, {B, {"sb", std::nullopt, false}}});

@@ -20,6 +20,7 @@
 #include "app/features/recall/recall_screen.h"
 #include "app/features/shell/home_shell.h"
 #include "app/features/shell/placeholder_page.h"
+#include "app/features/tracking/tracking_screen.h"
 #include "app/features/whats_new/tour_gate_screen.h"
 #include "app/features/whats_new/whats_new_latest_screen.h"
 #include "app/features/whats_new/whats_new_screen.h"
@@ -50,6 +51,9 @@ Route branchRoute(int index) {
       break;
     case 2:
       builder = ranking::buildRankingScreen;
+      break;
+    case 3:
+      builder = tracking::buildTrackingScreen;
       break;
     case 4:
       builder = feed::buildFeedScreen;

@@ -4,7 +4,9 @@
 #include "app/core/push.h"
 #include "app/data/account.h"
 #include "app/data/auth/auth.h"
+#include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
+#include "app/features/ads/ad_slots.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
@@ -28,6 +30,26 @@ std::vector<data::SignOutHook> signOutHooks(state::Ref& ref) {
   };
 }
 
+void reloadTracking(state::Container& c) { c.invalidate(data::trackingProvider); }
+
+QCoro::Task<void> mergeGuestTracking(state::Container& c) {
+  const std::shared_ptr<data::TrackRepo> repo = c.read(data::trackRepoProvider);
+  co_await repo->mergeIfNeeded();
+}
+
+// Back in the foreground, in this order: the tracked rows, then what later subsystems add.
+std::vector<shell::ContainerAction> foregroundRefresh(state::Ref&) {
+  return {
+      reloadTracking,
+  };
+}
+
+// On resume the ads refresh their state (the shell's own resume slot for them).
+std::function<void()> adsResume(state::Ref& ref) {
+  state::Container* c = &ref.container();
+  return [c] { c->notifier(ads::adsProvider).refresh(); };
+}
+
 void showLinkExpired() {
   ui::MessageArea* messenger = ui::rootMessenger();
   if (!messenger) return;
@@ -43,6 +65,11 @@ std::vector<state::Override> slotOverrides() {
       data::linkExpiredNoticeProvider.overrideWithValue(showLinkExpired),
       shell::whatsNewSlot.overrideWithValue(whatsnew::showPendingNews),
       shell::trayRefreshSlot.overrideWithValue([] { desktop::Desktop::refreshTray(); }),
+      shell::trackingReloadSlot.overrideWithValue(reloadTracking),
+      shell::guestMergeSlot.overrideWithValue(mergeGuestTracking),
+      shell::foregroundRefreshSlot.overrideWith(foregroundRefresh),
+      shell::trackNewCountProvider.overrideWith(data::trackNewCount),
+      shell::adsResumeSlot.overrideWith(adsResume),
   };
 }
 

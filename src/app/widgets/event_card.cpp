@@ -1,5 +1,7 @@
 #include "app/widgets/event_card.h"
 
+#include "app/widgets/card_surface.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -225,14 +227,7 @@ void EventCard::resizeEvent(QResizeEvent* e) {
 
 void EventCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const core::Ql q = ql();
-  core::cardDecoration(q).paint(p, cardRect());
-  if (isPressed()) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(q.press());
-    p.drawRoundedRect(cardRect(), 12, 12);
-  }
+  paintCardSurface(p, ql(), cardRect(), isPressed());
 }
 
 }  // namespace widgets

@@ -12,12 +12,13 @@
 
 #include "app/widgets/text_layout.h"
 #include "platform/ui/accessibility.h"
+#include "platform/ui/resume_later.h"
 #include "platform/ui/tap_target.h"
 
 namespace widgets {
 namespace {
 
-constexpr int kPadH = 16, kPadV = 8, kMinWidth = 112, kMaxWidth = 280;
+constexpr int kPadH = 16, kPadV = 8, kMinWidth = 112, kMaxWidth = 400;
 constexpr qreal kLabelSize = 15;
 
 ui::TextStyle labelStyle(const core::Ql& q) {
@@ -55,16 +56,6 @@ class Item : public ui::TapTarget {
   QString label_;
 };
 
-void resumeLater(const std::shared_ptr<PopupMenu::State>& state) {
-  // From the event loop, never from inside the menu's own handlers or destructor.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [state] {
-        if (auto h = std::exchange(state->waiter, {})) h.resume();
-      },
-      Qt::QueuedConnection);
-}
-
 }  // namespace
 
 PopupMenu::PopupMenu(std::vector<MenuItem> items, QWidget* anchor)
@@ -93,7 +84,7 @@ PopupMenu::PopupMenu(std::vector<MenuItem> items, QWidget* anchor)
 PopupMenu::~PopupMenu() {
   if (state_->done) return;
   state_->done = true;
-  resumeLater(state_);
+  ui::resumeLater(state_);
 }
 
 QSize PopupMenu::sizeHint() const {
@@ -101,9 +92,10 @@ QSize PopupMenu::sizeHint() const {
   qreal widest = 0;
   for (const auto& item : items_) {
     TextLayout t({{item.label, style}}, {.maxLines = 1});
-    widest = std::max(widest, t.naturalWidth());
+    widest = std::max(widest, t.layout(kMaxWidth * 4, layoutDirection()).width());
   }
-  const int w = std::clamp(int(std::ceil(widest)) + 2 * kPadH, kMinWidth, kMaxWidth);
+  // The items sit inside the 1-wide border.
+  const int w = std::clamp(int(std::ceil(widest)) + 2 * kPadH + 2, kMinWidth, kMaxWidth);
   return {w, count() * kItemHeight + 2 * kPadV};
 }
 
@@ -141,14 +133,15 @@ void PopupMenu::open() {
   show();
   raise();
   activateWindow();
-  focusItem(0);
+  // Focused for Enter, without the keyboard highlight until a key moves it.
+  focusItem(0, Qt::PopupFocusReason);
 }
 
 void PopupMenu::finish(std::optional<QString> value) {
   if (state_->done) return;
   state_->done = true;
   state_->result = std::move(value);
-  resumeLater(state_);
+  ui::resumeLater(state_);
   close();
 }
 
@@ -164,9 +157,9 @@ int PopupMenu::focusedItem() const {
   return -1;
 }
 
-void PopupMenu::focusItem(int i) {
+void PopupMenu::focusItem(int i, Qt::FocusReason reason) {
   if (count() == 0) return;
-  targets_[size_t(std::clamp(i, 0, count() - 1))]->setFocus(Qt::TabFocusReason);
+  targets_[size_t(std::clamp(i, 0, count() - 1))]->setFocus(reason);
 }
 
 void PopupMenu::keyPressEvent(QKeyEvent* event) {

@@ -60,7 +60,7 @@ class PopupMenu : public Themed<QWidget> {
 
  private:
   void place();
-  void focusItem(int i);
+  void focusItem(int i, Qt::FocusReason reason = Qt::TabFocusReason);
   int focusedItem() const;
 
   std::vector<MenuItem> items_;

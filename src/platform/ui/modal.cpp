@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "platform/ui/resume_later.h"
 #include "platform/ui/ui_style.h"
 
 namespace ui {
@@ -42,16 +43,6 @@ class Panel : public QWidget {
   ModalKind kind_;
   std::optional<QColor> background_;
 };
-
-void resumeLater(const std::shared_ptr<ModalHost::State>& state) {
-  // Resumed from the event loop, never from inside the host's own handlers or destructor.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [state] {
-        if (auto h = std::exchange(state->waiter, {})) h.resume();
-      },
-      Qt::QueuedConnection);
-}
 
 }  // namespace
 

@@ -22,7 +22,7 @@ std::optional<Json> storedJson(const char* key, const char* missing) {
 
 GuestEntry* GuestItems::find(const QString& id) {
   for (auto& [key, entry] : items_)
-    if (key == id) return &entry;
+    if (key.compare(id, Qt::CaseInsensitive) == 0) return &entry;
   return nullptr;
 }
 
@@ -40,7 +40,9 @@ void GuestItems::put(const QString& id, GuestEntry entry) {
 
 std::optional<GuestEntry> GuestItems::take(const QString& id) {
   const auto it = std::find_if(items_.begin(), items_.end(),
-                               [&](const auto& item) { return item.first == id; });
+                               [&](const auto& item) {
+                                 return item.first.compare(id, Qt::CaseInsensitive) == 0;
+                               });
   if (it == items_.end()) return std::nullopt;
   GuestEntry e = std::move(it->second);
   items_.erase(it);

@@ -28,7 +28,8 @@ struct GuestEntry {
   bool operator==(const GuestEntry&) const = default;
 };
 
-// Event id -> entry, in insertion order; ids keep their letter case.
+// Event id -> entry, in insertion order. Ids keep their letter case as written, and are found
+// in any case: they are UUIDs, which the backend writes in small letters.
 class GuestItems {
  public:
   GuestEntry* find(const QString& id);

@@ -124,8 +124,10 @@ QCoro::Task<std::vector<TrackRow>> TrackRepo::list() {
   std::vector<TrackRow> rows = co_await summary(store);
   QStringList missing;
   for (const auto& [id, entry] : store) {
-    const bool answered = std::any_of(rows.begin(), rows.end(),
-                                      [&](const TrackRow& r) { return r.eventId == id; });
+    // The backend writes ids in small letters; a stored key may not be.
+    const bool answered = std::any_of(rows.begin(), rows.end(), [&](const TrackRow& r) {
+      return r.eventId.compare(id, Qt::CaseInsensitive) == 0;
+    });
     if (!answered) missing << id;
   }
   if (missing.isEmpty()) co_return rows;
@@ -232,22 +234,21 @@ QCoro::Task<void> TrackRepo::markAllSeen() {
   changed_(true);
 }
 
-QCoro::Task<void> TrackRepo::setNotify(QString eventId, bool on) {
+// No guest path: a guest gets the backend's refusal.
+QCoro::Task<void> TrackRepo::setSwitch(QString proc, QString eventId, bool on, bool widgets) {
   Json params = Json::object();
   params["p_event_id"] = json::toStd(eventId);
   params["p_on"] = on;
-  const QString proc = QStringLiteral("track_set_notify");
   co_await rpc(proc, params);
-  changed_(false);
+  changed_(widgets);
+}
+
+QCoro::Task<void> TrackRepo::setNotify(QString eventId, bool on) {
+  return setSwitch(QStringLiteral("track_set_notify"), std::move(eventId), on, false);
 }
 
 QCoro::Task<void> TrackRepo::setArchived(QString eventId, bool on) {
-  Json params = Json::object();
-  params["p_event_id"] = json::toStd(eventId);
-  params["p_on"] = on;
-  const QString proc = QStringLiteral("track_set_archived");
-  co_await rpc(proc, params);
-  changed_(true);
+  return setSwitch(QStringLiteral("track_set_archived"), std::move(eventId), on, true);
 }
 
 QCoro::Task<TrackState> TrackRepo::setScope(QString eventId, QString scope) {

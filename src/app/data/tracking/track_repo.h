@@ -77,6 +77,7 @@ class TrackRepo {
  private:
   QCoro::Task<Json> rpc(QString name, Json params = nullptr) const;
   QCoro::Task<std::vector<TrackRow>> summary(const GuestItems& store) const;
+  QCoro::Task<void> setSwitch(QString proc, QString eventId, bool on, bool widgets);
 
   TrackApi api_;
   std::function<QString()> lang_;

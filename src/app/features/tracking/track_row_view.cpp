@@ -1,0 +1,247 @@
+#include "app/features/tracking/track_row_view.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/core/navigation.h"
+#include "app/data/flow.h"
+#include "app/data/local_time.h"
+#include "app/l10n/l.h"
+#include "app/widgets/card_surface.h"
+#include "app/widgets/domain_pill.h"
+#include "app/widgets/keep_all.h"
+#include "app/widgets/labels.h"
+#include "app/widgets/lead_sentence.h"
+#include "app/widgets/meta_line.h"
+#include "app/widgets/popup_menu.h"
+#include "app/widgets/routes.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/tagline.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/message_area.h"
+
+namespace tracking {
+namespace {
+
+constexpr int kMargin = 12, kPadX = 16, kPadY = 14, kMoreSize = 22;
+
+// The card's more-options button: three dots in the muted colour.
+class MoreButton : public widgets::Themed<ui::TapTarget> {
+ public:
+  explicit MoreButton(QWidget* parent) : Themed(parent) {
+    setFixedSize(kMoreSize + 10, kMoreSize + 10);
+    setOverlayRadius(-1);
+    const QString more = l10n::L::of(this).moreLabel();
+    setToolTip(more);
+    setAccessibleName(more);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ql().muted);
+    const QPointF c = QRectF(rect()).center();
+    const qreal r = kMoreSize / 11.0, gap = kMoreSize / 3.6;
+    for (int i = -1; i <= 1; ++i) p.drawEllipse(QPointF(c.x() + i * gap, c.y()), r, r);
+    paintOverlay(p);
+  }
+};
+
+QString dotOf(data::Instant t) { return data::dot(data::toLocal(t).date()); }
+
+}  // namespace
+
+TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool signedIn,
+                           std::optional<data::TrackSeries> series, state::Container* container,
+                           QWidget* parent)
+    : Themed(ui::TapTarget::Feedback::ring, parent),
+      row_(std::move(row)),
+      signedIn_(signedIn),
+      container_(container) {
+  setObjectName(QStringLiteral("track-") + row_.eventId);
+  ui::setAccessibleRole(this, QAccessible::Button);
+  setAccessibleName(row_.title);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setOnTap([this] { open(); });
+
+  const l10n::L& l = l10n::L::of(this);
+  const bool quiet = row_.memorial || row_.sensitive;
+  const std::optional<data::Instant> latest = row_.latestOn ? row_.latestOn : row_.latestAt;
+  const std::optional<QString> closing =
+      row_.archived && row_.closingSummary && !row_.closingSummary->isEmpty()
+          ? row_.closingSummary
+          : std::nullopt;
+  const QString latestText = closing ? *closing : row_.latestTitle.value_or(QString());
+  const int threadCount = row_.archived || !series ? 0 : series->seriesNewCount;
+
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(kMargin + kPadX, kPadY, kMargin + kPadX - 8, kPadY + kMargin);
+  line->setSpacing(4);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(0);
+  line->addLayout(column, 1);
+
+  QStringList parts;
+  if (row_.newCount == 0 && !row_.archived) parts << l.trackNoChange();
+  if (row_.memorial) parts << l.remember();
+  auto* tagline = new widgets::Tagline(
+      new widgets::DomainPill(row_.category, quiet, widgets::categoryLabel(l, row_.category)),
+      {.status = row_.status,
+       .statusLabel = widgets::statusLabel(l, row_.status),
+       .highlight = row_.newCount > 0 ? std::optional(l.trackNewN(row_.newCount)) : std::nullopt,
+       .parts = parts,
+       .quiet = quiet});
+  tagline->setObjectName(QStringLiteral("track-tagline"));
+  column->addWidget(tagline);
+  column->addSpacing(6);
+
+  auto* title = new widgets::StyledText;
+  title->setObjectName(QStringLiteral("track-title"));
+  title->setOptions({.maxLines = 3});
+  title->setBuild([t = widgets::keepAll(row_.title)](const core::Ql& q) {
+    return QList<widgets::Span>{
+        {t, core::headStyle(17, {.height = 1.4, .weight = 700}).withColor(q.ink)}};
+  });
+  column->addWidget(title);
+
+  if (!latestText.isEmpty()) {
+    column->addSpacing(5);
+    widgets::StyledText* latestView = nullptr;
+    if (closing) {
+      latestView = new widgets::LeadSentence(l.trackEnding(), *closing, 2, 14);
+    } else {
+      latestView = new widgets::StyledText;
+      latestView->setOptions({.maxLines = 2});
+      latestView->setBuild([latestText](const core::Ql& q) {
+        return QList<widgets::Span>{
+            {latestText, ui::TextStyle{.pixelSize = 14, .lineHeight = 1.6, .color = q.body}}};
+      });
+    }
+    latestView->setObjectName(QStringLiteral("track-latest"));
+    column->addWidget(latestView);
+  }
+
+  if (threadCount > 0) {
+    column->addSpacing(8);
+    auto* thread = new widgets::StyledText;
+    thread->setObjectName(QStringLiteral("track-series-") + row_.eventId);
+    thread->setOptions({.maxLines = 2});
+    const QString count = l.trackSeriesNewN(threadCount);
+    const QString latestTitle = series->latestEventTitle.value_or(QString());
+    thread->setBuild([count, latestTitle, quiet](const core::Ql& q) {
+      const ui::TextStyle base{.pixelSize = 13, .lineHeight = 1.45, .color = q.body};
+      QList<widgets::Span> spans{
+          {count, base.withWeight(800).withColor(quiet ? q.ink : q.gold)}};
+      if (!latestTitle.isEmpty()) spans.append({QStringLiteral("  ") + latestTitle, base});
+      return spans;
+    });
+    ui::setAccessibleRole(thread, QAccessible::Link);
+    // Without a latest event the line is part of the card: a tap opens the card's event.
+    if (series->latestEventId) {
+      thread->setOnTap([route = widgets::eventRoute(*series->latestEventId)] {
+        core::pushLocation(route);
+      });
+    }
+    column->addWidget(thread);
+  }
+
+  column->addSpacing(8);
+  QStringList meta;
+  if (since) meta << l.trackSince(data::dot(*since));
+  if (latest) meta << l.trackLatestOn(dotOf(*latest));
+  meta << l.entriesCount(row_.entryCount);
+  auto* metaLine = new widgets::MetaLine(meta, std::nullopt, 2);
+  metaLine->setObjectName(QStringLiteral("track-meta"));
+  column->addWidget(metaLine);
+
+  more_ = new MoreButton(this);
+  more_->setObjectName(QStringLiteral("track-more-") + row_.eventId);
+  more_->setOnTap([this] { openMenu(); });
+  line->addWidget(more_, 0, Qt::AlignTop);
+}
+
+std::vector<std::pair<QString, QString>> TrackRowView::menuItems() const {
+  const l10n::L& l = l10n::L::of(this);
+  std::vector<std::pair<QString, QString>> items;
+  if (signedIn_) {
+    items.emplace_back(QStringLiteral("notify"), l.trackNotifyThis() + QStringLiteral(" · ") +
+                                                     (row_.notify ? l.notifyOn() : l.notifyOff()));
+    items.emplace_back(QStringLiteral("archive"),
+                       row_.archived ? l.trackArchiveOut() : l.trackArchiveMove());
+  }
+  items.emplace_back(QStringLiteral("stop"), l.trackStop());
+  return items;
+}
+
+QCoro::Task<void> TrackRowView::openMenu() {
+  std::vector<widgets::MenuItem> items;
+  for (const auto& [value, label] : menuItems()) items.push_back({value, label});
+  QPointer<TrackRowView> self(this);
+  ui::TapTarget* anchor = more_;
+  const std::optional<QString> chosen = co_await widgets::showPopupMenu(anchor, items);
+  if (!self || !chosen) co_return;
+  co_await choose(*chosen);
+}
+
+QCoro::Task<void> TrackRowView::choose(QString value) {
+  const l10n::L& l = l10n::L::of(this);
+  const std::shared_ptr<data::TrackRepo> repo = container_->read(data::trackRepoProvider);
+  const QString id = row_.eventId;
+  std::function<QCoro::Task<void>()> action;
+  std::optional<QString> done;
+  if (value == u"stop") {
+    action = [repo, id] { return repo->remove(id); };
+    done = l.trackStopped();
+  } else if (value == u"archive") {
+    action = [repo, id, on = !row_.archived] { return repo->setArchived(id, on); };
+  } else if (value == u"notify") {
+    action = [repo, id, on = !row_.notify] { return repo->setNotify(id, on); };
+    done = row_.notify ? l.notifyOff() : l.notifyOn();
+  } else {
+    co_return;
+  }
+  QWidget* context = this;
+  co_await run(context, action, done);
+}
+
+QCoro::Task<void> TrackRowView::run(QWidget* context, std::function<QCoro::Task<void>()> action,
+                                    std::optional<QString> done) {
+  // Looked up first: the card may leave the list once its own action succeeds.
+  const QString failed = l10n::L::of(context).errNetwork();
+  const QPointer<ui::MessageArea> area = ui::MessageArea::of(context);
+  bool ok = true;
+  try {
+    co_await action();
+  } catch (...) {
+    ok = false;
+  }
+  if (!area) co_return;
+  if (ok && !done) co_return;
+  area->hideMessage();
+  area->show(ok ? *done : failed);
+}
+
+QCoro::Task<void> TrackRowView::open() {
+  state::Container* c = container_;
+  const QString route = widgets::eventRoute(row_.eventId);
+  // Counts seen on the event page show once it is closed.
+  co_await core::navigator().push(route);
+  c->invalidate(data::trackingProvider);
+}
+
+QRectF TrackRowView::cardRect() const {
+  return QRectF(rect()).adjusted(kMargin, 0, -kMargin, -kMargin);
+}
+
+void TrackRowView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  widgets::paintCardSurface(p, ql(), cardRect(), isPressed());
+}
+
+}  // namespace tracking

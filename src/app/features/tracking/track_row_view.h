@@ -1,0 +1,49 @@
+#pragma once
+// One tracked event: a card whose whole surface opens the event, with its news, its thread
+// line (news of connected events) and a menu of its own (notifications, archive, stop).
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+#include "app/data/tracking/track_repo.h"
+#include "app/widgets/themed.h"
+#include "platform/state/state.h"
+#include "platform/ui/tap_target.h"
+
+namespace tracking {
+
+class TrackRowView : public widgets::Themed<ui::TapTarget> {
+ public:
+  // `series` is the event's entry of the series map, if any.
+  TrackRowView(data::TrackRow row, std::optional<QDate> since, bool signedIn,
+               std::optional<data::TrackSeries> series, state::Container* container,
+               QWidget* parent = nullptr);
+
+  const data::TrackRow& row() const { return row_; }
+  ui::TapTarget* moreButton() const { return more_; }
+  // The menu's entries for this card: value and label.
+  std::vector<std::pair<QString, QString>> menuItems() const;
+  // Runs one menu value ("notify", "archive", "stop").
+  QCoro::Task<void> choose(QString value);
+  QCoro::Task<void> openMenu();
+
+  // Awaits `action`, then reports `done` (on success) or the network message, on the message
+  // area found before anything was awaited.
+  static QCoro::Task<void> run(QWidget* context, std::function<QCoro::Task<void>()> action,
+                               std::optional<QString> done);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QCoro::Task<void> open();
+  QRectF cardRect() const;
+
+  data::TrackRow row_;
+  bool signedIn_;
+  state::Container* container_;
+  ui::TapTarget* more_ = nullptr;
+};
+
+}  // namespace tracking

@@ -1,0 +1,219 @@
+#include "app/features/tracking/tracking_screen.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/core/navigation.h"
+#include "app/data/auth/auth.h"
+#include "app/data/flow.h"
+#include "app/data/local_time.h"
+#include "app/data/providers.h"
+#include "app/data/repo.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/tracking/track_row_view.h"
+#include "app/l10n/l.h"
+#include "app/widgets/button.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/panel.h"
+#include "app/widgets/ql_scaffold.h"
+#include "app/widgets/sec_head.h"
+#include "app/widgets/spinner.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/text_link.h"
+#include "app/widgets/toast.h"
+#include "platform/ui/accessibility.h"
+
+namespace tracking {
+namespace {
+
+constexpr int kSide = 16, kCardEdge = 12;
+
+widgets::StyledText* text(const QString& value, const QString& name,
+                          std::function<ui::TextStyle(const core::Ql&)> style) {
+  auto* t = new widgets::StyledText;
+  t->setObjectName(name);
+  t->setBuild([value, style = std::move(style)](const core::Ql& q) {
+    return QList<widgets::Span>{{value, style(q)}};
+  });
+  return t;
+}
+
+QWidget* header(const l10n::L& l) {
+  auto* box = new QWidget;
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(kSide, 20, kSide, 14);
+  col->setSpacing(6);
+  auto* title = text(l.trackingTitle(), QStringLiteral("track-heading"),
+                     [](const core::Ql& q) { return core::headStyle(28).withColor(q.ink); });
+  ui::setAccessibleRole(title, QAccessible::Heading);
+  col->addWidget(title);
+  col->addWidget(text(l.trackingSub(), QStringLiteral("track-sub"), [](const core::Ql& q) {
+    return ui::TextStyle{.pixelSize = 14, .lineHeight = 1.5, .color = q.muted};
+  }));
+  return box;
+}
+
+QWidget* emptyState(const l10n::L& l) {
+  auto* inner = new QWidget;
+  auto* col = new QVBoxLayout(inner);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* note = text(l.trackEmpty(), QStringLiteral("track-empty"), [](const core::Ql& q) {
+    return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = q.body};
+  });
+  col->addWidget(note);
+  col->addSpacing(18);
+  auto* trending = new widgets::Button(l.rankingTitle(), widgets::ButtonKind::outlined,
+                                       [] { core::goLocation(QStringLiteral("/ranking")); });
+  trending->setObjectName(QStringLiteral("track-trending"));
+  col->addWidget(trending, 0, Qt::AlignLeading);
+  return new widgets::Panel(inner);
+}
+
+QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("track-footer"));
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(kSide, 8, kSide, 0);
+  col->setSpacing(2);
+  if (signedIn) {
+    auto* link = new widgets::TextLink(
+        l.notifySettings(), [] { core::pushLocation(QStringLiteral("/settings/notify")); },
+        {.size = 13.5, .bold = false, .color = q.muted});
+    link->setObjectName(QStringLiteral("track-notify-settings"));
+    col->addWidget(link, 0, Qt::AlignLeading);
+  } else {
+    col->addWidget(text(l.trackGuestNote(), QStringLiteral("track-guest-note"),
+                        [](const core::Ql& q) {
+                          return ui::TextStyle{.pixelSize = 13, .lineHeight = 1.5, .color = q.muted};
+                        }));
+    auto* login = new widgets::TextLink(
+        l.goLogin(), [] { core::pushLocation(QStringLiteral("/login")); }, {.size = 13, .bold = true});
+    login->setObjectName(QStringLiteral("track-login"));
+    col->addWidget(login, 0, Qt::AlignLeading);
+  }
+  return box;
+}
+
+// The first record day of the event, else its start date.
+std::optional<QDate> sinceOf(const data::TrackRow& row, const data::FlowDates& dates) {
+  const auto it = dates.constFind(row.eventId);
+  if (it != dates.constEnd() && !it->isEmpty()) {
+    if (const auto flow = data::flowOf(*it, row.status)) return flow->firstDay;
+  }
+  if (row.startedOn) return data::toLocal(*row.startedOn).date();
+  return std::nullopt;
+}
+
+}  // namespace
+
+TrackingScreen::TrackingScreen(QWidget* parent, state::Container* container)
+    : state::ConsumerWidget(parent, container) {
+  setObjectName(QStringLiteral("tracking-screen"));
+  const l10n::L& l = l10n::L::of(this);
+  list_ = new browse::BrowseList(40);
+  list_->setObjectName(QStringLiteral("track-list"));
+  list_->addHead(header(l));
+  list_->setOnRefresh([this] { return refresh(); });
+  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scaffold);
+  rebuildNow();
+}
+
+QCoro::Task<void> TrackingScreen::refresh() {
+  try {
+    auto load = container().refresh(data::trackingProvider);
+    co_await std::move(load);
+  } catch (...) {
+    // The list shows the failure.
+  }
+}
+
+QCoro::Task<void> TrackingScreen::markAllSeen() {
+  QPointer<TrackingScreen> self(this);
+  const std::shared_ptr<data::TrackRepo> repo = container().read(data::trackRepoProvider);
+  try {
+    co_await repo->markAllSeen();
+  } catch (...) {
+    if (self) widgets::toast(self, l10n::L::of(self).errNetwork());
+  }
+}
+
+void TrackingScreen::rebuild() {
+  const l10n::L& l = l10n::L::of(this);
+  const core::Ql q = core::Ql::of(this);
+  const bool signedIn =
+      watch(data::authProvider, [](const data::AuthState& s) { return s.user.has_value(); });
+  const auto tracking = watch(data::trackingProvider);
+  const auto seriesValue = watch(data::trackSeriesProvider);
+  state::Container* c = &container();
+
+  const std::vector<data::TrackRow> none;
+  const std::vector<data::TrackRow>& rows = tracking.hasValue() ? tracking.value() : none;
+  QStringList ids;
+  for (const auto& r : rows) ids << r.eventId;
+  const auto datesValue = watch(data::flowDatesProvider(data::flowKey(ids)));
+  const data::FlowDates noDates;
+  const data::FlowDates& dates = datesValue.hasValue() ? datesValue.value() : noDates;
+  const QHash<QString, data::TrackSeries> noSeries;
+  const auto& series = seriesValue.hasValue() ? seriesValue.value() : noSeries;
+
+  QList<QWidget*> items;
+  if (!tracking.hasValue() && tracking.isLoading()) {
+    items << widgets::centredSpinner(80, 16);
+    list_->setBody(items);
+    return;
+  }
+  if (!tracking.hasValue() && tracking.hasError()) {
+    items << browse::fixedHeight(
+        new widgets::ErrorRetry([c] { c->invalidate(data::trackingProvider); }), 320);
+    list_->setBody(items);
+    return;
+  }
+  if (rows.empty()) {
+    items << emptyState(l);
+    list_->setBody(items);
+    return;
+  }
+
+  enum class Section { fresh, watching, archive };
+  auto sectionOf = [](const data::TrackRow& r) {
+    if (r.archived) return Section::archive;
+    return r.newCount > 0 ? Section::fresh : Section::watching;
+  };
+  const std::pair<Section, QString> sections[] = {{Section::fresh, l.trackSecNew()},
+                                                   {Section::watching, l.trackSecWatching()},
+                                                   {Section::archive, l.trackSecArchive()}};
+  for (const auto& [section, title] : sections) {
+    int count = 0;
+    for (const auto& r : rows) count += sectionOf(r) == section;
+    if (count == 0) continue;
+    QWidget* trailing = nullptr;
+    if (section == Section::fresh) {
+      auto* markAll = new widgets::TextLink(
+          l.trackMarkAll(), [this] { markAllSeen(); }, {.size = 13.5, .bold = false, .color = q.muted});
+      markAll->setObjectName(QStringLiteral("track-mark-all"));
+      trailing = markAll;
+    }
+    auto* head = new widgets::SecHead(title, QString::number(count), trailing, true);
+    head->setObjectName(section == Section::fresh      ? QStringLiteral("track-sec-new")
+                        : section == Section::watching ? QStringLiteral("track-sec-watching")
+                                                       : QStringLiteral("track-sec-archive"));
+    // The rule spans the cards below it.
+    items << browse::padded(head, QMargins(kCardEdge, 14, kCardEdge, 10));
+    for (const auto& r : rows) {
+      if (sectionOf(r) != section) continue;
+      const auto s = series.constFind(r.eventId);
+      items << new TrackRowView(r, sinceOf(r, dates), signedIn,
+                                s == series.constEnd() ? std::nullopt : std::optional(*s), c);
+    }
+  }
+  items << footer(l, q, signedIn);
+  list_->setBody(items);
+}
+
+QWidget* buildTrackingScreen(const router::RouteState&) { return new TrackingScreen; }
+
+}  // namespace tracking

@@ -1,0 +1,246 @@
+#include <QTest>
+
+#include "app/features/shell/shell_slots.h"
+#include "app/features/tracking/track_row_view.h"
+#include "app/features/tracking/tracking_screen.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/lead_sentence.h"
+#include "app/widgets/sec_head.h"
+#include "app/widgets/popup_menu.h"
+#include "app/widgets/routes.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/tagline.h"
+#include "platform/ui/message_area.h"
+#include "tracking_fixture.h"
+
+namespace screentest {
+
+using fakebackend::Request;
+using tracking::TrackRowView;
+using tracktest::Json;
+using tracktest::row;
+using tracktest::run;
+using tracktest::uid;
+
+const QString A = uid(20), B = uid(21), C = uid(22), D = uid(23), E = uid(24);
+
+class TrackingScreenTest : public tracktest::TrackingTest {
+ protected:
+  void SetUp() override {
+    TrackingTest::SetUp();
+    fake->onRpc("my_tracking", [this](const Json&, const Request&) -> Json {
+      if (failList) throw fakebackend::RpcError{500, "", "down"};
+      return rows;
+    });
+    fake->onRpc("my_tracking_series", [this](const Json&, const Request&) { return series; });
+    fake->onRpc("track_summary", [this](const Json&, const Request&) { return rows; });
+  }
+  void TearDown() override {
+    delete screen;
+    TrackingTest::TearDown();
+  }
+
+  void open() {
+    screen = new tracking::TrackingScreen(nullptr, container.get());
+    screen->resize(480, 2400);
+    screen->show();
+  }
+  bool settled() {
+    return testdata::spinUntil([&] {
+      const auto v = container->read(data::trackingProvider);
+      return !v.isLoading() && (v.hasValue() || v.hasError());
+    }) && testdata::spinUntil([&] { return !container->read(data::trackSeriesProvider).isLoading(); });
+  }
+  TrackRowView* card(const QString& id) { return screen->findChild<TrackRowView*>("track-" + id); }
+  QString textOf(QWidget* root, const QString& name) {
+    auto* t = root->findChild<widgets::StyledText*>(name);
+    return t ? t->text() : QString("<none>");
+  }
+  QString tagline(const QString& id) {
+    return card(id)->findChild<widgets::Tagline*>()->mainText()->text();
+  }
+  // Where the widget sits on the page.
+  int top(QWidget* w) { return w->mapTo(screen, QPoint(0, 0)).y(); }
+  QString message() { return ui::MessageArea::of(screen)->currentText(); }
+
+  Json rows = Json::array();
+  Json series = Json::array();
+  bool failList = false;
+  tracking::TrackingScreen* screen = nullptr;
+};
+
+TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
+  signIn();
+  rows = Json::array({
+      row(A, {{"archived", true}, {"new_count", 5}, {"status", "concluded"}}),
+      row(B, {{"new_count", 0}, {"memorial", true}, {"entry_count", 1}}),
+      row(C, {{"new_count", 2}, {"latest_on", "2024-03-07"}, {"latest_at", "2025-01-01T00:00:00Z"},
+              {"started_on", "2020-05-01"}, {"latest_title", "Latest one"}}),
+      row(D, {{"archived", true}, {"closing_summary", ""}, {"latest_title", "Last record"}}),
+      row(E, {{"archived", true}, {"closing_summary", "It ended."}, {"latest_title", "x"}}),
+  });
+  series = Json::array({
+      {{"event_id", A.toStdString()}, {"series_new_count", 4}, {"latest_event_id", uid(99).toStdString()}},
+      {{"event_id", B.toStdString()}, {"series_new_count", 1}, {"latest_event_title", "Next"}},
+      {{"event_id", C.toStdString()}, {"series_new_count", 3}, {"latest_event_id", uid(98).toStdString()},
+       {"latest_event_title", "Other event"}},
+  });
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(E) != nullptr; }));
+
+  // Heads with their counts; only the new one carries "Mark all as read".
+  for (const auto& [name, title, count] :
+       {std::tuple{"track-sec-new", "Events with new updates", "1"},
+        std::tuple{"track-sec-watching", "Watching", "1"},
+        std::tuple{"track-sec-archive", "Archive", "3"}}) {
+    auto* head = screen->findChild<widgets::SecHead*>(name);
+    ASSERT_NE(head, nullptr) << name;
+    EXPECT_TRUE(head->heading()->text().startsWith(title)) << head->heading()->text();
+    EXPECT_TRUE(head->heading()->text().endsWith(count)) << head->heading()->text();
+    EXPECT_EQ(head->findChild<QWidget*>("track-mark-all") != nullptr, QString(name) == "track-sec-new");
+  }
+  // Sections walk the list in its order: C (new), B (watching), A, D, E (archive).
+  screen->findChild<QWidget*>("track-list")->resize(480, 2400);
+  QApplication::processEvents();
+  EXPECT_LT(top(card(C)), top(screen->findChild<QWidget*>("track-sec-watching")));
+  EXPECT_LT(top(card(B)), top(screen->findChild<QWidget*>("track-sec-archive")));
+  EXPECT_LT(top(screen->findChild<QWidget*>("track-sec-archive")), top(card(A)));
+  EXPECT_LT(top(card(A)), top(card(D)));
+  EXPECT_LT(top(card(D)), top(card(E)));
+
+  // Archived with news: the highlight stays, no "No change", no thread line.
+  EXPECT_TRUE(tagline(A).contains("5 new updates"));
+  EXPECT_FALSE(tagline(A).contains("No change"));
+  EXPECT_EQ(card(A)->findChild<QWidget*>("track-series-" + A), nullptr);
+  // Watching: "No change" followed by "We remember".
+  EXPECT_TRUE(tagline(B).contains("No change · We remember")) << tagline(B);
+  // The latest record is dated by latest_on.
+  EXPECT_TRUE(textOf(card(C), "track-meta").contains("Latest record 2024.03.07"))
+      << textOf(card(C), "track-meta");
+  EXPECT_TRUE(textOf(card(C), "track-meta").contains("Since 2020.05.01"));
+  EXPECT_TRUE(textOf(card(B), "track-meta").endsWith("1 entry"));
+  // The outcome sentence only with a closing summary; else the latest title as plain text.
+  EXPECT_EQ(dynamic_cast<widgets::LeadSentence*>(card(D)->findChild<QWidget*>("track-latest")),
+            nullptr);
+  EXPECT_EQ(textOf(card(D), "track-latest"), "Last record");
+  ASSERT_NE(dynamic_cast<widgets::LeadSentence*>(card(E)->findChild<QWidget*>("track-latest")),
+            nullptr);
+  EXPECT_TRUE(textOf(card(E), "track-latest").contains("It ended."));
+  EXPECT_EQ(textOf(card(A), "track-latest"), "<none>");
+  EXPECT_NE(screen->findChild<QWidget*>("track-notify-settings"), nullptr);
+
+  // A thread line with a latest event opens it; one without is part of its card.
+  auto* threadC = card(C)->findChild<widgets::StyledText*>("track-series-" + C);
+  ASSERT_NE(threadC, nullptr);
+  EXPECT_EQ(threadC->text(), "3 updates in the thread  Other event");
+  QTest::mouseClick(threadC, Qt::LeftButton);
+  auto* threadB = card(B)->findChild<widgets::StyledText*>("track-series-" + B);
+  ASSERT_NE(threadB, nullptr);
+  EXPECT_FALSE(threadB->isTappable());
+  QTest::mouseClick(threadB, Qt::LeftButton);
+  EXPECT_EQ(pushed(), (QStringList{widgets::eventRoute(uid(98)), widgets::eventRoute(B)}));
+}
+
+TEST_F(TrackingScreenTest, OnlyArchivedRows) {
+  signIn();
+  rows = Json::array({row(A, {{"archived", true}})});
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(A) != nullptr; }));
+  EXPECT_EQ(screen->findChild<QWidget*>("track-sec-new"), nullptr);
+  EXPECT_EQ(screen->findChild<QWidget*>("track-sec-watching"), nullptr);
+  EXPECT_NE(screen->findChild<QWidget*>("track-sec-archive"), nullptr);
+  EXPECT_NE(screen->findChild<QWidget*>("track-heading"), nullptr);
+  EXPECT_NE(screen->findChild<QWidget*>("track-footer"), nullptr);
+}
+
+TEST_F(TrackingScreenTest, NoFooterWhileLoadingOrEmpty) {
+  signIn();
+  fake->setDelay(300);
+  open();
+  testsupport::settleFor(50);
+  EXPECT_TRUE(container->read(data::trackingProvider).isLoading());
+  EXPECT_EQ(screen->findChild<QWidget*>("track-footer"), nullptr);
+  EXPECT_NE(screen->findChild<QWidget*>("track-heading"), nullptr);
+  fake->setDelay(0);
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return screen->findChild<QWidget*>("track-empty"); }));
+  EXPECT_EQ(screen->findChild<QWidget*>("track-footer"), nullptr);
+}
+
+TEST_F(TrackingScreenTest, GuestMenuStopsTrackingOnTheDevice) {
+  setGuest({{A, {"2026-01-01T00:00:00.000Z", std::nullopt, false}},
+            {B, {"2026-01-01T00:00:00.000Z", std::nullopt, false}}});
+  rows = Json::array({row(A), row(B)});
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(A) != nullptr; }));
+  EXPECT_NE(screen->findChild<QWidget*>("track-guest-note"), nullptr);
+  EXPECT_NE(screen->findChild<QWidget*>("track-login"), nullptr);
+  QTest::mouseClick(card(A)->moreButton(), Qt::LeftButton);
+  widgets::PopupMenu* menu = nullptr;
+  ASSERT_TRUE(testdata::spinUntil([&] { return (menu = widgets::openPopupMenu(screen)); }));
+  ASSERT_EQ(menu->count(), 1);
+  EXPECT_EQ(menu->item(0)->objectName(), "popup-menu-stop");
+  rows = Json::array({row(B)});
+  QTest::mouseClick(menu->item(0), Qt::LeftButton);
+  ASSERT_TRUE(testdata::spinUntil([&] { return message() == "Stopped tracking."; }));
+  EXPECT_EQ(guestIds(), QStringList{B});
+  EXPECT_TRUE(testdata::spinUntil([&] { return card(A) == nullptr; }));
+}
+
+TEST_F(TrackingScreenTest, CardActionsReportTheirOutcome) {
+  signIn();
+  rows = Json::array({row(A, {{"notify", true}, {"new_count", 1}}), row(B, {{"notify", false}})});
+  bool failArchive = false;
+  fake->onRpc("track_set_notify", [](const Json&, const Request&) { return Json(); });
+  fake->onRpc("track_set_archived", [&](const Json&, const Request&) -> Json {
+    if (failArchive) throw fakebackend::RpcError{400, "", "not_tracking"};
+    return Json();
+  });
+  fake->onRpc("track_mark_all_seen", [](const Json&, const Request&) -> Json {
+    throw fakebackend::RpcError{500, "", "broken"};
+  });
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(B) != nullptr; }));
+  const auto items = card(A)->menuItems();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].second, "Notifications for this event · Notifications on");
+  EXPECT_EQ(items[1].second, "Move to archive");
+  EXPECT_EQ(items[2].second, "Stop tracking");
+
+  struct Case {
+    QString id, value, want;
+  };
+  for (const Case& c : {Case{A, "notify", "Notifications off"}, Case{B, "notify", "Notifications on"},
+                        Case{B, "archive", ""}}) {
+    ui::MessageArea::of(screen)->hideMessage();
+    ASSERT_NE(card(c.id), nullptr);
+    run(card(c.id)->choose(c.value));
+    EXPECT_EQ(message(), c.want) << c.id << " " << c.value;
+  }
+  failArchive = true;
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(B) != nullptr; }));
+  run(card(B)->choose("archive"));
+  EXPECT_EQ(message(), "Check your connection and try again.");
+
+  ui::MessageArea::of(screen)->hideMessage();
+  run(screen->markAllSeen());
+  EXPECT_EQ(message(), "Check your connection and try again.");
+}
+
+TEST_F(TrackingScreenTest, AFailedFirstLoadOffersRetry) {
+  signIn();
+  failList = true;
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return screen->findChild<widgets::ErrorRetry*>(); }));
+  failList = false;
+  rows = Json::array({row(A)});
+  run(screen->refresh());
+  EXPECT_TRUE(testdata::spinUntil([&] { return card(A) != nullptr; }));
+}
+
+}  // namespace screentest
