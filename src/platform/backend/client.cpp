@@ -97,13 +97,21 @@ Client::~Client() = default;
 
 Query Client::from(const QString& table) { return Query(this, table); }
 
-QCoro::Task<Json> Client::rpc(const QString& name, Json params) {
+namespace {
+
+HttpRequest rpcRequest(const QString& name, Json params) {
   if (!validName(name)) throw std::invalid_argument("invalid procedure name");
   HttpRequest r;
   r.method = "POST";
   r.path = "/rest/v1/rpc/" + name;
   r.body = params.is_null() ? Json::object() : std::move(params);
-  return send(std::move(r));
+  return r;
+}
+
+}  // namespace
+
+QCoro::Task<Json> Client::rpc(const QString& name, Json params) {
+  return send(rpcRequest(name, std::move(params)));
 }
 
 QCoro::Task<Json> Client::functions(const QString& name, Json body, const QByteArray& method) {
@@ -130,7 +138,7 @@ QCoro::Task<Json> Client::send(HttpRequest request) {
   co_return std::move(r.body);
 }
 
-QCoro::Task<Response> Client::fetch(HttpRequest request) {
+QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   QUrl url = QUrl(config_.url + request.path);
   const QByteArray query = request.encodedQuery();
   if (!query.isEmpty()) url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
@@ -180,20 +188,31 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     throw errorFrom(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                     body);
   }
+  co_return Answer{status, body,
+                   reply->header(QNetworkRequest::ContentTypeHeader).toString()};
+}
 
+QCoro::Task<Response> Client::fetch(HttpRequest request) {
+  const ResultShape shape = request.shape;
+  const QByteArray method = request.method;
+  const Answer answer = co_await exchange(std::move(request));
+  const int status = answer.status;
+  const QByteArray& body = answer.body;
   Json result;
   if (!body.trimmed().isEmpty()) {
     Parsed parsed;
     if (body.size() > config_.offThreadParseBytes) {
+      // The value moves out of the worker: copying it back would walk it once more.
       // A named future: g++ 12 mishandles temporaries inside a co_await expression.
-      QFuture<Parsed> future = QtConcurrent::run(&parseBody, body);
-      parsed = co_await future;
+      QFuture<std::shared_ptr<Parsed>> future = QtConcurrent::run(
+          [](const QByteArray& text) { return std::make_shared<Parsed>(parseBody(text)); }, body);
+      const std::shared_ptr<Parsed> done = co_await future;
+      parsed = std::move(*done);
     } else {
       parsed = parseBody(body);
     }
     if (!parsed.error.isEmpty()) {
-      const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-      if (type.contains("json")) {
+      if (answer.contentType.contains("json")) {
         throw BackendError(status, "invalid_json", "answer is not JSON: " + parsed.error);
       }
       result = body.toStdString();  // a function may answer with plain text
@@ -202,7 +221,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     }
   }
 
-  if (request.shape == ResultShape::MaybeSingle && request.method == "GET") {
+  if (shape == ResultShape::MaybeSingle && method == "GET") {
     if (!result.is_array()) co_return Response{status, std::move(result)};
     if (result.empty()) co_return Response{status, Json()};
     if (result.size() > 1) {
@@ -212,6 +231,29 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     co_return Response{status, result[0]};
   }
   co_return Response{status, std::move(result)};
+}
+
+QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
+  const Answer answer = co_await exchange(std::move(request));
+  try {
+    if (answer.body.size() <= config_.offThreadParseBytes) {
+      co_return json::Document::parse(answer.body);
+    }
+    QFuture<std::shared_ptr<json::Document>> future = QtConcurrent::run(
+        [](const QByteArray& text) {
+          return std::make_shared<json::Document>(json::Document::parse(text));
+        },
+        answer.body);
+    const std::shared_ptr<json::Document> done = co_await future;
+    co_return std::move(*done);
+  } catch (const json::ParseError& e) {
+    throw BackendError(answer.status, "invalid_json",
+                       "answer is not JSON: " + QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<json::Document> Client::rpcDocument(const QString& name, Json params) {
+  return sendDocument(rpcRequest(name, std::move(params)));
 }
 
 QCoro::Task<void> Client::initialize() {
