@@ -157,6 +157,11 @@ TEST_F(BackendTest, LargeBodiesDecodeOffTheUiThread) {
   EXPECT_THROW(run(client->from("events").select("*")), backend::BackendError);
 }
 
+QCoro::Task<std::size_t> sizeOfDocument(QCoro::Task<json::Document> pending) {
+  const json::Document document = co_await std::move(pending);
+  co_return document.root().size();
+}
+
 // Answers built to crash a client: each ends as a BackendError, on either side of the
 // size from which the body is parsed off the UI thread.
 TEST_F(BackendTest, HostileAnswersEndAsErrors) {
@@ -180,17 +185,24 @@ TEST_F(BackendTest, HostileAnswersEndAsErrors) {
       {"invalid UTF-8", 200, "[\"\xC3\x28\"]", "invalid_json"},
   };
   for (const Case& c : cases) {
-    fakebackend::ScriptedAnswer answer;
-    answer.status = c.status;
-    answer.rawBody = c.body;
-    server.script("POST", "/rest/v1/rpc/site_stats", answer);
-    try {
-      run(client->rpc("site_stats"));
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const backend::BackendError& e) {
-      EXPECT_EQ(e.status(), c.status) << c.name;
-      EXPECT_EQ(e.code(), c.code) << c.name;
-      EXPECT_FALSE(e.message().isEmpty()) << c.name;
+    // Read as a value tree and as a parsed document (the event lists).
+    for (const bool document : {false, true}) {
+      fakebackend::ScriptedAnswer answer;
+      answer.status = c.status;
+      answer.rawBody = c.body;
+      server.script("POST", "/rest/v1/rpc/site_stats", answer);
+      try {
+        if (document) {
+          run(sizeOfDocument(client->rpcDocument("site_stats")));
+        } else {
+          run(client->rpc("site_stats"));
+        }
+        ADD_FAILURE() << c.name << ": no error";
+      } catch (const backend::BackendError& e) {
+        EXPECT_EQ(e.status(), c.status) << c.name << document;
+        EXPECT_EQ(e.code(), c.code) << c.name << document;
+        EXPECT_FALSE(e.message().isEmpty()) << c.name << document;
+      }
     }
   }
   // A structured message within the depth limit is still shown as text.

@@ -34,6 +34,21 @@ Parsed parseBody(const QByteArray& body) {
   }
 }
 
+// Parse failures stay values until they are back on the calling thread: an exception
+// thrown on a worker reaches the caller as QtConcurrent's QUnhandledException.
+struct ParsedDocument {
+  std::optional<json::Document> document;
+  QString error;
+};
+
+ParsedDocument parseDocument(const QByteArray& body) {
+  try {
+    return {json::Document::parse(body), {}};
+  } catch (const json::ParseError& e) {
+    return {std::nullopt, QString::fromUtf8(e.what())};
+  }
+}
+
 QString textOf(const Json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
@@ -235,21 +250,19 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
 
 QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
   const Answer answer = co_await exchange(std::move(request));
-  try {
-    if (answer.body.size() <= config_.offThreadParseBytes) {
-      co_return json::Document::parse(answer.body);
-    }
-    QFuture<std::shared_ptr<json::Document>> future = QtConcurrent::run(
-        [](const QByteArray& text) {
-          return std::make_shared<json::Document>(json::Document::parse(text));
-        },
+  std::shared_ptr<ParsedDocument> parsed;
+  if (answer.body.size() > config_.offThreadParseBytes) {
+    QFuture<std::shared_ptr<ParsedDocument>> future = QtConcurrent::run(
+        [](const QByteArray& text) { return std::make_shared<ParsedDocument>(parseDocument(text)); },
         answer.body);
-    const std::shared_ptr<json::Document> done = co_await future;
-    co_return std::move(*done);
-  } catch (const json::ParseError& e) {
-    throw BackendError(answer.status, "invalid_json",
-                       "answer is not JSON: " + QString::fromUtf8(e.what()));
+    parsed = co_await future;
+  } else {
+    parsed = std::make_shared<ParsedDocument>(parseDocument(answer.body));
   }
+  if (!parsed->document) {
+    throw BackendError(answer.status, "invalid_json", "answer is not JSON: " + parsed->error);
+  }
+  co_return std::move(*parsed->document);
 }
 
 QCoro::Task<json::Document> Client::rpcDocument(const QString& name, Json params) {
