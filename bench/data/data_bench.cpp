@@ -12,7 +12,10 @@
 #include <string>
 
 #include "app/data/flow.h"
+#include "app/data/inputs.h"
 #include "app/data/models.h"
+#include "platform/services/system_clock.h"
+#include "platform/state/container.h"
 
 namespace {
 
@@ -78,11 +81,12 @@ void BM_DecodeEventList(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeEventList)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// Every other answer: the ordered_json tree, then fromJson.
-void BM_DecodeEventListTree(benchmark::State& state) {
+// Every other answer: an ordered_json tree, then fromJson; `parse` makes the tree.
+template <data::Json (*parse)(const std::string&)>
+void decodeTree(benchmark::State& state) {
   const std::string& text = textOf(int(state.range(0)));
   for (auto _ : state) {
-    const data::Json rows = json::parse(text);
+    const data::Json rows = parse(text);
     QList<data::EventItem> events;
     events.reserve(qsizetype(rows.size()));
     for (const data::Json& row : rows) events.append(data::EventItem::fromJson(row));
@@ -90,7 +94,15 @@ void BM_DecodeEventListTree(benchmark::State& state) {
   }
   bytesOf(state, text);
 }
+
+data::Json simdjsonTree(const std::string& text) { return json::parse(text); }
+// How it was done before: nlohmann's own parser.
+data::Json nlohmannTree(const std::string& text) { return data::Json::parse(text); }
+
+void BM_DecodeEventListTree(benchmark::State& state) { decodeTree<&simdjsonTree>(state); }
 BENCHMARK(BM_DecodeEventListTree)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+void BM_DecodeEventListNlohmann(benchmark::State& state) { decodeTree<&nlohmannTree>(state); }
+BENCHMARK(BM_DecodeEventListNlohmann)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The baseline: Qt's parse of the same bytes, no values read.
 void BM_QJsonDocumentParse(benchmark::State& state) {
@@ -128,16 +140,22 @@ class Recorder : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A flow is dated against today, read from the clock provider.
+  services::SystemClock clock;
+  state::Container container({data::clockProvider.overrideWithValue(
+      static_cast<services::Clock*>(&clock))});
+  container.makeDefault();
   benchmark::Initialize(&argc, argv);
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   for (const char* records : {"5", "20"}) {
     const auto qt = recorder.times.find(std::string("BM_QJsonDocumentParse/") + records);
     if (qt == recorder.times.end()) continue;
-    for (const char* decode : {"BM_DecodeEventList/", "BM_DecodeEventListTree/"}) {
+    for (const char* decode :
+         {"BM_DecodeEventList/", "BM_DecodeEventListTree/", "BM_DecodeEventListNlohmann/"}) {
       const auto ours = recorder.times.find(decode + std::string(records));
       if (ours == recorder.times.end()) continue;
-      std::printf("%s records per event: %-24s %8.2f ms, QJsonDocument parse %8.2f ms, ratio %.2f\n",
+      std::printf("%s records per event: %-28s %8.2f ms, QJsonDocument parse %8.2f ms, ratio %.2f\n",
                   records, decode, ours->second, qt->second, qt->second / ours->second);
     }
   }
