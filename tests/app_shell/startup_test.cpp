@@ -59,6 +59,13 @@ void prepareStore(const Start& c, const QString& backendUrl) {
   }
 }  // the store writes everything before it goes
 
+services::HostContext hostOf(QWidget& window, services::Registry& registry) {
+  services::HostContext host;
+  host.window = &window;
+  host.registry = &registry;
+  return host;
+}
+
 // Runs the start-up to its end, as the host does.
 bool startAndWait(services::HostContext host) {
   bool done = false;
@@ -92,9 +99,7 @@ TEST(Startup, RunsItsStepsInOrder) {
     registry.setPackageInfo(info);
     registry.setClock(std::make_shared<services::FakeClock>());
     QWidget window;
-    services::HostContext host;
-    host.window = &window;
-    host.registry = &registry;
+    const services::HostContext host = hostOf(window, registry);
     ASSERT_TRUE(startAndWait(host));
 
     state::Container& container = *startup::appContainer();
@@ -132,9 +137,7 @@ TEST(Startup, FailedPackageInfoSkipsTheInstallMarker) {
   services::Registry registry;  // no package information
   registry.setClock(std::make_shared<services::FakeClock>());
   QWidget window;
-  services::HostContext host;
-  host.window = &window;
-  host.registry = &registry;
+  const services::HostContext host = hostOf(window, registry);
   ASSERT_TRUE(startAndWait(host));
   EXPECT_FALSE(startup::appContainer()->read(data::prefsProvider)->contains("whats_new.seen"));
   startup::stopApp();
@@ -167,9 +170,7 @@ TEST(Startup, UnreadableKeptSessionEndsAtSignIn) {
       services::Registry registry;
       registry.setClock(std::make_shared<services::FakeClock>());
       QWidget window;
-      services::HostContext host;
-      host.window = &window;
-      host.registry = &registry;
+      const services::HostContext host = hostOf(window, registry);
       ASSERT_TRUE(startAndWait(host));
       state::Container& container = *startup::appContainer();
       EXPECT_TRUE(window.isVisible());
