@@ -1,11 +1,15 @@
-// Starts quillet a few times in a fresh HOME and prints, per run and as medians: the time
-// from spawning the process to main(), to the first frame of the window, and its resident
-// memory (VmRSS) once the window is up. Offscreen unless QT_QPA_PLATFORM says otherwise
-// (run it under xvfb-run with QT_QPA_PLATFORM=xcb for X11 figures).
+// Starts quillet and a minimal custom-painted Qt window (bench_minimal_window) in turn, each
+// in a fresh HOME, and prints per run and as medians: the time from spawning the process to
+// main(), to the first frame of the window, and the resident memory (VmRSS) once the window
+// is up; then the ratio of the two first-frame times. quillet starts as a returning guest
+// against devbackend, so its memory is also read at the home screen once its data is shown.
+// Offscreen unless QT_QPA_PLATFORM says otherwise (for X11 figures run it under Xvfb with
+// QT_QPA_PLATFORM=xcb).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,10 +37,56 @@ qint64 residentKb(qint64 pid) {
 struct Run {
   double toMainMs = -1;
   double toFrameMs = -1;
-  qint64 rssKb = -1;
+  qint64 rssKb = -1;      // once the first frames settled
+  qint64 homeRssKb = -1;  // quillet: at home with its data
 };
 
-Run runOnce(const QString& program) {
+// devbackend on a free port, with a request log to see when home has asked for its data.
+struct Backend {
+  QProcess process;
+  QString url;
+  QString log;
+};
+
+bool startBackend(Backend& backend, const QString& dir) {
+  backend.log = dir + QStringLiteral("/requests.jsonl");
+  backend.process.start(QStringLiteral(DEVBACKEND_PATH),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"),
+                         backend.log});
+  if (!backend.process.waitForStarted(5000)) return false;
+  QByteArray out;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 10000) {
+    backend.process.waitForReadyRead(100);
+    out += backend.process.readAllStandardOutput();
+    const qsizetype at = out.indexOf("listening on ");
+    const qsizetype end = out.indexOf('\n', at);
+    if (at >= 0 && end > at) {
+      backend.url = QString::fromUtf8(out.mid(at + 13, end - at - 13)).trimmed();
+      return true;
+    }
+  }
+  return false;
+}
+
+qint64 logSize(const QString& path) { return QFileInfo(path).size(); }
+
+// A returning English-speaking guest who has seen the tour and this version's news.
+void writeReturningGuest(const QString& configHome) {
+  const QString dir = configHome + QStringLiteral("/quillet");
+  QDir().mkpath(dir);
+  QFile::setPermissions(dir,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile prefs(dir + QStringLiteral("/prefs.json"));
+  if (!prefs.open(QIODevice::WriteOnly)) return;
+  prefs.write(R"({"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":")" QUILLET_VERSION
+              R"(","guest":true,"country":"KR","country_asked":true})");
+  prefs.close();
+  prefs.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+Run runOnce(const QString& program, const Backend* backend) {
   Run run;
   QTemporaryDir home;
   QDir(home.path()).mkpath(QStringLiteral("run"));
@@ -46,10 +96,19 @@ Run runOnce(const QString& program) {
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + "/data");
+  env.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + "/state");
   env.insert(QStringLiteral("QUILLET_STARTUP_PROBE"), QStringLiteral("1"));
   env.insert(QStringLiteral("QUILLET_LOG"), QStringLiteral("0"));
+  env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
   if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  }
+  qint64 logBefore = 0;
+  if (backend) {
+    env.insert(QStringLiteral("QUILLET_BACKEND_URL"), backend->url);
+    writeReturningGuest(home.path() + "/config");
+    logBefore = logSize(backend->log);
   }
   QProcess process;
   process.setProcessEnvironment(env);
@@ -72,6 +131,22 @@ Run runOnce(const QString& program) {
   }
   QThread::msleep(300);  // let the first frames settle before reading memory
   run.rssKb = residentKb(process.processId());
+  if (backend && run.toFrameMs >= 0) {
+    // Home asks for translations of what it shows once its lists are in; then it lays
+    // them out. Wait for that request, then a moment for the rows to be built.
+    QElapsedTimer homeWait;
+    homeWait.start();
+    while (homeWait.elapsed() < 15000) {
+      QFile log(backend->log);
+      if (log.open(QIODevice::ReadOnly) && log.seek(logBefore) &&
+          log.readAll().contains("/functions/v1/translate")) {
+        break;
+      }
+      QThread::msleep(50);
+    }
+    QThread::msleep(1500);
+    run.homeRssKb = residentKb(process.processId());
+  }
   process.terminate();
   if (!process.waitForFinished(5000)) {
     process.kill();
@@ -85,26 +160,57 @@ double median(std::vector<double> values) {
   return values.empty() ? -1 : values[values.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const QString program = QStringLiteral(QUILLET_BIN_DIR) + QStringLiteral("/quillet");
-  std::vector<double> toMain, toFrame, rss;
-  for (int i = 0; i < runs; ++i) {
-    const Run r = runOnce(program);
-    std::printf("run %d: spawn->main %.1f ms, spawn->first frame %.1f ms, VmRSS %lld kB\n", i + 1,
-                r.toMainMs, r.toFrameMs, static_cast<long long>(r.rssKb));
-    if (r.toFrameMs < 0) {
-      std::fprintf(stderr, "no first frame seen\n");
-      return 1;
-    }
+struct Series {
+  std::vector<double> toMain, toFrame, rss, homeRss;
+  void add(const Run& r) {
     toMain.push_back(r.toMainMs);
     toFrame.push_back(r.toFrameMs);
     rss.push_back(double(r.rssKb));
+    homeRss.push_back(double(r.homeRssKb));
   }
-  std::printf("median of %d: spawn->main %.1f ms, spawn->first frame %.1f ms, VmRSS %.0f kB\n",
-              runs, median(toMain), median(toFrame), median(rss));
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const QString quillet = QStringLiteral(QUILLET_BIN_DIR) + QStringLiteral("/quillet");
+  const QString reference = QStringLiteral(MINIMAL_WINDOW_PATH);
+  QTemporaryDir work;
+  Backend backend;
+  if (!startBackend(backend, work.path())) {
+    std::fprintf(stderr, "devbackend did not start\n");
+    return 1;
+  }
+  Series app, ref;
+  // In turn, so both see the same load of the machine.
+  for (int i = 0; i < runs; ++i) {
+    const Run r = runOnce(reference, nullptr);
+    const Run q = runOnce(quillet, &backend);
+    std::printf(
+        "run %d: minimal window: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB | "
+        "quillet: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB, at home with data "
+        "%lld kB\n",
+        i + 1, r.toMainMs, r.toFrameMs, static_cast<long long>(r.rssKb), q.toMainMs, q.toFrameMs,
+        static_cast<long long>(q.rssKb), static_cast<long long>(q.homeRssKb));
+    std::fflush(stdout);
+    if (r.toFrameMs < 0 || q.toFrameMs < 0) {
+      std::fprintf(stderr, "no first frame seen\n");
+      return 1;
+    }
+    ref.add(r);
+    app.add(q);
+  }
+  std::printf("median of %d, minimal window: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB\n",
+              runs, median(ref.toMain), median(ref.toFrame), median(ref.rss));
+  std::printf("median of %d, quillet: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB, "
+              "at home with data %.0f kB\n",
+              runs, median(app.toMain), median(app.toFrame), median(app.rss), median(app.homeRss));
+  std::printf("first frame, quillet / minimal window: %.2f (goal <= 1.2); at home with data: "
+              "%.1f MB (goal <= 70)\n",
+              median(app.toFrame) / median(ref.toFrame), median(app.homeRss) / 1024.0);
+  backend.process.terminate();
+  backend.process.waitForFinished(5000);
   return 0;
 }

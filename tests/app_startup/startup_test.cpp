@@ -59,6 +59,13 @@ void prepareStore(const Start& c, const QString& backendUrl) {
   }
 }  // the store writes everything before it goes
 
+services::HostContext hostOf(QWidget& window, services::Registry& registry) {
+  services::HostContext host;
+  host.window = &window;
+  host.registry = &registry;
+  return host;
+}
+
 // Runs the start-up to its end, as the host does.
 bool startAndWait(services::HostContext host) {
   bool done = false;
@@ -92,9 +99,7 @@ TEST(Startup, RunsItsStepsInOrder) {
     registry.setPackageInfo(info);
     registry.setClock(std::make_shared<services::FakeClock>());
     QWidget window;
-    services::HostContext host;
-    host.window = &window;
-    host.registry = &registry;
+    const services::HostContext host = hostOf(window, registry);
     ASSERT_TRUE(startAndWait(host));
 
     state::Container& container = *startup::appContainer();
@@ -132,12 +137,48 @@ TEST(Startup, FailedPackageInfoSkipsTheInstallMarker) {
   services::Registry registry;  // no package information
   registry.setClock(std::make_shared<services::FakeClock>());
   QWidget window;
-  services::HostContext host;
-  host.window = &window;
-  host.registry = &registry;
+  const services::HostContext host = hostOf(window, registry);
   ASSERT_TRUE(startAndWait(host));
   EXPECT_FALSE(startup::appContainer()->read(data::prefsProvider)->contains("whats_new.seen"));
   startup::stopApp();
+  qunsetenv("QUILLET_BACKEND_URL");
+}
+
+// A kept session that does not parse (a number beyond double, nesting beyond the limit) is
+// dropped like one of the wrong type: start-up ends at the sign-in screen, not at a blank
+// window, on this start and the next.
+TEST(Startup, UnreadableKeptSessionEndsAtSignIn) {
+  const std::string kept[] = {
+      R"({"access_token": "a", "refresh_token": "r", "expires_at": 1e400, "user": {"id": "u1"}})",
+      R"({"access_token": "a", "expires_at": 4000000000, "user": {"id": "u1", "user_metadata": )" +
+          std::string(300, '[') + std::string(300, ']') + "}}",
+  };
+  for (const std::string& text : kept) {
+    SCOPED_TRACE(text);
+    fakebackend::FakeBackend fake;
+    ASSERT_TRUE(fake.listen());
+    qputenv("QUILLET_BACKEND_URL", fake.url().toUtf8());
+    const QString key = backend::Config::authStorageKey(fake.url());
+    QFile::remove(prefs::Store::defaultPath());
+    {
+      prefs::Store store;
+      store.load();
+      store.setString("locale", "en");
+      store.setString(key, QString::fromStdString(text));
+    }
+    for (int start = 0; start < 2; ++start) {
+      services::Registry registry;
+      registry.setClock(std::make_shared<services::FakeClock>());
+      QWidget window;
+      const services::HostContext host = hostOf(window, registry);
+      ASSERT_TRUE(startAndWait(host));
+      state::Container& container = *startup::appContainer();
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_EQ(container.read(core::routerProvider)->currentLocation(), "/login");
+      EXPECT_FALSE(container.read(data::prefsProvider)->contains(key));
+      startup::stopApp();
+    }
+  }
   qunsetenv("QUILLET_BACKEND_URL");
 }
 

@@ -157,6 +157,67 @@ TEST_F(BackendTest, LargeBodiesDecodeOffTheUiThread) {
   EXPECT_THROW(run(client->from("events").select("*")), backend::BackendError);
 }
 
+QCoro::Task<std::size_t> sizeOfDocument(QCoro::Task<json::Document> pending) {
+  const json::Document document = co_await std::move(pending);
+  co_return document.root().size();
+}
+
+// Answers built to crash a client: each ends as a BackendError, on either side of the
+// size from which the body is parsed off the UI thread.
+TEST_F(BackendTest, HostileAnswersEndAsErrors) {
+  const auto nested = [](int depth, const QByteArray& inner) {
+    return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+  };
+  struct Case {
+    const char* name;
+    int status;
+    QByteArray body;
+    const char* code;  // of the error
+  };
+  const Case cases[] = {
+      {"error message 60,000 deep", 400, "{\"message\":" + nested(60000, "\"x\"") + "}", ""},
+      {"error message overflows", 400, R"({"message": 1e400, "code": "X1"})", ""},
+      {"answer 200,000 deep (400 KB)", 200, nested(200000, "1"), "invalid_json"},
+      {"answer 60,000 deep", 200, nested(60000, "1"), "invalid_json"},
+      {"number overflow", 200, R"([{"id": "a", "n": 1e400}])", "invalid_json"},
+      {"large answer with an overflow", 200,
+       "[" + QByteArray(300 * 1024, ' ') + R"({"n": -1e400}])", "invalid_json"},
+      {"invalid UTF-8", 200, "[\"\xC3\x28\"]", "invalid_json"},
+  };
+  for (const Case& c : cases) {
+    // Read as a value tree and as a parsed document (the event lists).
+    for (const bool document : {false, true}) {
+      fakebackend::ScriptedAnswer answer;
+      answer.status = c.status;
+      answer.rawBody = c.body;
+      server.script("POST", "/rest/v1/rpc/site_stats", answer);
+      try {
+        if (document) {
+          run(sizeOfDocument(client->rpcDocument("site_stats")));
+        } else {
+          run(client->rpc("site_stats"));
+        }
+        ADD_FAILURE() << c.name << ": no error";
+      } catch (const backend::BackendError& e) {
+        EXPECT_EQ(e.status(), c.status) << c.name << document;
+        EXPECT_EQ(e.code(), c.code) << c.name << document;
+        EXPECT_FALSE(e.message().isEmpty()) << c.name << document;
+      }
+    }
+  }
+  // A structured message within the depth limit is still shown as text.
+  fakebackend::ScriptedAnswer deepButFine;
+  deepButFine.status = 400;
+  deepButFine.rawBody = "{\"message\":" + nested(100, "\"x\"") + "}";
+  server.script("POST", "/rest/v1/rpc/site_stats", deepButFine);
+  try {
+    run(client->rpc("site_stats"));
+    ADD_FAILURE() << "no error";
+  } catch (const backend::BackendError& e) {
+    EXPECT_EQ(e.message(), QString::fromLatin1(nested(100, "\"x\"")));
+  }
+}
+
 TEST(BackendConfig, EnvironmentOverridesBuildSettings) {
   qputenv("QUILLET_BACKEND_URL", "http://127.0.0.1:1");
   qputenv("QUILLET_BACKEND_KEY", "k");

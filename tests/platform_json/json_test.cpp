@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QDebug>
 #include <functional>
 
 namespace {
@@ -94,6 +95,136 @@ TEST(JsonReaders, ParseKeepsKeyOrderAndNumberKinds) {
   EXPECT_TRUE(value["a"].is_number_float());
   EXPECT_EQ(value.dump(), R"({"z":1,"a":2.0,"m":"x"})");
   EXPECT_THROW(json::parse(std::string_view("{bad")), json::ParseError);
+}
+
+// The readers give the same answers and the same errors on a Node of a parsed document as
+// on the value tree: each read runs on both and the outcomes are compared.
+TEST(JsonReaders, ReadTheSameFromADocument) {
+  const std::string text = kRow.dump();
+  const json::Document document = json::Document::parse(std::string_view(text));
+  const json::Node node = document.root();
+  using Read = std::function<QString(const json::Node&, const Json&, bool)>;
+  // Runs `read` on the tree (false) or the node (true) and writes what came out.
+#define BOTH(...)                                                        \
+  [](const json::Node& n, const Json& j, bool onNode) -> QString {       \
+    auto outcome = [](const auto& row) -> QString {                      \
+      try {                                                              \
+        return QDebug::toString(__VA_ARGS__);                              \
+      } catch (const json::TypeError& e) {                               \
+        return "TypeError " + QString::fromStdString(e.field());         \
+      }                                                                  \
+    };                                                                   \
+    return onNode ? outcome(n) : outcome(j);                             \
+  }
+  const std::pair<const char*, Read> reads[] = {
+      {"text", BOTH(json::requiredText(row, "title"))},
+      {"int", BOTH(json::requiredInt(row, "count"))},
+      {"int of number", BOTH(json::requiredNumber(row, "count"))},
+      {"fraction", BOTH(json::requiredNumber(row, "ratio"))},
+      {"whole", BOTH(json::requiredWhole(row, "rank"))},
+      {"negative whole", BOTH(json::requiredWhole(row, "neg"))},
+      {"whole of 1e2", BOTH(json::requiredWhole(row, "big"))},
+      {"bool", BOTH(json::requiredBool(row, "flag"))},
+      {"text list", BOTH(json::textList(row, "tags"))},
+      {"fraction is not an integer", BOTH(json::requiredInt(row, "ratio"))},
+      {"1e2 is not an integer", BOTH(json::integer(row, "big", 0))},
+      {"number is not text", BOTH(json::text(row, "count"))},
+      {"text is not a number", BOTH(json::number(row, "title", 0))},
+      {"number is not a boolean", BOTH(json::boolean(row, "count", false))},
+      {"mixed list", BOTH(json::textList(row, "mixed"))},
+      {"list holds text among objects", BOTH(json::objectList(row, "bad_entries").size())},
+      {"objects", BOTH(json::objectList(row, "entries").size())},
+      {"list is not an object", BOTH(json::optionalObject(row, "tags").has_value())},
+      {"object is not a list", BOTH(bool(json::optionalList(row, "obj")))},
+      {"null text", BOTH(json::text(row, "nothing", "etc"))},
+      {"missing int", BOTH(json::integer(row, "absent", 24))},
+      {"null optional", BOTH(json::optionalText(row, "nothing").has_value())},
+      {"null list", BOTH(json::textList(row, "nothing"))},
+      {"required null", BOTH(json::requiredText(row, "nothing"))},
+      {"required missing", BOTH(json::requiredInt(row, "absent"))},
+  };
+#undef BOTH
+  for (const auto& [name, read] : reads) {
+    EXPECT_EQ(read(node, kRow, true), read(node, kRow, false)) << name;
+  }
+  EXPECT_THROW(json::field(node.find("tags")->front(), "x"), json::TypeError);
+}
+
+// Every failure of the text reader is its own ParseError, never a crash or another exception.
+TEST(JsonParse, MalformedTextFailsCleanly) {
+  const std::string deep(300, '[');
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"only spaces", "   "},
+      {"truncated object", R"({"id": "a", "title": "b)"},
+      {"truncated list", "[1, 2"},
+      {"truncated literal", "[tru"},
+      {"trailing text", R"({"a": 1} x)"},
+      {"two values", "1 2"},
+      {"single quotes", "{'a': 1}"},
+      {"trailing comma", "[1,]"},
+      {"control character in text", "[\"a\tb\"]"},
+      {"invalid UTF-8", "[\"\xC3\x28\"]"},
+      {"lone continuation byte", "[\"\x80\"]"},
+      {"overlong encoding", "[\"\xC0\xAF\"]"},
+      {"bad escape", R"(["\q"])"},
+      {"nesting 300 deep", deep + std::string(300, ']')},
+      {"nesting 60,000 deep", std::string(60000, '[') + std::string(60000, ']')},
+      {"unclosed nesting", std::string(200000, '[')},
+      {"number overflow", R"({"expires_at": 1e400})"},
+      {"negative overflow", "[-1e400]"},
+      {"integer beyond 64 bits", "[123456789012345678901234567890]"},
+      {"leading zero", "[01]"},
+      {"bare minus", "[-]"},
+      {"NaN", "[NaN]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(json::parse(std::string_view(c.text)), json::ParseError) << c.name;
+  }
+}
+
+TEST(JsonParse, DepthCapAllowsWhatTheBackendSends) {
+  const std::size_t depth = json::kMaxDepth;
+  const std::string text = std::string(depth, '[') + std::string(depth, ']');
+  Json value = json::parse(std::string_view(text));
+  std::size_t levels = 1;
+  for (const Json* v = &value; !v->empty(); v = &v->front()) ++levels;
+  EXPECT_EQ(levels, depth);
+  const std::string deeper = "[" + text + "]";
+  EXPECT_THROW(json::parse(std::string_view(deeper)), json::ParseError);
+}
+
+TEST(JsonParse, ReadsLikeTheStrictReadersExpect) {
+  const Json value = json::parse(std::string_view(
+      "\xEF\xBB\xBF{\"n\": 3, \"m\": -3, \"f\": 3.0, \"e\": 1e2, \"big\": 18446744073709551615,"
+      " \"t\": \"\\u00e9\\ud83d\\ude00\", \"k\": 1, \"k\": 2, \"z\": null}"));
+  std::vector<std::string> keys;
+  for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
+  // A repeated key keeps its first place and its last value, as before.
+  EXPECT_EQ(keys, (std::vector<std::string>{"n", "m", "f", "e", "big", "t", "k", "z"}));
+  EXPECT_EQ(json::requiredInt(value, "k"), 2);
+  EXPECT_TRUE(value["n"].is_number_unsigned());
+  EXPECT_EQ(json::requiredInt(value, "m"), -3);
+  EXPECT_THROW(json::requiredInt(value, "f"), json::TypeError);
+  EXPECT_THROW(json::requiredInt(value, "e"), json::TypeError);
+  EXPECT_EQ(json::requiredWhole(value, "e"), 100);
+  EXPECT_THROW(json::requiredInt(value, "big"), json::TypeError);  // beyond qint64
+  EXPECT_EQ(json::requiredText(value, "t"), QString::fromUtf8("é😀"));
+  EXPECT_EQ(json::optionalText(value, "z"), std::nullopt);
+
+  // A large object with repeated keys stays in order and linear.
+  std::string many = "{";
+  for (int i = 0; i < 40000; ++i) many += "\"k" + std::to_string(i % 20000) + "\":" + std::to_string(i) + ",";
+  many.back() = '}';
+  const Json large = json::parse(std::string_view(many));
+  ASSERT_EQ(large.size(), 20000u);
+  EXPECT_EQ(large.begin().key(), "k0");
+  EXPECT_EQ(json::requiredInt(large, "k0"), 20000);
+  EXPECT_EQ(json::requiredInt(large, "k19999"), 39999);
 }
 
 }  // namespace

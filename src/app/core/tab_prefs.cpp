@@ -127,7 +127,7 @@ TabPrefs TabPrefsNotifier::readLocal() const {
   const auto text = store_->getString(kPrefTabs);
   if (!text) return {};
   try {
-    const Json json = Json::parse(text->toStdString());
+    const Json json = json::parse(text->toUtf8());
     if (!json.is_object()) return {};
     std::optional<intl::UtcTime> at;
     if (const auto it = json.find("at"); it != json.end() && !it->is_null()) {

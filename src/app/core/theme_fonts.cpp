@@ -1,6 +1,7 @@
 #include "app/core/theme_fonts.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 #include "platform/services/debug_log.h"
 
@@ -15,7 +16,14 @@ QStringList loadAppFonts() {
     QStringList out;
     for (const char* face : {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold"}) {
       const QString path = QStringLiteral(":/fonts/Pretendard-%1.otf").arg(face);
-      const int id = QFontDatabase::addApplicationFont(path);
+      // The faces are stored uncompressed in the library: hand the font database the mapped
+      // bytes instead of a heap copy of each file (8 MB).
+      const QResource resource(path);
+      const int id =
+          resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+              ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                    reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())))
+              : QFontDatabase::addApplicationFont(path);
       if (id < 0) {
         services::debugLog(QStringLiteral("theme: cannot load %1").arg(path));
         continue;

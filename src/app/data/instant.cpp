@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <type_traits>
 
 namespace data {
 namespace {
@@ -70,11 +71,17 @@ std::optional<Instant> parseInstant(std::string_view s) {
 namespace {
 
 // The text under `key`, or none when missing or null; `what` names the kind of text wanted.
-std::optional<std::string_view> fieldText(const Json& row, std::string_view key, const char* what) {
-  const Json* v = json::field(row, key);
+template <class Value>
+std::optional<std::string_view> fieldText(const Value& row, std::string_view key,
+                                          const char* what) {
+  const auto v = json::field(row, key);
   if (!v) return std::nullopt;
   if (!v->is_string()) throw json::TypeError(std::string(key), what, json::typeName(*v));
-  return v->get_ref<const std::string&>();
+  if constexpr (std::is_same_v<Value, Json>) {
+    return std::string_view(v->template get_ref<const std::string&>());
+  } else {
+    return v->string();
+  }
 }
 
 template <typename T>
@@ -83,9 +90,8 @@ T present(std::optional<T> value, std::string_view key, const char* what) {
   return *value;
 }
 
-}  // namespace
-
-std::optional<QDate> optionalDate(const Json& row, std::string_view key) {
+template <class Value>
+std::optional<QDate> dateField(const Value& row, std::string_view key) {
   const auto text = fieldText(row, key, "date text");
   if (!text) return std::nullopt;
   const auto date = parseDate(*text);
@@ -93,11 +99,8 @@ std::optional<QDate> optionalDate(const Json& row, std::string_view key) {
   return date;
 }
 
-QDate requiredDate(const Json& row, std::string_view key) {
-  return present(optionalDate(row, key), key, "date");
-}
-
-std::optional<Instant> optionalInstant(const Json& row, std::string_view key) {
+template <class Value>
+std::optional<Instant> instantField(const Value& row, std::string_view key) {
   const auto text = fieldText(row, key, "instant text");
   if (!text) return std::nullopt;
   const auto instant = parseInstant(*text);
@@ -107,7 +110,33 @@ std::optional<Instant> optionalInstant(const Json& row, std::string_view key) {
   return instant;
 }
 
+}  // namespace
+
+std::optional<QDate> optionalDate(const Json& row, std::string_view key) {
+  return dateField(row, key);
+}
+std::optional<QDate> optionalDate(const json::Node& row, std::string_view key) {
+  return dateField(row, key);
+}
+
+QDate requiredDate(const Json& row, std::string_view key) {
+  return present(optionalDate(row, key), key, "date");
+}
+QDate requiredDate(const json::Node& row, std::string_view key) {
+  return present(optionalDate(row, key), key, "date");
+}
+
+std::optional<Instant> optionalInstant(const Json& row, std::string_view key) {
+  return instantField(row, key);
+}
+std::optional<Instant> optionalInstant(const json::Node& row, std::string_view key) {
+  return instantField(row, key);
+}
+
 Instant requiredInstant(const Json& row, std::string_view key) {
+  return present(optionalInstant(row, key), key, "instant");
+}
+Instant requiredInstant(const json::Node& row, std::string_view key) {
   return present(optionalInstant(row, key), key, "instant");
 }
 

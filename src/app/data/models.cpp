@@ -9,7 +9,12 @@ bool Source::isWebUrl(const QString& url) {
   return url.startsWith(QLatin1String("https://")) || url.startsWith(QLatin1String("http://"));
 }
 
-Source Source::fromJson(const Json& row) {
+namespace {
+
+// One reading of each value for both kinds of row.
+
+template <class Value>
+Source sourceFrom(const Value& row) {
   Source s;
   s.url = json::text(row, "url", {});
   s.publisher = json::text(row, "publisher", {});
@@ -18,7 +23,8 @@ Source Source::fromJson(const Json& row) {
   return s;
 }
 
-TimelineEntry TimelineEntry::fromJson(const Json& row) {
+template <class Value>
+TimelineEntry entryFrom(const Value& row) {
   TimelineEntry e;
   e.id = json::requiredText(row, "id");
   e.occurred_on = requiredDate(row, "occurred_on");
@@ -27,15 +33,23 @@ TimelineEntry TimelineEntry::fromJson(const Json& row) {
   e.description = json::text(row, "description", {});
   e.kind = json::text(row, "kind", e.kind);
   e.confidence = json::text(row, "confidence", e.confidence);
-  if (const Json* sources = json::optionalList(row, "sources")) {
-    for (const Json& s : *sources) {
-      Source src = Source::fromJson(s);
+  if (const auto sources = json::optionalList(row, "sources")) {
+    for (const auto& s : *sources) {
+      Source src = sourceFrom(s);
       if (Source::isWebUrl(src.url)) e.sources.append(std::move(src));
     }
   }
   e.created_at = requiredInstant(row, "created_at");
   return e;
 }
+
+}  // namespace
+
+Source Source::fromJson(const Json& row) { return sourceFrom(row); }
+Source Source::fromJson(const json::Node& row) { return sourceFrom(row); }
+
+TimelineEntry TimelineEntry::fromJson(const Json& row) { return entryFrom(row); }
+TimelineEntry TimelineEntry::fromJson(const json::Node& row) { return entryFrom(row); }
 
 TimelineEntry TimelineEntry::tr(const std::optional<QString>& newTitle,
                                 const std::optional<QString>& newDescription) const {
@@ -51,10 +65,11 @@ bool TimelineEntry::isFreshSince(Instant since) const {
 
 namespace {
 
-std::optional<QString> latestTitle(const Json& row) {
-  auto it = row.find("latest");
-  if (it == row.end() || !it->is_array() || it->empty()) return std::nullopt;
-  const Json& first = it->front();
+template <class Value>
+std::optional<QString> latestTitle(const Value& row) {
+  const auto latest = json::field(row, "latest");
+  if (!latest || !latest->is_array() || latest->empty()) return std::nullopt;
+  const auto& first = latest->front();
   if (!first.is_object()) return std::nullopt;
   return json::optionalText(first, "title");
 }
@@ -66,9 +81,8 @@ std::optional<QString> nonEmptyText(const Json& obj, const char* key) {
   return json::textValue(*it, key);
 }
 
-}  // namespace
-
-EventItem EventItem::fromJson(const Json& row) {
+template <class Value>
+EventItem eventFrom(const Value& row) {
   EventItem ev;
   ev.id = json::requiredText(row, "id");
   ev.title = json::requiredText(row, "title");
@@ -86,9 +100,9 @@ EventItem EventItem::fromJson(const Json& row) {
   ev.sensitive = json::boolean(row, "sensitive", false);
   ev.people = json::textList(row, "people");
   ev.tags = json::textList(row, "tags");
-  if (const Json* entries = json::optionalList(row, "timeline_entries")) {
+  if (const auto entries = json::optionalList(row, "timeline_entries")) {
     ev.timeline_entries.reserve(qsizetype(entries->size()));
-    for (const Json& e : *entries) ev.timeline_entries.append(TimelineEntry::fromJson(e));
+    for (const auto& e : *entries) ev.timeline_entries.append(TimelineEntry::fromJson(e));
     std::stable_sort(ev.timeline_entries.begin(), ev.timeline_entries.end(),
                      [](const TimelineEntry& a, const TimelineEntry& b) {
                        if (a.occurred_on != b.occurred_on) return a.occurred_on < b.occurred_on;
@@ -99,6 +113,11 @@ EventItem EventItem::fromJson(const Json& row) {
   ev.latest_title = latestTitle(row);
   return ev;
 }
+
+}  // namespace
+
+EventItem EventItem::fromJson(const Json& row) { return eventFrom(row); }
+EventItem EventItem::fromJson(const json::Node& row) { return eventFrom(row); }
 
 EventItem EventItem::withTranslation(const Json* record) const {
   if (!record) return *this;

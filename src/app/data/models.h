@@ -18,6 +18,7 @@ struct Source {
   std::optional<QString> archive_url;
 
   static Source fromJson(const Json& row);
+  static Source fromJson(const json::Node& row);
   // Only web addresses are kept; "httpx:" and "HTTP://" are not.
   static bool isWebUrl(const QString& url);
   friend bool operator==(const Source&, const Source&) = default;
@@ -35,6 +36,7 @@ struct TimelineEntry {
   Instant created_at;
 
   static TimelineEntry fromJson(const Json& row);
+  static TimelineEntry fromJson(const json::Node& row);
   TimelineEntry tr(const std::optional<QString>& title,
                    const std::optional<QString>& description) const;
   // Written after `since`, about something at most 7 days older than its UTC+9 day.
@@ -65,6 +67,8 @@ struct EventItem {
   std::optional<QString> latest_title;
 
   static EventItem fromJson(const Json& row);
+  // The same reading from a parsed document, without building a tree first.
+  static EventItem fromJson(const json::Node& row);
   // `record` is a translation record {t, s, c, e}; nullptr returns the item unchanged.
   EventItem withTranslation(const Json* record) const;
 };

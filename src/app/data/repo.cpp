@@ -174,12 +174,12 @@ backend::Query& Repo::scoped(backend::Query& query, std::optional<Scope> scope) 
   return query.not_("countries", "cs", QStringList{country});
 }
 
-QCoro::Task<QList<EventItem>> Repo::eventRows(QCoro::Task<Json> pendingRows) {
-  const Json rows = co_await std::move(pendingRows);
-  json::requireArray(rows, "events");
+QCoro::Task<QList<EventItem>> Repo::eventRows(QCoro::Task<json::Document> pendingRows) {
+  const json::Document document = co_await std::move(pendingRows);
+  const json::Node rows = json::requireArray(document.root(), "events");
   QList<EventItem> events;
   events.reserve(qsizetype(rows.size()));
-  for (const Json& row : rows) events.append(EventItem::fromJson(row));
+  for (const json::Node& row : rows) events.append(EventItem::fromJson(row));
   co_return co_await tr(std::move(events));
 }
 
@@ -190,7 +190,7 @@ QCoro::Task<QList<EventItem>> Repo::byIds(QStringList ids) {
   if (valid.isEmpty()) co_return QList<EventItem>{};
   auto query = db_.from("events");
   query.select(kEventColumns).in("id", distinct(valid));
-  co_return co_await eventRows(query.exec());
+  co_return co_await eventRows(query.execDocument());
 }
 
 QCoro::Task<QString> Repo::requestRefresh(QString id) {

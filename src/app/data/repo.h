@@ -82,7 +82,7 @@ class Repo {
 
  private:
   QCoro::Task<std::optional<Json>> detailRow(QString id);
-  QCoro::Task<QList<EventItem>> eventRows(QCoro::Task<Json> rows);
+  QCoro::Task<QList<EventItem>> eventRows(QCoro::Task<json::Document> rows);
   QCoro::Task<void> runChunk(QString lang, QStringList chunk,
                              QList<SharedFuture<std::optional<Json>>> pending);
 

@@ -69,7 +69,7 @@ QCoro::Task<QList<EventItem>> Repo::feed(int limit, std::optional<Scope> scope,
         .limit(1, "latest");
   }
   q.range(options.offset, options.offset + limit - 1);
-  co_return co_await eventRows(q.exec());
+  co_return co_await eventRows(q.execDocument());
 }
 
 QCoro::Task<QList<QPair<QString, QList<EventItem>>>> Repo::byCategory(int limit,
@@ -143,7 +143,7 @@ QCoro::Task<QList<EventItem>> Repo::classics(int limit, std::optional<Scope> sco
       .order("entry_count", {.ascending = false})
       .order("id")
       .range(offset, offset + limit - 1);
-  co_return co_await eventRows(q.exec());
+  co_return co_await eventRows(q.execDocument());
 }
 
 QCoro::Task<QList<OnThisDay>> Repo::onThisDay(std::optional<Scope> scope) {
@@ -170,12 +170,12 @@ QCoro::Task<QList<OnThisDay>> Repo::onThisDay(std::optional<Scope> scope) {
 
 QCoro::Task<QList<EventItem>> Repo::byPerson(QString name) {
   const Json params{{"p_name", name.toStdString()}, {"lim", 60}};
-  co_return co_await eventRows(db_.rpc(QStringLiteral("events_by_person"), params));
+  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("events_by_person"), params));
 }
 
 QCoro::Task<QList<EventItem>> Repo::byTag(QString tag) {
   const Json params{{"p_tag", tag.toStdString()}, {"lim", 60}};
-  co_return co_await eventRows(db_.rpc(QStringLiteral("events_by_tag"), params));
+  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("events_by_tag"), params));
 }
 
 QCoro::Task<QStringList> Repo::popular(QString procedure) {
@@ -195,7 +195,7 @@ QCoro::Task<SiteStats> Repo::siteStats() {
 
 QCoro::Task<QList<EventItem>> Repo::search(QString text) {
   const Json params{{"q", text.toStdString()}, {"lim", 20}};
-  co_return co_await eventRows(db_.rpc(QStringLiteral("search_events"), params));
+  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("search_events"), params));
 }
 
 QCoro::Task<QStringList> Repo::recentQueries() {

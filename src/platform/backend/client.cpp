@@ -34,6 +34,21 @@ Parsed parseBody(const QByteArray& body) {
   }
 }
 
+// Parse failures stay values until they are back on the calling thread: an exception
+// thrown on a worker reaches the caller as QtConcurrent's QUnhandledException.
+struct ParsedDocument {
+  std::optional<json::Document> document;
+  QString error;
+};
+
+ParsedDocument parseDocument(const QByteArray& body) {
+  try {
+    return {json::Document::parse(body), {}};
+  } catch (const json::ParseError& e) {
+    return {std::nullopt, QString::fromUtf8(e.what())};
+  }
+}
+
 QString textOf(const Json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
@@ -97,13 +112,21 @@ Client::~Client() = default;
 
 Query Client::from(const QString& table) { return Query(this, table); }
 
-QCoro::Task<Json> Client::rpc(const QString& name, Json params) {
+namespace {
+
+HttpRequest rpcRequest(const QString& name, Json params) {
   if (!validName(name)) throw std::invalid_argument("invalid procedure name");
   HttpRequest r;
   r.method = "POST";
   r.path = "/rest/v1/rpc/" + name;
   r.body = params.is_null() ? Json::object() : std::move(params);
-  return send(std::move(r));
+  return r;
+}
+
+}  // namespace
+
+QCoro::Task<Json> Client::rpc(const QString& name, Json params) {
+  return send(rpcRequest(name, std::move(params)));
 }
 
 QCoro::Task<Json> Client::functions(const QString& name, Json body, const QByteArray& method) {
@@ -130,7 +153,7 @@ QCoro::Task<Json> Client::send(HttpRequest request) {
   co_return std::move(r.body);
 }
 
-QCoro::Task<Response> Client::fetch(HttpRequest request) {
+QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   QUrl url = QUrl(config_.url + request.path);
   const QByteArray query = request.encodedQuery();
   if (!query.isEmpty()) url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
@@ -180,20 +203,31 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     throw errorFrom(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                     body);
   }
+  co_return Answer{status, body,
+                   reply->header(QNetworkRequest::ContentTypeHeader).toString()};
+}
 
+QCoro::Task<Response> Client::fetch(HttpRequest request) {
+  const ResultShape shape = request.shape;
+  const QByteArray method = request.method;
+  const Answer answer = co_await exchange(std::move(request));
+  const int status = answer.status;
+  const QByteArray& body = answer.body;
   Json result;
   if (!body.trimmed().isEmpty()) {
     Parsed parsed;
     if (body.size() > config_.offThreadParseBytes) {
+      // The value moves out of the worker: copying it back would walk it once more.
       // A named future: g++ 12 mishandles temporaries inside a co_await expression.
-      QFuture<Parsed> future = QtConcurrent::run(&parseBody, body);
-      parsed = co_await future;
+      QFuture<std::shared_ptr<Parsed>> future = QtConcurrent::run(
+          [](const QByteArray& text) { return std::make_shared<Parsed>(parseBody(text)); }, body);
+      const std::shared_ptr<Parsed> done = co_await future;
+      parsed = std::move(*done);
     } else {
       parsed = parseBody(body);
     }
     if (!parsed.error.isEmpty()) {
-      const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-      if (type.contains("json")) {
+      if (answer.contentType.contains("json")) {
         throw BackendError(status, "invalid_json", "answer is not JSON: " + parsed.error);
       }
       result = body.toStdString();  // a function may answer with plain text
@@ -202,7 +236,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     }
   }
 
-  if (request.shape == ResultShape::MaybeSingle && request.method == "GET") {
+  if (shape == ResultShape::MaybeSingle && method == "GET") {
     if (!result.is_array()) co_return Response{status, std::move(result)};
     if (result.empty()) co_return Response{status, Json()};
     if (result.size() > 1) {
@@ -212,6 +246,27 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     co_return Response{status, result[0]};
   }
   co_return Response{status, std::move(result)};
+}
+
+QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
+  const Answer answer = co_await exchange(std::move(request));
+  std::shared_ptr<ParsedDocument> parsed;
+  if (answer.body.size() > config_.offThreadParseBytes) {
+    QFuture<std::shared_ptr<ParsedDocument>> future = QtConcurrent::run(
+        [](const QByteArray& text) { return std::make_shared<ParsedDocument>(parseDocument(text)); },
+        answer.body);
+    parsed = co_await future;
+  } else {
+    parsed = std::make_shared<ParsedDocument>(parseDocument(answer.body));
+  }
+  if (!parsed->document) {
+    throw BackendError(answer.status, "invalid_json", "answer is not JSON: " + parsed->error);
+  }
+  co_return std::move(*parsed->document);
+}
+
+QCoro::Task<json::Document> Client::rpcDocument(const QString& name, Json params) {
+  return sendDocument(rpcRequest(name, std::move(params)));
 }
 
 QCoro::Task<void> Client::initialize() {

@@ -12,6 +12,7 @@
 #include "platform/backend/errors.h"
 #include "platform/backend/query.h"
 #include "platform/backend/session.h"
+#include "platform/json/json.h"
 
 class QNetworkAccessManager;
 
@@ -60,6 +61,11 @@ class Client : public QObject {
   // Runs one prepared request; Query::exec and the calls above end here.
   QCoro::Task<nlohmann::ordered_json> send(HttpRequest request);
   QCoro::Task<Response> fetch(HttpRequest request);
+  // The answer as a parsed document, for long lists read straight into values (no tree is
+  // built); an answer that is not JSON is a BackendError "invalid_json".
+  QCoro::Task<json::Document> sendDocument(HttpRequest request);
+  QCoro::Task<json::Document> rpcDocument(
+      const QString& name, nlohmann::ordered_json params = nlohmann::ordered_json::object());
 
   // Restores the kept session from the storage (a broken one is dropped).
   QCoro::Task<void> initialize();
@@ -72,6 +78,14 @@ class Client : public QObject {
   void sessionChanged();
 
  private:
+  struct Answer {
+    int status = 0;
+    QByteArray body;
+    QString contentType;
+  };
+  // Sends the request and waits for a status below 400 (else throws the typed error).
+  QCoro::Task<Answer> exchange(HttpRequest request);
+
   Config config_;
   SessionStorage* storage_;
   std::optional<Session> session_;

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/json/json.h"
+
 namespace backend {
 
 class Client;
@@ -89,6 +91,7 @@ class Query {
 
   HttpRequest request() const;
   QCoro::Task<nlohmann::ordered_json> exec() const;
+  QCoro::Task<json::Document> execDocument() const;  // Client::sendDocument
 
  private:
   Query& addFilter(const QString& column, const QString& op, const QString& encodedValue,

@@ -1,56 +1,204 @@
 #include "platform/json/json.h"
 
+#include <simdjson.h>
+
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <cstring>
+#include <type_traits>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 namespace json {
+
+namespace dom = simdjson::dom;
+
+// A Node holds a dom::element (document pointer and tape index), an iterator the same.
+static_assert(sizeof(dom::element) <= 16 && std::is_trivially_copyable_v<dom::element>);
+static_assert(sizeof(dom::array::iterator) <= 16 &&
+              std::is_trivially_copyable_v<dom::array::iterator>);
+
+struct NodeAccess {
+  static dom::element element(const Node& n) {
+    dom::element e;
+    std::memcpy(static_cast<void*>(&e), n.handle_, sizeof e);
+    return e;
+  }
+  static Node node(dom::element e) {
+    Node n;
+    std::memcpy(n.handle_, static_cast<const void*>(&e), sizeof e);
+    return n;
+  }
+  static dom::array::iterator iterator(const Node::Iterator& i) {
+    dom::array::iterator it;
+    std::memcpy(static_cast<void*>(&it), i.at_, sizeof it);
+    return it;
+  }
+  static Node::Iterator iterator(dom::array::iterator it) {
+    Node::Iterator i;
+    std::memcpy(i.at_, static_cast<const void*>(&it), sizeof it);
+    return i;
+  }
+};
 
 namespace {
 
 std::string keyName(std::string_view key) { return std::string(key); }
 
-[[noreturn]] void wrongType(std::string_view key, const char* expected, const Json& found) {
+// The two kinds of value, seen alike by the readers.
+bool isIntegerTooLarge(const Json& v) {
+  return v.is_number_unsigned() &&
+         v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max());
+}
+bool isIntegerTooLarge(const Node& v) {
+  return v.is_number_unsigned() &&
+         v.uint64() > std::uint64_t(std::numeric_limits<qint64>::max());
+}
+std::string_view stringOf(const Json& v) { return v.get_ref<const std::string&>(); }
+std::string_view stringOf(const Node& v) { return v.string(); }
+qint64 integerOf(const Json& v) { return v.get<qint64>(); }
+qint64 integerOf(const Node& v) { return v.is_number_unsigned() ? qint64(v.uint64()) : v.int64(); }
+double numberOf(const Json& v) { return v.get<double>(); }
+double numberOf(const Node& v) {
+  if (v.is_number_float()) return v.number();
+  return v.is_number_unsigned() ? double(v.uint64()) : double(v.int64());
+}
+bool boolOf(const Json& v) { return v.get<bool>(); }
+bool boolOf(const Node& v) { return v.boolean(); }
+
+template <class Value>
+[[noreturn]] void wrongType(std::string_view key, const char* expected, const Value& found) {
   throw TypeError(keyName(key), expected, typeName(found));
 }
 
-const Json& required(const Json& object, std::string_view key, const char* expected) {
-  const Json* value = field(object, key);
+template <class Value>
+decltype(auto) required(const Value& object, std::string_view key, const char* expected) {
+  auto value = field(object, key);
   if (!value) throw TypeError(keyName(key), expected, "nothing");
-  return *value;
+  if constexpr (std::is_pointer_v<decltype(value)>) {
+    return *value;
+  } else {
+    return Value(*value);
+  }
 }
 
-QString asText(std::string_view key, const Json& value) {
+template <class Value>
+QString asText(std::string_view key, const Value& value) {
   if (!value.is_string()) wrongType(key, "text", value);
-  return toQString(value.get_ref<const std::string&>());
+  return toQString(stringOf(value));
 }
 
-qint64 asInt(std::string_view key, const Json& value) {
+template <class Value>
+qint64 asInt(std::string_view key, const Value& value) {
   if (value.is_number_integer()) {
-    if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-      wrongType(key, "integer in range", value);
-    return value.get<qint64>();
+    if (isIntegerTooLarge(value)) wrongType(key, "integer in range", value);
+    return integerOf(value);
   }
   wrongType(key, "integer", value);
 }
 
-qint64 asWhole(std::string_view key, const Json& value) {
+template <class Value>
+qint64 asWhole(std::string_view key, const Value& value) {
   if (value.is_number_integer()) return asInt(key, value);
   if (!value.is_number_float()) wrongType(key, "number", value);
-  const double d = std::trunc(value.get<double>());
+  const double d = std::trunc(numberOf(value));
   if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) wrongType(key, "number in range", value);
   return qint64(d);
 }
 
-double asNumber(std::string_view key, const Json& value) {
+template <class Value>
+double asNumber(std::string_view key, const Value& value) {
   if (!value.is_number()) wrongType(key, "number", value);
-  return value.get<double>();
+  return numberOf(value);
 }
 
-bool asBool(std::string_view key, const Json& value) {
+template <class Value>
+bool asBool(std::string_view key, const Value& value) {
   if (!value.is_boolean()) wrongType(key, "boolean", value);
-  return value.get<bool>();
+  return boolOf(value);
+}
+
+// One parser per thread: its buffers are reused from one answer to the next.
+simdjson::dom::parser& threadParser() {
+  thread_local simdjson::dom::parser parser = [] {
+    simdjson::dom::parser p;
+    if (p.allocate(64 * 1024, kMaxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
+    return p;
+  }();
+  return parser;
+}
+
+// Builds the value in document order. The recursion is bounded: the parser refuses a
+// document nested deeper than kMaxDepth.
+Json build(simdjson::dom::element e) {
+  using simdjson::dom::element_type;
+  switch (e.type()) {
+    case element_type::ARRAY: {
+      const simdjson::dom::array from = e.get_array().value_unsafe();
+      Json out(Json::value_t::array);
+      auto& items = out.get_ref<Json::array_t&>();
+      items.reserve(from.size());
+      for (simdjson::dom::element item : from) items.push_back(build(item));
+      return out;
+    }
+    case element_type::OBJECT: {
+      const simdjson::dom::object from = e.get_object().value_unsafe();
+      Json out(Json::value_t::object);
+      // The map's own insert searches it; its vector takes members as they come.
+      Json::object_t::Container& members = out.get_ref<Json::object_t&>();
+      members.reserve(from.size());
+      // A repeated key keeps its first place and takes the last value. Small objects scan
+      // their keys; an index keeps a large hostile object linear.
+      constexpr std::size_t kScanLimit = 16;
+      std::unordered_map<std::string, std::size_t> index;
+      for (const simdjson::dom::key_value_pair member : from) {
+        std::size_t at = members.size();
+        if (members.size() < kScanLimit) {
+          for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].first == member.key) at = i;
+          }
+        } else {
+          if (index.empty()) {
+            for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+          }
+          if (const auto it = index.find(std::string(member.key)); it != index.end()) at = it->second;
+        }
+        if (at < members.size()) {
+          members[at].second = build(member.value);
+        } else {
+          members.emplace_back(std::string(member.key), build(member.value));
+          if (!index.empty()) index.emplace(members.back().first, at);
+        }
+      }
+      return out;
+    }
+    case element_type::INT64: {
+      // Like the text reader before: a non-negative integer is unsigned.
+      const std::int64_t v = e.get_int64().value_unsafe();
+      return v >= 0 ? Json(std::uint64_t(v)) : Json(v);
+    }
+    case element_type::UINT64:
+      return Json(e.get_uint64().value_unsafe());
+    case element_type::DOUBLE:
+      return Json(e.get_double().value_unsafe());
+    case element_type::STRING:
+      return Json(std::string(e.get_string().value_unsafe()));
+    case element_type::BOOL:
+      return Json(e.get_bool().value_unsafe());
+    case element_type::NULL_VALUE:
+      break;
+  }
+  return Json();
+}
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+[[noreturn]] void failed(simdjson::error_code error) {
+  throw ParseError(std::string("malformed JSON: ") + simdjson::error_message(error));
 }
 
 }  // namespace
@@ -60,22 +208,159 @@ TypeError::TypeError(std::string field, std::string expected, std::string found)
       field_(std::move(field)) {}
 
 Json parse(std::string_view text) {
+  text = withoutByteOrderMark(text);
+  dom::element root;
+  if (const auto error = threadParser().parse(text.data(), text.size()).get(root)) failed(error);
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw ParseError(e.what());
+    return build(root);
+  } catch (const std::bad_alloc&) {
+    throw ParseError("malformed JSON: too large");
   }
 }
 
 Json parse(const QByteArray& text) { return parse(std::string_view(text.data(), text.size())); }
 
+// Node: thin calls into the parser's tape.
+
+bool Node::is_null() const { return NodeAccess::element(*this).is_null(); }
+bool Node::is_boolean() const { return NodeAccess::element(*this).is_bool(); }
+bool Node::is_number() const { return NodeAccess::element(*this).is_number(); }
+bool Node::is_number_integer() const {
+  const auto t = NodeAccess::element(*this).type();
+  return t == dom::element_type::INT64 || t == dom::element_type::UINT64;
+}
+bool Node::is_number_unsigned() const {
+  // As with ordered_json, a non-negative integer counts as unsigned.
+  const dom::element e = NodeAccess::element(*this);
+  if (e.type() == dom::element_type::UINT64) return true;
+  return e.type() == dom::element_type::INT64 && e.get_int64().value_unsafe() >= 0;
+}
+bool Node::is_number_float() const {
+  return NodeAccess::element(*this).type() == dom::element_type::DOUBLE;
+}
+bool Node::is_string() const { return NodeAccess::element(*this).is_string(); }
+bool Node::is_array() const { return NodeAccess::element(*this).is_array(); }
+bool Node::is_object() const { return NodeAccess::element(*this).is_object(); }
+
+std::size_t Node::size() const {
+  const dom::element e = NodeAccess::element(*this);
+  if (e.is_array()) return e.get_array().value_unsafe().size();
+  if (e.is_object()) return e.get_object().value_unsafe().size();
+  return 0;
+}
+
+Node Node::front() const { return *begin(); }
+
+std::string_view Node::string() const {
+  return NodeAccess::element(*this).get_string().value_unsafe();
+}
+std::int64_t Node::int64() const { return NodeAccess::element(*this).get_int64().value_unsafe(); }
+std::uint64_t Node::uint64() const {
+  return NodeAccess::element(*this).get_uint64().value_unsafe();
+}
+double Node::number() const { return NodeAccess::element(*this).get_double().value_unsafe(); }
+bool Node::boolean() const { return NodeAccess::element(*this).get_bool().value_unsafe(); }
+
+std::optional<Node> Node::find(std::string_view key) const {
+  dom::object object;
+  if (NodeAccess::element(*this).get_object().get(object)) return std::nullopt;
+  std::optional<Node> found;
+  for (const dom::key_value_pair member : object) {
+    if (member.key == key) found = NodeAccess::node(member.value);
+  }
+  return found;
+}
+
+Node Node::Iterator::operator*() const { return NodeAccess::node(*NodeAccess::iterator(*this)); }
+Node::Iterator& Node::Iterator::operator++() {
+  *this = NodeAccess::iterator(++NodeAccess::iterator(*this));
+  return *this;
+}
+bool Node::Iterator::operator==(const Iterator& other) const {
+  return NodeAccess::iterator(*this) == NodeAccess::iterator(other);
+}
+
+Node::Iterator Node::begin() const {
+  const dom::element e = NodeAccess::element(*this);
+  if (!e.is_array()) return Iterator();
+  return NodeAccess::iterator(e.get_array().value_unsafe().begin());
+}
+Node::Iterator Node::end() const {
+  const dom::element e = NodeAccess::element(*this);
+  if (!e.is_array()) return Iterator();
+  return NodeAccess::iterator(e.get_array().value_unsafe().end());
+}
+
+struct Document::Impl {
+  dom::document document;
+  dom::element root;
+};
+
+namespace {
+
+// The buffers of the last document are kept for the next one: allocating them afresh costs
+// more page faults than the parse itself. Documents end on any thread, hence the lock.
+// Buffers for texts above a few megabytes are not kept.
+constexpr std::size_t kKeptCapacity = 8 * 1024 * 1024;
+
+std::mutex& spareMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::unique_ptr<Document::Impl>& spare() {
+  static std::unique_ptr<Document::Impl> impl;
+  return impl;
+}
+
+}  // namespace
+
+Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&& other) noexcept {
+  Document gone(std::move(*this));
+  impl_ = std::move(other.impl_);
+  return *this;
+}
+
+Document::~Document() {
+  if (!impl_ || impl_->document.capacity() > kKeptCapacity) return;
+  const std::lock_guard lock(spareMutex());
+  if (!spare()) spare() = std::move(impl_);
+}
+
+Document Document::parse(std::string_view text) {
+  text = withoutByteOrderMark(text);
+  std::unique_ptr<Impl> impl;
+  {
+    const std::lock_guard lock(spareMutex());
+    impl = std::move(spare());
+  }
+  if (!impl) impl = std::make_unique<Impl>();
+  const auto error =
+      threadParser().parse_into_document(impl->document, text.data(), text.size()).get(impl->root);
+  if (error) failed(error);
+  return Document(std::move(impl));
+}
+
+Document Document::parse(const QByteArray& text) {
+  return parse(std::string_view(text.data(), text.size()));
+}
+
+Node Document::root() const { return NodeAccess::node(impl_->root); }
+
 QString toQString(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+QString toQString(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 std::string toStd(const QString& text) { return text.toStdString(); }
 
-const char* typeName(const Json& value) {
+namespace {
+template <class Value>
+const char* nameOf(const Value& value) {
   if (value.is_number_integer()) return "integer";
   if (value.is_number_float()) return "fractional number";
   if (value.is_string()) return "text";
@@ -85,6 +370,10 @@ const char* typeName(const Json& value) {
   if (value.is_null()) return "null";
   return "other";
 }
+}  // namespace
+
+const char* typeName(const Json& value) { return nameOf(value); }
+const char* typeName(const Node& value) { return nameOf(value); }
 
 const Json* field(const Json& object, std::string_view key) {
   if (!object.is_object()) wrongType(key, "a field of an object", object);
@@ -93,7 +382,18 @@ const Json* field(const Json& object, std::string_view key) {
   return &*it;
 }
 
+std::optional<Node> field(const Node& object, std::string_view key) {
+  if (!object.is_object()) wrongType(key, "a field of an object", object);
+  std::optional<Node> found = object.find(key);
+  if (found && found->is_null()) return std::nullopt;
+  return found;
+}
+
 const Json& requireObject(const Json& value, std::string_view what) {
+  if (!value.is_object()) wrongType(what, "object", value);
+  return value;
+}
+const Node& requireObject(const Node& value, std::string_view what) {
   if (!value.is_object()) wrongType(what, "object", value);
   return value;
 }
@@ -102,111 +402,191 @@ const Json& requireArray(const Json& value, std::string_view what) {
   if (!value.is_array()) wrongType(what, "list", value);
   return value;
 }
+const Node& requireArray(const Node& value, std::string_view what) {
+  if (!value.is_array()) wrongType(what, "list", value);
+  return value;
+}
 
-QString textValue(const Json& value, std::string_view what) { return asText(what, value); }
+template <class Value>
+QString textValue(const Value& value, std::string_view what) {
+  return asText(what, value);
+}
 
-QString requiredText(const Json& object, std::string_view key) {
+template <class Value>
+QString requiredText(const Value& object, std::string_view key) {
   return asText(key, required(object, key, "text"));
 }
-QString text(const Json& object, std::string_view key, const QString& fallback) {
-  const Json* v = field(object, key);
-  return v ? asText(key, *v) : fallback;
+template <class Value>
+QString text(const Value& object, std::string_view key, const QString& fallback) {
+  const auto v = field(object, key);
+  if (!v) return fallback;
+  // A value equal to the default (a status, a kind) shares the caller's text instead of
+  // allocating its own.
+  if (!fallback.isEmpty() && v->is_string()) {
+    const std::string_view utf8 = stringOf(*v);
+    if (utf8.size() >= std::size_t(fallback.size()) &&
+        QAnyStringView::equal(QUtf8StringView(utf8.data(), qsizetype(utf8.size())), fallback)) {
+      return fallback;
+    }
+  }
+  return asText(key, *v);
 }
-std::optional<QString> optionalText(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+std::optional<QString> optionalText(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return std::nullopt;
   return asText(key, *v);
 }
 
-qint64 requiredInt(const Json& object, std::string_view key) {
+template <class Value>
+qint64 requiredInt(const Value& object, std::string_view key) {
   return asInt(key, required(object, key, "integer"));
 }
-qint64 integer(const Json& object, std::string_view key, qint64 fallback) {
-  const Json* v = field(object, key);
+template <class Value>
+qint64 integer(const Value& object, std::string_view key, qint64 fallback) {
+  const auto v = field(object, key);
   return v ? asInt(key, *v) : fallback;
 }
-std::optional<qint64> optionalInt(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+std::optional<qint64> optionalInt(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return std::nullopt;
   return asInt(key, *v);
 }
 
-qint64 requiredWhole(const Json& object, std::string_view key) {
+template <class Value>
+qint64 requiredWhole(const Value& object, std::string_view key) {
   return asWhole(key, required(object, key, "number"));
 }
-qint64 whole(const Json& object, std::string_view key, qint64 fallback) {
-  const Json* v = field(object, key);
+template <class Value>
+qint64 whole(const Value& object, std::string_view key, qint64 fallback) {
+  const auto v = field(object, key);
   return v ? asWhole(key, *v) : fallback;
 }
-std::optional<qint64> optionalWhole(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+std::optional<qint64> optionalWhole(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return std::nullopt;
   return asWhole(key, *v);
 }
 
-double requiredNumber(const Json& object, std::string_view key) {
+template <class Value>
+double requiredNumber(const Value& object, std::string_view key) {
   return asNumber(key, required(object, key, "number"));
 }
-double number(const Json& object, std::string_view key, double fallback) {
-  const Json* v = field(object, key);
+template <class Value>
+double number(const Value& object, std::string_view key, double fallback) {
+  const auto v = field(object, key);
   return v ? asNumber(key, *v) : fallback;
 }
-std::optional<double> optionalNumber(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+std::optional<double> optionalNumber(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return std::nullopt;
   return asNumber(key, *v);
 }
 
-bool requiredBool(const Json& object, std::string_view key) {
+template <class Value>
+bool requiredBool(const Value& object, std::string_view key) {
   return asBool(key, required(object, key, "boolean"));
 }
-bool boolean(const Json& object, std::string_view key, bool fallback) {
-  const Json* v = field(object, key);
+template <class Value>
+bool boolean(const Value& object, std::string_view key, bool fallback) {
+  const auto v = field(object, key);
   return v ? asBool(key, *v) : fallback;
 }
-std::optional<bool> optionalBool(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+std::optional<bool> optionalBool(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return std::nullopt;
   return asBool(key, *v);
 }
 
-QStringList textList(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+QStringList textList(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return {};
   if (!v->is_array()) wrongType(key, "list of text", *v);
   QStringList out;
   out.reserve(qsizetype(v->size()));
-  for (const Json& item : *v) {
+  for (const auto& item : *v) {
     if (!item.is_string()) wrongType(key, "list of text", item);
-    out.append(toQString(item.get_ref<const std::string&>()));
+    out.append(toQString(stringOf(item)));
   }
   return out;
 }
 
-std::vector<Json> objectList(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+namespace {
+template <class Value>
+std::vector<Value> objectsOf(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return {};
   if (!v->is_array()) wrongType(key, "list of objects", *v);
-  std::vector<Json> out;
+  std::vector<Value> out;
   out.reserve(v->size());
-  for (const Json& item : *v) {
+  for (const auto& item : *v) {
     if (!item.is_object()) wrongType(key, "list of objects", item);
     out.push_back(item);
   }
   return out;
 }
 
-const Json* optionalList(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+auto listOf(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (v && !v->is_array()) wrongType(key, "list", *v);
   return v;
 }
 
-std::optional<Json> optionalObject(const Json& object, std::string_view key) {
-  const Json* v = field(object, key);
+template <class Value>
+std::optional<Value> objectOf(const Value& object, std::string_view key) {
+  const auto v = field(object, key);
   if (!v) return std::nullopt;
   if (!v->is_object()) wrongType(key, "object", *v);
   return *v;
 }
+}  // namespace
+
+std::vector<Json> objectList(const Json& object, std::string_view key) {
+  return objectsOf(object, key);
+}
+std::vector<Node> objectList(const Node& object, std::string_view key) {
+  return objectsOf(object, key);
+}
+const Json* optionalList(const Json& object, std::string_view key) {
+  return listOf(object, key);
+}
+std::optional<Node> optionalList(const Node& object, std::string_view key) {
+  return listOf(object, key);
+}
+std::optional<Json> optionalObject(const Json& object, std::string_view key) {
+  return objectOf(object, key);
+}
+std::optional<Node> optionalObject(const Node& object, std::string_view key) {
+  return objectOf(object, key);
+}
+
+// The readers exist for both kinds of value.
+#define QUILLET_JSON_READERS(Value)                                                      \
+  template QString textValue(const Value&, std::string_view);                           \
+  template QString requiredText(const Value&, std::string_view);                        \
+  template QString text(const Value&, std::string_view, const QString&);                \
+  template std::optional<QString> optionalText(const Value&, std::string_view);         \
+  template qint64 requiredInt(const Value&, std::string_view);                          \
+  template qint64 integer(const Value&, std::string_view, qint64);                      \
+  template std::optional<qint64> optionalInt(const Value&, std::string_view);           \
+  template qint64 requiredWhole(const Value&, std::string_view);                        \
+  template qint64 whole(const Value&, std::string_view, qint64);                        \
+  template std::optional<qint64> optionalWhole(const Value&, std::string_view);         \
+  template double requiredNumber(const Value&, std::string_view);                       \
+  template double number(const Value&, std::string_view, double);                       \
+  template std::optional<double> optionalNumber(const Value&, std::string_view);        \
+  template bool requiredBool(const Value&, std::string_view);                           \
+  template bool boolean(const Value&, std::string_view, bool);                          \
+  template std::optional<bool> optionalBool(const Value&, std::string_view);            \
+  template QStringList textList(const Value&, std::string_view);
+QUILLET_JSON_READERS(Json)
+QUILLET_JSON_READERS(Node)
+#undef QUILLET_JSON_READERS
 
 }  // namespace json

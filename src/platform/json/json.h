@@ -3,9 +3,15 @@
 // the caller's default when missing or null, and a value of another type throws TypeError.
 // Integers and fractional numbers stay apart: 3.0 is not an integer. Only the readers'
 // own sources need the whole of nlohmann/json; includers that read values include it too.
+//
+// The same readers work on a Node of a parsed Document, a read-only view of the parsed text
+// that builds no tree: hot lists (events with their records) decode from it directly.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
@@ -31,57 +37,158 @@ class TypeError : public Error {
   std::string field_;
 };
 
-// Malformed JSON text.
+// Malformed JSON text: bad syntax, invalid UTF-8, a number out of range, nesting deeper than
+// kMaxDepth. Every failure of parse() is this error.
 class ParseError : public Error {
  public:
   using Error::Error;
 };
 
+// Far beyond any answer of the backend; deeper text is refused before anything walks it.
+inline constexpr std::size_t kMaxDepth = 256;
+
+// Keeps key order and the integer/fraction distinction; a repeated key keeps its first
+// place and its last value.
 Json parse(std::string_view text);  // throws ParseError
 Json parse(const QByteArray& text);
 
+// A value inside a Document: a small handle, valid while the Document lives. Its queries
+// are named like ordered_json's, so a reader can be written once for both.
+class Node {
+ public:
+  bool is_null() const;
+  bool is_boolean() const;
+  bool is_number() const;
+  bool is_number_integer() const;
+  bool is_number_unsigned() const;
+  bool is_number_float() const;
+  bool is_string() const;
+  bool is_array() const;
+  bool is_object() const;
+
+  // Items of a list or members of an object; 0 for any other value.
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  Node front() const;  // first item of a non-empty list
+
+  // The scalar itself; the caller checked its kind.
+  std::string_view string() const;
+  std::int64_t int64() const;
+  std::uint64_t uint64() const;
+  double number() const;
+  bool boolean() const;
+
+  // The member under `key` of an object (the last one when the key repeats), null included.
+  std::optional<Node> find(std::string_view key) const;
+
+  // Items of a list (none for any other value).
+  class Iterator {
+   public:
+    Node operator*() const;
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const;
+    bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+   private:
+    friend class Node;
+    friend struct NodeAccess;
+    alignas(8) unsigned char at_[16] = {};
+  };
+  Iterator begin() const;
+  Iterator end() const;
+
+ private:
+  friend struct NodeAccess;
+  alignas(8) unsigned char handle_[16] = {};
+};
+
+// Parsed text, kept in the parser's compact form. Move it, never copy it.
+class Document {
+ public:
+  static Document parse(std::string_view text);  // throws ParseError, like parse()
+  static Document parse(const QByteArray& text);
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+  ~Document();
+  Node root() const;
+
+  struct Impl;  // the parser's buffers, defined where they are used
+
+ private:
+  explicit Document(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
 QString toQString(const std::string& utf8);
+QString toQString(std::string_view utf8);
 std::string toStd(const QString& text);
 const char* typeName(const Json& value);
+const char* typeName(const Node& value);
 
-// The value under `key`, or nullptr when the key is missing or null. Throws TypeError when
+// The value under `key`, or none when the key is missing or null. Throws TypeError when
 // `object` is not an object.
 const Json* field(const Json& object, std::string_view key);
+std::optional<Node> field(const Node& object, std::string_view key);
 const Json& requireObject(const Json& value, std::string_view what);
+const Node& requireObject(const Node& value, std::string_view what);
 const Json& requireArray(const Json& value, std::string_view what);
-// A value that must be text (a list element, a member found by hand); `what` names it.
-QString textValue(const Json& value, std::string_view what);
+const Node& requireArray(const Node& value, std::string_view what);
 
-QString requiredText(const Json& object, std::string_view key);
-QString text(const Json& object, std::string_view key, const QString& fallback = {});
-std::optional<QString> optionalText(const Json& object, std::string_view key);
+// The scalar readers below take a Json or a Node.
+
+// A value that must be text (a list element, a member found by hand); `what` names it.
+template <class Value>
+QString textValue(const Value& value, std::string_view what);
+
+template <class Value>
+QString requiredText(const Value& object, std::string_view key);
+template <class Value>
+QString text(const Value& object, std::string_view key, const QString& fallback = {});
+template <class Value>
+std::optional<QString> optionalText(const Value& object, std::string_view key);
 
 // JSON integers only (3 yes, 3.0 no).
-qint64 requiredInt(const Json& object, std::string_view key);
-qint64 integer(const Json& object, std::string_view key, qint64 fallback);
-std::optional<qint64> optionalInt(const Json& object, std::string_view key);
+template <class Value>
+qint64 requiredInt(const Value& object, std::string_view key);
+template <class Value>
+qint64 integer(const Value& object, std::string_view key, qint64 fallback);
+template <class Value>
+std::optional<qint64> optionalInt(const Value& object, std::string_view key);
 
 // Any JSON number truncated toward zero (3.7 -> 3, -2.5 -> -2).
-qint64 requiredWhole(const Json& object, std::string_view key);
-qint64 whole(const Json& object, std::string_view key, qint64 fallback);
-std::optional<qint64> optionalWhole(const Json& object, std::string_view key);
+template <class Value>
+qint64 requiredWhole(const Value& object, std::string_view key);
+template <class Value>
+qint64 whole(const Value& object, std::string_view key, qint64 fallback);
+template <class Value>
+std::optional<qint64> optionalWhole(const Value& object, std::string_view key);
 
 // Any JSON number (an integer is a fine double).
-double requiredNumber(const Json& object, std::string_view key);
-double number(const Json& object, std::string_view key, double fallback);
-std::optional<double> optionalNumber(const Json& object, std::string_view key);
+template <class Value>
+double requiredNumber(const Value& object, std::string_view key);
+template <class Value>
+double number(const Value& object, std::string_view key, double fallback);
+template <class Value>
+std::optional<double> optionalNumber(const Value& object, std::string_view key);
 
-bool requiredBool(const Json& object, std::string_view key);
-bool boolean(const Json& object, std::string_view key, bool fallback);
-std::optional<bool> optionalBool(const Json& object, std::string_view key);
+template <class Value>
+bool requiredBool(const Value& object, std::string_view key);
+template <class Value>
+bool boolean(const Value& object, std::string_view key, bool fallback);
+template <class Value>
+std::optional<bool> optionalBool(const Value& object, std::string_view key);
 
 // Lists: missing or null give an empty list; every element must have the type.
-QStringList textList(const Json& object, std::string_view key);
+template <class Value>
+QStringList textList(const Value& object, std::string_view key);
 std::vector<Json> objectList(const Json& object, std::string_view key);
-// The list under `key` in place, or nullptr when missing or null; its elements are unchecked.
+std::vector<Node> objectList(const Node& object, std::string_view key);
+// The list under `key` in place, or none when missing or null; its elements are unchecked.
 const Json* optionalList(const Json& object, std::string_view key);
+std::optional<Node> optionalList(const Node& object, std::string_view key);
 
-// An object under `key` (a copy), or nullopt when missing or null.
+// An object under `key` (a copy of a Json, a Node as is), or nullopt when missing or null.
 std::optional<Json> optionalObject(const Json& object, std::string_view key);
+std::optional<Node> optionalObject(const Node& object, std::string_view key);
 
 }  // namespace json

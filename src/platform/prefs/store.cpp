@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <limits>
 
+#include "platform/json/json.h"
 #include "platform/prefs/atomic_file.h"
 #include "platform/services/debug_log.h"
 
@@ -84,8 +85,13 @@ void Store::load() {
     throw StoreError(("cannot read " + path_ + ": " + file.errorString()).toStdString());
   }
   file.close();
-  Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  Json parsed;
+  try {
+    parsed = json::parse(bytes);
+  } catch (const json::ParseError&) {
+    parsed = nullptr;
+  }
+  if (!parsed.is_object()) {
     moveAside(path_);
     return;
   }
