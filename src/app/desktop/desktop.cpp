@@ -1,25 +1,37 @@
 #include "app/desktop/desktop.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QPointer>
 #include <QWidget>
 
+#include "app/desktop/window_memory.h"
+#include "app/features/shell/shell_slots.h"
+#include "platform/state/container.h"
+
 namespace desktop {
+namespace {
+
+QPointer<WindowMemory>& memory() {
+  static QPointer<WindowMemory> m;
+  return m;
+}
+
+}  // namespace
 
 QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
   if (!window) co_return;
   window->setMinimumSize(kMinWidth, kMinHeight);
-  window->resize(kWidth, kHeight);
-  if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), QSize(kWidth, kHeight));
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
+  memory() = new WindowMemory(window, windowStatePath(), QSize(kWidth, kHeight),
+                              QSize(kMinWidth, kMinHeight));
   window->setWindowTitle(QStringLiteral("Quillet"));
   window->show();
 }
 
-void Desktop::afterRun(state::Container&, router::Router&) {}
+void Desktop::afterRun(state::Container& container, router::Router&) {
+  // The mini shape's bounds are not the main window's.
+  if (WindowMemory* m = memory()) {
+    m->setPaused([c = &container] { return c->read(shell::miniModeProvider); });
+  }
+}
 
 QCoro::Task<void> Desktop::refreshTray() { co_return; }
 

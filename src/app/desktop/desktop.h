@@ -19,10 +19,12 @@ class Desktop {
  public:
   static constexpr int kWidth = 480, kHeight = 860, kMinWidth = 380, kMinHeight = 600;
 
-  // Sizes the window 480 x 860 centred on its screen, at least 380 x 600, titled
-  // "Quillet", and shows it.
+  // Sizes and places the window as it was at the last quit (window_memory.h), at first
+  // 480 x 860 centred on the primary screen, at least 380 x 600, titled "Quillet", and
+  // shows it.
   static QCoro::Task<void> beforeRun(QWidget* window);
-  // Keeps the container and the router for the desktop code; nothing to start yet.
+  // Keeps the container and the router for the desktop code: the window memory rests
+  // while the window has the mini shape.
   static void afterRun(state::Container& container, router::Router& router);
   // Follows the language in the tray; there is no tray yet.
   static QCoro::Task<void> refreshTray();
