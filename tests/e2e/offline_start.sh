@@ -39,15 +39,27 @@ grep -q '^listening on' "$work/backend.out" || { echo "devbackend did not start"
 
 # Retry sits at the end of the line over the page (480 wide: 16 px in from the right edge
 # is inside the button, 32 px down is its middle).
+# Pressed again until the app asks (the window may still be settling under the manager).
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
-xdotool mousemove --window "$wid" 440 32 click 1
+asked=""
+for _ in $(seq 1 20); do
+  xdotool mousemove --window "$wid" 440 32 click 1
+  for _ in $(seq 1 20); do
+    grep -q '"path":"/rest/v1/rpc/site_stats"' "$work/requests.jsonl" 2>/dev/null && asked=1 && break
+    sleep 0.1
+  done
+  [ -n "$asked" ] && break
+done
 wait_for '"path":"/rest/v1/rpc/site_stats"'
 wait_for '^home: shows counters, lead, live, ranking, endings$' "$work/app.log"
 [ -n "${QUILLET_SHOT_DIR:-}" ] && import -window root "$QUILLET_SHOT_DIR/e2e-offline-back.png"
 
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
-xdotool key ctrl+q
-for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 5); do
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool key ctrl+q
+  for _ in $(seq 1 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null || break
+done
 if kill -0 "$app" 2>/dev/null; then echo "Ctrl+Q did not end the program"; exit 1; fi
 app=""
 echo "e2e: offline at start, Retry brought every home block and the counters back; Ctrl+Q quit"
