@@ -18,16 +18,17 @@ start_display
 openbox > "$work/openbox.out" 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true; cleanup' EXIT
+# The app maps its window once the window manager runs, so the manager places it.
+for _ in $(seq 1 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 start_app
 
 wait_for '^home: shows.*the offline line' "$work/app.log"
-wid=""
-for _ in $(seq 1 100); do
-  wid=$(xdotool search --onlyvisible --name '^Quillet$' 2>/dev/null | head -n 1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "no Quillet window"; exit 1; }
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillet$' 2>/dev/null |
+  head -n 1 || true)
+[ -n "$wid" ] || { echo "no Quillet window"; xwininfo -root -tree | head -40; exit 1; }
 # The window keeps the size it was given (its place is the window manager's to adjust).
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 480 ] && [ "$HEIGHT" = 860 ] || { echo "window is ${WIDTH}x${HEIGHT}"; exit 1; }

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "platform/ui/focus_ring.h"
@@ -101,6 +102,15 @@ TEST(TextDirection, FieldsFollowTheirTextAndTheInterfaceWhenEmpty) {
   EXPECT_EQ(area->layoutDirection(), Qt::LeftToRight);
   area->setPlainText(QString::fromUtf16(u"الجسر الذي سقط"));
   EXPECT_EQ(area->layoutDirection(), Qt::RightToLeft);
+  // And it shows so: the text starts at the right edge of the box.
+  page.resize(400, 200);
+  area->setGeometry(0, 0, 400, 100);
+  page.show();
+  QTextCursor start(area->document());
+  EXPECT_GT(area->cursorRect(start).x(), 300);
+  area->setPlainText(QStringLiteral("the bridge that fell"));
+  EXPECT_LT(area->cursorRect(QTextCursor(area->document())).x(), 100);
+  area->setPlainText(QString::fromUtf16(u"الجسر الذي سقط"));
   line->clear();
   area->clear();
   EXPECT_EQ(line->layoutDirection(), Qt::RightToLeft);

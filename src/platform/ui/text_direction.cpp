@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 
 namespace ui {
 namespace {
@@ -43,10 +45,44 @@ void followTextDirection(QLineEdit* field) {
   follow(field, field->text());
 }
 
+namespace {
+
+// A plain text box lays its text out in its document's direction, not the widget's: the
+// document follows the widget.
+class DocumentDirection final : public QObject {
+ public:
+  explicit DocumentDirection(QPlainTextEdit* field) : QObject(field), field_(field) {
+    field->installEventFilter(this);
+    apply();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::LayoutDirectionChange) apply();
+    return false;
+  }
+
+ private:
+  void apply() {
+    QTextDocument* doc = field_->document();
+    const Qt::LayoutDirection d = field_->layoutDirection();
+    // Its start edge, which the box's own option leaves on the left.
+    const Qt::Alignment align =
+        (d == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    QTextOption option = doc->defaultTextOption();
+    if (option.textDirection() == d && option.alignment() == align) return;
+    option.setTextDirection(d);
+    option.setAlignment(align);
+    doc->setDefaultTextOption(option);
+  }
+  QPlainTextEdit* field_;
+};
+
+}  // namespace
+
 void followTextDirection(QPlainTextEdit* field) {
   QObject::connect(field, &QPlainTextEdit::textChanged, field,
                    [field] { follow(field, field->toPlainText()); });
   follow(field, field->toPlainText());
+  new DocumentDirection(field);
 }
 
 }  // namespace ui
