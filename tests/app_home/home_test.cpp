@@ -4,6 +4,7 @@
 
 #include "app/features/home/home_lead.h"
 #include "app/features/home/home_screen.h"
+#include "app/features/ranking/rank_list.h"
 #include "app/widgets/empty_note.h"
 #include "app/widgets/event_card.h"
 #include "app/widgets/event_rows.h"
@@ -213,6 +214,82 @@ TEST_F(HomeTest, RankBlockRetryAfterFailedReload) {
 TEST_F(HomeTest, PaintsInEveryLook) {
   seedShowcase();
   expectPaintsInEveryLook("home", [&] { return new home::HomeScreen(nullptr, container.get()); });
+}
+
+// With the service down at the start, the page says so in one line over everything; once
+// the service is back, that line's Retry brings every block back, the counters too.
+TEST_F(HomeTest, OfflineLineRetryBringsBackEveryBlockAndTheCounters) {
+  seed(false);
+  setConcluded({{30, "society", "concluded"}, {31, "society", "concluded"}});
+  const fakebackend::ScriptedAnswer down{
+      .status = 503, .body = Json{{"message", "down"}}, .count = -1};
+  for (const char* rpc : {"event_ranking", "site_stats", "recently_concluded"})
+    fake->script("POST", QStringLiteral("/rest/v1/rpc/") + rpc, down);
+  fake->script("GET", "/rest/v1/events", down);
+  auto s = std::make_unique<home::HomeScreen>(nullptr, container.get());
+  s->resize(1000, 1400);
+  s->show();
+  QWidget* line = s->findChild<QWidget*>("home-offline");
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return line->isVisible(); }));
+  settle();
+  EXPECT_EQ(first<home::HomeLead>(s.get()), nullptr);
+  EXPECT_EQ(s->findChild<QWidget*>("home-stats"), nullptr);
+  EXPECT_EQ(s->findChild<QWidget*>("home-endings"), nullptr);
+  // The line sits over the head block.
+  EXPECT_LT(line->mapTo(s.get(), QPoint()).y(),
+            s->findChild<QWidget*>("home-head")->mapTo(s.get(), QPoint()).y());
+
+  fake->clearScripts();
+  auto* retry = s->findChild<ui::TapTarget*>("home-offline-retry");
+  ASSERT_NE(retry, nullptr);
+  QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+  auto back = [&] {
+    return first<home::HomeLead>(s.get()) && s->findChild<QWidget*>("home-live") &&
+           s->findChild<QWidget*>("home-endings") && s->findChild<QWidget*>("home-stats") &&
+           first<ranking::RankList>(s->findChild<QWidget*>("home-rank")) && !line->isVisible();
+  };
+  EXPECT_TRUE(spinUntil(back));
+}
+
+// The ranking (and so the lead) answers late, the counters later still: the lead card's top
+// edge stays where it was first painted, and nothing stands in for it once it shows.
+TEST_F(HomeTest, LeadCardTopEdgeStaysWhileLaterRepliesArrive) {
+  seed(true);
+  fake->script("POST", "/rest/v1/rpc/event_ranking",
+               {.body = rankingRows({{1}, {2}, {3}}), .count = -1, .delayMs = 300});
+  fake->script(
+      "POST", "/rest/v1/rpc/site_stats",
+      {.body = Json{{"tracking", 57}, {"new_entries_today", 12}}, .count = -1, .delayMs = 900});
+  struct PaintWatch : QObject {
+    QWidget* content = nullptr;
+    QList<int> tops;
+    int beforeCounters = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && content) {
+        if (auto* lead = dynamic_cast<home::HomeLead*>(o)) {
+          tops << lead->mapTo(content, QPoint()).y();
+          if (!content->findChild<QWidget*>("home-stats")) ++beforeCounters;
+        }
+      }
+      return false;
+    }
+  } watch;
+  qApp->installEventFilter(&watch);
+  auto s = std::make_unique<home::HomeScreen>(nullptr, container.get());
+  watch.content = s.get();
+  s->resize(800, 1400);
+  s->show();
+  ASSERT_TRUE(spinUntil([&] { return s->findChild<QWidget*>("home-stats") != nullptr; }));
+  ASSERT_TRUE(spinUntil([&] { return !watch.tops.isEmpty(); }));
+  settle(200);
+  s->repaint();
+  qApp->removeEventFilter(&watch);
+  ASSERT_FALSE(watch.tops.isEmpty());
+  for (int top : watch.tops) EXPECT_EQ(top, watch.tops.first());
+  EXPECT_EQ(s->findChild<QWidget*>("home-lead-placeholder"), nullptr);
+  // It was painted before the counters came.
+  EXPECT_GT(watch.beforeCounters, 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "app/features/onboarding/language_screen.h"
+#include "app/core/locale_settings.h"
 #include "app/core/settings.h"
+
+#include <QScrollArea>
 #include "app/features/onboarding/language_row.h"
 #include "app/l10n/languages.h"
 #include "app/widgets/button.h"
@@ -109,6 +112,78 @@ TEST_F(LanguageTest, PaintsRightToLeftAndComplexScripts) {
     find<LanguageRow>(&s, QString("language-") + key)->activate();
     expectPaints(&s, QString("language-") + key);
   }
+}
+
+}  // namespace
+}  // namespace firstruntest
+
+namespace firstruntest {
+namespace {
+
+// Tab into the list, Down twice: the focused row wears the focus ring (its edge is drawn in
+// ink where an unfocused row has its pale border), and Enter picks that row. The device's
+// language, far down the list, was scrolled into view at the start.
+TEST_F(LanguageTest, KeyboardWalkShowsTheFocusRingAndEnterPicks) {
+  LanguageScreen* s = open("ja_JP");
+  ASSERT_NE(s, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto* scroll = s->findChild<QScrollArea*>("language-scroll");
+  auto* ja = find<LanguageRow>(s, "language-ja");
+  ASSERT_TRUE(scroll && ja);
+  auto inView = [&](QWidget* row) {
+    const QRect r(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+    return scroll->viewport()->rect().contains(r);
+  };
+  EXPECT_TRUE(spinUntil([&] { return inView(ja); }));
+
+  auto focusedRow = [&]() -> LanguageRow* {
+    for (LanguageRow* r : s->rows())
+      if (r->hasFocus()) return r;
+    return nullptr;
+  };
+  for (int i = 0; i < 40 && !focusedRow(); ++i) {
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(to, Qt::Key_Tab);
+  }
+  LanguageRow* first = focusedRow();
+  ASSERT_NE(first, nullptr);
+  QTest::keyClick(first, Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  LanguageRow* row = focusedRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(s->rows().indexOf(row), s->rows().indexOf(first) + 2);
+  // Past the selected row (its border is ink already) to compare like with like.
+  auto plainPair = [&] {
+    const qsizetype at = s->rows().indexOf(focusedRow());
+    return at + 1 < s->rows().size() && !s->rows()[at]->isSelected() &&
+           !s->rows()[at + 1]->isSelected();
+  };
+  for (int i = 0; i < 3 && !plainPair(); ++i) QTest::keyClick(focusedRow(), Qt::Key_Down);
+  ASSERT_TRUE(plainPair());
+  row = focusedRow();
+  EXPECT_TRUE(inView(row));
+  LanguageRow* other = s->rows()[s->rows().indexOf(row) + 1];
+
+  const QImage on = row->grab().toImage();
+  const QImage off = other->grab().toImage();
+  ASSERT_EQ(on.size(), off.size());
+  // The start and end edges, away from the rounded corners.
+  int darker = 0, rows = 0;
+  for (int y = 16; y < on.height() - 16; ++y) {
+    for (int x : {1, on.width() - 2}) {
+      ++rows;
+      if (qGray(on.pixel(x, y)) + 60 < qGray(off.pixel(x, y))) ++darker;
+    }
+  }
+  EXPECT_EQ(darker, rows) << "no focus ring on the focused row";
+  // A row reached with the mouse shows none.
+  click(other);
+  EXPECT_FALSE(other->hasFocus());
+
+  row->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(row, Qt::Key_Return);
+  EXPECT_EQ(core::localeKey(s->selected()), row->key());
 }
 
 }  // namespace

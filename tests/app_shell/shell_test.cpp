@@ -189,3 +189,55 @@ TEST(TabBar, CompactBottomInset) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control whose subsystem has not joined yet is not shown: the top menu's mini-window
+// button until the mini window fills its slot, the event page's share button until sharing
+// does.
+TEST(Shell, ControlsOfEmptySlotsAreNotShown) {
+  {
+    ShellFixture f;
+    f.router();
+    f.window.resize(1000, 700);
+    f.settle();
+    auto* mini = f.window.findChild<QWidget*>("menu-mini");
+    ASSERT_NE(mini, nullptr);
+    EXPECT_FALSE(mini->isVisible());
+  }
+  {
+    ShellFixture f({.guest = true}, true, {shell::openMiniSlot.overrideWithValue([] {})});
+    f.router();
+    f.window.resize(1000, 700);
+    f.settle();
+    EXPECT_TRUE(f.window.findChild<QWidget*>("menu-mini")->isVisible());
+  }
+  ShellFixture f;
+  f.fake->setRows("events", nlohmann::ordered_json::array({nlohmann::ordered_json{
+                                {"id", kEventId.toStdString()},
+                                {"title", "A bridge closes"},
+                                {"summary", "The river bridge closed for repairs."},
+                                {"current_status", ""},
+                                {"category", "society"},
+                                {"status", "ongoing"},
+                                {"started_on", "2026-01-10"},
+                                {"last_update_at", "2026-03-01T00:00:00Z"},
+                                {"entry_count", 1},
+                                {"follower_count", 3},
+                                {"memorial", false},
+                                {"sensitive", false},
+                                {"people", nlohmann::ordered_json::array()},
+                                {"tags", nlohmann::ordered_json::array()},
+                                {"countries", nlohmann::ordered_json::array({"KR"})}}}));
+  f.router().go("/");
+  f.router().push("/event/" + kEventId);
+  EXPECT_EQ(f.at(), "/event/" + kEventId);
+  QWidget* share = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (share = f.window.findChild<QWidget*>("event-share")); }));
+  // The page has its event (its title shows) and still no share button.
+  ASSERT_TRUE(spinUntil([&] { return f.window.findChild<QWidget*>("event-body") != nullptr; }));
+  f.settle();
+  EXPECT_FALSE(share->isVisible());
+}
+
+}  // namespace

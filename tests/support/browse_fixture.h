@@ -161,6 +161,11 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
     fake->onRpc(name, [answer](const Json&, const fakebackend::Request&) { return answer; });
   }
   void setRanking(const QList<FakeRank>& ranks) {
+    const Json rows = rankingRows(ranks);
+    setRpc("event_ranking", rows);
+    setRpc("event_ranking_period", rows);
+  }
+  static Json rankingRows(const QList<FakeRank>& ranks) {
     Json rows = Json::array();
     int rank = 1;
     for (const FakeRank& s : ranks) {
@@ -180,8 +185,7 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
              {"basis", s.trends ? "trends" : "records"}};
       rows.push_back(r);
     }
-    setRpc("event_ranking", rows);
-    setRpc("event_ranking_period", rows);
+    return rows;
   }
   // Concluded events by number, newest first (answers up to `lim`).
   void setConcluded(const QList<FakeEvent>& events) {

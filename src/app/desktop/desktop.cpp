@@ -1,7 +1,6 @@
 #include "app/desktop/desktop.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QPointer>
 #include <QWidget>
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "app/desktop/error_text.h"
 #include "app/data/shared_future.h"
 #include "app/desktop/mini_geometry.h"
+#include "app/desktop/window_memory.h"
 #include "app/desktop/popup_store.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/widgets/routes.h"
@@ -20,6 +20,15 @@
 #include "platform/state/state.h"
 
 namespace desktop {
+namespace {
+
+// The main shape's size and place across starts (the plain preparation's).
+QPointer<WindowMemory>& windowMemory() {
+  static QPointer<WindowMemory> m;
+  return m;
+}
+
+}  // namespace
 
 struct Desktop::State {
   Services services;
@@ -297,12 +306,8 @@ Desktop::Screens Desktop::State::screens() {
 QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
   if (!window) co_return;
   window->setMinimumSize(kMinWidth, kMinHeight);
-  window->resize(kWidth, kHeight);
-  if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), QSize(kWidth, kHeight));
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
+  windowMemory() = new WindowMemory(window, windowStatePath(), QSize(kWidth, kHeight),
+                                    QSize(kMinWidth, kMinHeight));
   window->setWindowTitle(QStringLiteral("Quillet"));
   window->show();
 }
@@ -341,6 +346,10 @@ void Desktop::afterRun(state::Container& container, router::Router& router) {
   s.router = &router;
   container.set(shell::miniModeProvider, s.inMini);
   container.set(shell::miniOnProvider, s.startOpen);
+  // The mini shape's bounds are not the main window's.
+  if (WindowMemory* m = windowMemory()) {
+    m->setPaused([c = &container] { return c->read(shell::miniModeProvider); });
+  }
 }
 
 QCoro::Task<void> Desktop::refreshTray() { co_return; }

@@ -67,8 +67,9 @@ class Desktop {
   static void uninstall();
   static bool installed();
 
-  // The plain preparation, while no window service is installed: sizes the window 480 x 860
-  // centred on its screen, at least 380 x 600, titled "Quillet", and shows it.
+  // The plain preparation, while no window service is installed: sizes and places the
+  // window as it was at the last quit (window_memory.h), at first 480 x 860 centred on the
+  // primary screen, at least 380 x 600, titled "Quillet", and shows it.
   static QCoro::Task<void> beforeRun(QWidget* window);
   // The service form: reads the device record, intercepts closes, applies the start options
   // and then, on its own, the mini shape when the record asks for it and the show.

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/core/theme.h"
+#include "platform/ui/text_direction.h"
 #include "platform/ui/text_style.h"
 
 namespace widgets {
@@ -16,6 +17,7 @@ LabeledField::LabeledField(const QString& label, QWidget* parent)
     : QLineEdit(parent), label_(label) {
   setAccessibleName(label);
   setMinimumHeight(kHeight);
+  ui::followTextDirection(this);
   connect(this, &QLineEdit::textChanged, this, [this] { place(); });
   place();
 }

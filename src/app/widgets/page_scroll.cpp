@@ -9,6 +9,8 @@ QScrollArea* pageScroll(QWidget* content, const QString& objectName) {
   scroll->setObjectName(objectName);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes to the controls inside; the page keys scroll it without the focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(content);
   scroll->viewport()->setAutoFillBackground(false);

@@ -1,8 +1,6 @@
 #include "platform/router/error_page.h"
 
-#include <QKeySequence>
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace router::detail {
@@ -26,12 +24,7 @@ QWidget* buildErrorPage(const QString& location, bool tooManyRedirects,
   button->setFixedSize(44, 44);
   button->move(page->layoutDirection() == Qt::RightToLeft ? 0 : 8, 8);
   QObject::connect(button, &QToolButton::clicked, page, back);
-  for (const QKeySequence& keys :
-       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-    auto* shortcut = new QShortcut(keys, page);
-    shortcut->setContext(Qt::WindowShortcut);  // only while the page shows
-    QObject::connect(shortcut, &QShortcut::activated, page, back);
-  }
+  // The back keys reach it through the router's NavigationKeys.
   return page;
 }
 

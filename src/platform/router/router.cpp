@@ -1,6 +1,7 @@
 #include "platform/router/router.h"
 
 #include "platform/router/error_page.h"
+#include "platform/router/navigation_keys.h"
 #include "platform/router/page_result.h"
 #include "platform/router/route_match.h"
 
@@ -41,6 +42,7 @@ Router::Router(Config config, QObject* parent)
     shell_ = new ShellNavigator(this, count);
     branches_.resize(count);
   }
+  new NavigationKeys(this);
   go(config_.initialLocation);
 }
 
@@ -89,6 +91,27 @@ void Router::pop(QVariant result) {
 }
 
 bool Router::canPop() const { return const_cast<Router*>(this)->poppable() != nullptr; }
+
+bool Router::back() {
+  if (canPop()) {
+    pop();
+    return true;
+  }
+  if (!rootPages_.empty() && !rootPages_.back().route) {
+    go(QStringLiteral("/"));
+    return true;
+  }
+  return false;
+}
+
+QWidget* Router::currentPage() const {
+  if (!rootPages_.empty()) return rootPages_.back().widget;
+  if (shellShown_) {
+    const Branch& branch = branches_[shell_->currentIndex()];
+    if (!branch.pages.empty()) return branch.pages.back().widget;
+  }
+  return nullptr;
+}
 
 QString Router::currentLocation() const {
   if (!rootPages_.empty()) return rootPages_.back().location;
@@ -259,12 +282,7 @@ void Router::showError(const Target& target, std::shared_ptr<detail::PageResult>
   // The way back: the page under it, else home.
   QPointer<Router> self(this);
   QWidget* widget = detail::buildErrorPage(location, tooMany, [self] {
-    if (!self) return;
-    if (self->canPop()) {
-      self->pop();
-    } else {
-      self->go(QStringLiteral("/"));
-    }
+    if (self) self->back();
   });
   host_->addWidget(widget);
   rootPages_.push_back(Page{widget, nullptr, location, std::move(result)});

@@ -56,7 +56,13 @@ class Router final : public QObject {
   void replace(const QString& location);
   void pop(QVariant result = {});
   bool canPop() const;
+  // The way back of the desktop's back keys and button: pops when there is a page to pop;
+  // on the error page with nothing under it, goes home. False when there is no way back
+  // (a branch root, a root page alone).
+  bool back();
   QString currentLocation() const;
+  // The page on top: what the reader sees and the page keys act on; null before any shows.
+  QWidget* currentPage() const;
 
   // Runs the redirects again for the current location, now.
   void refresh();

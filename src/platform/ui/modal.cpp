@@ -140,7 +140,15 @@ void ModalHost::keyPressEvent(QKeyEvent* e) {
     finish(std::nullopt);
     return;
   }
-  e->accept();  // keys never reach the widgets behind
+  // The other back keys go on to the window, whose back handling closes the top modal
+  // first; every other key stops here and never reaches the widgets behind.
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if ((e->key() == Qt::Key_Left && mods == Qt::AltModifier) ||
+      (e->key() == Qt::Key_Backspace && mods == Qt::NoModifier)) {
+    e->ignore();
+    return;
+  }
+  e->accept();
 }
 
 bool ModalHost::focusNextPrevChild(bool next) {

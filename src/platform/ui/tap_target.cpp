@@ -7,18 +7,13 @@
 #include <QPointer>
 
 #include "platform/ui/accessibility.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/ui_style.h"
 
 namespace ui {
 namespace {
 
 constexpr qreal kOverlayRadius = 8;
-constexpr qreal kFocusRingWidth = 2;
-constexpr qreal kFocusRingRadius = 6;
-
-bool fromKeyboard(Qt::FocusReason r) {
-  return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-}
 
 QAccessible::Role accessibleRoleOf(TapTarget::Role role) {
   switch (role) {
@@ -32,36 +27,6 @@ QAccessible::Role accessibleRoleOf(TapTarget::Role role) {
   return QAccessible::Button;
 }
 
-// Drawn over its host, which it follows in size; never takes the mouse or the focus.
-class FocusRing : public QWidget {
- public:
-  explicit FocusRing(TapTarget* host) : QWidget(host), host_(host) {
-    setObjectName(QStringLiteral("focus-ring"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    host->installEventFilter(this);
-    setGeometry(host->rect());
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return false;
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(uiStyle().ink, kFocusRingWidth));
-    p.setBrush(host_->pressColor());
-    const qreal inset = kFocusRingWidth / 2;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kFocusRingRadius,
-                      kFocusRingRadius);
-  }
-
- private:
-  TapTarget* host_;
-};
-
 }  // namespace
 
 TapTarget::TapTarget(QWidget* parent, Role role) : TapTarget(Feedback::overlay, parent) {
@@ -74,6 +39,7 @@ TapTarget::TapTarget(Feedback feedback, QWidget* parent)
       overlayRadius_(kOverlayRadius),
       overlay_(feedback == Feedback::overlay) {
   installAccessibility();
+  installFocusRings();
   setFocusPolicy(Qt::NoFocus);
   if (overlay_) setAttribute(Qt::WA_Hover);
   connect(uiStyleNotifier(), &UiStyleNotifier::changed, this, [this] { update(); });
@@ -104,6 +70,7 @@ void TapTarget::setPressColor(std::optional<QColor> color) {
 QColor TapTarget::pressColor() const { return pressColor_.value_or(uiStyle().press); }
 void TapTarget::setOverlayRadius(qreal radius) {
   overlayRadius_ = radius;
+  setFocusRingRadius(this, radius);
   update();
 }
 void TapTarget::setOverlayEnabled(bool on) {
@@ -121,8 +88,7 @@ void TapTarget::setSelected(bool selected) {
 }
 
 bool TapTarget::showsOverlay() const {
-  return overlay_ && isTappable() && isEnabled() &&
-         (pressed_ || hovered_ || (keyboardFocus_ && hasFocus()));
+  return overlay_ && isTappable() && isEnabled() && (pressed_ || hovered_);
 }
 
 void TapTarget::activate() {
@@ -196,21 +162,14 @@ void TapTarget::leaveEvent(QEvent* e) {
 }
 
 void TapTarget::focusInEvent(QFocusEvent* e) {
-  keyboardFocus_ = fromKeyboard(e->reason());
   update();
   QWidget::focusInEvent(e);
-  if (feedback_ != Feedback::ring || !isTappable() || !keyboardFocus_) return;
-  if (!focusRing_) focusRing_ = new FocusRing(this);
-  focusRing_->raise();
-  focusRing_->show();
 }
 
 void TapTarget::focusOutEvent(QFocusEvent* e) {
-  keyboardFocus_ = false;
   pressed_ = false;
   update();
   QWidget::focusOutEvent(e);
-  if (focusRing_) focusRing_->hide();
 }
 
 }  // namespace ui

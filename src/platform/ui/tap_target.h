@@ -2,10 +2,10 @@
 // One click and keyboard (Enter, Space) target, the base of every tappable component. It
 // takes taps, the focus and the pointing cursor only while it has a tap handler, and shows
 // a press in one of two ways:
-//  - overlay: a fill in the theme's press colour while pressed, hovered or focused from the
-//    keyboard (subclasses that paint call paintOverlay() last);
-//  - ring: the subclass paints its own pressed look (isPressed()), and a ring is drawn over
-//    the target and its children while it has the focus from the keyboard.
+//  - overlay: a fill in the theme's press colour while pressed or hovered (subclasses that
+//    paint call paintOverlay() last);
+//  - ring: the subclass paints its own pressed look (isPressed()).
+// Either way the focus from the keyboard shows the app's one focus ring (focus_ring.h).
 // Accessibility sees a button, a link or a heading; children (texts, icons) may sit inside.
 #include <QColor>
 #include <QWidget>
@@ -71,8 +71,6 @@ class TapTarget : public QWidget {
   bool selected_ = false;
   bool pressed_ = false;
   bool hovered_ = false;
-  bool keyboardFocus_ = false;
-  QWidget* focusRing_ = nullptr;
 };
 
 }  // namespace ui

@@ -42,6 +42,7 @@ EmailAuthScreen::EmailAuthScreen(state::Container& container, AuthNav nav, QWidg
   title_ = bar->findChild<QLabel*>("app-bar-title");
   views_->addWidget(formPage(bar, &col, nullptr));
   email_ = textField("email-field", l.email(), false, this);
+  focusFirstField(this, email_);
   email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
   password_ = textField("password-field", l.password(), true, this);
   confirm_ = textField("confirm-field", l.passwordConfirm(), true, this);

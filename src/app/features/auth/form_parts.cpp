@@ -65,8 +65,9 @@ class ShowWatch : public QObject {
       : QObject(watched), onShow_(std::move(onShow)) {
     watched->installEventFilter(this);
   }
+  void setOnShow(std::function<void()> onShow) { onShow_ = std::move(onShow); }
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Show) onShow_();
+    if (e->type() == QEvent::Show && onShow_) onShow_();
     return false;
   }
 
@@ -83,6 +84,16 @@ void showWhileCanPop(QWidget* shown, const AuthNav& nav, QWidget* screen) {
   };
   update();
   new ShowWatch(screen, update);
+}
+
+void focusFirstField(QWidget* screen, QWidget* field) {
+  auto* watch = new ShowWatch(screen, {});
+  QPointer<QWidget> target(field);
+  QPointer<QObject> once(watch);
+  watch->setOnShow([target, once] {
+    if (target && target->isVisible()) target->setFocus(Qt::OtherFocusReason);
+    if (once) once->deleteLater();
+  });
 }
 
 QPushButton* backButton(const QString& name, const AuthNav& nav, QWidget* screen) {
@@ -121,6 +132,7 @@ QWidget* formPage(QWidget* bar, QVBoxLayout** column, QWidget* parent) {
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the fields; the page keys scroll
   scroll->setWidget(content);
   return new widgets::QlScaffold(scroll, bar, nullptr, 920, parent);
 }

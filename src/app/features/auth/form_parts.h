@@ -24,6 +24,9 @@ QPushButton* textButton(const QString& name, const QString& label, QWidget* pare
 // decided again whenever `screen` is shown. None without a way to pop.
 QPushButton* backButton(const QString& name, const AuthNav& nav, QWidget* screen);
 void showWhileCanPop(QWidget* shown, const AuthNav& nav, QWidget* screen);
+// The first time `screen` shows, the focus goes to `field` (the form's first field), so
+// typing starts there.
+void focusFirstField(QWidget* screen, QWidget* field);
 // A bar with an optional leading button and a title.
 QWidget* appBar(const QString& title, QPushButton* leading, QWidget* parent);
 // A scaffold around a padded column; `column` receives the column's layout.

@@ -32,6 +32,7 @@ NewPasswordScreen::NewPasswordScreen(state::Container& container, AuthNav nav, Q
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(formPage(appBar(l.newPassword(), close_, nullptr), &col, nullptr));
   password_ = textField("password-field", l.password(), true, this);
+  focusFirstField(this, password_);
   confirm_ = textField("confirm-field", l.passwordConfirm(), true, this);
   ok_ = filledButton("new-password-ok", l.ok(), this);
   col->addWidget(password_);

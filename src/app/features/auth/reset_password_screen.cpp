@@ -27,6 +27,7 @@ ResetPasswordScreen::ResetPasswordScreen(state::Container& container, AuthNav na
   body->setWordWrap(true);
   col->addWidget(body);
   email_ = textField("email-field", l.email(), false, this);
+  focusFirstField(this, email_);
   email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
   col->addWidget(email_);
   send_ = filledButton("reset-send", l.sendResetLink(), this);

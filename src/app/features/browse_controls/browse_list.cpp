@@ -13,6 +13,7 @@ namespace browse {
 BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("browse-list"));
   setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);  // Tab goes to the rows; the page keys scroll the list
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);

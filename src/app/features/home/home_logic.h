@@ -14,6 +14,12 @@ inline constexpr int kWideFrom = 900;
 inline constexpr int kTopMenuFrom = 768;
 inline constexpr int kLeadSummaryMin = 30;  // UTF-16 code units
 inline constexpr int kPhotoLimit = 4;
+// The room a block keeps while it loads, about what it takes once it shows (measured on
+// the sample data), so that what arrives later pushes nothing the reader looks at.
+inline constexpr int kLeadPlaceholderHeight = 300;
+inline constexpr int kWideLeadPlaceholderHeight = 360;
+inline constexpr int kLivePlaceholderHeight = 420;
+inline constexpr int kRankPlaceholderHeight = 480;
 
 struct HomeView {
   QList<data::EventItem> candidates;

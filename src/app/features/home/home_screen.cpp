@@ -32,9 +32,26 @@
 #include "app/widgets/text_link.h"
 #include "platform/intl/date_format.h"
 #include "platform/router/location.h"
+#include "platform/router/navigation_keys.h"
+#include "platform/services/debug_log.h"
+#include "platform/ui/text_direction.h"
 
 namespace home {
 namespace {
+
+// The first load still runs: nothing to show yet, not even an error.
+template <class T>
+bool pending(const state::AsyncValue<T>& v) {
+  return v.isLoading() && !v.hasValue() && !v.hasError();
+}
+
+// Keeps a loading block's place: an empty card of about the block's height.
+QWidget* placeholder(const QString& name, int height) {
+  auto* card = new widgets::Panel(new QWidget, QMargins());
+  card->setObjectName(name);
+  card->setFixedHeight(height);
+  return card;
+}
 
 template <class T>
 QList<T> listOr(const state::AsyncValue<QList<T>>& v) {
@@ -90,6 +107,8 @@ HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
   setObjectName(QStringLiteral("home-screen"));
   list_ = new browse::BrowseList(32);
   list_->setOnRefresh([this] { return refresh(); });
+  offline_ = buildOfflineLine();
+  list_->addHead(offline_);
   list_->addHead(new browse::CountryConfirm(nullptr, &this->container()));
   list_->addHead(buildHead());
   auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 1180, this);
@@ -98,6 +117,47 @@ HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
   outer->addWidget(scaffold);
   updateWidth();
   rebuildNow();
+}
+
+// One line over the page while a block could not be read: the blocks that leave themselves
+// out on failure would otherwise fail in silence.
+QWidget* HomeScreen::buildOfflineLine() {
+  const l10n::L& l = l10n::L::of(this);
+  auto* line = new QWidget;
+  line->setObjectName(QStringLiteral("home-offline"));
+  auto* row = new QHBoxLayout(line);
+  row->setContentsMargins(16, 10, 10, 0);
+  row->setSpacing(8);
+  auto* note = new widgets::StyledText(line);
+  note->setObjectName(QStringLiteral("home-offline-text"));
+  note->setBuild([t = l.errNetwork()](const core::Ql& ql) {
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = 14, .weight = 600, .color = ql.ink}}};
+  });
+  row->addWidget(note, 1);
+  auto* retry =
+      new widgets::Button(l.retry(), widgets::ButtonKind::outlined, [this] { retryFailed(); });
+  retry->setObjectName(QStringLiteral("home-offline-retry"));
+  row->addWidget(retry);
+  line->hide();
+  return line;
+}
+
+void HomeScreen::retryFailed() {
+  state::Container& c = container();
+  // The lead waits on the ranking, so reading the ranking again reads the lead again.
+  if (c.read(data::homeRankingProvider).hasError()) c.invalidate(data::homeRankingProvider);
+  if (c.read(data::homeLeadProvider).hasError()) c.invalidate(data::homeLeadProvider);
+  if (c.read(data::homeLiveProvider).hasError()) c.invalidate(data::homeLiveProvider);
+  if (c.read(data::concludedProvider).hasError()) c.invalidate(data::concludedProvider);
+  c.invalidate(data::siteStatsProvider);
+}
+
+void HomeScreen::logShown(const QStringList& shown) {
+  const QString line = QStringLiteral("home: shows ") + shown.join(QStringLiteral(", "));
+  if (line == shownLog_) return;
+  shownLog_ = line;
+  services::debugLog(line);
 }
 
 QWidget* HomeScreen::buildHead() {
@@ -133,6 +193,8 @@ QWidget* HomeScreen::buildHead() {
   field_->setObjectName(QStringLiteral("home-search"));
 
   field_->setMinimumHeight(44);
+  router::markPageSearch(field_);
+  ui::followTextDirection(field_);
   field_->addAction(searchIcon(core::Ql::of(this).muted), QLineEdit::LeadingPosition);
   connect(field_, &QLineEdit::returnPressed, this, [this] { go(); });
   auto* button = new widgets::Button(l.search(), widgets::ButtonKind::filled, [this] { go(); });
@@ -234,7 +296,8 @@ QWidget* HomeScreen::rankBlock() {
         return 0;
       },
       [&] {
-        col->addWidget(widgets::centredSpinner(24, 24, 22));
+        col->addWidget(
+            browse::fixedHeight(widgets::centredSpinner(24, 24, 22), kRankPlaceholderHeight));
         return 0;
       });
   return new widgets::Panel(box);
@@ -266,19 +329,27 @@ void HomeScreen::rebuild() {
   view_ = deriveHome(listOr(rankingValue), listOr(leadValue), listOr(liveValue),
                      listOr(concludedValue), wide_);
 
-  // Counters in the head block.
+  const bool failed = rankingValue.hasError() || leadValue.hasError() || liveValue.hasError() ||
+                      concludedValue.hasError() || statsValue.hasError();
+  offline_->setVisible(failed);
+
+  // Counters in the head block; until they come (or when they fail) a blank line keeps
+  // their place.
   delete stats_;
-  stats_ = nullptr;
+  auto* stats = new widgets::StyledText;
+  QString counters = QStringLiteral("\u00A0");
   if (const data::SiteStats* s = statsValue.valueOrNull()) {
-    auto* stats = new widgets::StyledText;
     stats->setObjectName(QStringLiteral("home-stats"));
-    stats->setBuild([t = l.recordsOngoing(s->tracking) + QStringLiteral(" · ") +
-                         l.statNewEntries(s->new_entries_today)](const core::Ql& ql) {
-      return QList<widgets::Span>{{t, core::metaStyle(ql)}};
-    });
-    stats_ = stats;
-    statsBox_->addWidget(stats_);
+    counters = l.recordsOngoing(s->tracking) + QStringLiteral(" · ") +
+               l.statNewEntries(s->new_entries_today);
+  } else {
+    stats->setObjectName(QStringLiteral("home-stats-placeholder"));
   }
+  stats->setBuild([counters](const core::Ql& ql) {
+    return QList<widgets::Span>{{counters, core::metaStyle(ql)}};
+  });
+  stats_ = stats;
+  statsBox_->addWidget(stats_);
 
   QList<QWidget*> items;
   // Lead block and rank block.
@@ -287,10 +358,20 @@ void HomeScreen::rebuild() {
   auto* leadCol = new QVBoxLayout(leadBlock);
   leadCol->setContentsMargins(0, 0, 0, 0);
   leadCol->setSpacing(0);
-  if (view_.lead)
+  const bool leadPending = pending(rankingValue) || pending(leadValue);
+  if (view_.lead) {
     leadCol->addWidget(new widgets::Panel(
         new HomeLead(*view_.lead, view_.leadRank, wide_, nullptr, c), QMargins()));
-  if (!view_.live.isEmpty()) leadCol->addWidget(columns(view_.live, wide_, false, view_.photos, c));
+  } else if (leadPending) {
+    leadCol->addWidget(placeholder(QStringLiteral("home-lead-placeholder"),
+                                   wide_ ? kWideLeadPlaceholderHeight : kLeadPlaceholderHeight));
+  }
+  if (!view_.live.isEmpty()) {
+    leadCol->addWidget(columns(view_.live, wide_, false, view_.photos, c));
+  } else if (pending(liveValue) || leadPending) {
+    leadCol->addWidget(
+        placeholder(QStringLiteral("home-live-placeholder"), kLivePlaceholderHeight));
+  }
   QWidget* rank = rankBlock();
   auto* blocks = new QWidget;
   if (wide_) {
@@ -327,6 +408,15 @@ void HomeScreen::rebuild() {
   fin->setObjectName(QStringLiteral("home-sibling"));
   items << browse::padded(fin, 16);
   list_->setBody(items);
+
+  QStringList shown;
+  if (statsValue.hasValue()) shown << QStringLiteral("counters");
+  if (view_.lead) shown << QStringLiteral("lead");
+  if (!view_.live.isEmpty()) shown << QStringLiteral("live");
+  if (rankingValue.hasValue() && !rankingValue.hasError()) shown << QStringLiteral("ranking");
+  if (!view_.endings.isEmpty()) shown << QStringLiteral("endings");
+  if (failed) shown << QStringLiteral("the offline line");
+  logShown(shown);
 }
 
 QWidget* buildHomeScreen(const router::RouteState&) { return new HomeScreen; }

@@ -36,6 +36,8 @@ class HomeScreen : public state::ConsumerWidget {
   // Search: at least 2 characters open recall search with the text.
   void go();
   QCoro::Task<void> refresh();
+  // The offline line's Retry: reads every block that failed again, and the counters.
+  void retryFailed();
 
  protected:
   void rebuild() override;
@@ -45,11 +47,14 @@ class HomeScreen : public state::ConsumerWidget {
 
  private:
   QWidget* buildHead();
+  QWidget* buildOfflineLine();
   // The head's texts in the catalog's language, again after a change of language.
   void applyHeadTexts(const l10n::L& l);
   void updateWidth();
   int windowWidth() const;
   QWidget* rankBlock();
+  // Tells the debug log which blocks the page shows, when that changes.
+  void logShown(const QStringList& shown);
 
   browse::BrowseList* list_;
   QLineEdit* field_ = nullptr;
@@ -60,6 +65,8 @@ class HomeScreen : public state::ConsumerWidget {
   QWidget* markRow_ = nullptr;
   QWidget* stats_ = nullptr;
   QVBoxLayout* statsBox_ = nullptr;
+  QWidget* offline_ = nullptr;
+  QString shownLog_;
   HomeView view_;
   bool wide_ = false;
   bool narrowHead_ = false;

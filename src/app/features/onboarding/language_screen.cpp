@@ -1,7 +1,9 @@
 #include "app/features/onboarding/language_screen.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/core/locale_settings.h"
@@ -70,12 +72,13 @@ LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Containe
                                 QString::fromUtf8(language.ownName), list);
     const intl::Locale locale = language.locale();
     row->setOnTap([this, locale] { select(locale); });
+    row->installEventFilter(this);
     rowsLayout->addWidget(row);
     rows_.append(row);
   }
   rowsLayout->addStretch(1);
-  auto* scroll = widgets::pageScroll(list, QStringLiteral("language-scroll"));
-  column->addWidget(scroll, 1);
+  scroll_ = widgets::pageScroll(list, QStringLiteral("language-scroll"));
+  column->addWidget(scroll_, 1);
 
   bottomHolder_ = new QVBoxLayout;
   column->addLayout(bottomHolder_);
@@ -88,6 +91,38 @@ LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Containe
 }
 
 LanguageScreen::~LanguageScreen() = default;
+
+// The preselected language (the device's, often far down the list) scrolled into view once
+// the list has its size.
+void LanguageScreen::showEvent(QShowEvent* e) {
+  ConsumerWidget::showEvent(e);
+  if (shownSelection_) return;
+  shownSelection_ = true;
+  QPointer<LanguageScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    const QString key = core::localeKey(self->sel_);
+    for (LanguageRow* row : self->rows_) {
+      if (row->key() == key) self->scroll_->ensureWidgetVisible(row, 0, 24);
+    }
+  });
+}
+
+bool LanguageScreen::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return ConsumerWidget::eventFilter(watched, e);
+  const auto* key = static_cast<QKeyEvent*>(e);
+  const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
+  const qsizetype at = rows_.indexOf(static_cast<LanguageRow*>(watched));
+  if (step == 0 || at < 0 || (key->modifiers() & ~Qt::KeypadModifier)) {
+    return ConsumerWidget::eventFilter(watched, e);
+  }
+  const qsizetype to = at + step;
+  if (to >= 0 && to < rows_.size()) {
+    rows_[to]->setFocus(Qt::TabFocusReason);  // a keyboard move: the focus ring shows
+    scroll_->ensureWidgetVisible(rows_[to], 0, 24);
+  }
+  return true;
+}
 
 void LanguageScreen::select(const intl::Locale& locale) {
   sel_ = locale;

@@ -10,6 +10,7 @@
 #include "platform/intl/locale.h"
 #include "platform/state/state.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace router {
@@ -43,6 +44,9 @@ class LanguageScreen : public state::ConsumerWidget {
 
  protected:
   void rebuild() override {}
+  void showEvent(QShowEvent* e) override;
+  // Up and Down move the focus along the rows.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void speak();
@@ -55,7 +59,9 @@ class LanguageScreen : public state::ConsumerWidget {
   QVBoxLayout* topHolder_ = nullptr;
   QVBoxLayout* bottomHolder_ = nullptr;
   QPointer<QWidget> top_, bottom_;
+  QScrollArea* scroll_ = nullptr;
   bool confirming_ = false;
+  bool shownSelection_ = false;
 };
 
 // The selection a screen starts from: the stored locale, else the device's; a language

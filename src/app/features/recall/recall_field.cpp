@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include "platform/ui/text_direction.h"
 #include "platform/ui/text_style.h"
 
 namespace recall {
@@ -35,6 +36,7 @@ RecallField::RecallField(QWidget* parent) : QPlainTextEdit(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   document()->setDocumentMargin(2);
   setFont(ui::TextStyle{.pixelSize = 16}.font());
+  ui::followTextDirection(this);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     enforce();
     fitHeight();

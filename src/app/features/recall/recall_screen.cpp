@@ -24,6 +24,7 @@
 #include "app/widgets/rotating_hint.h"
 #include "app/widgets/routes.h"
 #include "app/widgets/spinner.h"
+#include "platform/router/navigation_keys.h"
 #include "platform/router/router.h"
 
 namespace recall {
@@ -66,6 +67,7 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Con
   row->setContentsMargins(14, 8, 6, 8);
   row->setSpacing(6);
   field_ = new RecallField;
+  router::markPageSearch(field_);
   hintSource_ = new QLineEdit(this);
   hintSource_->hide();
   auto* hint = new widgets::RotatingHint(l.recallHint(), hintSource_, field_->viewport(),

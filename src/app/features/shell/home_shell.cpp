@@ -1,5 +1,6 @@
 #include "app/features/shell/home_shell.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content, state::Con
   column->setSpacing(0);
   topMenu_ = new AppTopMenu(this);
   tabBar_ = new AppTabBar(this);
+  content_ = content;
   column->addWidget(topMenu_);
   column->addWidget(content, 1);
   column->addWidget(tabBar_);
@@ -104,6 +106,29 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
     topMenu_->setVisible(isWide());
     tabBar_->setVisible(!isWide());
   }
+}
+
+bool HomeShell::focusNextPrevChild(bool next) {
+  QList<QWidget*> order;
+  for (QWidget* part :
+       {static_cast<QWidget*>(topMenu_), content_, static_cast<QWidget*>(tabBar_)}) {
+    if (!part->isVisible()) continue;
+    for (QWidget* w = window()->nextInFocusChain(); w != window(); w = w->nextInFocusChain()) {
+      if (part->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+          w->isVisible() && !w->focusProxy()) {
+        order << w;
+      }
+    }
+  }
+  const qsizetype at = order.indexOf(QApplication::focusWidget());
+  if (order.isEmpty() ||
+      (at < 0 && QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()))) {
+    return ConsumerWidget::focusNextPrevChild(next);
+  }
+  const qsizetype n = order.size();
+  const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void HomeShell::goBranch(int index) { shell_.goBranch(index, index == shell_.currentIndex()); }

@@ -44,6 +44,9 @@ class HomeShell : public state::ConsumerWidget {
  protected:
   void rebuild() override;
   void resizeEvent(QResizeEvent*) override;
+  // Tab follows reading order: the top menu, the page, the tab bar. Qt's own chain puts
+  // whatever a page builds later after both bars.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void goBranch(int index);
@@ -53,6 +56,7 @@ class HomeShell : public state::ConsumerWidget {
   router::ShellNavigator& shell_;
   AppTopMenu* topMenu_;
   AppTabBar* tabBar_;
+  QWidget* content_;
   LinkRepeatGuard repeats_;
   QPointer<data::LinkDispatcher> links_;
 };

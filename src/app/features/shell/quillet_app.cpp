@@ -1,6 +1,7 @@
 #include "app/features/shell/quillet_app.h"
 
 #include <QGuiApplication>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "app/l10n/lookup.h"
 #include "platform/router/router.h"
 #include "platform/services/clock.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/message_area.h"
 
 namespace shell {
@@ -51,6 +53,11 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
 
   const auto router = read(core::routerProvider);
   stack_->addWidget(router->widget());
+  ui::installFocusRings();
+  // Closing the window may only hide it (tray); quitting is Ctrl+Q, from anywhere in the app.
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+  quit->setContext(Qt::ApplicationShortcut);
+  connect(quit, &QShortcut::activated, this, [] { QCoreApplication::quit(); });
 
   updateTimer_ = read(data::clockProvider)->singleShot(kUpdateDelayMs, [this] { checkUpdate(); });
   connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {

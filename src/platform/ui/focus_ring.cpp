@@ -1,0 +1,137 @@
+#include "platform/ui/focus_ring.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPainter>
+
+#include "platform/ui/ui_style.h"
+
+namespace ui {
+namespace {
+
+constexpr qreal kRingWidth = 2;
+constexpr qreal kGapWidth = 1.5;
+constexpr qreal kDefaultRadius = 6;
+const char kShownProperty[] = "quilletFocusRing";
+const char kRadiusProperty[] = "quilletFocusRingRadius";
+
+bool fromKeyboard(Qt::FocusReason r) {
+  return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+}
+
+bool wantsRing(const QWidget* w) {
+  // Text fields show their cursor; a scroll area's content is what gets the focus.
+  if (w->isWindow() || w->testAttribute(Qt::WA_InputMethodEnabled) ||
+      w->inherits("QAbstractScrollArea")) {
+    return false;
+  }
+  const QVariant shown = w->property(kShownProperty);
+  return !shown.isValid() || shown.toBool();
+}
+
+// Drawn over its host, which it follows in size; never takes the mouse or the focus.
+class FocusRing final : public QWidget {
+ public:
+  explicit FocusRing(QWidget* host) : QWidget(host) {
+    setObjectName(QStringLiteral("focus-ring"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    connect(uiStyleNotifier(), &UiStyleNotifier::changed, this, [this] { update(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    if (e->type() == QEvent::ChildAdded && isVisible()) raise();
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QVariant asked = parentWidget()->property(kRadiusProperty);
+    const qreal r = asked.isValid() ? asked.toReal() : kDefaultRadius;
+    const QRectF outer =
+        QRectF(rect()).adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
+    const qreal radius = r < 0 ? outer.height() / 2 : r;
+    p.setBrush(Qt::NoBrush);
+    // The gap keeps the ring apart from a fill of the same colour (a filled button).
+    const qreal in = (kRingWidth + kGapWidth) / 2;
+    p.setPen(QPen(uiStyle().surface, kGapWidth));
+    p.drawRoundedRect(outer.adjusted(in, in, -in, -in), std::max(0.0, radius - in),
+                      std::max(0.0, radius - in));
+    p.setPen(QPen(uiStyle().ink, kRingWidth));
+    p.drawRoundedRect(outer, radius, radius);
+  }
+};
+
+FocusRing* ringOf(const QWidget* w) {
+  return w->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void show(QWidget* w) {
+  FocusRing* ring = ringOf(w);
+  if (!ring) ring = new FocusRing(w);
+  ring->setGeometry(w->rect());
+  ring->raise();
+  ring->show();
+}
+
+void hide(QWidget* w) {
+  if (FocusRing* ring = ringOf(w)) ring->hide();
+}
+
+class FocusRings final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    if (e->type() == QEvent::FocusOut) {
+      // Back to the window: the ring comes back with the focus.
+      keep_ = reason == Qt::ActiveWindowFocusReason && ringOf(w) && ringOf(w)->isVisible()
+                  ? QPointer<QWidget>(w)
+                  : nullptr;
+      hide(w);
+      return false;
+    }
+    const bool again = reason == Qt::ActiveWindowFocusReason && keep_ == w;
+    if ((fromKeyboard(reason) || again) && wantsRing(w)) show(w);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> keep_;
+};
+
+}  // namespace
+
+void installFocusRings() {
+  static QPointer<FocusRings> installed;
+  if (installed || !QCoreApplication::instance()) return;
+  installed = new FocusRings(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(installed);
+}
+
+void setFocusRingShown(QWidget* w, bool shown) {
+  w->setProperty(kShownProperty, shown);
+  if (!shown) hide(w);
+}
+
+void setFocusRingRadius(QWidget* w, qreal radius) { w->setProperty(kRadiusProperty, radius); }
+
+QWidget* focusRingOf(const QWidget* w) {
+  FocusRing* ring = ringOf(w);
+  return ring && ring->isVisible() ? ring : nullptr;
+}
+
+void showFocusRing(QWidget* w) {
+  if (w->hasFocus() && wantsRing(w)) show(w);
+}
+
+}  // namespace ui

@@ -1,0 +1,123 @@
+// The one focus ring (keyboard focus only, on every kind of control but text fields) and
+// text fields that follow the direction of their text.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "platform/ui/focus_ring.h"
+#include "platform/ui/tap_target.h"
+#include "platform/ui/text_direction.h"
+
+using namespace ui;
+
+namespace {
+
+TEST(FocusRing, KeyboardFocusOnlyOnEveryKindOfControl) {
+  installFocusRings();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* overlay = new TapTarget(&window);  // a tab or menu entry: hover and press fill
+  overlay->setOnTap([] {});
+  auto* ring = new TapTarget(TapTarget::Feedback::ring, &window);
+  ring->setOnTap([] {});
+  auto* button = new QPushButton(QStringLiteral("Sign in"), &window);
+  auto* optedOut = new QPushButton(QStringLiteral("Quiet"), &window);
+  setFocusRingShown(optedOut, false);
+  auto* field = new QLineEdit(&window);
+  auto* start = new QWidget(&window);  // where each case starts from
+  start->setFocusPolicy(Qt::StrongFocus);
+  setFocusRingShown(start, false);
+  for (QWidget* w :
+       {static_cast<QWidget*>(overlay), static_cast<QWidget*>(ring), static_cast<QWidget*>(button),
+        static_cast<QWidget*>(optedOut), static_cast<QWidget*>(field)}) {
+    w->setMinimumHeight(30);
+    column->addWidget(w);
+  }
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  const struct {
+    QWidget* w;
+    Qt::FocusReason reason;
+    bool ring;
+  } cases[] = {
+      {overlay, Qt::TabFocusReason, true},     {overlay, Qt::MouseFocusReason, false},
+      {ring, Qt::BacktabFocusReason, true},    {button, Qt::TabFocusReason, true},
+      {button, Qt::MouseFocusReason, false},   {button, Qt::OtherFocusReason, false},
+      {button, Qt::ShortcutFocusReason, true}, {optedOut, Qt::TabFocusReason, false},
+      {field, Qt::TabFocusReason, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w->metaObject()->className() + std::string(" reason ") +
+                 std::to_string(c.reason));
+    start->setFocus(Qt::OtherFocusReason);
+    c.w->setFocus(c.reason);
+    ASSERT_TRUE(c.w->hasFocus());
+    EXPECT_EQ(focusRingOf(c.w) != nullptr, c.ring);
+    // One ring at a time: it leaves with the focus.
+    start->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focusRingOf(c.w), nullptr);
+  }
+  // A focused tab no longer looks hovered: the overlay is for the pointer only.
+  overlay->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(overlay->showsOverlay());
+}
+
+TEST(TextDirection, FirstStrongLetterDecides) {
+  const struct {
+    const char16_t* text;
+    std::optional<Qt::LayoutDirection> want;
+  } cases[] = {
+      {u"", std::nullopt},
+      {u"2026 ...", std::nullopt},
+      {u"flood", Qt::LeftToRight},
+      {u"2026 فيضان", Qt::RightToLeft},
+      {u"\"שלום\" hello", Qt::RightToLeft},
+      {u"Seoul سيول", Qt::LeftToRight},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(textDirection(text), c.want);
+  }
+}
+
+TEST(TextDirection, FieldsFollowTheirTextAndTheInterfaceWhenEmpty) {
+  QWidget page;
+  page.setLayoutDirection(Qt::RightToLeft);
+  auto* line = new QLineEdit(&page);
+  auto* area = new QPlainTextEdit(&page);
+  followTextDirection(line);
+  followTextDirection(area);
+  EXPECT_EQ(line->layoutDirection(), Qt::RightToLeft);
+  line->setText(QStringLiteral("me@example.org"));
+  area->setPlainText(QStringLiteral("the bridge that fell"));
+  EXPECT_EQ(line->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(area->layoutDirection(), Qt::LeftToRight);
+  area->setPlainText(QString::fromUtf16(u"الجسر الذي سقط"));
+  EXPECT_EQ(area->layoutDirection(), Qt::RightToLeft);
+  // And it shows so: the text starts at the right edge of the box.
+  page.resize(400, 200);
+  area->setGeometry(0, 0, 400, 100);
+  page.show();
+  QTextCursor start(area->document());
+  EXPECT_GT(area->cursorRect(start).x(), 300);
+  area->setPlainText(QStringLiteral("the bridge that fell"));
+  EXPECT_LT(area->cursorRect(QTextCursor(area->document())).x(), 100);
+  area->setPlainText(QString::fromUtf16(u"الجسر الذي سقط"));
+  line->clear();
+  area->clear();
+  EXPECT_EQ(line->layoutDirection(), Qt::RightToLeft);
+  // Empty, they follow the interface again when it changes.
+  page.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(line->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(area->layoutDirection(), Qt::LeftToRight);
+}
+
+}  // namespace
