@@ -121,7 +121,9 @@ TEST(CausalData, GeneratedAt) {
   for (const Case& c : cases) {
     const auto got = data::Causal::fromJson({{"generated_at", c.value}});
     ASSERT_EQ(got->generatedAt.has_value(), c.want.has_value()) << c.value;
-    if (c.want) EXPECT_EQ(got->generatedAt->toIsoString(), QString(*c.want)) << c.value;
+    if (c.want) {
+      EXPECT_EQ(got->generatedAt->toIsoString(), QString(*c.want)) << c.value;
+    }
   }
 }
 
@@ -160,9 +162,13 @@ TEST(CausalData, KoreaDays) {
   for (const DayCase& c : days) {
     const auto d = data::kstDay(&c.value);
     ASSERT_EQ(d.has_value(), c.day.has_value()) << c.value;
-    if (d) EXPECT_EQ(*d, QString(*c.day)) << c.value;
+    if (d) {
+      EXPECT_EQ(*d, QString(*c.day)) << c.value;
+    }
     const auto t = data::kstDateText(&c.value);
-    if (t) EXPECT_EQ(*t, QString(*c.date)) << c.value;
+    if (t) {
+      EXPECT_EQ(*t, QString(*c.date)) << c.value;
+    }
   }
 }
 

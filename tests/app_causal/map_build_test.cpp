@@ -72,7 +72,9 @@ TEST(MapBuild, DaysSinceAndEvidence) {
     if (!c.days.is_null()) a["days"] = c.days;
     const auto g = build(a, true, c.fallback);
     EXPECT_EQ(g->days, c.want) << c.days;
-    if (c.want < 1000) EXPECT_EQ(g->since, QString(c.since)) << c.days;
+    if (c.want < 1000) {
+      EXPECT_EQ(g->since, QString(c.since)) << c.days;
+    }
   }
   const auto g = build(answer(events, links));
   ASSERT_EQ(g->edges[0].evidence.size(), 2u);

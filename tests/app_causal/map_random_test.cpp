@@ -127,7 +127,9 @@ TEST(MapRandom, GraphsKeepTheirInvariants) {
       QSet<QString> kept;
       for (const auto& n : g->nodes) kept.insert(n.id);
       for (const auto& e : g->edges)
-        if (e.to.startsWith("ind:") && kept.contains(e.from)) EXPECT_TRUE(kept.contains(e.to)) << e.key;
+        if (e.to.startsWith("ind:") && kept.contains(e.from)) {
+          EXPECT_TRUE(kept.contains(e.to)) << e.key;
+        }
     }
   }
 }

@@ -23,7 +23,6 @@ data::MapNode withField(data::MapNode n, CzFilter f) {
   return n;
 }
 
-const data::MapNode& at(const data::MapView& v, const char* id) { return *v.byId(id); }
 
 }  // namespace
 
@@ -262,7 +261,9 @@ TEST(MapAround, Neighbourhood) {
     EXPECT_EQ(v->hidden(), c.hidden) << c.name;
     EXPECT_EQ(v->center(), QString("c")) << c.name;
     for (const auto& n : g.nodes) EXPECT_EQ(n.level, 0) << c.name;  // copies carry the levels
-    if (QString(c.name) == "alone") EXPECT_EQ(v->height(), 98);
+    if (QString(c.name) == "alone") {
+      EXPECT_EQ(v->height(), 98);
+    }
   }
   // Ties: heatW, then the id in text order.
   auto hot = node("b", CzSide::mid);

@@ -56,6 +56,12 @@ std::optional<QString> cutDate(const Json* v) {
 // Edges keyed "a>b" in insertion order; a replaced edge keeps its place.
 class EdgeStore {
  public:
+  // Growing a vector of edges moves every edge; one allocation up front avoids that.
+  void reserve(size_t n) {
+    edges_.reserve(n);
+    alive_.reserve(n);
+    index_.reserve(qsizetype(n));
+  }
   const MapEdge* find(const QString& key) const {
     const auto it = index_.constFind(key);
     return it == index_.cend() || !alive_[size_t(*it)] ? nullptr : &edges_[size_t(*it)];
@@ -75,11 +81,18 @@ class EdgeStore {
     const auto it = index_.constFind(key);
     if (it != index_.cend()) alive_[size_t(*it)] = 0;
   }
+  // The edges still stored, in order, compacted in place.
   std::vector<MapEdge> take() {
-    std::vector<MapEdge> out;
-    for (size_t i = 0; i < edges_.size(); ++i)
-      if (alive_[i]) out.push_back(std::move(edges_[i]));
-    return out;
+    size_t kept = 0;
+    for (size_t i = 0; i < edges_.size(); ++i) {
+      if (!alive_[i]) continue;
+      if (kept != i) edges_[kept] = std::move(edges_[i]);
+      ++kept;
+    }
+    edges_.erase(edges_.begin() + qsizetype(kept), edges_.end());
+    index_.clear();
+    alive_.clear();
+    return std::move(edges_);
   }
   std::vector<const MapEdge*> alive() const {
     std::vector<const MapEdge*> out;
@@ -249,7 +262,18 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
   // Indicator nodes in the order they were first met, with their names.
   QHash<QString, QString> indicatorNames;
   int indicatorCount = 0;
-  if (const Json* list = czField(answer, "analyses"); list && list->is_array()) {
+  const Json* analyses = czField(answer, "analyses");
+  if (analyses && analyses->is_array()) {
+    size_t links = 0;
+    for (const Json& a : *analyses) {
+      for (const char* key : {"causes", "effects"}) {
+        const Json* l = czField(a, key);
+        if (l && l->is_array()) links += l->size();
+      }
+    }
+    b.store.reserve(links);
+  }
+  if (const Json* list = analyses; list && list->is_array()) {
     for (const Json& a : *list) {
       if (!a.is_object()) continue;
       const QString e = czText(a, "event_id");

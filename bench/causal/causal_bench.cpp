@@ -1,0 +1,78 @@
+// The map builds on generated causal_map answers. Goals (not checked here): the uncut build
+// of 40k links within 50 ms, and every build close to linear (40k at most about ten times
+// 5k). Run: build/bin/causal_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <map>
+
+#include "app/data/map_graph.h"
+#include "causal_answers.h"
+#include "platform/json/json.h"
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QDate kToday(2024, 3, 7);
+const data::Instant kNow = data::instantOf(kToday) + std::chrono::hours(3);
+
+const data::Json& answerOf(int links, int days) {
+  static std::map<std::pair<int, int>, data::Json> cache;
+  auto& a = cache[{links, days}];
+  if (a.is_null())
+    a = fakebackend::generateCausalMap({.links = links, .days = days, .seed = 11, .today = kToday});
+  return a;
+}
+
+const std::string& textOf(int links) {
+  static std::map<int, std::string> cache;
+  auto& t = cache[links];
+  if (t.empty()) t = answerOf(links, 400).dump();
+  return t;
+}
+
+void Decode(benchmark::State& state) {
+  const std::string& text = textOf(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(json::parse(text));
+  state.counters["bytes"] = double(text.size());
+}
+
+void BuildUncut(benchmark::State& state) {
+  const data::Json& a = answerOf(int(state.range(0)), 400);
+  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, false, 400, kNow));
+  state.counters["edges"] = double(data::buildGraph(a, false, 400, kNow)->edges.size());
+}
+
+void BuildCut(benchmark::State& state) {
+  const data::Json& a = answerOf(int(state.range(0)), 30);
+  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, true, 30, kNow));
+}
+
+// Month-sized graphs with hubs: the chains alone, and a full view with its layout.
+void Flows(benchmark::State& state) {
+  const auto g = data::buildGraph(answerOf(int(state.range(0)), 30), false, 30, kNow);
+  for (auto _ : state) benchmark::DoNotOptimize(data::flowsOf(g->nodes, g->edges));
+  state.counters["nodes"] = double(g->nodes.size());
+}
+
+void ViewAll(benchmark::State& state) {
+  data::MapGraph g = *data::buildGraph(answerOf(int(state.range(0)), 30), false, 30, kNow);
+  for (auto _ : state) benchmark::DoNotOptimize(data::viewOf(g, data::CzFilter::all, true));
+}
+
+void Around(benchmark::State& state) {
+  const auto g = data::buildGraph(answerOf(int(state.range(0)), 400), false, 400, kNow);
+  const QString centre = g->nodes.front().id;
+  for (auto _ : state) benchmark::DoNotOptimize(data::aroundView(*g, centre, true));
+}
+
+}  // namespace
+
+BENCHMARK(Decode)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildUncut)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildCut)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Flows)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewAll)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Around)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
