@@ -1,5 +1,5 @@
-// devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N]: the sample backend on
-// 127.0.0.1.
+// devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N] [--latest-version V]:
+// the sample backend on 127.0.0.1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +45,11 @@ int main(int argc, char** argv) {
   const QCommandLineOption logOption("log", "Append one JSON line per request to FILE.", "FILE");
   const QCommandLineOption causalOption(
       "causal-links", "Serve generated cause-and-effect maps of about N links.", "N", "0");
-  parser.addOptions({portOption, dataOption, logOption, causalOption});
+  // The sample flags name the running version, so no update dialog shows unless asked.
+  const QCommandLineOption latestOption(
+      "latest-version", "Announce V as the newest desktop release (shows the update dialog).",
+      "V");
+  parser.addOptions({portOption, dataOption, logOption, causalOption, latestOption});
   parser.process(app);
 
   bool portOk = false;
@@ -60,6 +64,19 @@ int main(int argc, char** argv) {
   if (!backend.loadDataDir(dataDir)) {
     std::fprintf(stderr, "devbackend: could not load all of %s\n", qPrintable(dataDir));
     return 1;
+  }
+  if (parser.isSet(latestOption)) {
+    bool found = false;
+    for (auto& row : backend.table("app_flags")) {
+      if (row.is_object() && row.value("key", std::string()) == "mac_latest_version") {
+        row["value"] = parser.value(latestOption).toStdString();
+        found = true;
+      }
+    }
+    if (!found) {
+      backend.table("app_flags").push_back(
+          {{"key", "mac_latest_version"}, {"value", parser.value(latestOption).toStdString()}});
+    }
   }
   registerSampleProcedures(backend, dataDir,
                            std::clamp(parser.value(causalOption).toInt(), 0, 200000));

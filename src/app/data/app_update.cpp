@@ -3,6 +3,11 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/data/local_time.h"
+#include "platform/backend/client.h"
+#include "platform/json/json.h"
+#include "platform/prefs/store.h"
+
 namespace data {
 namespace {
 
@@ -30,6 +35,44 @@ int AppUpdate::compare(const QString& a, const QString& b) {
     if (p != q) return int(std::clamp<qint64>(p - q, -0x7fffffff, 0x7fffffff));
   }
   return 0;
+}
+
+QCoro::Task<QMap<QString, QString>> AppUpdate::flags(backend::Client& db) {
+  using Flags = QMap<QString, QString>;
+  Flags out;
+  try {
+    auto q = db.from(QStringLiteral("app_flags"));
+    q.select(QStringLiteral("key,value"));
+    const json::Json rows = co_await q.exec();
+    if (!rows.is_array()) co_return Flags();
+    for (const json::Json& row : rows) {
+      if (!row.is_object()) co_return Flags();
+      const auto key = row.find("key");
+      const auto value = row.find("value");
+      if (key == row.end() || !key->is_string()) co_return Flags();
+      if (value != row.end() && !value->is_null() && !value->is_string()) co_return Flags();
+      out.insert(QString::fromStdString(key->get<std::string>()),
+                 value == row.end() || value->is_null()
+                     ? QString()
+                     : QString::fromStdString(value->get<std::string>()));
+    }
+  } catch (...) {
+    co_return Flags();
+  }
+  co_return out;
+}
+
+QString AppUpdate::today() {
+  const QDate d = localNow().date();
+  return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+bool AppUpdate::askedToday(const prefs::Store& store) {
+  return store.getString(kLastAskKey) == today();
+}
+
+QCoro::Task<void> AppUpdate::markAsked(prefs::Store& store) {
+  return store.setString(kLastAskKey, today());
 }
 
 }  // namespace data

@@ -8,6 +8,7 @@
 #include "app/desktop/desktop.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/event/event_slots.h"
+#include "app/features/settings/app_update_check.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
 #include "app/l10n/l.h"
@@ -50,6 +51,12 @@ std::function<void()> adsResume(state::Ref& ref) {
   return [c] { c->notifier(ads::adsProvider).refresh(); };
 }
 
+// The new-version check over the shell's routed pages; it guards and logs by itself.
+shell::UpdateCheck updateCheck(state::Ref& ref) {
+  state::Container* c = &ref.container();
+  return [c](QWidget* context) { settings::UpdateCheck::check(context, *c); };
+}
+
 void showLinkExpired() {
   ui::MessageArea* messenger = ui::rootMessenger();
   if (!messenger) return;
@@ -70,6 +77,7 @@ std::vector<state::Override> slotOverrides() {
       shell::foregroundRefreshSlot.overrideWith(foregroundRefresh),
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
       shell::adsResumeSlot.overrideWith(adsResume),
+      shell::updateCheckSlot.overrideWith(updateCheck),
   };
 }
 
