@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
       "causal-links", "Serve generated cause-and-effect maps of about N links.", "N", "0");
   // The sample flags name the running version, so no update dialog shows unless asked.
   const QCommandLineOption latestOption(
-      "latest-version", "Announce V as the newest desktop release (shows the update dialog).",
-      "V");
+      "latest-version", "Announce V as the newest desktop release (shows the update dialog).", "V");
   parser.addOptions({portOption, dataOption, logOption, causalOption, latestOption});
   parser.process(app);
 
@@ -74,8 +73,9 @@ int main(int argc, char** argv) {
       }
     }
     if (!found) {
-      backend.table("app_flags").push_back(
-          {{"key", "mac_latest_version"}, {"value", parser.value(latestOption).toStdString()}});
+      backend.table("app_flags")
+          .push_back(
+              {{"key", "mac_latest_version"}, {"value", parser.value(latestOption).toStdString()}});
     }
   }
   registerSampleProcedures(backend, dataDir,

@@ -76,7 +76,8 @@ class UpdateCheckTest : public ::testing::Test, public testsupport::AppHarness {
 
   void setFlags(const QString& latest, const QString& url = "https://example.org/get") {
     Json rows = Json::array();
-    if (!latest.isNull()) rows.push_back({{"key", "mac_latest_version"}, {"value", latest.toStdString()}});
+    if (!latest.isNull())
+      rows.push_back({{"key", "mac_latest_version"}, {"value", latest.toStdString()}});
     if (!url.isNull()) rows.push_back({{"key", "mac_download_url"}, {"value", url.toStdString()}});
     fake->table("app_flags") = rows;
   }
@@ -100,7 +101,7 @@ class UpdateCheckTest : public ::testing::Test, public testsupport::AppHarness {
 TEST_F(UpdateCheckTest, AsksOnlyForANewerVersionNotYetAskedToday) {
   struct Case {
     const char* name;
-    QString latest;  // null: no row
+    QString latest;   // null: no row
     QString lastAsk;  // null: never asked
     bool asks;
   };
@@ -163,9 +164,9 @@ TEST_F(UpdateCheckTest, DayIsMarkedBeforeTheDialogShowsAndANewDayAsksAgain) {
 
 TEST_F(UpdateCheckTest, OneCheckAtATimeWhileReadingAndWhileTheDialogIsOpen) {
   setFlags("1.2.0");
-  fake->script("GET", "/rest/v1/app_flags",
-               {.body = Json::array({{{"key", "mac_latest_version"}, {"value", "1.2.0"}}}),
-                .delayMs = 200});
+  fake->script(
+      "GET", "/rest/v1/app_flags",
+      {.body = Json::array({{{"key", "mac_latest_version"}, {"value", "1.2.0"}}}), .delayMs = 200});
   auto first = check();
   EXPECT_TRUE(UpdateCheck::running());
   auto second = check();
@@ -215,9 +216,9 @@ TEST_F(UpdateCheckTest, FailuresClearTheGuardAndOnlyCheckFailuresAreLogged) {
 
 TEST_F(UpdateCheckTest, AContextGoneDuringTheReadShowsNothing) {
   setFlags("1.2.0");
-  fake->script("GET", "/rest/v1/app_flags",
-               {.body = Json::array({{{"key", "mac_latest_version"}, {"value", "1.2.0"}}}),
-                .delayMs = 150});
+  fake->script(
+      "GET", "/rest/v1/app_flags",
+      {.body = Json::array({{{"key", "mac_latest_version"}, {"value", "1.2.0"}}}), .delayMs = 150});
   auto end = check();
   window.reset();
   window = std::make_unique<QWidget>();

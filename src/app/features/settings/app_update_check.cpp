@@ -75,8 +75,8 @@ QWidget* dialogContent(const l10n::L& l, const QUrl& url, services::UrlLauncher*
                                     [box] { ui::dismissModal(box); });
   later->setObjectName(QStringLiteral("update-later"));
   // A failed launch leaves the dialog open.
-  auto* download = new widgets::Button(
-      l.updateDownload(), widgets::ButtonKind::filled, [box, url, launcher] {
+  auto* download =
+      new widgets::Button(l.updateDownload(), widgets::ButtonKind::filled, [box, url, launcher] {
         QPointer<QWidget> alive(box);
         bool opened = false;
         try {
@@ -132,8 +132,7 @@ QCoro::Task<void> UpdateCheck::check(QWidget* context, state::Container& contain
     const QUrl url = downloadUrl(flags.value(data::AppUpdate::kUrlKey));
     co_await dialog(self, container, url);
   } catch (...) {
-    services::debugLog(QStringLiteral("app update check: ") +
-                       errorText(std::current_exception()));
+    services::debugLog(QStringLiteral("app update check: ") + errorText(std::current_exception()));
   }
 }
 
