@@ -12,24 +12,14 @@
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/cz_tone_box.h"
 #include "app/widgets/text_scale.h"
-#include "platform/services/url_launcher.h"
+#include "fake_url_launcher.h"
 #include "widget_env.h"
 
 using namespace widgettest;
 
 namespace {
 
-struct Launcher final : services::UrlLauncher {
-  bool openUrl(const QUrl& url, services::LaunchMode mode) override {
-    opened << url.toString();
-    modes << mode;
-    if (fail) throw std::runtime_error("no handler");
-    return true;
-  }
-  QStringList opened;
-  QList<services::LaunchMode> modes;
-  bool fail = false;
-};
+using Launcher = testsupport::RecordingLauncher;
 
 QString pieces(const QList<QPolygonF>& list) {
   QStringList out;
@@ -80,7 +70,8 @@ TEST(CzStroke, CutsDashPieces) {
       {"around a corner", corner, {4, 1}, "0,0+4 3,2+2"},
       {"an odd pattern alternates", line(10), {1, 2, 3}, "0,0+1 3,0+3 7,0+2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(pieces(widgets::czDashPieces(c.path, c.pattern)), c.want) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(pieces(widgets::czDashPieces(c.path, c.pattern)), c.want) << c.name;
 }
 
 TEST(CzHead, Triangle) {
@@ -101,11 +92,16 @@ TEST_F(CausalPartsTest, OpensOnlyWebAndMailLinks) {
     bool opens;
   };
   const Case cases[] = {
-      {"https://example.org/a", true}, {"HTTP://example.org", true},
-      {"mailto:desk@example.org", true}, {"MailTo:desk@example.org", true},
-      {"tel:+821012345678", false},    {"ftp://example.org/x", false},
-      {"example.org/report", false},   {"", false},
-      {"http://", false},              {"javascript:alert(1)", false},
+      {"https://example.org/a", true},
+      {"HTTP://example.org", true},
+      {"mailto:desk@example.org", true},
+      {"MailTo:desk@example.org", true},
+      {"tel:+821012345678", false},
+      {"ftp://example.org/x", false},
+      {"example.org/report", false},
+      {"", false},
+      {"http://", false},
+      {"javascript:alert(1)", false},
   };
   for (const Case& c : cases) {
     launcher->opened.clear();
@@ -128,8 +124,8 @@ TEST_F(CausalPartsTest, MotionScaleAndStrength) {
   EXPECT_DOUBLE_EQ(widgets::czScale(), 1.3);
   widgets::setTextScaleFactor(1);
   const l10n::L& l = l10n::L::of();
-  const std::pair<int, QString> cases[] = {{3, l.czStrong()}, {2, l.czMedium()}, {1, l.czWeak()},
-                                           {0, l.czWeak()},   {5, l.czWeak()}};
+  const std::pair<int, QString> cases[] = {
+      {3, l.czStrong()}, {2, l.czMedium()}, {1, l.czWeak()}, {0, l.czWeak()}, {5, l.czWeak()}};
   for (const auto& [s, want] : cases) EXPECT_EQ(widgets::czStrengthLabel(l, s), want) << s;
   EXPECT_EQ(l.czStrong(), QString("Evidence: strong"));
 }
@@ -148,7 +144,7 @@ TEST_F(CausalPartsTest, PillTabs) {
   ASSERT_EQ(bar.count(), 3);
   EXPECT_TRUE(bar.pill(0)->hasDot());
   EXPECT_FALSE(bar.pill(2)->hasDot());
-  QTest::mouseClick(bar.pill(1), Qt::LeftButton);  // the selected one, again
+  QTest::mouseClick(bar.pill(1), Qt::LeftButton);                    // the selected one, again
   QTest::mouseClick(bar.pill(2), Qt::LeftButton, {}, QPoint(2, 2));  // its inner space
   EXPECT_EQ(taps, (QList<Sort>{Sort::fresh, Sort::old}));
   EXPECT_TRUE(bar.pill(1)->isSelected());  // the caller owns the selection
@@ -207,8 +203,10 @@ TEST_F(CausalPartsTest, ToneBox) {
 
 TEST_F(CausalPartsTest, LinkTextKeepsAMutedUnderline) {
   int taps = 0;
-  widgets::CzLinkText plain("See more", [&] { ++taps; }, 12.5);
-  widgets::CzLinkText red("See more", [&] { ++taps; }, 12.5, QColor(Qt::red), 700, 2);
+  widgets::CzLinkText plain(
+      "See more", [&] { ++taps; }, 12.5);
+  widgets::CzLinkText red(
+      "See more", [&] { ++taps; }, 12.5, QColor(Qt::red), 700, 2);
   for (widgets::CzLinkText* t : {&plain, &red}) {
     t->show();
     EXPECT_EQ(t->underlineColor(), ql.muted);
@@ -259,7 +257,8 @@ TEST_F(CausalPartsTest, IndicatorLine) {
 
 TEST_F(CausalPartsTest, GhostButton) {
   int presses = 0;
-  widgets::CzGhostButton b("Show all", [&] { ++presses; }, 44, false);
+  widgets::CzGhostButton b(
+      "Show all", [&] { ++presses; }, 44, false);
   b.show();
   EXPECT_GE(b.sizeHint().height(), 44);
   QTest::mouseClick(&b, Qt::LeftButton);

@@ -13,10 +13,10 @@
 #include "app/l10n/lookup.h"
 #include "app/widgets/styled_text.h"
 #include "app_harness.h"
+#include "fake_url_launcher.h"
 #include "platform/intl/local_zone.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/package_info.h"
-#include "platform/services/url_launcher.h"
 #include "platform/ui/modal.h"
 #include "spin.h"
 #include "task_run.h"
@@ -39,17 +39,7 @@ struct Package final : services::PackageInfo {
   QString buildNumber() const override { return "1"; }
 };
 
-struct Launcher final : services::UrlLauncher {
-  bool openUrl(const QUrl& url, services::LaunchMode mode) override {
-    opened << url.toString();
-    modes << mode;
-    if (fail) throw std::runtime_error("no handler");
-    return true;
-  }
-  QStringList opened;
-  QList<services::LaunchMode> modes;
-  bool fail = false;
-};
+using Launcher = testsupport::RecordingLauncher;
 
 class UpdateCheckTest : public ::testing::Test, public testsupport::AppHarness {
  protected:

@@ -1,18 +1,9 @@
 #pragma once
 // The text of a caught error, for the debug log.
-#include <QString>
-#include <exception>
+#include "platform/services/error_text.h"
 
 namespace desktop {
 
-inline QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
+using services::errorText;
 
 }  // namespace desktop

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <exception>
 #include <stdexcept>
 
 #include "app/core/theme.h"
@@ -17,6 +16,7 @@
 #include "build_settings.h"
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/error_text.h"
 #include "platform/services/registry.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/modal.h"
@@ -30,16 +30,6 @@ bool inFlight = false;
 struct GuardRelease {
   ~GuardRelease() { inFlight = false; }
 };
-
-QString errorText(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 widgets::StyledText* text(const QString& t, const ui::TextStyle& style) {
   auto* w = new widgets::StyledText;
@@ -132,7 +122,8 @@ QCoro::Task<void> UpdateCheck::check(QWidget* context, state::Container& contain
     const QUrl url = downloadUrl(flags.value(data::AppUpdate::kUrlKey));
     co_await dialog(self, container, url);
   } catch (...) {
-    services::debugLog(QStringLiteral("app update check: ") + errorText(std::current_exception()));
+    services::debugLog(QStringLiteral("app update check: ") +
+                       services::errorText(std::current_exception()));
   }
 }
 
