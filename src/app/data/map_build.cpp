@@ -112,8 +112,10 @@ struct Build {
   EdgeStore store;
   int backwards = 0;
 
-  void put(const QString& from, const QString& to, const CzLink& link,
-           std::optional<CzIndicator> fact, std::optional<QString> fromOn,
+  // Reads the link's texts only for an edge that is kept: most links of a long span end
+  // before it or lose to a stronger duplicate.
+  void put(const QString& from, const QString& to, const Json& link, int strength,
+           const std::optional<CzIndicator>& fact, std::optional<QString> fromOn,
            std::optional<QString> toOn) {
     if (from == to) return;
     if (fromOn && toOn && *fromOn > *toOn) {
@@ -121,21 +123,29 @@ struct Build {
       return;
     }
     if (toOn && *toOn < since) return;
-    const QString key = from + QLatin1Char('>') + to;
-    if (const MapEdge* old = store.find(key); old && old->strength >= link.strength) return;
+    QString key;
+    key.reserve(from.size() + 1 + to.size());
+    key += from;
+    key += QLatin1Char('>');
+    key += to;
+    if (const MapEdge* old = store.find(key); old && old->strength >= strength) return;
     MapEdge e;
-    e.key = key;
+    e.key = std::move(key);
     e.from = from;
     e.to = to;
-    e.label = link.label;
-    e.body = link.body;
-    e.strength = link.strength;
-    e.fact = std::move(fact);
-    for (size_t i = 0; i < link.evidence.size() && i < 2; ++i) {
-      CzEvidence ev = link.evidence[i];
-      if (!ev.quote.isEmpty()) ev.title = ev.quote;
-      ev.quote.clear();
-      e.evidence.push_back(std::move(ev));
+    e.label = czText(link, "label");
+    e.body = czText(link, "body");
+    e.strength = strength;
+    e.fact = fact;
+    if (const Json* list = czField(link, "evidence"); list && list->is_array()) {
+      for (const Json& item : *list) {
+        if (e.evidence.size() >= 2) break;
+        if (!item.is_object()) continue;
+        CzEvidence ev = CzEvidence::fromJson(item);
+        if (!ev.quote.isEmpty()) ev.title = ev.quote;
+        ev.quote.clear();
+        e.evidence.push_back(std::move(ev));
+      }
     }
     e.recent = toOn && *toOn >= yesterday;
     e.fromOn = std::move(fromOn);
@@ -143,6 +153,23 @@ struct Build {
     store.put(std::move(e));
   }
 };
+
+// What the builder reads of a link before it knows the edge is kept.
+bool linkHasKey(const Json& link) {
+  if (!link.is_object()) return false;
+  const Json* k = czField(link, "key");
+  // czText prints any non-string value, never as an empty text.
+  return k && !k->is_null() && (!k->is_string() || !k->get_ref<const std::string&>().empty());
+}
+QString linkedId(const Json& link) {
+  const Json* k = czField(link, "linked");
+  return k && k->is_object() ? czText(*k, "id") : QString();
+}
+std::optional<QString> anchorOf(const Json& link) {
+  const Json* a = czField(link, "anchor_on");
+  if (!a || !a->is_string() || a->get_ref<const std::string&>().empty()) return std::nullopt;
+  return cutDate(a);
+}
 
 MapNode indicatorNode(const QString& id, const QString& name) {
   MapNode n;
@@ -155,6 +182,15 @@ MapNode indicatorNode(const QString& id, const QString& name) {
   return n;
 }
 
+// The tone of a title in a category, each word list matched at most once.
+template <class PolicyMatch>
+Tone toneFrom(CzFilter field, bool market, PolicyMatch policy) {
+  if (field == CzFilter::economy && !market && policy())
+    return {QStringLiteral("politics"), true, false};
+  if (field != CzFilter::economy && market) return {QStringLiteral("economy"), false, true};
+  return {filterName(field), false, false};
+}
+
 MapNode eventNode(const QString& id, const Json& e, const QString& twoDaysAgo) {
   MapNode n;
   n.id = id;
@@ -162,8 +198,14 @@ MapNode eventNode(const QString& id, const Json& e, const QString& twoDaysAgo) {
   const QString category = czText(e, "category");
   n.category = category;
   const CategoryRow row = categoryRow(category);
-  if (marketWords().match(n.title).hasMatch()) n.side = CzSide::effect;
-  else if (policyWords().match(n.title).hasMatch()) n.side = CzSide::cause;
+  const bool market = marketWords().match(n.title).hasMatch();
+  std::optional<bool> policyMatch;
+  const auto policy = [&] {
+    if (!policyMatch) policyMatch = policyWords().match(n.title).hasMatch();
+    return *policyMatch;
+  };
+  if (market) n.side = CzSide::effect;
+  else if (policy()) n.side = CzSide::cause;
   else n.side = row.side;
   n.field = row.field;
   n.heat = czInt(czField(e, "heat"));
@@ -173,14 +215,18 @@ MapNode eventNode(const QString& id, const Json& e, const QString& twoDaysAgo) {
     const QString text = QString::fromStdString(s->get_ref<const std::string&>());
     if (!text.trimmed().isEmpty()) n.currentStatus = text;
   }
+  // One parse for both texts; a year beyond four digits takes the slow way.
   const Json* updated = czField(e, "last_update_at");
-  n.lastDay = kstDay(updated);
   n.lastOn = kstDateText(updated);
+  if (n.lastOn && n.lastOn->size() == 10 && n.lastOn->at(4) == QLatin1Char('-'))
+    n.lastDay = n.lastOn->mid(5, 2) + QLatin1Char('.') + n.lastOn->mid(8, 2);
+  else if (n.lastOn)
+    n.lastDay = kstDay(updated);
   n.heatD = czInt(czField(e, "heat_d"));
   n.heatW = czInt(czField(e, "heat_w"));
   n.firstOn = cutDate(czField(e, "first_on"));
   n.fresh = n.firstOn.value_or(QString()) >= twoDaysAgo;
-  const Tone t = toneOf(n.title, category);
+  const Tone t = toneFrom(row.field, market, policy);
   n.tone = t.tone;
   n.policyTone = t.policy;
   n.marketTone = t.market;
@@ -190,12 +236,8 @@ MapNode eventNode(const QString& id, const Json& e, const QString& twoDaysAgo) {
 }  // namespace
 
 Tone toneOf(const QString& title, const QString& category) {
-  const CzFilter f = categoryRow(category).field;
-  const bool market = marketWords().match(title).hasMatch();
-  if (f == CzFilter::economy && !market && policyWords().match(title).hasMatch())
-    return {QStringLiteral("politics"), true, false};
-  if (f != CzFilter::economy && market) return {QStringLiteral("economy"), false, true};
-  return {filterName(f), false, false};
+  return toneFrom(categoryRow(category).field, marketWords().match(title).hasMatch(),
+                  [&] { return policyWords().match(title).hasMatch(); });
 }
 
 void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {
@@ -253,6 +295,7 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
 
   QHash<QString, const Json*> events;
   if (const Json* list = czField(answer, "events"); list && list->is_array()) {
+    events.reserve(qsizetype(list->size()));
     for (const Json& e : *list) {
       if (!e.is_object()) continue;
       const QString id = czText(e, "id");
@@ -280,25 +323,34 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
       const auto stored = events.constFind(e);
       if (stored == events.cend()) continue;
       const std::optional<QString> firstE = cutDate(czField(**stored, "first_on"));
-      for (const CzLink& l : czLinks(czField(a, "causes"))) {
-        const std::optional<QString> on = cutDate(l.on);
-        if (!l.linked || !events.contains(l.linked->id)) continue;
-        std::optional<QString> anchor = l.anchorOn ? cutDate(*l.anchorOn) : std::nullopt;
-        b.put(l.linked->id, e, l, std::nullopt, on, anchor ? anchor : on);
+      if (const Json* causes = czField(a, "causes"); causes && causes->is_array()) {
+        for (const Json& l : *causes) {
+          if (!linkHasKey(l)) continue;
+          const QString from = linkedId(l);
+          if (from.isEmpty() || !events.contains(from)) continue;
+          const std::optional<QString> on = cutDate(czText(l, "on"));
+          std::optional<QString> anchor = anchorOf(l);
+          b.put(from, e, l, czStrengthOf(czField(l, "strength")), std::nullopt, on,
+                anchor ? anchor : on);
+        }
       }
-      for (const CzLink& l : czLinks(czField(a, "effects"))) {
-        const std::optional<QString> on = cutDate(l.on);
-        std::optional<QString> start;
-        if (on) start = firstE && *firstE < *on ? firstE : on;
-        if (l.linked && events.contains(l.linked->id)) {
-          b.put(e, l.linked->id, l, std::nullopt, start, on);
-        } else if (l.indicator) {
-          const QString id = QStringLiteral("ind:") + l.indicator->code;
-          if (!indicatorNames.contains(id)) {
-            indicatorNames.insert(id, l.indicator->name);
-            ++indicatorCount;
+      if (const Json* effects = czField(a, "effects"); effects && effects->is_array()) {
+        for (const Json& l : *effects) {
+          if (!linkHasKey(l)) continue;
+          const std::optional<QString> on = cutDate(czText(l, "on"));
+          std::optional<QString> start;
+          if (on) start = firstE && *firstE < *on ? firstE : on;
+          const int strength = czStrengthOf(czField(l, "strength"));
+          if (const QString to = linkedId(l); !to.isEmpty() && events.contains(to)) {
+            b.put(e, to, l, strength, std::nullopt, start, on);
+          } else if (auto ind = CzIndicator::fromJson(czField(l, "indicator"))) {
+            const QString id = QStringLiteral("ind:") + ind->code;
+            if (!indicatorNames.contains(id)) {
+              indicatorNames.insert(id, ind->name);
+              ++indicatorCount;
+            }
+            b.put(e, id, l, strength, ind, start, on);
           }
-          b.put(e, id, l, l.indicator, start, on);
         }
       }
     }
@@ -329,6 +381,9 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
     }
     ++degree[size_t(*it)];
   };
+  order.reserve(qsizetype(events.size()) + 8);
+  ids.reserve(size_t(events.size()) + 8);
+  degree.reserve(size_t(events.size()) + 8);
   for (const MapEdge& e : g->edges) {
     count(e.from);
     count(e.to);
