@@ -101,6 +101,14 @@ class Container {
     invalidate(p);
     return future(std::move(p));
   }
+  // Refreshes every provider at once and waits for them all (pull to refresh of a page of
+  // blocks). A failure is not thrown here: it shows in its provider's value.
+  template <class... P>
+  QCoro::Task<void> refreshEach(P... providers) {
+    std::vector<QCoro::Task<void>> waits;
+    (waits.push_back(detail::ignoreFailure(refresh(std::move(providers)))), ...);
+    for (QCoro::Task<void>& wait : waits) co_await std::move(wait);
+  }
 
   // The notifier of a notifier provider (built first when needed).
   template <class N>

@@ -250,6 +250,15 @@ class AsyncElement final : public ValueElement<AsyncValue<T>> {
 };
 
 // Waits until the element holds data (returned) or an error (thrown) that no load replaces.
+// Awaits a task for its end only; its failure is someone else's to show.
+template <class T>
+QCoro::Task<void> ignoreFailure(QCoro::Task<T> task) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+  }
+}
+
 template <class T>
 QCoro::Task<T> awaitData(std::shared_ptr<ValueElement<AsyncValue<T>>> element,
                          Subscription keepAlive) {

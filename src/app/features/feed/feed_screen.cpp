@@ -165,37 +165,10 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
 }
 
 QCoro::Task<void> FeedScreen::refresh() {
-  state::Container& c = container();
-  auto live = c.refresh(data::homeLiveProvider);
-  auto concluded = c.refresh(data::concludedProvider);
-  auto today = c.refresh(data::onThisDayProvider);
-  auto categories = c.refresh(data::homeCategoriesProvider);
-  auto classics = c.refresh(data::classicsProvider);
-  auto stats = c.refresh(data::siteStatsProvider);
-  try {
-    co_await std::move(live);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(concluded);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(today);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(categories);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(classics);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(stats);
-  } catch (...) {
-  }
+  auto all = container().refreshEach(data::homeLiveProvider, data::concludedProvider,
+                                     data::onThisDayProvider, data::homeCategoriesProvider,
+                                     data::classicsProvider, data::siteStatsProvider);
+  co_await std::move(all);
 }
 
 void FeedScreen::rebuild() {

@@ -9,11 +9,11 @@
 
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
+#include "app/data/local_time.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/browse_controls/country_confirm.h"
-#include "app/data/local_time.h"
 #include "app/features/browse_controls/nav.h"
 #include "app/features/home/home_lead.h"
 #include "app/features/ranking/rank_list.h"
@@ -216,27 +216,9 @@ void HomeScreen::go() {
 }
 
 QCoro::Task<void> HomeScreen::refresh() {
-  state::Container& c = container();
-  auto ranking = c.refresh(data::homeRankingProvider);
-  auto live = c.refresh(data::homeLiveProvider);
-  auto concluded = c.refresh(data::concludedProvider);
-  auto stats = c.refresh(data::siteStatsProvider);
-  try {
-    co_await std::move(ranking);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(live);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(concluded);
-  } catch (...) {
-  }
-  try {
-    co_await std::move(stats);
-  } catch (...) {
-  }
+  auto all = container().refreshEach(data::homeRankingProvider, data::homeLiveProvider,
+                                     data::concludedProvider, data::siteStatsProvider);
+  co_await std::move(all);
 }
 
 int HomeScreen::windowWidth() const { return window() ? window()->width() : width(); }
