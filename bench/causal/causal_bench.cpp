@@ -1,6 +1,7 @@
 // The map builds on generated causal_map answers. Goals (not checked here): the uncut build
-// of 40k links within 50 ms, and every build close to linear (40k at most about ten times
-// 5k). Run: build/bin/causal_bench [--benchmark_filter=...]
+// of 40k links within 50 ms (read from the parsed Document, as the app does), and every
+// build close to linear (40k at most about ten times 5k).
+// Run: build/bin/causal_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <QDate>
@@ -24,11 +25,19 @@ const data::Json& answerOf(int links, int days) {
   return a;
 }
 
-const std::string& textOf(int links) {
-  static std::map<int, std::string> cache;
-  auto& t = cache[links];
-  if (t.empty()) t = answerOf(links, 400).dump();
+const std::string& textOf(int links, int days = 400) {
+  static std::map<std::pair<int, int>, std::string> cache;
+  auto& t = cache[{links, days}];
+  if (t.empty()) t = answerOf(links, days).dump();
   return t;
+}
+
+// The answer as the app reads it: parsed text, no tree.
+const json::Document& documentOf(int links, int days) {
+  static std::map<std::pair<int, int>, std::unique_ptr<json::Document>> cache;
+  auto& d = cache[{links, days}];
+  if (!d) d = std::make_unique<json::Document>(json::Document::parse(textOf(links, days)));
+  return *d;
 }
 
 void Decode(benchmark::State& state) {
@@ -37,6 +46,25 @@ void Decode(benchmark::State& state) {
   state.counters["bytes"] = double(text.size());
 }
 
+void DecodeDocument(benchmark::State& state) {
+  const std::string& text = textOf(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(json::Document::parse(text));
+  state.counters["bytes"] = double(text.size());
+}
+
+// The builds the app runs: straight from the parsed Document.
+void BuildUncutDocument(benchmark::State& state) {
+  const json::Node a = documentOf(int(state.range(0)), 400).root();
+  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, false, 400, kNow));
+  state.counters["edges"] = double(data::buildGraph(a, false, 400, kNow)->edges.size());
+}
+
+void BuildCutDocument(benchmark::State& state) {
+  const json::Node a = documentOf(int(state.range(0)), 30).root();
+  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, true, 30, kNow));
+}
+
+// The same builds over the ordered_json tree.
 void BuildUncut(benchmark::State& state) {
   const data::Json& a = answerOf(int(state.range(0)), 400);
   for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, false, 400, kNow));
@@ -69,6 +97,9 @@ void Around(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Decode)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeDocument)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildUncutDocument)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildCutDocument)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildUncut)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildCut)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Flows)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 
 #include "causal_answers.h"
 #include "map_fixture.h"
+#include "platform/json/json.h"
 
 using namespace maptest;
 using data::CzSide;
@@ -83,7 +84,94 @@ Json randomJson(std::mt19937& rng, int depth) {
   return o;
 }
 
+// Every field of a graph as text, so two builds can be compared whole.
+QString describe(const data::MapGraph& g) {
+  QString out;
+  const auto opt = [](const std::optional<QString>& t) { return t ? "'" + *t + "'" : QString("-"); };
+  const auto nodeText = [&](const data::MapNode& n) {
+    return QStringList{n.id, n.title, toString(n.side),
+                       n.baseSide ? toString(*n.baseSide) : QString("-"), toString(n.field),
+                       QString::number(n.heat), QString::number(n.indicator), opt(n.status),
+                       opt(n.currentStatus), opt(n.category), opt(n.lastDay),
+                       QString::number(n.heatD), QString::number(n.heatW), opt(n.lastOn),
+                       opt(n.firstOn), QString::number(n.fresh), n.tone,
+                       QString::number(n.policyTone), QString::number(n.marketTone)}
+        .join('|');
+  };
+  out += QStringLiteral("days %1 since %2 backwards %3\n").arg(g.days).arg(g.since).arg(g.backwards);
+  for (const auto& n : g.nodes) out += "node " + nodeText(n) + "\n";
+  for (const auto& n : g.hidden) out += "hidden " + nodeText(n) + "\n";
+  for (const auto& e : g.edges) {
+    QStringList f{e.key, e.from, e.to, e.label, e.body, QString::number(e.strength),
+                  opt(e.fromOn), opt(e.toOn), QString::number(e.recent)};
+    if (e.fact) {
+      const auto& i = *e.fact;
+      f << i.code << i.name << i.unit << i.fromT << i.toT << i.href << i.source
+        << QString::number(i.fromV) << QString::number(i.toV) << QString::number(i.diff);
+    }
+    for (const auto& ev : e.evidence) f << ev.url << ev.title << ev.publisher << ev.on << ev.quote;
+    out += "edge " + f.join('|') + "\n";
+  }
+  for (const auto& c : g.flows) out += "flow " + c.join('>') + "\n";
+  return out;
+}
+
+// Builds an answer from its tree and from its parsed text; both must give the same graph.
+void expectSameFromDocument(const Json& a, bool cut, const std::string& what) {
+  const json::Document doc = json::Document::parse(a.dump());
+  const QString fromTree = describe(*data::buildGraph(a, cut, 7, now()));
+  const QString fromDocument = describe(*data::buildGraph(doc.root(), cut, 7, now()));
+  ASSERT_EQ(fromTree, fromDocument) << what << (cut ? " cut" : " uncut");
+}
+
 }  // namespace
+
+TEST(MapRandom, DocumentAndTreeGiveTheSameGraph) {
+  // Generated answers of every size class, both builds.
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const Json a = fakebackend::generateCausalMap(
+        {.links = 40 + int(seed) * 60, .days = int(seed % 3 == 0 ? 7 : 400), .seed = seed,
+         .today = QDate(2024, 3, 7)});
+    for (const bool cut : {true, false})
+      expectSameFromDocument(a, cut, "generated " + std::to_string(seed));
+  }
+  // Ids and texts the byte-keyed tables must read as the texts they print as: numbers as
+  // ids, ids holding '>' whose keys meet, an event named like an indicator, dates that are
+  // not ASCII or too short, evidence, and an indicator of every shape.
+  const Json ind = {{"code", "x"}, {"name", "지표"}, {"unit", "%"},
+                    {"from", {{"t", "a"}, {"v", "3.5"}}}, {"to", 7}, {"diff", -1.25}};
+  const Json ev = Json::array({{{"url", "u"}, {"quote", "q"}}, 3, {{"title", 7.5}}, {{"on", "d"}}});
+  const std::vector<Json> cases = {
+      answer({event("a>b", "규제 법안"), event("c", "x"), event("a", "환율"), event("b>c", "y")},
+             {analysis("a>b", {czLink("c"), czLink("a")}, {czLink("c", "강")}),
+              analysis("a", {czLink("b>c", "강")}, {czLink("a>b")}),
+              analysis("c", {czLink("a>b", "강")})}),
+      answer({{{"id", 7}, {"title", "seven"}}, {{"id", 7.5}, {"first_on", "2024-03-01"}},
+              event("8", "eight", "economy"), event("ind:x", "이름이 같은 사건")},
+             {analysis("7", {czLink("8", "강", "2024-03-05", {{"linked", {{"id", 7.5}}}})},
+                       {czLink("8", "중", "2024-03-06", {{"evidence", ev}}),
+                        {{"key", 1}, {"on", 20240306}, {"indicator", ind}},
+                        {{"key", "k"}, {"on", "2024-03-06"}, {"indicator", ind}, {"strength", "강"}}}),
+              analysis("ind:x", {}, {{{"key", "i"}, {"on", "2024-03-06"}, {"indicator", ind}}}),
+              analysis("8", {czLink("7", "강", "２０２４-03-06")}, {czLink("7", "중", "2024-3-6")})}),
+  };
+  for (size_t i = 0; i < cases.size(); ++i)
+    for (const bool cut : {true, false}) expectSameFromDocument(cases[i], cut, "case " + std::to_string(i));
+  // Hostile answers.
+  std::mt19937 rng(11);
+  for (int round = 0; round < 1500; ++round) {
+    Json j = randomJson(rng, 5);
+    if (round % 2 == 0) {
+      j = Json::object({{"days", randomJson(rng, 1)},
+                        {"events", Json::array({{{"id", "e1"}, {"title", randomJson(rng, 1)},
+                                                 {"first_on", randomJson(rng, 0)}},
+                                                {{"id", "e2"}, {"category", "economy"}},
+                                                {{"id", "ind:x"}}})},
+                        {"analyses", randomJson(rng, 4)}});
+    }
+    expectSameFromDocument(j, round % 3 == 0, "round " + std::to_string(round));
+  }
+}
 
 TEST(MapRandom, IndexedSpreadAgreesWithThePlainRule) {
   std::mt19937 rng(20240307);

@@ -6,84 +6,29 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/data/causal_read.h"
 #include "app/data/clock.h"
 #include "app/data/local_time.h"
 
 namespace data {
 
 const Json* czField(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
+  return czread::field(object, key);
 }
 
-QString czText(const Json* v) {
-  if (!v || v->is_null()) return QString();
-  if (v->is_string()) return QString::fromStdString(v->get_ref<const std::string&>());
-  // An integer prints as one ("7"); a float as the shortest text that reads back ("3.5").
-  return QString::fromStdString(v->dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+QString czText(const Json* v) { return czread::text(v); }
 
 QString czText(const Json& value, std::string_view key) { return czText(czField(value, key)); }
 
-double czNumber(const Json* v) {
-  if (!v) return 0;
-  if (v->is_number()) return v->get<double>();
-  if (v->is_string()) {
-    bool ok = false;
-    const double d =
-        QString::fromStdString(v->get_ref<const std::string&>()).trimmed().toDouble(&ok);
-    return ok ? d : 0;
-  }
-  return 0;
-}
+double czNumber(const Json* v) { return czread::number(v); }
 
-int czInt(const Json* v) {
-  constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-  if (!v || !v->is_number()) return 0;
-  if (v->is_number_unsigned()) return int(std::min<std::uint64_t>(v->get<std::uint64_t>(), hi));
-  if (v->is_number_integer()) return int(std::clamp<std::int64_t>(v->get<std::int64_t>(), lo, hi));
-  const double d = v->get<double>();
-  if (std::isnan(d)) return 0;
-  if (d >= double(hi)) return hi;
-  if (d <= double(lo)) return lo;
-  return int(d);  // truncates toward zero
-}
+int czInt(const Json* v) { return czread::integer(v); }
 
-CzEvidence CzEvidence::fromJson(const Json& j) {
-  return {czText(j, "url"), czText(j, "title"), czText(j, "publisher"), czText(j, "on"),
-          czText(j, "quote")};
-}
+CzEvidence CzEvidence::fromJson(const Json& j) { return czread::evidence(j); }
 
-std::optional<CzIndicator> CzIndicator::fromJson(const Json* j) {
-  if (!j || !j->is_object()) return std::nullopt;
-  CzIndicator i;
-  i.code = czText(*j, "code");
-  i.name = czText(*j, "name");
-  if (i.code.isEmpty() || i.name.isEmpty()) return std::nullopt;
-  static const Json empty = Json::object();
-  const Json* from = czField(*j, "from");
-  const Json* to = czField(*j, "to");
-  if (!from || !from->is_object()) from = &empty;
-  if (!to || !to->is_object()) to = &empty;
-  i.unit = czText(*j, "unit");
-  i.fromT = czText(*from, "t");
-  i.toT = czText(*to, "t");
-  i.href = czText(*j, "href");
-  i.source = czText(*j, "source");
-  i.fromV = czNumber(czField(*from, "v"));
-  i.toV = czNumber(czField(*to, "v"));
-  i.diff = czNumber(czField(*j, "diff"));
-  return i;
-}
+std::optional<CzIndicator> CzIndicator::fromJson(const Json* j) { return czread::indicator(j); }
 
-int czStrengthOf(const Json* v) {
-  if (!v || !v->is_string()) return 1;
-  const std::string& s = v->get_ref<const std::string&>();
-  if (s == "강") return 3;
-  if (s == "중") return 2;
-  return 1;
-}
+int czStrengthOf(const Json* v) { return czread::strength(v); }
 
 CzLink CzLink::fromJson(const Json& j) {
   CzLink l;
@@ -217,23 +162,14 @@ std::optional<Instant> parseCausalTime(QStringView text) {
   return Instant::fromMicros(local.toMSecsSinceEpoch() * 1000 + subMilli);
 }
 
-namespace {
-std::optional<QDate> kstDayOf(const Json* v) {
-  if (!v || !v->is_string()) return std::nullopt;
-  const auto t = parseCausalTime(QString::fromStdString(v->get_ref<const std::string&>()));
-  if (!t) return std::nullopt;
-  return kstDate(*t);
-}
-}  // namespace
-
 std::optional<QString> kstDay(const Json* v) {
-  const auto d = kstDayOf(v);
+  const auto d = czread::kstDayOf(v);
   if (!d) return std::nullopt;
   return d->toString(QStringLiteral("MM.dd"));
 }
 
 std::optional<QString> kstDateText(const Json* v) {
-  const auto d = kstDayOf(v);
+  const auto d = czread::kstDayOf(v);
   if (!d) return std::nullopt;
   return d->toString(QStringLiteral("yyyy-MM-dd"));
 }

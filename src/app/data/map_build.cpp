@@ -3,8 +3,11 @@
 // fourteen main events around the strongest chains.
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <nlohmann/json.hpp>
 
+#include "app/data/causal_read.h"
 #include "app/data/clock.h"
 #include "app/data/map_graph.h"
 
@@ -43,131 +46,219 @@ CategoryRow categoryRow(const QString& c) {
   return {CzSide::mid, CzFilter::society};  // society, it_science and everything else
 }
 
-// A text of at least ten characters cut to its first ten; anything else none.
-std::optional<QString> cutDate(const QString& text) {
+using json::Node;
+using czread::rawText;
+
+// What the builder keeps of a value while it reads: a pointer into the tree, or the Node.
+inline const Json* handleOf(const Json& v) { return &v; }
+inline Node handleOf(const Node& v) { return v; }
+inline const Json& deref(const Json* v) { return *v; }
+inline const Node& deref(const Node& v) { return v; }
+
+// A date as the edges keep it: the first ten UTF-16 units of a text (a shorter text has
+// none). Held inline, compared in code-unit order like the QString it becomes.
+struct Day {
+  std::array<char16_t, 10> units{};
+  QStringView view() const { return QStringView(units.data(), qsizetype(units.size())); }
+};
+
+std::optional<Day> cutDate(std::string_view utf8) {
+  Day d;
+  if (utf8.size() >= 10 &&
+      std::all_of(utf8.begin(), utf8.begin() + 10, [](char c) { return uchar(c) < 0x80; })) {
+    std::copy(utf8.begin(), utf8.begin() + 10, d.units.begin());
+    return d;
+  }
+  const QString text = json::toQString(utf8);
   if (text.size() < 10) return std::nullopt;
-  return text.left(10);
+  std::copy(text.utf16(), text.utf16() + 10, d.units.begin());
+  return d;
 }
-std::optional<QString> cutDate(const Json* v) {
+template <class Found>
+std::optional<Day> cutDate(const Found& v) {  // text only
   if (!v || !v->is_string()) return std::nullopt;
-  return cutDate(QString::fromStdString(v->get_ref<const std::string&>()));
+  return cutDate(czread::stringOf(*v));
+}
+std::optional<QString> textOf(const std::optional<Day>& d) {
+  if (!d) return std::nullopt;
+  return d->view().toString();
 }
 
-// Edges keyed "a>b" in insertion order; a replaced edge keeps its place.
-class EdgeStore {
+// The few hundred days of an answer as shared texts, one allocation each.
+class DayTexts {
  public:
-  // Growing a vector of edges moves every edge; one allocation up front avoids that.
-  void reserve(size_t n) {
-    edges_.reserve(n);
-    alive_.reserve(n);
-    index_.reserve(qsizetype(n));
-  }
-  const MapEdge* find(const QString& key) const {
-    const auto it = index_.constFind(key);
-    return it == index_.cend() || !alive_[size_t(*it)] ? nullptr : &edges_[size_t(*it)];
-  }
-  void put(MapEdge e) {
-    const auto it = index_.constFind(e.key);
-    if (it != index_.cend() && alive_[size_t(*it)]) {
-      edges_[size_t(*it)] = std::move(e);
-      return;
+  std::optional<QString> of(const std::optional<Day>& d) {
+    if (!d) return std::nullopt;
+    auto it = texts_.constFind(d->view());
+    if (it == texts_.cend()) {
+      // The key views the stored text, which shares its buffer with `t`.
+      const QString t = d->view().toString();
+      it = texts_.insert(QStringView(t), t);
     }
-    // A key removed earlier comes back at the end, as a map's new key does.
-    index_.insert(e.key, int(edges_.size()));
-    edges_.push_back(std::move(e));
-    alive_.push_back(1);
-  }
-  void remove(const QString& key) {
-    const auto it = index_.constFind(key);
-    if (it != index_.cend()) alive_[size_t(*it)] = 0;
-  }
-  // The edges still stored, in order, compacted in place.
-  std::vector<MapEdge> take() {
-    size_t kept = 0;
-    for (size_t i = 0; i < edges_.size(); ++i) {
-      if (!alive_[i]) continue;
-      if (kept != i) edges_[kept] = std::move(edges_[i]);
-      ++kept;
-    }
-    edges_.erase(edges_.begin() + qsizetype(kept), edges_.end());
-    index_.clear();
-    alive_.clear();
-    return std::move(edges_);
-  }
-  std::vector<const MapEdge*> alive() const {
-    std::vector<const MapEdge*> out;
-    for (size_t i = 0; i < edges_.size(); ++i)
-      if (alive_[i]) out.push_back(&edges_[i]);
-    return out;
+    return *it;
   }
 
  private:
-  std::vector<MapEdge> edges_;
-  std::vector<char> alive_;
-  QHash<QString, int> index_;
+  QHash<QStringView, QString> texts_;
 };
 
+// Every id the answer names (events, and indicators as "ind:<code>"), each given an index
+// once; texts are made only for ids that end up in the graph.
+class Ids {
+ public:
+  explicit Ids(size_t expected) {
+    index_.reserve(qsizetype(expected));
+    bytes_.reserve(expected);
+  }
+  int find(std::string_view id) const { return index_.value(QByteArrayView(id), -1); }
+  // `stable` ids live as long as the build (they point into the answer); others are copied.
+  int intern(std::string_view id, bool stable) {
+    if (const int i = find(id); i >= 0) return i;
+    if (!stable) id = owned_.emplace_back(id);
+    const int i = int(bytes_.size());
+    index_.insert(QByteArrayView(id), i);
+    bytes_.push_back(id);
+    texts_.emplace_back();
+    arrow_.push_back(id.find('>') != std::string_view::npos);
+    return i;
+  }
+  size_t size() const { return bytes_.size(); }
+  bool hasArrow(int i) const { return arrow_[size_t(i)]; }
+  const QString& text(int i) {
+    std::optional<QString>& t = texts_[size_t(i)];
+    if (!t) t = json::toQString(bytes_[size_t(i)]);
+    return *t;
+  }
+
+ private:
+  QHash<QByteArrayView, int> index_;
+  std::vector<std::string_view> bytes_;
+  std::vector<std::optional<QString>> texts_;
+  std::vector<char> arrow_;
+  std::deque<std::string> owned_;
+};
+
+// Edges in insertion order, keyed by their "a>b" text; a replaced edge keeps its place. A
+// slot keeps the link itself: its texts are read only for the edges that survive.
+template <class Handle>
+class EdgeStore {
+ public:
+  struct Slot {
+    int from = 0, to = 0;
+    Handle link{};
+    int strength = 1;
+    bool indicator = false;
+    bool alive = true;
+    std::optional<Day> fromOn, toOn;
+  };
+
+  explicit EdgeStore(Ids& ids) : ids_(ids) {}
+  void reserve(size_t n) {
+    slots_.reserve(n);
+    index_.reserve(qsizetype(n));
+  }
+  // Ids without a '>' make one key per pair; an id with one could make the key text of
+  // another pair, so those pairs go by their text.
+  quint64 keyOf(int a, int b) {
+    if (!ids_.hasArrow(a) && !ids_.hasArrow(b)) return (quint64(quint32(a)) << 32) | quint32(b);
+    const QString text = ids_.text(a) + QLatin1Char('>') + ids_.text(b);
+    auto it = byText_.constFind(text);
+    if (it == byText_.cend()) it = byText_.insert(text, int(byText_.size()));
+    return (quint64(1) << 63) | quint64(*it);
+  }
+  Slot* find(quint64 key) {
+    const auto it = index_.constFind(key);
+    return it == index_.cend() || !slots_[size_t(*it)].alive ? nullptr : &slots_[size_t(*it)];
+  }
+  void put(quint64 key, Slot s) {
+    if (Slot* old = find(key)) {
+      *old = s;
+      return;
+    }
+    // A key removed earlier comes back at the end, as a map's new key does.
+    index_[key] = int(slots_.size());
+    slots_.push_back(s);
+  }
+  std::vector<Slot>& stored() { return slots_; }
+
+ private:
+  Ids& ids_;
+  std::vector<Slot> slots_;
+  QHash<quint64, int> index_;
+  QHash<QString, int> byText_;
+};
+
+template <class Handle>
 struct Build {
   QString since, yesterday;
-  EdgeStore store;
+  Ids ids;
+  EdgeStore<Handle> store{ids};
   int backwards = 0;
 
-  // Reads the link's texts only for an edge that is kept: most links of a long span end
-  // before it or lose to a stronger duplicate.
-  void put(const QString& from, const QString& to, const Json& link, int strength,
-           const std::optional<CzIndicator>& fact, std::optional<QString> fromOn,
-           std::optional<QString> toOn) {
+  explicit Build(size_t expectedIds) : ids(expectedIds) {}
+
+  void put(int from, int to, Handle link, int strength, bool indicator,
+           std::optional<Day> fromOn, std::optional<Day> toOn) {
     if (from == to) return;
-    if (fromOn && toOn && *fromOn > *toOn) {
+    if (fromOn && toOn && fromOn->view() > toOn->view()) {
       ++backwards;
       return;
     }
-    if (toOn && *toOn < since) return;
-    QString key;
-    key.reserve(from.size() + 1 + to.size());
-    key += from;
-    key += QLatin1Char('>');
-    key += to;
-    if (const MapEdge* old = store.find(key); old && old->strength >= strength) return;
-    MapEdge e;
-    e.key = std::move(key);
+    if (toOn && toOn->view() < QStringView(since)) return;
+    const quint64 key = store.keyOf(from, to);
+    if (const auto* old = store.find(key); old && old->strength >= strength) return;
+    store.put(key, {from, to, link, strength, indicator, true, fromOn, toOn});
+  }
+
+  DayTexts days;
+
+  void fill(MapEdge& e, const typename EdgeStore<Handle>::Slot& s) {
+    const auto& link = deref(s.link);
+    const QString& from = ids.text(s.from);
+    const QString& to = ids.text(s.to);
+    e.key.reserve(from.size() + 1 + to.size());
+    e.key += from;
+    e.key += QLatin1Char('>');
+    e.key += to;
     e.from = from;
     e.to = to;
-    e.label = czText(link, "label");
-    e.body = czText(link, "body");
-    e.strength = strength;
-    e.fact = fact;
-    if (const Json* list = czField(link, "evidence"); list && list->is_array()) {
-      for (const Json& item : *list) {
+    e.label = czread::text(link, "label");
+    e.body = czread::text(link, "body");
+    e.strength = s.strength;
+    if (s.indicator) e.fact = czread::indicator(czread::field(link, "indicator"));
+    if (auto list = czread::field(link, "evidence"); list && list->is_array()) {
+      for (auto&& item : *list) {
         if (e.evidence.size() >= 2) break;
         if (!item.is_object()) continue;
-        CzEvidence ev = CzEvidence::fromJson(item);
+        CzEvidence ev = czread::evidence(item);
         if (!ev.quote.isEmpty()) ev.title = ev.quote;
         ev.quote.clear();
         e.evidence.push_back(std::move(ev));
       }
     }
-    e.recent = toOn && *toOn >= yesterday;
-    e.fromOn = std::move(fromOn);
-    e.toOn = std::move(toOn);
-    store.put(std::move(e));
+    e.recent = s.toOn && s.toOn->view() >= QStringView(yesterday);
+    e.fromOn = days.of(s.fromOn);
+    e.toOn = days.of(s.toOn);
   }
 };
 
 // What the builder reads of a link before it knows the edge is kept.
-bool linkHasKey(const Json& link) {
+template <class Value>
+bool linkHasKey(const Value& link) {
   if (!link.is_object()) return false;
-  const Json* k = czField(link, "key");
+  const auto k = czread::field(link, "key");
   // czText prints any non-string value, never as an empty text.
-  return k && !k->is_null() && (!k->is_string() || !k->get_ref<const std::string&>().empty());
+  return k && !k->is_null() && (!k->is_string() || !czread::stringOf(*k).empty());
 }
-QString linkedId(const Json& link) {
-  const Json* k = czField(link, "linked");
-  return k && k->is_object() ? czText(*k, "id") : QString();
+template <class Value>
+std::string_view linkedId(const Value& link, std::string& scratch) {
+  const auto k = czread::field(link, "linked");
+  return k && k->is_object() ? rawText(czread::field(*k, "id"), scratch) : std::string_view();
 }
-std::optional<QString> anchorOf(const Json& link) {
-  const Json* a = czField(link, "anchor_on");
-  if (!a || !a->is_string() || a->get_ref<const std::string&>().empty()) return std::nullopt;
+template <class Value>
+std::optional<Day> anchorOf(const Value& link) {
+  const auto a = czread::field(link, "anchor_on");
+  if (!a || !a->is_string() || czread::stringOf(*a).empty()) return std::nullopt;
   return cutDate(a);
 }
 
@@ -191,11 +282,12 @@ Tone toneFrom(CzFilter field, bool market, PolicyMatch policy) {
   return {filterName(field), false, false};
 }
 
-MapNode eventNode(const QString& id, const Json& e, const QString& twoDaysAgo) {
+template <class Value>
+MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo) {
   MapNode n;
   n.id = id;
-  n.title = czText(e, "title");
-  const QString category = czText(e, "category");
+  n.title = czread::text(e, "title");
+  const QString category = czread::text(e, "category");
   n.category = category;
   const CategoryRow row = categoryRow(category);
   const bool market = marketWords().match(n.title).hasMatch();
@@ -208,23 +300,24 @@ MapNode eventNode(const QString& id, const Json& e, const QString& twoDaysAgo) {
   else if (policy()) n.side = CzSide::cause;
   else n.side = row.side;
   n.field = row.field;
-  n.heat = czInt(czField(e, "heat"));
-  if (const Json* s = czField(e, "status"); s && s->is_string())
-    n.status = QString::fromStdString(s->get_ref<const std::string&>());
-  if (const Json* s = czField(e, "current_status"); s && s->is_string()) {
-    const QString text = QString::fromStdString(s->get_ref<const std::string&>());
+  n.heat = czread::integer(czread::field(e, "heat"));
+  if (const auto s = czread::field(e, "status"); s && s->is_string())
+    n.status = json::toQString(czread::stringOf(*s));
+  if (const auto s = czread::field(e, "current_status"); s && s->is_string()) {
+    const QString text = json::toQString(czread::stringOf(*s));
     if (!text.trimmed().isEmpty()) n.currentStatus = text;
   }
-  // One parse for both texts; a year beyond four digits takes the slow way.
-  const Json* updated = czField(e, "last_update_at");
-  n.lastOn = kstDateText(updated);
-  if (n.lastOn && n.lastOn->size() == 10 && n.lastOn->at(4) == QLatin1Char('-'))
-    n.lastDay = n.lastOn->mid(5, 2) + QLatin1Char('.') + n.lastOn->mid(8, 2);
-  else if (n.lastOn)
-    n.lastDay = kstDay(updated);
-  n.heatD = czInt(czField(e, "heat_d"));
-  n.heatW = czInt(czField(e, "heat_w"));
-  n.firstOn = cutDate(czField(e, "first_on"));
+  // One parse for both texts.
+  if (const std::optional<QDate> day = czread::kstDayOf(czread::field(e, "last_update_at"))) {
+    n.lastOn = day->toString(QStringLiteral("yyyy-MM-dd"));
+    if (n.lastOn->size() == 10 && n.lastOn->at(4) == QLatin1Char('-'))
+      n.lastDay = n.lastOn->mid(5, 2) + QLatin1Char('.') + n.lastOn->mid(8, 2);
+    else
+      n.lastDay = day->toString(QStringLiteral("MM.dd"));
+  }
+  n.heatD = czread::integer(czread::field(e, "heat_d"));
+  n.heatW = czread::integer(czread::field(e, "heat_w"));
+  n.firstOn = textOf(cutDate(czread::field(e, "first_on")));
   n.fresh = n.firstOn.value_or(QString()) >= twoDaysAgo;
   const Tone t = toneFrom(row.field, market, policy);
   n.tone = t.tone;
@@ -233,25 +326,12 @@ MapNode eventNode(const QString& id, const Json& e, const QString& twoDaysAgo) {
   return n;
 }
 
-}  // namespace
-
-Tone toneOf(const QString& title, const QString& category) {
-  return toneFrom(categoryRow(category).field, marketWords().match(title).hasMatch(),
-                  [&] { return policyWords().match(title).hasMatch(); });
-}
-
-void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {
-  QHash<QString, int> byId;
-  byId.reserve(qsizetype(nodes.size()));
-  for (size_t i = 0; i < nodes.size(); ++i) byId.insert(nodes[i].id, int(i));
-  // Per edge its two ends (-1: not a node); per node its outgoing edges and, by side, how
-  // many incoming edges come from a node on that side now.
-  std::vector<std::pair<int, int>> ends(edges.size());
+// The spreading rule over edges given by their ends' places (-1: not a node). Per node its
+// outgoing edges and, by side, how many incoming edges come from a node on that side now.
+void spreadOn(std::span<MapNode> nodes, std::span<const std::pair<int, int>> ends) {
   std::vector<std::vector<int>> outgoing(nodes.size());
   std::vector<std::array<int, 3>> fedBy(nodes.size(), {0, 0, 0});
-  for (size_t k = 0; k < edges.size(); ++k) {
-    const int a = byId.value(edges[k].from, -1), b = byId.value(edges[k].to, -1);
-    ends[k] = {a, b};
+  for (const auto& [a, b] : ends) {
     if (a < 0 || b < 0) continue;
     outgoing[size_t(a)].push_back(b);
     ++fedBy[size_t(b)][size_t(nodes[size_t(a)].side)];
@@ -266,8 +346,7 @@ void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {
     n.side = to;
   };
   for (int pass = 0; pass < 2; ++pass) {
-    for (size_t k = 0; k < edges.size(); ++k) {
-      const auto [a, b] = ends[k];
+    for (const auto& [a, b] : ends) {
       if (a < 0 || b < 0) continue;
       const MapNode& na = nodes[size_t(a)];
       const MapNode& nb = nodes[size_t(b)];
@@ -282,75 +361,100 @@ void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {
   }
 }
 
-MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant now) {
+template <class Value>
+MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant now) {
+  using Handle = decltype(handleOf(answer));
   auto g = std::make_shared<MapGraph>();
-  const Json* daysValue = czField(answer, "days");
-  g->days = daysValue && daysValue->is_number() ? czInt(daysValue) : fallbackDays;
+  const auto daysValue = czread::field(answer, "days");
+  g->days = daysValue && daysValue->is_number() ? czread::integer(daysValue) : fallbackDays;
   g->since = cut ? periodFrom(g->days, now) : QString();
-  Build b;
+  if (!answer.is_object()) return g;
+  const QString twoDaysAgo = kstDaysAgo(2, now);
+
+  const auto eventList = czread::field(answer, "events");
+  const auto analyses = czread::field(answer, "analyses");
+  const size_t eventCount = eventList && eventList->is_array() ? eventList->size() : 0;
+  Build<Handle> b(eventCount + 16);
   b.since = g->since;
   b.yesterday = kstDaysAgo(1, now);
-  const QString twoDaysAgo = kstDaysAgo(2, now);
-  if (!answer.is_object()) return g;
 
-  QHash<QString, const Json*> events;
-  if (const Json* list = czField(answer, "events"); list && list->is_array()) {
-    events.reserve(qsizetype(list->size()));
-    for (const Json& e : *list) {
+  // Per id: the event it names (the last one listed) and, for an indicator, its name.
+  std::vector<std::optional<Handle>> events;
+  std::vector<std::optional<QString>> indicatorNames;
+  int indicatorCount = 0;
+  std::string scratch;
+  const auto grow = [&] {
+    events.resize(b.ids.size());
+    indicatorNames.resize(b.ids.size());
+  };
+  if (eventCount) {
+    events.reserve(eventCount);
+    for (auto&& e : *eventList) {
       if (!e.is_object()) continue;
-      const QString id = czText(e, "id");
-      if (!id.isEmpty()) events.insert(id, &e);
+      const auto idValue = czread::field(e, "id");
+      const std::string_view id = rawText(idValue, scratch);
+      if (id.empty()) continue;
+      const int i = b.ids.intern(id, idValue->is_string());
+      grow();
+      events[size_t(i)] = handleOf(e);
     }
   }
-  // Indicator nodes in the order they were first met, with their names.
-  QHash<QString, QString> indicatorNames;
-  int indicatorCount = 0;
-  const Json* analyses = czField(answer, "analyses");
+  const auto eventAt = [&](std::string_view id) {
+    const int i = id.empty() ? -1 : b.ids.find(id);
+    return i >= 0 && events[size_t(i)] ? i : -1;
+  };
   if (analyses && analyses->is_array()) {
     size_t links = 0;
-    for (const Json& a : *analyses) {
+    for (auto&& a : *analyses) {
       for (const char* key : {"causes", "effects"}) {
-        const Json* l = czField(a, key);
+        const auto l = czread::field(a, key);
         if (l && l->is_array()) links += l->size();
       }
     }
     b.store.reserve(links);
   }
-  if (const Json* list = analyses; list && list->is_array()) {
-    for (const Json& a : *list) {
+  if (analyses && analyses->is_array()) {
+    for (auto&& a : *analyses) {
       if (!a.is_object()) continue;
-      const QString e = czText(a, "event_id");
-      const auto stored = events.constFind(e);
-      if (stored == events.cend()) continue;
-      const std::optional<QString> firstE = cutDate(czField(**stored, "first_on"));
-      if (const Json* causes = czField(a, "causes"); causes && causes->is_array()) {
-        for (const Json& l : *causes) {
+      const int e = eventAt(rawText(czread::field(a, "event_id"), scratch));
+      if (e < 0) continue;
+      const std::optional<Day> firstE = cutDate(czread::field(deref(*events[size_t(e)]), "first_on"));
+      if (const auto causes = czread::field(a, "causes"); causes && causes->is_array()) {
+        for (auto&& l : *causes) {
           if (!linkHasKey(l)) continue;
-          const QString from = linkedId(l);
-          if (from.isEmpty() || !events.contains(from)) continue;
-          const std::optional<QString> on = cutDate(czText(l, "on"));
-          std::optional<QString> anchor = anchorOf(l);
-          b.put(from, e, l, czStrengthOf(czField(l, "strength")), std::nullopt, on,
+          const int from = eventAt(linkedId(l, scratch));
+          if (from < 0) continue;
+          const std::optional<Day> on = cutDate(rawText(czread::field(l, "on"), scratch));
+          std::optional<Day> anchor = anchorOf(l);
+          b.put(from, e, handleOf(l), czread::strength(czread::field(l, "strength")), false, on,
                 anchor ? anchor : on);
         }
       }
-      if (const Json* effects = czField(a, "effects"); effects && effects->is_array()) {
-        for (const Json& l : *effects) {
+      if (const auto effects = czread::field(a, "effects"); effects && effects->is_array()) {
+        for (auto&& l : *effects) {
           if (!linkHasKey(l)) continue;
-          const std::optional<QString> on = cutDate(czText(l, "on"));
-          std::optional<QString> start;
-          if (on) start = firstE && *firstE < *on ? firstE : on;
-          const int strength = czStrengthOf(czField(l, "strength"));
-          if (const QString to = linkedId(l); !to.isEmpty() && events.contains(to)) {
-            b.put(e, to, l, strength, std::nullopt, start, on);
-          } else if (auto ind = CzIndicator::fromJson(czField(l, "indicator"))) {
-            const QString id = QStringLiteral("ind:") + ind->code;
-            if (!indicatorNames.contains(id)) {
-              indicatorNames.insert(id, ind->name);
-              ++indicatorCount;
-            }
-            b.put(e, id, l, strength, ind, start, on);
+          const std::optional<Day> on = cutDate(rawText(czread::field(l, "on"), scratch));
+          std::optional<Day> start;
+          if (on) start = firstE && firstE->view() < on->view() ? firstE : on;
+          const int strength = czread::strength(czread::field(l, "strength"));
+          if (const int to = eventAt(linkedId(l, scratch)); to >= 0) {
+            b.put(e, to, handleOf(l), strength, false, start, on);
+            continue;
           }
+          // An indicator needs a code and a name; the rest of it is read for kept edges.
+          const auto ind = czread::field(l, "indicator");
+          if (!ind || !ind->is_object()) continue;
+          std::string code = "ind:";
+          code += rawText(czread::field(*ind, "code"), scratch);
+          const QString name = czread::text(*ind, "name");
+          if (code.size() == 4 || name.isEmpty()) continue;
+          const int id = b.ids.intern(code, false);
+          grow();
+          if (!indicatorNames[size_t(id)]) {
+            indicatorNames[size_t(id)] = name;
+            ++indicatorCount;
+          }
+          b.put(e, id, handleOf(l), strength, true, start, on);
         }
       }
     }
@@ -358,47 +462,57 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
   g->backwards = b.backwards;
 
   // Reverse pairs: the weaker goes, both on equal strength.
-  for (const MapEdge* e : b.store.alive()) {
-    const MapEdge* r = b.store.find(e->to + QLatin1Char('>') + e->from);
+  auto& stored = b.store.stored();
+  for (size_t k = 0, n = stored.size(); k < n; ++k) {
+    if (!stored[k].alive) continue;
+    auto* r = b.store.find(b.store.keyOf(stored[k].to, stored[k].from));
     if (!r) continue;
-    const int es = e->strength, rs = r->strength;
-    const QString ek = e->key, rk = r->key;
-    if (rs >= es) b.store.remove(ek);
-    if (es >= rs) b.store.remove(rk);
+    const int es = stored[k].strength, rs = r->strength;
+    if (rs >= es) stored[k].alive = false;
+    if (es >= rs) r->alive = false;
   }
-  g->edges = b.store.take();
 
   // Node order is the order ids are first counted.
-  QHash<QString, int> order;
-  std::vector<QString> ids;
+  std::vector<int> place(b.ids.size(), -1);
+  std::vector<int> nodeIds;
   std::vector<qint64> degree;
-  const auto count = [&](const QString& id) {
-    auto it = order.find(id);
-    if (it == order.end()) {
-      it = order.insert(id, int(ids.size()));
-      ids.push_back(id);
+  std::vector<std::pair<int, int>> ends;
+  nodeIds.reserve(eventCount + 8);
+  degree.reserve(eventCount + 8);
+  size_t alive = 0;
+  for (const auto& s : stored) alive += s.alive ? 1 : 0;
+  ends.reserve(alive);
+  g->edges.reserve(alive);
+  const auto count = [&](int id) {
+    int& p = place[size_t(id)];
+    if (p < 0) {
+      p = int(nodeIds.size());
+      nodeIds.push_back(id);
       degree.push_back(0);
     }
-    ++degree[size_t(*it)];
+    ++degree[size_t(p)];
+    return p;
   };
-  order.reserve(qsizetype(events.size()) + 8);
-  ids.reserve(size_t(events.size()) + 8);
-  degree.reserve(size_t(events.size()) + 8);
-  for (const MapEdge& e : g->edges) {
-    count(e.from);
-    count(e.to);
+  for (const auto& s : stored) {
+    if (!s.alive) continue;
+    const int from = count(s.from);
+    const int to = count(s.to);
+    ends.push_back({from, to});
+    b.fill(g->edges.emplace_back(), s);
   }
   std::vector<MapNode> all;
-  all.reserve(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (const auto ind = indicatorNames.constFind(ids[i]); ind != indicatorNames.cend()) {
-      MapNode n = indicatorNode(ids[i], *ind);
+  all.reserve(nodeIds.size());
+  for (size_t i = 0; i < nodeIds.size(); ++i) {
+    const int id = nodeIds[i];
+    if (const std::optional<QString>& name = indicatorNames[size_t(id)]) {
+      MapNode n = indicatorNode(b.ids.text(id), *name);
       n.heat = int(std::min<qint64>(degree[i], std::numeric_limits<int>::max()));
       all.push_back(std::move(n));
+    } else if (events[size_t(id)]) {
+      all.push_back(eventNode(b.ids.text(id), deref(*events[size_t(id)]), twoDaysAgo));
     } else {
       static const Json empty = Json::object();
-      const Json* e = events.value(ids[i], nullptr);
-      all.push_back(eventNode(ids[i], e ? *e : empty, twoDaysAgo));
+      all.push_back(eventNode(b.ids.text(id), empty, twoDaysAgo));
     }
   }
   std::vector<qint64> score(all.size());
@@ -411,7 +525,7 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
   for (MapNode& n : all) n.baseSide = n.side;
 
   if (!cut) {
-    spreadSides(all, g->edges);
+    spreadOn(all, ends);
     g->nodes = std::move(all);
     return g;
   }
@@ -421,6 +535,9 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
     if (!all[i].indicator) ranked.push_back(int(i));
   byScore(ranked);
 
+  QHash<QString, int> order;
+  order.reserve(qsizetype(all.size()));
+  for (size_t i = 0; i < all.size(); ++i) order.insert(all[i].id, int(i));
   std::vector<char> kept(all.size(), 0);
   int keptCount = 0;
   const auto keep = [&](int i) {
@@ -440,9 +557,6 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
     if (keptCount >= limit) break;
     keep(i);
   }
-  std::vector<std::pair<int, int>> ends;
-  ends.reserve(g->edges.size());
-  for (const MapEdge& e : g->edges) ends.push_back({order.value(e.from), order.value(e.to)});
   for (const auto& [from, to] : ends)
     if (all[size_t(to)].indicator && kept[size_t(from)]) kept[size_t(to)] = 1;
   std::vector<char> inMain(all.size(), 0);
@@ -454,7 +568,7 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
     mainEdges.push_back(g->edges[k]);
   }
 
-  spreadSides(all, g->edges);
+  spreadOn(all, ends);
   std::vector<int> hidden;
   for (size_t i = 0; i < all.size(); ++i) {
     if (inMain[i]) g->nodes.push_back(all[i]);
@@ -464,6 +578,31 @@ MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant n
   for (int i : hidden) g->hidden.push_back(all[size_t(i)]);
   g->flows = flowsOf(g->nodes, mainEdges);
   return g;
+}
+
+}  // namespace
+
+Tone toneOf(const QString& title, const QString& category) {
+  return toneFrom(categoryRow(category).field, marketWords().match(title).hasMatch(),
+                  [&] { return policyWords().match(title).hasMatch(); });
+}
+
+void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {
+  QHash<QString, int> byId;
+  byId.reserve(qsizetype(nodes.size()));
+  for (size_t i = 0; i < nodes.size(); ++i) byId.insert(nodes[i].id, int(i));
+  std::vector<std::pair<int, int>> ends;
+  ends.reserve(edges.size());
+  for (const MapEdge& e : edges) ends.push_back({byId.value(e.from, -1), byId.value(e.to, -1)});
+  spreadOn(nodes, ends);
+}
+
+MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant now) {
+  return buildFrom(answer, cut, fallbackDays, now);
+}
+
+MapGraphPtr buildGraph(const json::Node& answer, bool cut, int fallbackDays, Instant now) {
+  return buildFrom(answer, cut, fallbackDays, now);
 }
 
 MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays) {

@@ -14,6 +14,10 @@
 
 #include "app/data/causal.h"
 
+namespace json {
+class Node;
+}
+
 namespace data {
 
 struct MapNode {
@@ -80,6 +84,8 @@ Tone toneOf(const QString& title, const QString& category);
 void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges);
 MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant now);
 MapGraphPtr buildGraph(const Json& answer, bool cut = true, int fallbackDays = 7);
+// The same graph read straight from a parsed Document (no tree is built).
+MapGraphPtr buildGraph(const json::Node& answer, bool cut, int fallbackDays, Instant now);
 
 // Views.
 using HeightOf = std::function<std::optional<double>(const MapNode&)>;

@@ -349,6 +349,8 @@ Document Document::parse(const QByteArray& text) {
 
 Node Document::root() const { return NodeAccess::node(impl_->root); }
 
+Json toJson(const Node& value) { return build(NodeAccess::element(value)); }
+
 QString toQString(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }

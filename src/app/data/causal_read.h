@@ -1,0 +1,148 @@
+#pragma once
+// The lenient causal readers written once for both kinds of value: an ordered_json tree and
+// a Node of a parsed Document. The map builder reads large answers straight from the
+// Document; the public readers in causal.h are these on the tree.
+#include <QDate>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/data/causal.h"
+#include "platform/json/json.h"
+
+namespace data::czread {
+
+using json::Node;
+
+// A member found: a pointer into the tree, or a Node.
+inline const Json* field(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+inline std::optional<Node> field(const Node& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  return object.find(key);
+}
+
+inline std::string_view stringOf(const Json& v) { return v.get_ref<const std::string&>(); }
+inline std::string_view stringOf(const Node& v) { return v.string(); }
+
+// Numbers and flags printed as the tree prints them: "7" for an integer, the shortest text
+// that reads back for a float.
+inline std::string printed(const Json& v) {
+  return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+inline std::string printed(const Node& v) { return printed(json::toJson(v)); }
+
+// The UTF-8 of what czText gives: "" for none or null, text as is, anything else printed
+// into `scratch`.
+template <class Found>
+std::string_view rawText(const Found& v, std::string& scratch) {
+  if (!v || v->is_null()) return {};
+  if (v->is_string()) return stringOf(*v);
+  scratch = printed(*v);
+  return scratch;
+}
+
+template <class Found>
+QString text(const Found& v) {
+  std::string scratch;
+  return json::toQString(rawText(v, scratch));
+}
+template <class Value>
+QString text(const Value& object, std::string_view key) {
+  return czread::text(czread::field(object, key));
+}
+
+template <class Found>
+double number(const Found& v) {
+  if (!v) return 0;
+  if (v->is_number()) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, Json>) {
+      return v->template get<double>();
+    } else {
+      if (v->is_number_float()) return v->number();
+      return v->is_number_unsigned() ? double(v->uint64()) : double(v->int64());
+    }
+  }
+  if (v->is_string()) {
+    bool ok = false;
+    const double d = json::toQString(stringOf(*v)).trimmed().toDouble(&ok);
+    return ok ? d : 0;
+  }
+  return 0;
+}
+
+inline std::uint64_t unsignedOf(const Json& v) { return v.get<std::uint64_t>(); }
+inline std::uint64_t unsignedOf(const Node& v) { return v.uint64(); }
+inline std::int64_t signedOf(const Json& v) { return v.get<std::int64_t>(); }
+inline std::int64_t signedOf(const Node& v) { return v.int64(); }
+inline double floatOf(const Json& v) { return v.get<double>(); }
+inline double floatOf(const Node& v) { return v.number(); }
+
+template <class Found>
+int integer(const Found& v) {
+  constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  if (!v || !v->is_number()) return 0;
+  if (v->is_number_unsigned()) return int(std::min<std::uint64_t>(unsignedOf(*v), hi));
+  if (v->is_number_integer()) return int(std::clamp<std::int64_t>(signedOf(*v), lo, hi));
+  const double d = floatOf(*v);
+  if (std::isnan(d)) return 0;
+  if (d >= double(hi)) return hi;
+  if (d <= double(lo)) return lo;
+  return int(d);  // truncates toward zero
+}
+
+template <class Found>
+int strength(const Found& v) {
+  if (!v || !v->is_string()) return 1;
+  const std::string_view s = stringOf(*v);
+  if (s == "강") return 3;
+  if (s == "중") return 2;
+  return 1;
+}
+
+template <class Value>
+CzEvidence evidence(const Value& j) {
+  return {czread::text(j, "url"), czread::text(j, "title"), czread::text(j, "publisher"), czread::text(j, "on"),
+          czread::text(j, "quote")};
+}
+
+template <class Found>
+std::optional<CzIndicator> indicator(const Found& j) {
+  if (!j || !j->is_object()) return std::nullopt;
+  CzIndicator i;
+  i.code = czread::text(*j, "code");
+  i.name = czread::text(*j, "name");
+  if (i.code.isEmpty() || i.name.isEmpty()) return std::nullopt;
+  auto from = czread::field(*j, "from");
+  auto to = czread::field(*j, "to");
+  if (from && !from->is_object()) from = {};
+  if (to && !to->is_object()) to = {};
+  i.unit = czread::text(*j, "unit");
+  if (from) i.fromT = czread::text(*from, "t");
+  if (to) i.toT = czread::text(*to, "t");
+  i.href = czread::text(*j, "href");
+  i.source = czread::text(*j, "source");
+  if (from) i.fromV = number(czread::field(*from, "v"));
+  if (to) i.toV = number(czread::field(*to, "v"));
+  i.diff = number(czread::field(*j, "diff"));
+  return i;
+}
+
+// The day in Korea time of an ISO-8601 text; none for anything else.
+template <class Found>
+std::optional<QDate> kstDayOf(const Found& v) {
+  if (!v || !v->is_string()) return std::nullopt;
+  const auto t = parseCausalTime(json::toQString(stringOf(*v)));
+  if (!t) return std::nullopt;
+  return kstDate(*t);
+}
+
+}  // namespace data::czread
