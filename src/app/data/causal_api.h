@@ -16,6 +16,10 @@ class CausalApi {
   QCoro::Task<Json> rpc(const QString& name, Json params) const {
     return db_->rpc(name, std::move(params));
   }
+  // The same answer as parsed text, for readers that need no tree.
+  QCoro::Task<json::Document> rpcDocument(const QString& name, Json params) const {
+    return db_->rpcDocument(name, std::move(params));
+  }
 
  private:
   backend::Client* db_;

@@ -4,14 +4,23 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/clock.h"
+#include "platform/json/json.h"
 
 namespace data {
 namespace {
 
+// An answer is kept as parsed text: the builds read it without a tree, which for the long
+// span is most of the work.
 struct Answer {
-  Json value;
+  std::optional<json::Document> document;
   bool failed = false;
+  json::Node root() const;
 };
+
+json::Node Answer::root() const {
+  static const json::Document none = json::Document::parse(std::string_view("null"));
+  return document ? document->root() : none.root();
+}
 
 QCoro::Task<Answer> fetchMap(CausalApi api, int days) {
   Answer answer;
@@ -19,7 +28,8 @@ QCoro::Task<Answer> fetchMap(CausalApi api, int days) {
   const QString name = QString::fromLatin1("causal_map");
   const Json params{{"p_days", days}};
   try {
-    answer.value = co_await api.rpc(name, params);
+    auto pending = api.rpcDocument(name, params);
+    answer.document.emplace(co_await std::move(pending));
   } catch (...) {
     answer.failed = true;
   }
@@ -33,9 +43,10 @@ const MapGraphPtr& emptyGraph() {
 
 }  // namespace
 
-std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const Json& day, const Json& week,
-                                                      const Json& month, const Json& full,
-                                                      Instant now) {
+template <class Value>
+std::shared_ptr<const CausalMaps> CausalMaps::build(const Value& day, const Value& week,
+                                                    const Value& month, const Value& full,
+                                                    Instant now) {
   auto maps = std::make_shared<CausalMaps>();
   maps->graphs_[CzPeriod::day] = buildGraph(day, true, 1, now);
   maps->graphs_[CzPeriod::week] = buildGraph(week, true, 7, now);
@@ -43,6 +54,19 @@ std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const Json& day, const Jso
   maps->full_ = buildGraph(full.is_object() ? full : month, false, 7, now);
   maps->fetchedAt_ = now;
   return maps;
+}
+
+std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const Json& day, const Json& week,
+                                                      const Json& month, const Json& full,
+                                                      Instant now) {
+  return build(day, week, month, full, now);
+}
+
+std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const json::Node& day,
+                                                      const json::Node& week,
+                                                      const json::Node& month,
+                                                      const json::Node& full, Instant now) {
+  return build(day, week, month, full, now);
 }
 
 std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const Json& day, const Json& week,
@@ -76,9 +100,10 @@ const state::FutureProvider<CausalMapsPtr> causalMapsProvider =
       const Answer m = co_await std::move(month);
       const Answer f = co_await std::move(full);
       if (d.failed || w.failed || m.failed) co_return CausalMapsPtr();
-      if (!d.value.is_object() && !w.value.is_object() && !m.value.is_object()) co_return CausalMapsPtr();
+      const json::Node dn = d.root(), wn = w.root(), mn = m.root(), fn = f.root();
+      if (!dn.is_object() && !wn.is_object() && !mn.is_object()) co_return CausalMapsPtr();
       try {
-        co_return CausalMaps::fromRaw(d.value, w.value, m.value, f.value);
+        co_return CausalMaps::fromRaw(dn, wn, mn, fn, nowUtc());
       } catch (...) {
         co_return CausalMapsPtr();
       }

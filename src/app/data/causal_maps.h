@@ -16,6 +16,11 @@ class CausalMaps {
                                                    Instant now);
   static std::shared_ptr<const CausalMaps> fromRaw(const Json& day, const Json& week,
                                                    const Json& month, const Json& full);
+  // The same from parsed answers (what the provider fetches).
+  static std::shared_ptr<const CausalMaps> fromRaw(const json::Node& day,
+                                                   const json::Node& week,
+                                                   const json::Node& month,
+                                                   const json::Node& full, Instant now);
 
   MapGraphPtr of(CzPeriod period) const;
   const MapGraphPtr& full() const { return full_; }
@@ -26,6 +31,11 @@ class CausalMaps {
   bool stale() const;
 
  private:
+  template <class Value>
+  static std::shared_ptr<const CausalMaps> build(const Value& day, const Value& week,
+                                                 const Value& month, const Value& full,
+                                                 Instant now);
+
   std::map<CzPeriod, MapGraphPtr> graphs_;
   MapGraphPtr full_;
   Instant fetchedAt_;
