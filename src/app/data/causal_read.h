@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "app/data/causal.h"
-#include "platform/json/json.h"
+#include "platform/json/node_tree.h"
 
 namespace data::czread {
 

@@ -1,4 +1,5 @@
 #include "platform/json/json.h"
+#include "platform/json/node_tree.h"
 
 #include <simdjson.h>
 

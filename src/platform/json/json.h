@@ -119,9 +119,6 @@ class Document {
   std::unique_ptr<Impl> impl_;
 };
 
-// The value as a tree of its own (for the rare reader that needs one, e.g. to print it).
-Json toJson(const Node& value);
-
 QString toQString(const std::string& utf8);
 QString toQString(std::string_view utf8);
 std::string toStd(const QString& text);
