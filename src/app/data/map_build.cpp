@@ -79,11 +79,6 @@ std::optional<Day> cutDate(const Found& v) {  // text only
   if (!v || !v->is_string()) return std::nullopt;
   return cutDate(czread::stringOf(*v));
 }
-std::optional<QString> textOf(const std::optional<Day>& d) {
-  if (!d) return std::nullopt;
-  return d->view().toString();
-}
-
 // The few hundred days of an answer as shared texts, one allocation each.
 class DayTexts {
  public:
@@ -100,6 +95,58 @@ class DayTexts {
 
  private:
   QHash<QStringView, QString> texts_;
+};
+
+// Texts many nodes share (categories, states, update days), each made once per build.
+class NodeTexts {
+ public:
+  const QString& text(std::string_view utf8) {
+    auto it = texts_.constFind(QByteArrayView(utf8));
+    if (it == texts_.cend()) {
+      const std::string& key = keys_.emplace_back(utf8);
+      it = texts_.insert(QByteArrayView(key), json::toQString(utf8));
+    }
+    return *it;
+  }
+  // The Korea-time day of an update time, as yyyy-MM-dd and MM.dd.
+  template <class Found>
+  const std::optional<std::pair<QString, QString>>& updated(const Found& v) {
+    static const std::optional<std::pair<QString, QString>> none;
+    if (!v || !v->is_string()) return none;
+    const std::string_view raw = czread::stringOf(*v);
+    auto it = updated_.constFind(QByteArrayView(raw));
+    if (it == updated_.cend()) {
+      const std::string& key = keys_.emplace_back(raw);
+      it = updated_.insert(QByteArrayView(key), dayTexts(czread::kstDayOf(v)));
+    }
+    return *it;
+  }
+  const QString& filter(CzFilter f) {
+    QString& t = filters_[size_t(f)];
+    if (t.isNull()) t = filterName(f);
+    return t;
+  }
+
+ private:
+  std::optional<std::pair<QString, QString>> dayTexts(const std::optional<QDate>& day) {
+    if (!day) return std::nullopt;
+    auto it = days_.constFind(day->toJulianDay());
+    if (it == days_.cend()) {
+      const QString full = day->toString(QStringLiteral("yyyy-MM-dd"));
+      // A year beyond four digits takes the slow way.
+      const QString dotted = full.size() == 10 && full.at(4) == QLatin1Char('-')
+                                 ? full.mid(5, 2) + QLatin1Char('.') + full.mid(8, 2)
+                                 : day->toString(QStringLiteral("MM.dd"));
+      it = days_.insert(day->toJulianDay(), {full, dotted});
+    }
+    return *it;
+  }
+
+  std::deque<std::string> keys_;
+  QHash<QByteArrayView, QString> texts_;
+  QHash<QByteArrayView, std::optional<std::pair<QString, QString>>> updated_;
+  QHash<qint64, std::pair<QString, QString>> days_;
+  std::array<QString, 5> filters_;
 };
 
 // Every id the answer names (events, and indicators as "ind:<code>"), each given an index
@@ -211,6 +258,7 @@ struct Build {
   }
 
   DayTexts days;
+  NodeTexts nodeTexts;
 
   void fill(MapEdge& e, const typename EdgeStore<Handle>::Slot& s) {
     const auto& link = deref(s.link);
@@ -225,7 +273,10 @@ struct Build {
     e.label = czread::text(link, "label");
     e.body = czread::text(link, "body");
     e.strength = s.strength;
-    if (s.indicator) e.fact = czread::indicator(czread::field(link, "indicator"));
+    if (s.indicator) {
+      if (auto fact = czread::indicator(czread::field(link, "indicator")))
+        e.fact = std::make_shared<const CzIndicator>(std::move(*fact));
+    }
     if (auto list = czread::field(link, "evidence"); list && list->is_array()) {
       for (auto&& item : *list) {
         if (e.evidence.size() >= 2) break;
@@ -282,12 +333,15 @@ Tone toneFrom(CzFilter field, bool market, PolicyMatch policy) {
   return {filterName(field), false, false};
 }
 
-template <class Value>
-MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo) {
+template <class Value, class Handle>
+MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
+                  Build<Handle>& b) {
+  NodeTexts& texts = b.nodeTexts;
+  std::string scratch;
   MapNode n;
   n.id = id;
   n.title = czread::text(e, "title");
-  const QString category = czread::text(e, "category");
+  const QString& category = texts.text(rawText(czread::field(e, "category"), scratch));
   n.category = category;
   const CategoryRow row = categoryRow(category);
   const bool market = marketWords().match(n.title).hasMatch();
@@ -302,25 +356,21 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo) 
   n.field = row.field;
   n.heat = czread::integer(czread::field(e, "heat"));
   if (const auto s = czread::field(e, "status"); s && s->is_string())
-    n.status = json::toQString(czread::stringOf(*s));
+    n.status = texts.text(czread::stringOf(*s));
   if (const auto s = czread::field(e, "current_status"); s && s->is_string()) {
-    const QString text = json::toQString(czread::stringOf(*s));
+    const QString& text = texts.text(czread::stringOf(*s));
     if (!text.trimmed().isEmpty()) n.currentStatus = text;
   }
-  // One parse for both texts.
-  if (const std::optional<QDate> day = czread::kstDayOf(czread::field(e, "last_update_at"))) {
-    n.lastOn = day->toString(QStringLiteral("yyyy-MM-dd"));
-    if (n.lastOn->size() == 10 && n.lastOn->at(4) == QLatin1Char('-'))
-      n.lastDay = n.lastOn->mid(5, 2) + QLatin1Char('.') + n.lastOn->mid(8, 2);
-    else
-      n.lastDay = day->toString(QStringLiteral("MM.dd"));
+  if (const auto& day = texts.updated(czread::field(e, "last_update_at"))) {
+    n.lastOn = day->first;
+    n.lastDay = day->second;
   }
   n.heatD = czread::integer(czread::field(e, "heat_d"));
   n.heatW = czread::integer(czread::field(e, "heat_w"));
-  n.firstOn = textOf(cutDate(czread::field(e, "first_on")));
+  n.firstOn = b.days.of(cutDate(czread::field(e, "first_on")));
   n.fresh = n.firstOn.value_or(QString()) >= twoDaysAgo;
   const Tone t = toneFrom(row.field, market, policy);
-  n.tone = t.tone;
+  n.tone = t.policy || t.market ? t.tone : texts.filter(row.field);
   n.policyTone = t.policy;
   n.marketTone = t.market;
   return n;
@@ -509,10 +559,10 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
       n.heat = int(std::min<qint64>(degree[i], std::numeric_limits<int>::max()));
       all.push_back(std::move(n));
     } else if (events[size_t(id)]) {
-      all.push_back(eventNode(b.ids.text(id), deref(*events[size_t(id)]), twoDaysAgo));
+      all.push_back(eventNode(b.ids.text(id), deref(*events[size_t(id)]), twoDaysAgo, b));
     } else {
       static const Json empty = Json::object();
-      all.push_back(eventNode(b.ids.text(id), empty, twoDaysAgo));
+      all.push_back(eventNode(b.ids.text(id), empty, twoDaysAgo, b));
     }
   }
   std::vector<qint64> score(all.size());

@@ -46,7 +46,8 @@ struct MapNode {
 struct MapEdge {
   QString key, from, to, label, body;
   int strength = 1;
-  std::optional<CzIndicator> fact;
+  // Behind a pointer: few edges have one, and it would double the size of every edge.
+  std::shared_ptr<const CzIndicator> fact;
   std::vector<CzEvidence> evidence;  // at most two
   std::optional<QString> fromOn, toOn;
   bool recent = false;
