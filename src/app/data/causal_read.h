@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,21 @@ inline const Json* field(const Json& object, std::string_view key) {
 inline std::optional<Node> field(const Node& object, std::string_view key) {
   if (!object.is_object()) return std::nullopt;
   return object.find(key);
+}
+
+// Several members at once: one pass over a Node's members instead of one per key.
+template <size_t N>
+std::array<const Json*, N> fields(const Json& object, const std::array<std::string_view, N>& keys) {
+  std::array<const Json*, N> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = field(object, keys[i]);
+  return out;
+}
+template <size_t N>
+std::array<std::optional<Node>, N> fields(const Node& object,
+                                          const std::array<std::string_view, N>& keys) {
+  std::array<std::optional<Node>, N> out;
+  json::findMembers(object, keys, out);
+  return out;
 }
 
 inline std::string_view stringOf(const Json& v) { return v.get_ref<const std::string&>(); }

@@ -270,14 +270,17 @@ struct Build {
     e.key += to;
     e.from = from;
     e.to = to;
-    e.label = czread::text(link, "label");
-    e.body = czread::text(link, "body");
+    static constexpr std::array<std::string_view, 4> kKept{"label", "body", "indicator",
+                                                           "evidence"};
+    const auto f = czread::fields(link, kKept);
+    e.label = czread::text(f[0]);
+    e.body = czread::text(f[1]);
     e.strength = s.strength;
     if (s.indicator) {
-      if (auto fact = czread::indicator(czread::field(link, "indicator")))
+      if (auto fact = czread::indicator(f[2]))
         e.fact = std::make_shared<const CzIndicator>(std::move(*fact));
     }
-    if (auto list = czread::field(link, "evidence"); list && list->is_array()) {
+    if (const auto& list = f[3]; list && list->is_array()) {
       for (auto&& item : *list) {
         if (e.evidence.size() >= 2) break;
         if (!item.is_object()) continue;
@@ -293,22 +296,22 @@ struct Build {
   }
 };
 
-// What the builder reads of a link before it knows the edge is kept.
-template <class Value>
-bool linkHasKey(const Value& link) {
-  if (!link.is_object()) return false;
-  const auto k = czread::field(link, "key");
+// A link's members the builder reads before it knows the edge is kept, in one pass.
+constexpr std::array<std::string_view, 6> kLinkKeys{"key",       "linked",   "on",
+                                                    "anchor_on", "strength", "indicator"};
+enum LinkMember { kKey, kLinked, kOn, kAnchorOn, kStrength, kIndicator };
+
+template <class Found>
+bool hasKey(const Found& k) {
   // czText prints any non-string value, never as an empty text.
   return k && !k->is_null() && (!k->is_string() || !czread::stringOf(*k).empty());
 }
-template <class Value>
-std::string_view linkedId(const Value& link, std::string& scratch) {
-  const auto k = czread::field(link, "linked");
+template <class Found>
+std::string_view linkedId(const Found& k, std::string& scratch) {
   return k && k->is_object() ? rawText(czread::field(*k, "id"), scratch) : std::string_view();
 }
-template <class Value>
-std::optional<Day> anchorOf(const Value& link) {
-  const auto a = czread::field(link, "anchor_on");
+template <class Found>
+std::optional<Day> anchorOf(const Found& a) {
   if (!a || !a->is_string() || czread::stringOf(*a).empty()) return std::nullopt;
   return cutDate(a);
 }
@@ -340,8 +343,12 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
   std::string scratch;
   MapNode n;
   n.id = id;
-  n.title = czread::text(e, "title");
-  const QString& category = texts.text(rawText(czread::field(e, "category"), scratch));
+  static constexpr std::array<std::string_view, 9> kKeys{
+      "title", "category", "heat", "status", "current_status", "last_update_at",
+      "heat_d", "heat_w", "first_on"};
+  const auto f = czread::fields(e, kKeys);
+  n.title = czread::text(f[0]);
+  const QString& category = texts.text(rawText(f[1], scratch));
   n.category = category;
   const CategoryRow row = categoryRow(category);
   const bool market = marketWords().match(n.title).hasMatch();
@@ -354,20 +361,20 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
   else if (policy()) n.side = CzSide::cause;
   else n.side = row.side;
   n.field = row.field;
-  n.heat = czread::integer(czread::field(e, "heat"));
-  if (const auto s = czread::field(e, "status"); s && s->is_string())
+  n.heat = czread::integer(f[2]);
+  if (const auto& s = f[3]; s && s->is_string())
     n.status = texts.text(czread::stringOf(*s));
-  if (const auto s = czread::field(e, "current_status"); s && s->is_string()) {
+  if (const auto& s = f[4]; s && s->is_string()) {
     const QString& text = texts.text(czread::stringOf(*s));
     if (!text.trimmed().isEmpty()) n.currentStatus = text;
   }
-  if (const auto& day = texts.updated(czread::field(e, "last_update_at"))) {
+  if (const auto& day = texts.updated(f[5])) {
     n.lastOn = day->first;
     n.lastDay = day->second;
   }
-  n.heatD = czread::integer(czread::field(e, "heat_d"));
-  n.heatW = czread::integer(czread::field(e, "heat_w"));
-  n.firstOn = b.days.of(cutDate(czread::field(e, "first_on")));
+  n.heatD = czread::integer(f[6]);
+  n.heatW = czread::integer(f[7]);
+  n.firstOn = b.days.of(cutDate(f[8]));
   n.fresh = n.firstOn.value_or(QString()) >= twoDaysAgo;
   const Tone t = toneFrom(row.field, market, policy);
   n.tone = t.policy || t.market ? t.tone : texts.filter(row.field);
@@ -471,28 +478,32 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
       const std::optional<Day> firstE = cutDate(czread::field(deref(*events[size_t(e)]), "first_on"));
       if (const auto causes = czread::field(a, "causes"); causes && causes->is_array()) {
         for (auto&& l : *causes) {
-          if (!linkHasKey(l)) continue;
-          const int from = eventAt(linkedId(l, scratch));
+          if (!l.is_object()) continue;
+          const auto f = czread::fields(l, kLinkKeys);
+          if (!hasKey(f[kKey])) continue;
+          const int from = eventAt(linkedId(f[kLinked], scratch));
           if (from < 0) continue;
-          const std::optional<Day> on = cutDate(rawText(czread::field(l, "on"), scratch));
-          std::optional<Day> anchor = anchorOf(l);
-          b.put(from, e, handleOf(l), czread::strength(czread::field(l, "strength")), false, on,
+          const std::optional<Day> on = cutDate(rawText(f[kOn], scratch));
+          std::optional<Day> anchor = anchorOf(f[kAnchorOn]);
+          b.put(from, e, handleOf(l), czread::strength(f[kStrength]), false, on,
                 anchor ? anchor : on);
         }
       }
       if (const auto effects = czread::field(a, "effects"); effects && effects->is_array()) {
         for (auto&& l : *effects) {
-          if (!linkHasKey(l)) continue;
-          const std::optional<Day> on = cutDate(rawText(czread::field(l, "on"), scratch));
+          if (!l.is_object()) continue;
+          const auto f = czread::fields(l, kLinkKeys);
+          if (!hasKey(f[kKey])) continue;
+          const std::optional<Day> on = cutDate(rawText(f[kOn], scratch));
           std::optional<Day> start;
           if (on) start = firstE && firstE->view() < on->view() ? firstE : on;
-          const int strength = czread::strength(czread::field(l, "strength"));
-          if (const int to = eventAt(linkedId(l, scratch)); to >= 0) {
+          const int strength = czread::strength(f[kStrength]);
+          if (const int to = eventAt(linkedId(f[kLinked], scratch)); to >= 0) {
             b.put(e, to, handleOf(l), strength, false, start, on);
             continue;
           }
           // An indicator needs a code and a name; the rest of it is read for kept edges.
-          const auto ind = czread::field(l, "indicator");
+          const auto& ind = f[kIndicator];
           if (!ind || !ind->is_object()) continue;
           std::string code = "ind:";
           code += rawText(czread::field(*ind, "code"), scratch);

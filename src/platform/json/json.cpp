@@ -352,6 +352,21 @@ Node Document::root() const { return NodeAccess::node(impl_->root); }
 
 Json toJson(const Node& value) { return build(NodeAccess::element(value)); }
 
+void findMembers(const Node& object, std::span<const std::string_view> keys,
+                 std::span<std::optional<Node>> found) {
+  for (std::optional<Node>& f : found) f.reset();
+  dom::object members;
+  if (NodeAccess::element(object).get_object().get(members)) return;
+  for (const dom::key_value_pair member : members) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (member.key == keys[i]) {
+        found[i] = NodeAccess::node(member.value);
+        break;
+      }
+    }
+  }
+}
+
 QString toQString(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
