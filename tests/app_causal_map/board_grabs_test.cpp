@@ -24,6 +24,12 @@ data::MapGraphPtr generated() {
   return graph;
 }
 
+// Tall enough for its content at `width` (texts wrap, so the height follows the width).
+void fitHeight(QWidget* page, int width) {
+  const int h = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+  page->resize(width, std::max(120, h));
+}
+
 // A page in the look's background holding `content` with a margin.
 std::unique_ptr<QWidget> pageOf(QWidget* content, const core::Ql& look, int width) {
   auto page = std::make_unique<QWidget>();
@@ -34,8 +40,7 @@ std::unique_ptr<QWidget> pageOf(QWidget* content, const core::Ql& look, int widt
   auto* box = new QVBoxLayout(page.get());
   box->setContentsMargins(16, 16, 16, 16);
   box->addWidget(content);
-  page->resize(width + 32, 200);
-  page->resize(width + 32, std::max(200, page->sizeHint().height()));
+  fitHeight(page.get(), width + 32);
   return page;
 }
 
@@ -50,7 +55,7 @@ class BoardGrabs : public BoardTest {
       auto page = pageOf(content, look, width);
       if (rtl) page->setLayoutDirection(Qt::RightToLeft);
       page->show();
-      page->resize(page->width(), std::max(200, page->sizeHint().height()));
+      fitHeight(page.get(), page->width());
       EXPECT_TRUE(testsupport::grabShowsSomething(page.get(), rename(what)));
     };
 

@@ -291,9 +291,9 @@ void CzFlowArrow::paintEvent(QPaintEvent*) {
     paintFlowArrow(&p, QSizeF(34, height()), c, true, rtl);
     p.restore();
     if (hasLabel_) {
+      // The label's box is everything beside the drawing; it aligns to the start inside it.
       const QSizeF s = label_.size();
-      const double x = rtl ? width() - 34 - 6 - s.width() : 34 + 6;
-      label_.paint(p, QPointF(x, (height() - s.height()) / 2));
+      label_.paint(p, QPointF(rtl ? 0 : 34 + 6, (height() - s.height()) / 2));
     }
     return;
   }
@@ -387,7 +387,7 @@ void CzStrengthDots::paintEvent(QPaintEvent*) {
   }
   widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2).withColor(ql().muted)}}, {.maxLines = 1});
   const QSizeF s = t.layout(std::max(0, width() - 30), layoutDirection());
-  t.paint(p, QPointF(rtl ? width() - 30 - s.width() : 30, cy - s.height() / 2));
+  t.paint(p, QPointF(rtl ? 0 : 30, cy - s.height() / 2));
 }
 
 CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
