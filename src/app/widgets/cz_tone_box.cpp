@@ -42,18 +42,31 @@ CzToneBox::CzToneBox(QString tone, bool dashed, bool selected, bool center, QMar
   });
 }
 
-QColor CzToneBox::targetBackground() const {
-  const core::Ql q = ql();
-  return dashed_ ? q.surface : q.dom(tone_).tint;
+QColor CzToneBox::backgroundOf(const core::Ql& q, const QString& tone, bool dashed) {
+  return dashed ? q.surface : q.dom(tone).tint;
 }
 
-QColor CzToneBox::targetBorder() const {
-  if (selected_) return QColor::fromRgba(kToneGold);
-  if (center_) return ql().ink;
+QColor CzToneBox::borderOf(const core::Ql& q, bool selected, bool center) {
+  if (selected) return QColor::fromRgba(kToneGold);
+  if (center) return q.ink;
   QColor c = QColor::fromRgba(kToneGold);
   c.setAlpha(0);
   return c;
 }
+
+CzToneBox::Overlay CzToneBox::overlayOf(bool dashed, bool selected, bool center) {
+  if (selected || center) return Overlay::none;
+  return dashed ? Overlay::dashed : Overlay::solid;
+}
+
+QColor CzToneBox::overlayColorOf(const core::Ql& q, const QString& tone, bool dashed) {
+  QColor c = q.dom(tone).text;
+  if (dashed) c.setAlphaF(0.34f);
+  return c;
+}
+
+QColor CzToneBox::targetBackground() const { return backgroundOf(ql(), tone_, dashed_); }
+QColor CzToneBox::targetBorder() const { return borderOf(ql(), selected_, center_); }
 
 void CzToneBox::retarget() {
   bgFrom_ = background();
@@ -95,25 +108,27 @@ void CzToneBox::themeChanged() {
 QColor CzToneBox::background() const { return toneMix(bgFrom_, bgTo_, t_); }
 QColor CzToneBox::borderColor() const { return toneMix(borderFrom_, borderTo_, t_); }
 
-CzToneBox::Overlay CzToneBox::overlay() const {
-  if (selected_ || center_) return Overlay::none;
-  return dashed_ ? Overlay::dashed : Overlay::solid;
-}
+CzToneBox::Overlay CzToneBox::overlay() const { return overlayOf(dashed_, selected_, center_); }
 
-QColor CzToneBox::overlayColor() const {
-  QColor c = ql().dom(tone_).text;
-  if (dashed_) c.setAlphaF(0.34f);
-  return c;
-}
+QColor CzToneBox::overlayColor() const { return overlayColorOf(ql(), tone_, dashed_); }
 
 void CzToneBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect());
+  paintBox(p, QRectF(rect()), background(), borderColor(), overlay(), overlayColor());
+}
+
+void CzToneBox::paintLook(QPainter& p, const QRectF& r, const core::Ql& ql, const QString& tone,
+                          bool dashed, bool selected, bool center) {
+  paintBox(p, r, backgroundOf(ql, tone, dashed), borderOf(ql, selected, center),
+           overlayOf(dashed, selected, center), overlayColorOf(ql, tone, dashed));
+}
+
+void CzToneBox::paintBox(QPainter& p, const QRectF& r, const QColor& background,
+                         const QColor& border, Overlay overlay, const QColor& overlayColor) {
   QPainterPath outer;
   outer.addRoundedRect(r, kToneRadius, kToneRadius);
-  p.fillPath(outer, background());
-  const QColor border = borderColor();
+  p.fillPath(outer, background);
   if (border.alpha() > 0) {
     p.setPen(QPen(border, kToneBorder));
     p.setBrush(Qt::NoBrush);
@@ -121,11 +136,11 @@ void CzToneBox::paintEvent(QPaintEvent*) {
                       kToneRadius - kToneBorder / 2, kToneRadius - kToneBorder / 2);
   }
   // The foreground line sits over the content's edge, like a decoration drawn on top.
-  switch (overlay()) {
+  switch (overlay) {
     case Overlay::none: break;
-    case Overlay::dashed: paintDashedBorder(p, r, overlayColor()); break;
+    case Overlay::dashed: paintDashedBorder(p, r, overlayColor); break;
     case Overlay::solid:
-      p.setPen(QPen(overlayColor(), 1));
+      p.setPen(QPen(overlayColor, 1));
       p.setBrush(Qt::NoBrush);
       p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kToneRadius, kToneRadius);
       break;

@@ -5,6 +5,8 @@
 #include <QMarginsF>
 #include <QVariantAnimation>
 
+class QPainter;
+
 #include "app/widgets/themed.h"
 
 namespace widgets {
@@ -27,6 +29,11 @@ class CzToneBox : public Themed<QWidget> {
   Overlay overlay() const;
   QColor overlayColor() const;
 
+  // The settled look of a box in `r` (cards that paint everything themselves use it).
+  static void paintLook(QPainter& p, const QRectF& r, const core::Ql& ql, const QString& tone,
+                        bool dashed, bool selected, bool center);
+  static constexpr qreal kBorder = 2;
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void themeChanged() override;
@@ -35,6 +42,12 @@ class CzToneBox : public Themed<QWidget> {
   QColor targetBackground() const;
   QColor targetBorder() const;
   void retarget();
+  static void paintBox(QPainter& p, const QRectF& r, const QColor& background,
+                       const QColor& border, Overlay overlay, const QColor& overlayColor);
+  static QColor backgroundOf(const core::Ql& ql, const QString& tone, bool dashed);
+  static QColor borderOf(const core::Ql& ql, bool selected, bool center);
+  static Overlay overlayOf(bool dashed, bool selected, bool center);
+  static QColor overlayColorOf(const core::Ql& ql, const QString& tone, bool dashed);
 
   QString tone_;
   bool dashed_, selected_, center_;

@@ -12,6 +12,7 @@ namespace {
 constexpr char kRoleProperty[] = "qlAccessibleRole";
 constexpr char kHiddenProperty[] = "qlAccessibleHidden";
 constexpr char kExpandedProperty[] = "qlAccessibleExpanded";
+constexpr char kCheckedProperty[] = "qlAccessibleChecked";
 
 // The name a target reads: its accessible name, else the texts inside it.
 QString innerText(const QWidget* w) {
@@ -52,6 +53,10 @@ class WidgetAccessible : public QAccessibleWidget {
     }
     if (role() == QAccessible::Link) s.linked = true;
     if (widget()->property(kHiddenProperty).toBool()) s.invisible = true;
+    if (const QVariant c = widget()->property(kCheckedProperty); c.isValid()) {
+      s.checkable = true;
+      s.checked = c.toBool();
+    }
     if (const QVariant e = widget()->property(kExpandedProperty); e.isValid()) {
       s.expandable = true;
       s.expanded = e.toBool();
@@ -81,7 +86,8 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
   auto* w = qobject_cast<QWidget*>(object);
   if (!w) return nullptr;
   if (qobject_cast<TapTarget*>(w) || qobject_cast<TextBlock*>(w) ||
-      w->property(kRoleProperty).isValid() || w->property(kHiddenProperty).isValid()) {
+      w->property(kRoleProperty).isValid() || w->property(kHiddenProperty).isValid() ||
+      w->property(kCheckedProperty).isValid()) {
     return new WidgetAccessible(w);
   }
   return nullptr;
@@ -110,6 +116,11 @@ QAccessible::Role accessibleRole(const QWidget* widget) {
 void setAccessibleExpanded(QWidget* widget, std::optional<bool> expanded) {
   installAccessibility();
   widget->setProperty(kExpandedProperty, expanded ? QVariant(*expanded) : QVariant());
+}
+
+void setAccessibleChecked(QWidget* widget, std::optional<bool> checked) {
+  installAccessibility();
+  widget->setProperty(kCheckedProperty, checked ? QVariant(*checked) : QVariant());
 }
 
 void setAccessibleHidden(QWidget* widget) {

@@ -19,6 +19,8 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 QAccessible::Role accessibleRole(const QWidget* widget);
 // An expanded or collapsed state for accessibility tools; none: not expandable.
 void setAccessibleExpanded(QWidget* widget, std::optional<bool> expanded);
+// A toggle's checked state for accessibility tools; none: not a toggle.
+void setAccessibleChecked(QWidget* widget, std::optional<bool> checked);
 // Hidden from accessibility tools (decorative graphs and images).
 void setAccessibleHidden(QWidget* widget);
 

@@ -4,12 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 #include <algorithm>
 
 #include "app/data/inputs.h"
 #include "app/l10n/l.h"
-#include "platform/services/clock.h"
+#include "app/widgets/delayed_tip.h"
 
 namespace eventpage {
 namespace {
@@ -29,6 +28,7 @@ Bars::Bars(data::EventFlow flow, QWidget* parent)
   // Time runs left to right whatever the reading direction.
   setLayoutDirection(Qt::LeftToRight);
   setMouseTracking(true);
+  tip_ = new widgets::DelayedTip(this, kHoverDelayMs);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -183,26 +183,19 @@ void Bars::paintEvent(QPaintEvent*) {
 
 void Bars::mouseMoveEvent(QMouseEvent* e) {
   const int column = columnAt(e->position());
-  hoverAt_ = e->globalPosition().toPoint();
-  if (column == hovered_) return;
   hovered_ = column;
-  hoverTimer_.reset();
-  QToolTip::hideText();
-  if (column < 0) return;
-  // Our own delay, not the style's tooltip wake-up time.
-  hoverTimer_ = data::appClock().singleShot(kHoverDelayMs, [this] { showTip(); });
+  if (column < 0) {
+    tip_->leave();
+    return;
+  }
+  tip_->hover(tooltipText(column), e->globalPosition().toPoint());
 }
 
 void Bars::leaveEvent(QEvent*) {
   hovered_ = -1;
-  hoverTimer_.reset();
-  QToolTip::hideText();
+  tip_->leave();
 }
 
-void Bars::showTip() {
-  if (hovered_ < 0) return;
-  shownTip_ = tooltipText(hovered_);
-  QToolTip::showText(hoverAt_, shownTip_, this);
-}
+QString Bars::shownTip() const { return tip_->shown(); }
 
 }  // namespace eventpage

@@ -8,8 +8,8 @@
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
 
-namespace services {
-class Timer;
+namespace widgets {
+class DelayedTip;
 }
 
 namespace eventpage {
@@ -35,7 +35,7 @@ class Bars : public widgets::Themed<QWidget> {
   // The shown bin under a point of the bar strip, or -1.
   int columnAt(QPointF p) const;
   int hoveredColumn() const { return hovered_; }
-  QString shownTip() const { return shownTip_; }  // the last tooltip shown
+  QString shownTip() const;  // the tooltip showing now
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -53,7 +53,6 @@ class Bars : public widgets::Themed<QWidget> {
   static bool readsRightToLeft();
   qreal originX() const;
   void layoutTexts(qreal width) const;
-  void showTip();
 
   data::EventFlow flow_;
   QString locale_;
@@ -61,9 +60,7 @@ class Bars : public widgets::Themed<QWidget> {
   mutable qreal laidWidth_ = -1;
   mutable qreal lastBox_ = 0;
   int hovered_ = -1;
-  QPoint hoverAt_;
-  QString shownTip_;
-  std::unique_ptr<services::Timer> hoverTimer_;
+  widgets::DelayedTip* tip_ = nullptr;
 };
 
 }  // namespace eventpage

@@ -1,0 +1,125 @@
+// The map board at its largest view: the full view with hidden nodes of a 30-day graph built
+// from a generated answer of 4,000 links, on a board 1,196 wide (a 1280-wide window).
+// Figures: card measurement per card (the resize path), and one fade frame (the link layer
+// and the cards of a 1,196 x 800 area in the middle, fade 0.5 between two selections) at
+// device pixel ratios 1 and 2; also the whole board at ratio 1. Goal (not checked here): a
+// frame within 16 ms at both ratios. Run: build/bin/map_board_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "app/core/theme.h"
+#include "app/data/map_graph.h"
+#include "app/features/causal_map/map_board.h"
+#include "app_harness.h"
+#include "causal_answers.h"
+#include "fake_clock.h"
+
+namespace {
+
+const QDate kToday(2024, 3, 7);
+const data::Instant kNow = data::instantOf(kToday) + std::chrono::hours(3);
+constexpr double kBoardWidth = 1196;
+
+services::FakeClock& benchClock() {
+  static services::FakeClock clock;
+  return clock;
+}
+
+const data::MapViewPtr& largestView() {
+  static const data::MapViewPtr view = [] {
+    const auto graph = data::buildGraph(
+        fakebackend::generateCausalMap({.links = 4000, .days = 30, .seed = 11, .today = kToday}),
+        true, 30, kNow);
+    return data::viewOf(*graph, data::CzFilter::all, true);
+  }();
+  return view;
+}
+
+// Two nodes with the most links: the selections the fade runs between.
+std::pair<QString, QString> busiest(const data::MapView& v) {
+  QHash<QString, int> degree;
+  for (const auto& e : v.edges()) {
+    ++degree[e.from];
+    ++degree[e.to];
+  }
+  QString a, b;
+  for (auto it = degree.cbegin(); it != degree.cend(); ++it) {
+    if (a.isEmpty() || it.value() > degree[a]) {
+      b = a;
+      a = it.key();
+    } else if (b.isEmpty() || it.value() > degree[b]) {
+      b = it.key();
+    }
+  }
+  return {a, b};
+}
+
+void MeasureCards(benchmark::State& state) {
+  const auto& view = largestView();
+  causalmap::BoardArgs args{.view = view, .width = kBoardWidth};
+  causalmap::CzMapBoard board(args);
+  double width = kBoardWidth;
+  for (auto _ : state) {
+    width = width == kBoardWidth ? kBoardWidth - 1 : kBoardWidth;  // a resize measures again
+    args.width = width;
+    board.setArgs(args);
+  }
+  state.counters["cards"] = double(view->nodes().size());
+  state.counters["edges"] = double(view->edges().size());
+  state.counters["per_card"] = benchmark::Counter(
+      double(view->nodes().size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void FadeFrame(benchmark::State& state) {
+  const double ratio = double(state.range(0));
+  const bool whole = state.range(1) != 0;
+  const auto& view = largestView();
+  const auto [first, second] = busiest(*view);
+  causalmap::BoardArgs args{.view = view, .selected = first, .width = kBoardWidth};
+  causalmap::CzMapBoard board(args);
+  benchClock().advance(500);
+  args.selected = second;
+  board.setArgs(args);
+  benchClock().advance(75);
+  const QRect area = whole ? board.rect()
+                           : QRect(0, std::max(0, (board.height() - 800) / 2), int(kBoardWidth),
+                                   std::min(800, board.height()));
+  QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    board.render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["fade"] = board.fade();
+  state.counters["board_height"] = board.height();
+  state.counters["edges"] = double(view->edges().size());
+  benchClock().advance(500);
+}
+
+}  // namespace
+
+BENCHMARK(MeasureCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(FadeFrame)
+    ->ArgNames({"ratio", "whole"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testsupport::AppHarness world;
+  world.startHarness(&benchClock());
+  qputenv("QUILLET_REDUCED_MOTION", "0");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  world.stopHarness();
+  return 0;
+}

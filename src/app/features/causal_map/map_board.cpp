@@ -1,0 +1,691 @@
+#include "app/features/causal_map/map_board.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/core/theme.h"
+#include "app/data/inputs.h"
+#include "app/l10n/l.h"
+#include "app/widgets/cz_draw.h"
+#include "app/widgets/cz_tone_box.h"
+#include "app/widgets/delayed_tip.h"
+#include "app/widgets/keep_all.h"
+#include "app/widgets/text_scale.h"
+#include "platform/services/clock.h"
+#include "platform/services/timer.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/text_block.h"
+
+namespace causalmap {
+namespace {
+
+constexpr double kMaxCardWidth = 224;
+constexpr double kDefaultCardHeight = data::kCardHeight;  // 74: a card not measured
+constexpr double kBoardExtra = 8;
+constexpr int kFrameMs = 16;
+qint64 gMeasurements = 0;
+
+
+QColor domText(const core::Ql& q, const QString& tone) { return q.dom(tone).text; }
+
+ui::TextStyle titleRowStyle(const QColor& color) {
+  ui::TextStyle s;
+  s.pixelSize = 11.5;
+  s.weight = 700;
+  s.lineHeight = 1.3;
+  s.color = color;
+  return s;
+}
+
+// One heading centred in its slot, shrunk to fit on one line.
+void paintTitleSlot(QPainter& p, const QRectF& slot, const QString& text, const QColor& color) {
+  widgets::TextLayout t({{text, titleRowStyle(color)}},
+                        {.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
+                         .align = Qt::AlignHCenter});
+  const QSizeF used = t.layout(std::max<qreal>(slot.width(), 0), Qt::LeftToRight);
+  t.paint(p, QPointF(slot.left(), slot.top() + (slot.height() - used.height()) / 2));
+}
+
+}  // namespace
+
+double czCardWidthOf(const data::MapView& view, double width) {
+  const double w = view.center() ? std::floor(width / std::max(view.cols(), 1)) - 28
+                                 : std::floor(width * 0.27);
+  return std::min(w, kMaxCardWidth);
+}
+
+double czCardOpacity(const data::MapView& view, const data::MapNode& node,
+                     const QSet<QString>* chainNodes, data::CzFilter filter,
+                     const QSet<QString>* nearNodes) {
+  if (chainNodes) return chainNodes->contains(node.id) ? 1 : 0.14;
+  if (nearNodes && !nearNodes->contains(node.id)) return 0.45;
+  if (filter != data::CzFilter::all && !node.indicator && node.field != filter &&
+      view.center() != node.id)
+    return 0.45;
+  return 1;
+}
+
+QString czToneLabel(const l10n::L& l, const data::MapNode& node) {
+  if (node.indicator) return l.czIndicatorFull();
+  if (node.policyTone) return l.czTonePolicy();
+  if (node.marketTone) return l.czKindMarket();
+  if (node.tone == QLatin1String("politics")) return l.cat_politics();
+  if (node.tone == QLatin1String("economy")) return l.cat_economy();
+  if (node.tone == QLatin1String("international")) return l.cat_international();
+  return l.cat_society();
+}
+
+double czClampedScale() { return std::min(widgets::textScaleFactor(), 2.0); }
+
+ui::TextStyle CzCardSpec::title(const core::Ql& ql, bool isCenter) const {
+  ui::TextStyle s;
+  s.pixelSize = base * scale;
+  s.weight = isCenter ? 800 : 700;
+  s.letterSpacing = -0.3;
+  s.lineHeight = 1.4;
+  s.color = ql.ink;
+  return s;
+}
+
+ui::TextStyle CzCardSpec::meta(const core::Ql& ql) const {
+  ui::TextStyle s;
+  s.pixelSize = base * 0.82 * scale;
+  s.letterSpacing = 0;
+  s.lineHeight = 1.5;
+  s.tabular = true;
+  s.color = ql.muted;
+  return s;
+}
+
+QList<widgets::Span> CzCardSpec::metaSpan(const core::Ql& ql, const l10n::L& l,
+                                          const data::MapNode& node, bool isCenter,
+                                          bool full) const {
+  const ui::TextStyle m = meta(ql);
+  const QString two = QStringLiteral("  ");
+  QList<widgets::Span> out;
+  if (node.fresh) out.append({l.czNewMark() + two, m.withColor(ql.gold).withWeight(800)});
+  const QString kind = czToneLabel(l, node);
+  out.append({isCenter ? l.czLvCenter() + QStringLiteral(" · ") + kind : kind,
+              m.withColor(domText(ql, node.tone)).withWeight(800)});
+  if (!node.indicator) {
+    if (node.lastDay) out.append({two + *node.lastDay, m.withColor(ql.ink).withWeight(700)});
+    if (full && node.heat > 0)
+      out.append({two + l.czNewN(node.heat), m});
+    else if (node.heatW > 0)
+      out.append({two + l.czNew7(node.heatW), m});
+  }
+  return out;
+}
+
+QMarginsF CzCardSpec::padding() const {
+  const double side = base * scale * 0.93 - 2;
+  return {side, base * scale * 0.64 - 2, side, base * scale * 0.72 - 2};
+}
+
+std::shared_ptr<CardTexts> measureCard(const CzCardSpec& spec, const core::Ql& ql,
+                                       const l10n::L& l, const data::MapNode& node,
+                                       bool isCenter, bool full, double cardWidth) {
+  ++gMeasurements;
+  auto t = std::make_shared<CardTexts>();
+  const QMarginsF pad = spec.padding();
+  const double border = 2 * widgets::CzToneBox::kBorder;
+  const double tw = std::max(cardWidth - border - pad.left() - pad.right(), 0.0);
+  t->meta = widgets::TextLayout(spec.metaSpan(ql, l, node, isCenter, full), {.maxLines = 1});
+  t->title = widgets::TextLayout({{widgets::keepAll(node.title), spec.title(ql, isCenter)}},
+                                 {.maxLines = 2});
+  const double metaH = t->meta.layout(tw, Qt::LeftToRight).height();
+  const double titleH = t->title.layout(tw, Qt::LeftToRight).height();
+  t->height = std::ceil(pad.top() + pad.bottom() + border + metaH + spec.gap() + titleH);
+  return t;
+}
+
+qint64 cardMeasurements() { return gMeasurements; }
+
+// ---------------------------------------------------------------------------------------
+// Card
+
+CzMapCard::CzMapCard(data::MapNode node, CzCardSpec spec, bool isCenter, bool isSelected,
+                     bool full, double opacity, std::function<void()> onTap, QWidget* parent)
+    : Themed(parent),
+      node_(std::move(node)),
+      spec_(spec),
+      isCenter_(isCenter),
+      isSelected_(isSelected),
+      full_(full),
+      opacity_(opacity) {
+  setOverlayRadius(12);
+  setOnTap(std::move(onTap));
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return node_.title; });
+  refreshA11y();
+}
+
+void CzMapCard::setState(data::MapNode node, bool isCenter, bool isSelected, bool full) {
+  const bool same = node.id == node_.id && node.title == node_.title && isCenter == isCenter_ &&
+                    isSelected == isSelected_ && full == full_;
+  node_ = std::move(node);
+  isCenter_ = isCenter;
+  isSelected_ = isSelected;
+  full_ = full;
+  if (same) return;
+  own_.reset();
+  ownWidth_ = -1;
+  refreshA11y();
+  update();
+}
+
+void CzMapCard::setTexts(std::shared_ptr<CardTexts> texts) {
+  if (texts == given_) return;
+  given_ = std::move(texts);
+  update();
+}
+
+void CzMapCard::setOpacity(double opacity) {
+  if (opacity == opacity_) return;
+  opacity_ = opacity;
+  update();
+}
+
+QString CzMapCard::accessibleLabel() const {
+  const l10n::L& l = l10n::L::of(this);
+  if (isSelected_ && !node_.indicator) return l.czTapAgain(node_.title);
+  if (isCenter_) return l.czCenterA11y(node_.title);
+  return node_.title;
+}
+
+QString CzMapCard::metaText() const {
+  return textsFor(width()).meta.plainText();
+}
+
+void CzMapCard::refreshA11y() {
+  setAccessibleName(accessibleLabel());
+  setSelected(isSelected_);
+}
+
+const CardTexts& CzMapCard::textsFor(double width) const {
+  if (given_) return *given_;
+  if (!own_ || ownWidth_ != width) {
+    own_ = measureCard(spec_, core::Ql::of(this), l10n::L::of(this), node_, isCenter_, full_, width);
+    ownWidth_ = width;
+  }
+  return *own_;
+}
+
+int CzMapCard::heightForWidth(int width) const {
+  return int(std::ceil(textsFor(width).height));
+}
+
+QSize CzMapCard::sizeHint() const {
+  const int w = width() > 0 ? width() : 240;
+  return {w, heightForWidth(w)};
+}
+
+void CzMapCard::resizeEvent(QResizeEvent* e) {
+  Themed::resizeEvent(e);
+  update();
+}
+
+void CzMapCard::themeChanged() {
+  own_.reset();
+  ownWidth_ = -1;
+  Themed::themeChanged();
+}
+
+void CzMapCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The opacity is painted here, not through an effect: an effect renders the card off
+  // screen on every frame of a fade.
+  p.setOpacity(opacity_);
+  const core::Ql q = ql();
+  const QRectF r = QRectF(rect());
+  widgets::CzToneBox::paintLook(p, r, q, node_.tone, node_.indicator, isSelected_, isCenter_);
+  const CardTexts& t = textsFor(width());
+  const QMarginsF inner = spec_.padding() + QMarginsF(widgets::CzToneBox::kBorder, widgets::CzToneBox::kBorder,
+                                                      widgets::CzToneBox::kBorder, widgets::CzToneBox::kBorder);
+  const QRectF box = r.marginsRemoved(inner);
+  const double metaH = t.meta.size().height(), titleH = t.title.size().height();
+  const double content = metaH + spec_.gap() + titleH;
+  const double top = box.top() + (box.height() - content) / 2;
+  t.meta.paint(p, QPointF(box.left(), top));
+  t.title.paint(p, QPointF(box.left(), top + metaH + spec_.gap()));
+  paintOverlay(p);
+}
+
+// ---------------------------------------------------------------------------------------
+// Board
+
+namespace {
+
+class LinkLayer : public QWidget {
+ public:
+  LinkLayer(const CzMapBoard* board, QWidget* parent) : QWidget(parent), board_(board) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::setAccessibleHidden(this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    board_->painter().paint(p, QRectF(e->rect()), board_->fade());
+  }
+
+ private:
+  const CzMapBoard* board_;
+};
+
+}  // namespace
+
+CzMapBoard::CzMapBoard(BoardArgs args, QWidget* parent) : Themed(parent), args_(std::move(args)) {
+  setLayoutDirection(Qt::LeftToRight);
+  layer_ = new LinkLayer(this, this);
+  rebuild();
+}
+
+CzMapBoard::~CzMapBoard() = default;
+
+bool CzMapBoard::sameSet(const KeySet& a, const KeySet& b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  if (a->size() != b->size()) return false;
+  for (const QString& k : *b)
+    if (!a->contains(k)) return false;
+  return true;
+}
+
+void CzMapBoard::setArgs(BoardArgs args) {
+  BoardArgs old = std::move(args_);
+  args_ = std::move(args);
+  const bool sameView = old.view == args_.view;
+  if (!(old.selected == args_.selected && sameView && sameSet(old.near, args_.near))) {
+    prevChainEdges_ = sameView ? chainEdges_ : nullptr;
+    prevNear_ = sameView ? old.near : args_.near;
+    updateChain();
+    if (widgets::czMotion().count() <= 0 || !sameView) {
+      linkFade_ = false;
+    } else {
+      linkFade_ = true;
+      linkStart_ = data::appClock().nowMicros();
+      ensureTimer();
+    }
+  }
+  rebuild();
+}
+
+void CzMapBoard::updateChain() {
+  if (chainSet_ && args_.view == chainView_ && args_.selected == chainSelected_) return;
+  chainSet_ = true;
+  ++chains_;
+  chainView_ = args_.view;
+  chainSelected_ = args_.selected;
+  if (!args_.view || !args_.selected || !args_.view->byId(*args_.selected)) {
+    chainEdges_ = nullptr;
+    chainNodes_.reset();
+    return;
+  }
+  const data::EdgeChain c = args_.view->chain(*args_.selected);
+  chainEdges_ = keySet(c.edgeKeys);
+  chainNodes_ = QSet<QString>(c.nodeIds.begin(), c.nodeIds.end());
+}
+
+QString CzMapBoard::measureKey(double scale) const {
+  return QStringLiteral("%1|%2|%3|%4|%5")
+      .arg(args_.width)
+      .arg(scale)
+      .arg(l10n::L::of(this).localeName(), QApplication::font().toString())
+      .arg(ql().ink.rgba());
+}
+
+double CzMapBoard::fade() const {
+  if (!linkFade_) return 1;
+  const double ms = widgets::czMotion().count();
+  if (ms <= 0) return 1;
+  return std::clamp(double(data::appClock().nowMicros() - linkStart_) / 1000.0 / ms, 0.0, 1.0);
+}
+
+double CzMapBoard::cardProgress() const {
+  if (!cardFade_) return 1;
+  const double ms = widgets::czMotion().count();
+  if (ms <= 0) return 1;
+  return std::clamp(double(data::appClock().nowMicros() - cardStart_) / 1000.0 / ms, 0.0, 1.0);
+}
+
+void CzMapBoard::ensureTimer() {
+  if (timer_) return;
+  timer_ = data::appClock().repeating(kFrameMs, [this] { tick(); });
+}
+
+void CzMapBoard::tick() {
+  const double t = fade();
+  const double c = cardProgress();
+  if (linkFade_) layer_->update();
+  if (cardFade_) {
+    for (auto it = cardOpacity_.cbegin(); it != cardOpacity_.cend(); ++it) {
+      if (CzMapCard* card = cards_.value(it.key()))
+        card->setOpacity(it->first + (it->second - it->first) * c);
+    }
+  }
+  if (t >= 1) linkFade_ = false;
+  if (c >= 1) cardFade_ = false;
+  if (!linkFade_ && !cardFade_) timer_.reset();
+}
+
+void CzMapBoard::themeChanged() {
+  rebuild();
+  layer_->update();
+  for (CzMapCard* c : std::as_const(cards_)) c->update();
+}
+
+void CzMapBoard::rebuild() {
+  updateChain();
+  const data::MapViewPtr& view = args_.view;
+  const core::Ql q = ql();
+  const l10n::L& l = l10n::L::of(this);
+  const double scale = czClampedScale();
+  const CzCardSpec spec{14, scale};
+  if (!view) {
+    setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
+    return;
+  }
+  cardWidth_ = czCardWidthOf(*view, args_.width);
+  const QString key = measureKey(scale);
+  if (view != measuredView_ || key != measureKey_ || !laid_) {
+    ++measurements_;
+    texts_.clear();
+    const bool full = !view->center();
+    for (const data::MapNode& n : view->nodes())
+      texts_.insert(n.id, measureCard(spec, q, l, n, view->center() == n.id, full, cardWidth_));
+    laid_ = view->laidOut([this](const data::MapNode& n) -> std::optional<double> {
+      if (const auto t = texts_.value(n.id)) return t->height;
+      return std::nullopt;
+    });
+    measuredView_ = view;
+    measureKey_ = key;
+  }
+  std::optional<QSet<QString>> nearNodes;
+  if (args_.near) {
+    const QStringList lit = view->lit(*args_.near);
+    nearNodes = QSet<QString>(lit.begin(), lit.end());
+  }
+  const int w = int(std::ceil(args_.width));
+  setFixedSize(w, int(std::ceil(laid_->height() + kBoardExtra)));
+  layer_->setGeometry(0, 0, w, height());
+
+  EdgeLayerInputs in;
+  in.view = laid_;
+  in.boardWidth = args_.width;
+  in.cardWidth = cardWidth_;
+  in.chain = chainEdges_;
+  in.prevChain = prevChainEdges_;
+  in.near = args_.near;
+  in.prevNear = prevNear_;
+  in.colorOf = [q](const data::MapNode& n) { return q.dom(n.tone).text; };
+  in.labelOf = [q, &l, scale](const data::MapEdge& e) { return edgeLabel(l, q, scale, e); };
+  in.labelBackground = q.surface;
+  in.styleKey = key + QLatin1Char('|') + QString::number(int(q.theme));
+  const EdgeLayerInputs old = painter_.inputs();
+  painter_.setInputs(std::move(in));
+  if (painter_.differsFrom(old) || old.styleKey != painter_.inputs().styleKey) layer_->update();
+
+  // Cards, kept by node id; gone ones are hidden now and deleted later (a tap may be
+  // running in one of them).
+  QSet<QString> present;
+  const bool full = !view->center();
+  const auto* chain = chainNodes();
+  const bool animate = widgets::czMotion().count() > 0;
+  bool opacityMoved = false;
+  const double c = cardProgress();
+  for (const data::MapNode& n : laid_->nodes()) {
+    present.insert(n.id);
+    const auto texts = texts_.value(n.id);
+    const double h = texts ? texts->height : kDefaultCardHeight;
+    const double target =
+        czCardOpacity(*view, n, chain, args_.filter, nearNodes ? &*nearNodes : nullptr);
+    const bool isCenter = view->center() == n.id;
+    const bool isSelected = args_.selected == n.id;
+    CzMapCard* card = cards_.value(n.id);
+    const QString id = n.id;
+    if (!card) {
+      card = new CzMapCard(n, spec, isCenter, isSelected, full, target,
+                           [this, id] {
+                             if (args_.onTap) args_.onTap(id);
+                           },
+                           this);
+      cards_.insert(id, card);
+      cardOpacity_.insert(id, {target, target});
+    } else {
+      card->setState(n, isCenter, isSelected, full);
+      auto& [from, to] = cardOpacity_[id];
+      if (to != target) {
+        from = from + (to - from) * c;  // from where it stands now
+        to = target;
+        opacityMoved = true;
+      }
+    }
+    card->setTexts(texts);
+    const double left = n.x / 100 * args_.width - cardWidth_ / 2;
+    const double top = n.y + 4 - h / 2;
+    card->setGeometry(QRectF(left, top, cardWidth_, h).toRect());
+    card->show();
+    card->raise();
+  }
+  for (auto it = cards_.begin(); it != cards_.end();) {
+    if (present.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    it.value()->hide();
+    it.value()->deleteLater();
+    cardOpacity_.remove(it.key());
+    it = cards_.erase(it);
+  }
+  if (opacityMoved) {
+    if (animate) {
+      // Every card that moves starts now; those already settled keep their value.
+      for (auto it = cardOpacity_.begin(); it != cardOpacity_.end(); ++it) {
+        if (CzMapCard* card = cards_.value(it.key())) it->first = card->opacity();
+      }
+      cardFade_ = true;
+      cardStart_ = data::appClock().nowMicros();
+      ensureTimer();
+    } else {
+      for (auto it = cardOpacity_.begin(); it != cardOpacity_.end(); ++it) it->first = it->second;
+    }
+  }
+  if (!cardFade_) {
+    for (auto it = cardOpacity_.cbegin(); it != cardOpacity_.cend(); ++it)
+      if (CzMapCard* card = cards_.value(it.key())) card->setOpacity(it->second);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Stack
+
+QString CzMapStack::levelTitle(const l10n::L& l, int level) {
+  if (level < -1) return l.czLvFar1();
+  if (level == -1) return l.czLvNear1();
+  if (level == 0) return l.czLvCenter();
+  if (level == 1) return l.czLvNear2();
+  return l.czLvFar2();
+}
+
+CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
+  setLayoutDirection(Qt::LeftToRight);
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  if (!args.view) return;
+  const data::MapView& view = *args.view;
+  const core::Ql q = ql();
+  const l10n::L& l = l10n::L::of(this);
+  const CzCardSpec spec{15, czClampedScale()};
+  std::optional<QSet<QString>> chainNodes;
+  if (args.selected && view.byId(*args.selected)) {
+    const data::EdgeChain c = view.chain(*args.selected);
+    chainNodes = QSet<QString>(c.nodeIds.begin(), c.nodeIds.end());
+  }
+  const QStringList lit = view.lit(args.near ? *args.near : QSet<QString>());
+  const QSet<QString> nearNodes(lit.begin(), lit.end());
+  const std::vector<int> levels = view.levels();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const int level = levels[i];
+    if (i > 0) {
+      box->addSpacing(8);
+      auto* arrow = new CzGradArrow(q.muted, q.muted);
+      arrow->setFixedSize(12, 20);
+      ui::setAccessibleHidden(arrow);
+      box->addWidget(arrow, 0, Qt::AlignHCenter);
+      box->addSpacing(2);
+    }
+    ui::TextStyle hs;
+    hs.pixelSize = 12 * spec.scale;
+    hs.weight = 700;
+    hs.lineHeight = 1.4;
+    auto* heading = new ui::TextBlock(levelTitle(l, level), hs);
+    heading->setColor(level == 0 ? q.ink : q.muted);
+    heading->setHeading(true);
+    box->addWidget(heading);
+    box->addSpacing(6);
+    bool first = true;
+    for (const data::MapNode& n : view.column(level)) {
+      if (!first) box->addSpacing(8);
+      first = false;
+      const QString id = n.id;
+      auto onTap = args.onTap;
+      auto* card = new CzMapCard(
+          n, spec, view.center() == n.id, args.selected == n.id, false,
+          czCardOpacity(view, n, chainNodes ? &*chainNodes : nullptr, args.filter, &nearNodes),
+          [onTap, id] {
+            if (onTap) onTap(id);
+          });
+      card->setObjectName(QStringLiteral("cz-card-") + id);
+      box->addWidget(card);
+    }
+  }
+}
+
+CzMapCard* CzMapStack::card(const QString& id) const {
+  return findChild<CzMapCard*>(QStringLiteral("cz-card-") + id);
+}
+
+// ---------------------------------------------------------------------------------------
+// Titles
+
+CzSideTitles::CzSideTitles(data::MapViewPtr view, double width, QWidget* parent)
+    : Themed(parent), view_(std::move(view)), width_(width) {
+  setLayoutDirection(Qt::LeftToRight);
+  ui::setAccessibleHidden(this);
+  setFixedSize(int(std::ceil(width_)), 22);
+}
+
+std::vector<CzSideTitles::Slot> CzSideTitles::titleSlots() const {
+  std::vector<std::pair<data::CzSide, double>> sides;
+  if (view_) {
+    for (const data::MapNode& n : view_->nodes()) {
+      auto it = std::find_if(sides.begin(), sides.end(), [&](const auto& s) { return s.first == n.side; });
+      if (it == sides.end())
+        sides.emplace_back(n.side, n.x);
+      else
+        it->second = n.x;
+    }
+  }
+  std::stable_sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  const double n = double(sides.size());
+  const double tw = width_ / std::max(n, 1.0) - 8;
+  const double room = std::max(width_ - tw, 0.0);
+  const l10n::L& l = l10n::L::of(this);
+  std::vector<Slot> out;
+  for (size_t i = 0; i < sides.size(); ++i) {
+    const auto [side, x] = sides[i];
+    QString text;
+    if (sides.size() == 2)
+      text = i == 0 ? l.czColFront() : l.czColBack();
+    else
+      text = side == data::CzSide::cause ? l.czColCause()
+             : side == data::CzSide::mid ? l.czColMid()
+                                         : l.czColEffect();
+    out.push_back({std::clamp(x / 100 * width_ - tw / 2, 0.0, room), tw, text});
+  }
+  return out;
+}
+
+void CzSideTitles::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (const Slot& s : titleSlots()) paintTitleSlot(p, QRectF(s.left, 0, s.width, 22), s.text, ql().muted);
+}
+
+CzLevelTitles::CzLevelTitles(data::MapViewPtr view, double width, QWidget* parent)
+    : Themed(parent), view_(std::move(view)), width_(width) {
+  setLayoutDirection(Qt::LeftToRight);
+  ui::setAccessibleHidden(this);
+  setFixedSize(int(std::ceil(width_)), 22);
+}
+
+std::vector<CzLevelTitles::Slot> CzLevelTitles::titleSlots() const {
+  std::vector<Slot> out;
+  if (!view_) return out;
+  const int cols = view_->cols();
+  const double d = std::max(cols, 1);
+  const double tw = width_ / d - 8;
+  const double room = std::max(width_ - tw, 0.0);
+  const l10n::L& l = l10n::L::of(this);
+  for (int level : view_->levels()) {
+    const double left = std::clamp(((cols - 1) / 2 + level + 0.5) / d * width_ - tw / 2, 0.0, room);
+    out.push_back({left, tw, CzMapStack::levelTitle(l, level), level});
+  }
+  return out;
+}
+
+void CzLevelTitles::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const core::Ql q = ql();
+  for (const Slot& s : titleSlots())
+    paintTitleSlot(p, QRectF(s.left, 0, s.width, 22), s.text, s.level == 0 ? q.ink : q.muted);
+}
+
+// ---------------------------------------------------------------------------------------
+// Arrow and legend
+
+CzGradArrow::CzGradArrow(QColor from, QColor to, QWidget* parent)
+    : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
+  ui::setAccessibleHidden(this);
+}
+
+void CzGradArrow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintGradArrow(p, QSizeF(size()), from_, to_);
+}
+
+CzLegendMark::CzLegendMark(QString kind, int strength, QString domain, QWidget* parent)
+    : Themed(parent), kind_(std::move(kind)), strength_(strength), domain_(std::move(domain)) {
+  if (kind_ == QLatin1String("tone") || kind_ == QLatin1String("ind"))
+    setFixedSize(12, 12);
+  else
+    setFixedSize(22, 10);
+}
+
+void CzLegendMark::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const core::Ql q = ql();
+  const QSizeF s(size());
+  if (kind_ == QLatin1String("tone")) {
+    const core::DomainColors c = q.dom(domain_);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(QPointF(0.5, 0.5), s - QSizeF(1, 1)), 4, 4);
+    p.fillPath(box, c.tint);
+    p.setPen(QPen(c.text, 1));
+    p.drawPath(box);
+  } else if (kind_ == QLatin1String("ind")) {
+    paintLegendDash(p, s, q.dom(QStringLiteral("economy")).text);
+  } else {
+    paintLegendLine(p, s, strength_, q.ink);
+  }
+}
+
+}  // namespace causalmap

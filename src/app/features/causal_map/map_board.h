@@ -1,0 +1,250 @@
+#pragma once
+// The map board: one laid-out view as cards at fixed places over a painted layer of links;
+// a tap reports the card's node id, and the selected card's chain stays bright while the
+// rest fades. Beside it: the stack (a centred view as a list of levels for narrow windows),
+// the one-line column titles, the stack's arrow and the legend marks. All of them run left
+// to right in every language.
+#include <QHash>
+#include <QMarginsF>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/data/map_graph.h"
+#include "app/features/causal_map/map_painters.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
+
+namespace services {
+class Timer;
+}
+
+namespace causalmap {
+
+// Width of every card on a board `width` wide.
+double czCardWidthOf(const data::MapView& view, double width);
+// A card's opacity; null sets stand for none.
+double czCardOpacity(const data::MapView& view, const data::MapNode& node,
+                     const QSet<QString>* chainNodes, data::CzFilter filter,
+                     const QSet<QString>* nearNodes);
+// The kind word of a card ("Policy", "Economic indicator", ...).
+QString czToneLabel(const l10n::L& l, const data::MapNode& node);
+// The app's text scale, at most 2.
+double czClampedScale();
+
+struct CzCardSpec {
+  double base = 14;  // title size: 14 on the board, 15 in the stack
+  double scale = 1;  // clamped text scale
+
+  ui::TextStyle title(const core::Ql& ql, bool isCenter) const;
+  ui::TextStyle meta(const core::Ql& ql) const;
+  QList<widgets::Span> metaSpan(const core::Ql& ql, const l10n::L& l, const data::MapNode& node,
+                                bool isCenter, bool full) const;
+  QMarginsF padding() const;
+  double gap() const { return base * 0.2 * scale; }
+};
+
+// The two laid-out texts of a card and the height they make.
+struct CardTexts {
+  widgets::TextLayout meta, title;
+  double height = 0;
+};
+// Lays out a card's texts for a card `cardWidth` wide. Every call counts as one measurement.
+std::shared_ptr<CardTexts> measureCard(const CzCardSpec& spec, const core::Ql& ql,
+                                       const l10n::L& l, const data::MapNode& node,
+                                       bool isCenter, bool full, double cardWidth);
+qint64 cardMeasurements();
+
+class CzMapCard : public widgets::Themed<ui::TapTarget> {
+ public:
+  static constexpr int kTipDelayMs = 600;
+
+  CzMapCard(data::MapNode node, CzCardSpec spec, bool isCenter, bool isSelected, bool full,
+            double opacity, std::function<void()> onTap, QWidget* parent = nullptr);
+
+  // A new look of the same card (the board keeps cards by node id).
+  void setState(data::MapNode node, bool isCenter, bool isSelected, bool full);
+  // Texts measured by the board for the card's width; without them the card measures itself.
+  void setTexts(std::shared_ptr<CardTexts> texts);
+  void setOpacity(double opacity);
+  double opacity() const { return opacity_; }
+  const data::MapNode& node() const { return node_; }
+  bool isCenter() const { return isCenter_; }
+  QString accessibleLabel() const;
+  QString metaText() const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void themeChanged() override;
+
+ private:
+  const CardTexts& textsFor(double width) const;
+  void refreshA11y();
+
+  data::MapNode node_;
+  CzCardSpec spec_;
+  bool isCenter_, isSelected_, full_;
+  double opacity_;
+  std::shared_ptr<CardTexts> given_;
+  mutable std::shared_ptr<CardTexts> own_;
+  mutable double ownWidth_ = -1;
+};
+
+struct BoardArgs {
+  data::MapViewPtr view;
+  std::optional<QString> selected;
+  std::function<void(const QString&)> onTap;
+  double width = 0;
+  KeySet near;  // none on the full map
+  data::CzFilter filter = data::CzFilter::all;
+};
+
+class CzMapBoard : public widgets::Themed<QWidget> {
+ public:
+  explicit CzMapBoard(BoardArgs args, QWidget* parent = nullptr);
+  ~CzMapBoard() override;
+
+  // Rebuilds with new arguments: a change of selection or near set on the same view fades
+  // the links from the old look to the new one.
+  void setArgs(BoardArgs args);
+  const BoardArgs& args() const { return args_; }
+
+  double fade() const;  // the link fade, 0 to 1
+  bool fading() const { return bool(timer_); }
+  int measurements() const { return measurements_; }
+  int chainComputations() const { return chains_; }
+  const data::MapView* laid() const { return laid_.get(); }
+  double cardWidth() const { return cardWidth_; }
+  const EdgePainter& painter() const { return painter_; }
+  QWidget* linkLayer() const { return layer_; }
+  CzMapCard* card(const QString& id) const { return cards_.value(id); }
+  KeySet chainEdges() const { return chainEdges_; }
+  const QSet<QString>* chainNodes() const { return chainNodes_ ? &*chainNodes_ : nullptr; }
+
+  static bool sameSet(const KeySet& a, const KeySet& b);
+
+ protected:
+  void themeChanged() override;
+
+ private:
+  void updateChain();
+  void rebuild();
+  void tick();
+  void ensureTimer();
+  double cardProgress() const;
+  QString measureKey(double scale) const;
+
+  BoardArgs args_;
+  // Chain and fade.
+  KeySet chainEdges_, prevChainEdges_, prevNear_;
+  std::optional<QSet<QString>> chainNodes_;
+  data::MapViewPtr chainView_;
+  std::optional<QString> chainSelected_;
+  bool chainSet_ = false;
+  qint64 linkStart_ = 0, cardStart_ = 0;
+  bool linkFade_ = false, cardFade_ = false;
+  std::unique_ptr<services::Timer> timer_;
+  // Measuring.
+  data::MapViewPtr measuredView_;
+  QString measureKey_;
+  QHash<QString, std::shared_ptr<CardTexts>> texts_;
+  data::MapViewPtr laid_;
+  double cardWidth_ = 0;
+  int measurements_ = 0, chains_ = 0;
+  // Children.
+  QWidget* layer_ = nullptr;
+  EdgePainter painter_;
+  QHash<QString, CzMapCard*> cards_;
+  QHash<QString, std::pair<double, double>> cardOpacity_;  // from, to
+};
+
+struct StackArgs {
+  data::MapViewPtr view;
+  std::optional<QString> selected;
+  std::function<void(const QString&)> onTap;
+  KeySet near;
+  data::CzFilter filter = data::CzFilter::all;
+};
+
+class CzMapStack : public widgets::Themed<QWidget> {
+ public:
+  explicit CzMapStack(StackArgs args, QWidget* parent = nullptr);
+  CzMapCard* card(const QString& id) const;
+  // The level heading over level `level`.
+  static QString levelTitle(const l10n::L& l, int level);
+};
+
+// Headings over the side columns of a full map.
+class CzSideTitles : public widgets::Themed<QWidget> {
+ public:
+  CzSideTitles(data::MapViewPtr view, double width, QWidget* parent = nullptr);
+  struct Slot {
+    double left, width;
+    QString text;
+  };
+  std::vector<Slot> titleSlots() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  data::MapViewPtr view_;
+  double width_;
+};
+
+// Headings over the level columns of a centred view.
+class CzLevelTitles : public widgets::Themed<QWidget> {
+ public:
+  CzLevelTitles(data::MapViewPtr view, double width, QWidget* parent = nullptr);
+  struct Slot {
+    double left, width;
+    QString text;
+    int level;
+  };
+  std::vector<Slot> titleSlots() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  data::MapViewPtr view_;
+  double width_;
+};
+
+// The stack's short arrow between levels.
+class CzGradArrow : public QWidget {
+ public:
+  CzGradArrow(QColor from, QColor to, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {10, 20}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor from_, to_;
+};
+
+// A sample of the legend: "tone" (a domain's card colours), "ind" (the indicator cards'
+// dashed border) or "line" (a link of a strength).
+class CzLegendMark : public widgets::Themed<QWidget> {
+ public:
+  CzLegendMark(QString kind, int strength = 3, QString domain = QString(),
+               QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString kind_;
+  int strength_;
+  QString domain_;
+};
+
+}  // namespace causalmap

@@ -1,0 +1,604 @@
+#include "app/features/causal_map/map_detail.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/core/theme.h"
+#include "app/features/causal_map/map_board.h"
+#include "app/l10n/l.h"
+#include "app/widgets/button.h"
+#include "app/widgets/cz_draw.h"
+#include "app/widgets/cz_indicator_line.h"
+#include "app/widgets/delayed_tip.h"
+#include "app/widgets/flow_box.h"
+#include "app/widgets/keep_all.h"
+#include "app/widgets/rule.h"
+#include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/text_block.h"
+
+namespace causalmap {
+namespace {
+
+constexpr QRgb kTrackFill = 0xFFC9A86A;
+constexpr QRgb kTrackText = 0xFF14120F;
+constexpr int kArrowRowWidth = 76, kArrowColumnHeight = 34;
+
+ui::TextStyle textStyleOf(qreal size, int weight, qreal height, qreal spacing = 0, bool tabular = false) {
+  ui::TextStyle s;
+  s.pixelSize = size;
+  s.weight = weight;
+  s.lineHeight = height;
+  s.letterSpacing = spacing;
+  s.tabular = tabular;
+  return s;
+}
+
+ui::TextBlock* textBlock(QList<ui::TextSpan> spans, const ui::TextStyle& base, const QColor& color,
+                         int maxLines = 0) {
+  auto* t = new ui::TextBlock;
+  t->setStyle(base);
+  t->setSpans(std::move(spans));
+  t->setColor(color);
+  if (maxLines > 0) t->setMaxLines(maxLines);
+  return t;
+}
+
+// The track button: outlined with a check mark while tracked, else filled in gold.
+class TrackButton : public widgets::Themed<ui::TapTarget> {
+ public:
+  TrackButton(bool tracked, bool busy, std::function<void()> onTrack)
+      : Themed(ui::TapTarget::Feedback::ring, nullptr), tracked_(tracked) {
+    setRole(ui::TapTarget::Role::button);
+    setObjectName(tracked ? QStringLiteral("cz-track-on") : QStringLiteral("cz-track-off"));
+    const l10n::L& l = l10n::L::of(this);
+    label_ = widgets::TextLayout({{tracked ? l.trackingBtn() : l.trackBtn(),
+                                   textStyleOf(15, 800, 1.3, -0.2)}},
+                                 {.maxLines = 1});
+    setAccessibleName(label_.plainText());
+    ui::setAccessibleChecked(this, tracked);
+    setOnTap(std::move(onTrack));
+    setEnabled(!busy);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override {
+    const double text = label_.naturalWidth() + (tracked_ ? 18 + 6 : 0);
+    const double side = tracked_ ? 20 : 22;
+    return {int(std::ceil(std::max(132.0, text + 2 * side))), 44};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const core::Ql q = ql();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor textColor;
+    if (tracked_) {
+      textColor = isEnabled() ? q.ink : q.muted;
+      p.setPen(QPen(textColor, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(r, 10, 10);
+    } else {
+      QColor fill = QColor::fromRgba(kTrackFill);
+      if (!isEnabled()) fill.setAlphaF(0.5f);
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill);
+      p.drawRoundedRect(r, 10, 10);
+      textColor = QColor::fromRgba(kTrackText);
+    }
+    if (isPressed() || hasFocus()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(q.press());
+      p.drawRoundedRect(r, 10, 10);
+    }
+    QList<widgets::Span> spans = label_.spans();
+    spans.front().style.color = textColor;
+    widgets::TextLayout text(spans, {.maxLines = 1});
+    const QSizeF used = text.layout(text.naturalWidth() + 1, layoutDirection());
+    const double icon = tracked_ ? 18 + 6 : 0;
+    const double total = icon + used.width();
+    double x = (width() - total) / 2;
+    const double y = (height() - used.height()) / 2;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (tracked_) {
+      // The check mark, drawn as our own path in an 18-px box.
+      const double boxX = rtl ? x + used.width() + 6 : x;
+      const QPointF o(boxX, (height() - 18) / 2.0);
+      QPainterPath check;
+      check.moveTo(o + QPointF(3.5, 9.5));
+      check.lineTo(o + QPointF(7.5, 13.5));
+      check.lineTo(o + QPointF(14.5, 5));
+      QPen pen(textColor, 2);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(check);
+      if (!rtl) x += icon;
+    }
+    text.paint(p, QPointF(x, y));
+  }
+  void changeEvent(QEvent* e) override {
+    Themed::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange) update();
+  }
+
+ private:
+  bool tracked_;
+  widgets::TextLayout label_;
+};
+
+widgets::Button* textButton(const QString& label, const char* key, std::function<void()> onTap) {
+  widgets::ButtonStyle st;
+  st.textPadding = {12, 8, 12, 8};
+  st.textMinHeight = 44;
+  st.textLabel = {.pixelSize = 14.5, .weight = 700, .letterSpacing = -0.2, .underline = true};
+  auto* b = new widgets::Button(label, widgets::ButtonKind::text, std::move(onTap), {}, 1, nullptr, st);
+  b->setObjectName(QString::fromLatin1(key));
+  return b;
+}
+
+// One end of a link: its kind and day over its name, tappable when it leads elsewhere.
+class LinkEnd : public widgets::Themed<ui::TapTarget> {
+ public:
+  LinkEnd(const data::MapNode* node, const QString& label, const std::optional<QString>& day,
+          bool self, std::function<void(const QString&)> onPick)
+      : Themed(ui::TapTarget::Feedback::overlay, nullptr), self_(self) {
+    setOverlayRadius(8);
+    const core::Ql q = ql();
+    const l10n::L& l = l10n::L::of(this);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(12, 9, 12, 10);
+    box->setSpacing(2);
+    QList<ui::TextSpan> first;
+    first.append({node ? czToneLabel(l, *node) : QString(), 800,
+                  node ? std::optional<QColor>(q.dom(node->tone).text) : std::nullopt});
+    if (day) first.append({QStringLiteral("  ") + czMonthDay(*day)});
+    box->addWidget(textBlock(first, textStyleOf(11.5, 400, 1.4, 0, true), q.muted, 1));
+    name_ = node ? node->title : label;
+    auto* name = textBlock({{widgets::keepAll(name_)}}, textStyleOf(14, self ? 800 : 700, 1.4, -0.3),
+                           q.ink, 2);
+    box->addWidget(name);
+    box->addStretch(1);
+    setAccessibleName(name_);
+    if (node && !node->indicator && !self) {
+      const QString id = node->id;
+      setRole(ui::TapTarget::Role::button);
+      setOnTap([onPick, id] {
+        if (onPick) onPick(id);
+      });
+    }
+  }
+  QString name() const { return name_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const core::Ql q = ql();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(self_ ? q.ink : q.line, 1));
+    p.setBrush(self_ ? q.surface : q.bg);
+    p.drawRoundedRect(r, 8, 8);
+    paintOverlay(p);
+  }
+
+ private:
+  bool self_;
+  QString name_;
+};
+
+}  // namespace
+
+QString czMonthDay(const QString& day) {
+  if (day.size() < 10) return day;
+  return day.mid(5, 2) + QLatin1Char('.') + day.mid(8, 2);
+}
+
+// ---------------------------------------------------------------------------------------
+// The arrow
+
+QPolygonF paintFlowArrow(QPainter* p, QSizeF size, const QColor& color, bool vertical, bool rtl) {
+  const double w = size.width(), h = size.height();
+  QLineF shaft;
+  QPolygonF head;
+  if (vertical) {
+    shaft = QLineF(w / 2, 2, w / 2, h - 6);
+    head << QPointF(w / 2 - 4, h - 7) << QPointF(w / 2 + 4, h - 7) << QPointF(w / 2, h - 1);
+  } else {
+    const double s = rtl ? -1 : 1, x0 = rtl ? w : 0, x1 = rtl ? 0 : w, y = h / 2;
+    shaft = QLineF(x0, y, x1 - 6 * s, y);
+    head << QPointF(x1 - 7 * s, y - 4) << QPointF(x1 - 7 * s, y + 4) << QPointF(x1 - s, y);
+  }
+  if (p) {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(color, 1.3));
+    p->drawLine(shaft);
+    p->setPen(Qt::NoPen);
+    p->setBrush(color);
+    p->drawPolygon(head);
+    p->restore();
+  }
+  return head;
+}
+
+CzFlowArrow::CzFlowArrow(std::optional<QString> text, bool recent, bool vertical, QString mark,
+                         QWidget* parent)
+    : Themed(parent), vertical_(vertical), hasLabel_(text.has_value() || recent) {
+  const core::Ql q = ql();
+  const ui::TextStyle base = textStyleOf(11, 600, 1.2, 0, true).withColor(q.muted);
+  QList<widgets::Span> spans;
+  if (recent) spans.append({text ? mark + QStringLiteral(" · ") : mark, base.withColor(q.gold).withWeight(800)});
+  if (text) spans.append({*text, base});
+  label_ = widgets::TextLayout(spans);
+  setVertical(vertical);
+}
+
+void CzFlowArrow::setVertical(bool vertical) {
+  vertical_ = vertical;
+  label_.setOptions(vertical ? widgets::TextOptions{.maxLines = 1, .overflow = widgets::Overflow::fade}
+                             : widgets::TextOptions{.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
+                                                    .align = Qt::AlignHCenter});
+  updateGeometry();
+  update();
+}
+
+void CzFlowArrow::layoutLabel() const {
+  if (!hasLabel_) return;
+  const double room = vertical_ ? width() - 34 - 6 : width() - 12;
+  label_.layout(std::max(room, 0.0), layoutDirection());
+}
+
+double CzFlowArrow::labelScale() const {
+  layoutLabel();
+  return label_.scale();
+}
+
+bool CzFlowArrow::labelOverflows() const {
+  layoutLabel();
+  return label_.overflowed();
+}
+
+QSize CzFlowArrow::sizeHint() const {
+  const double labelH = hasLabel_ ? label_.lineAdvance() : 0;
+  if (vertical_) return {200, kArrowColumnHeight};
+  return {kArrowRowWidth, int(std::ceil(labelH + (hasLabel_ ? 4 : 0) + 10))};
+}
+
+void CzFlowArrow::resizeEvent(QResizeEvent* e) {
+  Themed::resizeEvent(e);
+  update();
+}
+
+void CzFlowArrow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QColor c = ql().ink;
+  c.setAlphaF(c.alphaF() * 0.5f);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  layoutLabel();
+  if (vertical_) {
+    const double drawX = rtl ? width() - 34 : 0;
+    p.save();
+    p.translate(drawX, 0);
+    paintFlowArrow(&p, QSizeF(34, height()), c, true, rtl);
+    p.restore();
+    if (hasLabel_) {
+      // The label's box is everything beside the drawing; it aligns to the start inside it.
+      const QSizeF s = label_.size();
+      label_.paint(p, QPointF(rtl ? 0 : 34 + 6, (height() - s.height()) / 2));
+    }
+    return;
+  }
+  const double labelH = hasLabel_ ? label_.size().height() : 0;
+  const double column = labelH + (hasLabel_ ? 4 : 0) + 10;
+  const double top = (height() - column) / 2;
+  if (hasLabel_) label_.paint(p, QPointF(6, top));
+  p.save();
+  p.translate(6, top + column - 10);
+  paintFlowArrow(&p, QSizeF(width() - 12, 10), c, false, rtl);
+  p.restore();
+}
+
+// ---------------------------------------------------------------------------------------
+// The ends
+
+CzLinkEnds::CzLinkEnds(QWidget* cause, CzFlowArrow* arrow, QWidget* effect, QWidget* parent)
+    : QWidget(parent), cause_(cause), effect_(effect), arrow_(arrow) {
+  for (QWidget* w : {cause_, static_cast<QWidget*>(arrow_), effect_}) w->setParent(this);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+bool CzLinkEnds::inRow(double width, double scale) { return width / scale >= kRowFrom; }
+bool CzLinkEnds::inRow() const { return inRow(width(), widgets::czScale(this)); }
+
+int CzLinkEnds::arrange(int width, bool apply) const {
+  const bool row = inRow(width, widgets::czScale(this));
+  if (apply) arrow_->setVertical(!row);
+  if (row) {
+    const int endW = std::max(0, (width - kArrowRowWidth) / 2);
+    const int h = std::max(cause_->heightForWidth(endW), effect_->heightForWidth(endW));
+    if (apply) {
+      const bool rtl = layoutDirection() == Qt::RightToLeft;
+      const int effectX = width - endW;
+      cause_->setGeometry(rtl ? effectX : 0, 0, endW, h);
+      arrow_->setGeometry(endW, 0, width - 2 * endW, h);
+      effect_->setGeometry(rtl ? 0 : effectX, 0, endW, h);
+    }
+    return h;
+  }
+  const int ch = cause_->heightForWidth(width), eh = effect_->heightForWidth(width);
+  if (apply) {
+    cause_->setGeometry(0, 0, width, ch);
+    arrow_->setGeometry(0, ch, width, kArrowColumnHeight);
+    effect_->setGeometry(0, ch + kArrowColumnHeight, width, eh);
+  }
+  return ch + kArrowColumnHeight + eh;
+}
+
+int CzLinkEnds::heightForWidth(int width) const { return arrange(width, false); }
+QSize CzLinkEnds::sizeHint() const { return {300, heightForWidth(width() > 0 ? width() : 300)}; }
+
+void CzLinkEnds::resizeEvent(QResizeEvent*) { arrange(width(), true); }
+
+void CzLinkEnds::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LayoutDirectionChange) arrange(width(), true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Strength dots and report lines
+
+CzStrengthDots::CzStrengthDots(int strength, QWidget* parent) : Themed(parent), strength_(strength) {
+  ui::setAccessibleRole(this, QAccessible::StaticText);
+  setAccessibleName(label());
+  widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return l10n::L::of(this).czStrengthHelp(); });
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QColor CzStrengthDots::dotColor(int i) const { return i < strength_ ? ql().ink : ql().line; }
+QString CzStrengthDots::label() const { return widgets::czStrengthLabel(l10n::L::of(this), strength_); }
+
+QSize CzStrengthDots::sizeHint() const {
+  widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2)}}, {.maxLines = 1});
+  return {int(std::ceil(30 + t.naturalWidth() + 1)), int(std::ceil(std::max(t.lineAdvance(), 6.0)))};
+}
+QSize CzStrengthDots::minimumSizeHint() const { return {36, sizeHint().height()}; }
+
+void CzStrengthDots::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  const double cy = height() / 2.0;
+  for (int i = 0; i < 3; ++i) {
+    const double x = rtl ? width() - i * 9 - 6 : i * 9;
+    p.setPen(Qt::NoPen);
+    p.setBrush(dotColor(i));
+    p.drawEllipse(QRectF(x, cy - 3, 6, 6));
+  }
+  widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2).withColor(ql().muted)}}, {.maxLines = 1});
+  const QSizeF s = t.layout(std::max(0, width() - 30), layoutDirection());
+  t.paint(p, QPointF(rtl ? 0 : 30, cy - s.height() / 2));
+}
+
+CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
+    : Themed(parent, ui::TapTarget::Role::link), evidence_(std::move(evidence)) {
+  const core::Ql q = ql();
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 4, 0, 4);
+  row->setSpacing(0);
+  auto* day = textBlock({{czMonthDay(evidence_.on)}}, textStyleOf(12.5, 400, 1.5, 0, true), q.muted, 1);
+  day->setFixedWidth(44);
+  row->addWidget(day, 0, Qt::AlignTop);
+  if (!evidence_.publisher.isEmpty()) {
+    auto* pub = textBlock({{evidence_.publisher}}, textStyleOf(12.5, 700, 1.5).withUnderline(), q.ink, 1);
+    pub->setMaximumWidth(120);
+    row->addWidget(pub, 0, Qt::AlignTop);
+    row->addSpacing(8);
+  }
+  auto* quote = textBlock({{quoteText()}}, textStyleOf(12.5, 400, 1.5), q.body, 1);
+  quote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(quote, 1, Qt::AlignTop);
+  setAccessibleName(evidence_.publisher.isEmpty() ? quoteText() : evidence_.publisher + QLatin1Char(' ') + quoteText());
+  if (!evidence_.url.isEmpty()) {
+    const QString url = evidence_.url;
+    setOnTap([url] { widgets::czOpen(url); });
+  }
+}
+
+QString CzFactLine::quoteText() const {
+  const QString t = (evidence_.quote.isEmpty() ? evidence_.title : evidence_.quote).trimmed();
+  return QStringLiteral("“") + t + QStringLiteral("”");
+}
+
+// ---------------------------------------------------------------------------------------
+// Link card
+
+CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId, bool isCause,
+                       std::function<void(const QString&)> onPick, QWidget* parent)
+    : Themed(parent), edge_(std::move(edge)), isCause_(isCause) {
+  const core::Ql q = ql();
+  const l10n::L& l = l10n::L::of(this);
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(14, 14, 14, 12);
+  box->setSpacing(0);
+  auto* head = new QHBoxLayout;
+  head->setSpacing(8);
+  auto* heading = textBlock({{isCause ? l.czCauses() : l.czEffects()}}, textStyleOf(12, 700, 1.3), q.muted, 1);
+  heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  head->addWidget(heading, 1);
+  head->addWidget(new CzStrengthDots(edge_.strength));
+  box->addLayout(head);
+  box->addSpacing(10);
+
+  const data::MapNode* from = view ? view->byId(edge_.from) : nullptr;
+  const data::MapNode* to = view ? view->byId(edge_.to) : nullptr;
+  const std::optional<int> gap = edge_.gapDays();
+  std::optional<QString> gapText;
+  if (gap) gapText = *gap > 0 ? l.czGapDays(*gap) : l.czGapSame();
+  auto* causeEnd = new LinkEnd(from, edge_.label, edge_.fromOn, from && from->id == selfId, onPick);
+  auto* effectEnd = new LinkEnd(to, edge_.label, edge_.toOn, to && to->id == selfId, onPick);
+  cause_ = causeEnd;
+  effect_ = effectEnd;
+  arrow_ = new CzFlowArrow(gapText, edge_.recent, false, l.czNewMark());
+  ends_ = new CzLinkEnds(causeEnd, arrow_, effectEnd);
+  box->addWidget(ends_);
+
+  if (!edge_.body.isEmpty()) {
+    box->addSpacing(12);
+    QColor guess = q.muted;
+    guess.setAlphaF(guess.alphaF() * 0.85f);
+    auto* body = textBlock({{l.czAiGuess() + QStringLiteral("  "), 800, guess, std::nullopt, 11.5},
+                            {widgets::keepAll(edge_.body)}},
+                           textStyleOf(13.5, 400, 1.65, -0.1), q.muted);
+    box->addWidget(body);
+  }
+  if (edge_.fact || !edge_.evidence.empty()) {
+    box->addSpacing(10);
+    box->addWidget(new widgets::Rule(1));
+    box->addSpacing(8);
+    if (edge_.fact) box->addWidget(new widgets::CzIndicatorLine(*edge_.fact));
+    for (const data::CzEvidence& e : edge_.evidence) box->addWidget(new CzFactLine(e));
+  }
+}
+
+void CzLinkCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const core::Ql q = ql();
+  p.setPen(QPen(q.line, 1));
+  p.setBrush(q.surface);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+// ---------------------------------------------------------------------------------------
+// The panel
+
+CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
+    : Themed(parent), args_(std::move(args)) {
+  setObjectName(QStringLiteral("cz-detail"));
+  const core::Ql q = ql();
+  const l10n::L& l = l10n::L::of(this);
+  const data::MapNode& n = args_.node;
+  const bool wide = args_.wide;
+  topMargin_ = wide ? 28 : 22;
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(wide ? 28 : 18, int(topMargin_) + (wide ? 26 : 20), wide ? 28 : 18,
+                          wide ? 24 : 16);
+  box->setSpacing(0);
+
+  QList<ui::TextSpan> meta;
+  meta.append({czToneLabel(l, n), 800, q.dom(n.tone).text});
+  const QString three = QStringLiteral("   ");
+  if (n.lastDay) meta.append({three + *n.lastDay});
+  if (!n.indicator && n.heatW > 0) meta.append({three + l.czNew7Full(n.heatW)});
+  if (args_.isCenter) meta.append({three + l.czNowCenter()});
+  meta_ = textBlock(meta, textStyleOf(12.5, 400, 1.4, 0, true), q.muted);
+  meta_->setObjectName(QStringLiteral("cz-detail-meta"));
+  box->addWidget(meta_);
+  box->addSpacing(8);
+
+  ui::TextStyle titleStyle = core::headStyle(wide ? 25 : 21, {.height = 1.3});
+  titleStyle.color = q.ink;
+  const QString title = widgets::keepAll(n.title);
+  if (n.indicator) {
+    auto* t = new ui::TextBlock(title, titleStyle);
+    t->setHeading(true);
+    t->setObjectName(QStringLiteral("cz-detail-title"));
+    box->addWidget(t);
+  } else {
+    auto* t = new widgets::StyledText;
+    t->setBuild([titleStyle, title](const core::Ql& ql) {
+      return QList<widgets::Span>{{title, titleStyle.withColor(ql.ink)}};
+    });
+    t->setRole(ui::TapTarget::Role::link);
+    t->setOnTap(args_.onOpen);
+    t->setObjectName(QStringLiteral("cz-detail-title"));
+    box->addWidget(t);
+  }
+  if (n.currentStatus) {
+    box->addSpacing(10);
+    auto* status = textBlock({{widgets::keepAll(*n.currentStatus)}}, textStyleOf(15.5, 400, 1.7, -0.1),
+                             q.body, 3);
+    status->setMaximumWidth(760);
+    box->addWidget(status);
+  }
+  if (!n.indicator) {
+    box->addSpacing(18);
+    auto* buttons = new widgets::FlowBox(6, 6);
+    buttons->addWidget(new TrackButton(args_.tracked, args_.busy, args_.onTrack));
+    buttons->addWidget(textButton(l.czReadAll(), "cz-open", args_.onOpen));
+    if (!args_.isCenter) buttons->addWidget(textButton(l.czMakeCenter(), "cz-center", args_.onCenter));
+    box->addWidget(buttons);
+  }
+
+  std::vector<std::pair<data::MapEdge, bool>> links;
+  if (args_.view) {
+    for (data::MapEdge& e : args_.view->into(n.id)) links.emplace_back(std::move(e), true);
+    for (data::MapEdge& e : args_.view->outOf(n.id)) links.emplace_back(std::move(e), false);
+  }
+  if (!links.empty()) {
+    box->addSpacing(wide ? 30 : 24);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    auto* linked = textBlock({{l.czLinked()}}, textStyleOf(14.5, 800, 0, -0.2), q.ink, 1);
+    linked->setObjectName(QStringLiteral("cz-linked"));
+    head->addWidget(linked);
+    head->addWidget(textBlock({{QString::number(links.size())}}, textStyleOf(13, 700, 0, 0, true), q.muted, 1));
+    head->addStretch(1);
+    box->addLayout(head);
+    box->addSpacing(12);
+    if (wide && links.size() >= 2) {
+      auto* grid = new QGridLayout;
+      grid->setSpacing(16);
+      grid->setColumnStretch(0, 1);
+      grid->setColumnStretch(1, 1);
+      for (size_t i = 0; i < links.size(); ++i)
+        grid->addWidget(new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick),
+                        int(i / 2), int(i % 2), Qt::AlignTop);
+      box->addLayout(grid);
+    } else {
+      for (size_t i = 0; i < links.size(); ++i) {
+        if (i > 0) box->addSpacing(12);
+        box->addWidget(new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick));
+      }
+    }
+  }
+  box->addStretch(1);
+  ui::setAccessibleRole(this, QAccessible::Grouping);
+  setAccessibleName(n.title);
+  setAccessibleDescription(metaText());
+}
+
+QString CzDetailPanel::metaText() const { return meta_->text(); }
+
+void CzDetailPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const core::Ql q = ql();
+  p.setPen(QPen(q.line, 1));
+  p.setBrush(q.bg);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, topMargin_ + 0.5, -0.5, -0.5), 12, 12);
+}
+
+void CzDetailPanel::showEvent(QShowEvent* e) {
+  Themed::showEvent(e);
+  if (announced_) return;
+  announced_ = true;
+  // No live regions in this toolkit: an alert on the new panel makes screen readers read it.
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
+
+void CzDetailPanel::changeEvent(QEvent* e) { Themed::changeEvent(e); }
+
+}  // namespace causalmap

@@ -1,0 +1,354 @@
+#include "app/features/causal_map/map_painters.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+#include <unordered_map>
+
+#include "app/core/theme.h"
+#include "app/l10n/l.h"
+#include "app/widgets/cz_draw.h"
+
+namespace causalmap {
+namespace {
+
+constexpr qreal kWeakDash[] = {2, 6};
+constexpr qreal kLegendDash[] = {3, 3};
+constexpr qreal kIndicatorDash[] = {3, 2};
+constexpr qreal kHeadLength = 7.2, kHeadWidth = 6.8, kTipAhead = 6.4, kEndGap = 7;
+constexpr qreal kLabelGrow = 2, kLabelRadius = 3;
+constexpr double kLabelBgAlpha = 0.92;
+
+qreal strokeWidthOf(int strength) { return strength == 3 ? 3.2 : strength == 2 ? 1.8 : 1.1; }
+
+// Label rectangles placed so far, found through a coarse grid instead of a scan of all.
+class PlacedLabels {
+ public:
+  bool collides(const QRectF& r) const {
+    bool hit = false;
+    visit(r.adjusted(-kLabelGrow, -kLabelGrow, kLabelGrow, kLabelGrow), [&](int i) {
+      const QRectF grown = rects_[size_t(i)].adjusted(-kLabelGrow, -kLabelGrow, kLabelGrow, kLabelGrow);
+      // Open intervals: rectangles that only touch do not overlap.
+      if (r.left() < grown.right() && grown.left() < r.right() && r.top() < grown.bottom() &&
+          grown.top() < r.bottom())
+        hit = true;
+      return !hit;
+    });
+    return hit;
+  }
+  void add(const QRectF& r) {
+    const int index = int(rects_.size());
+    rects_.push_back(r);
+    visit(r, [&](int) { return true; }, index);
+  }
+
+ private:
+  static constexpr qreal kCell = 64;
+  static qint64 cellKey(int cx, int cy) { return (qint64(cx) << 32) ^ quint32(cy); }
+  // Calls fn for the rectangles in the cells `r` covers; with `adding` >= 0 files that
+  // rectangle into those cells instead.
+  template <class Fn>
+  void visit(const QRectF& r, Fn fn, int adding = -1) const {
+    const int x0 = int(std::floor(r.left() / kCell)), x1 = int(std::floor(r.right() / kCell));
+    const int y0 = int(std::floor(r.top() / kCell)), y1 = int(std::floor(r.bottom() / kCell));
+    for (int cx = x0; cx <= x1; ++cx) {
+      for (int cy = y0; cy <= y1; ++cy) {
+        if (adding >= 0) {
+          cells_[cellKey(cx, cy)].push_back(adding);
+          continue;
+        }
+        const auto it = cells_.find(cellKey(cx, cy));
+        if (it == cells_.end()) continue;
+        for (int i : it->second)
+          if (!fn(i)) return;
+      }
+    }
+  }
+  std::vector<QRectF> rects_;
+  mutable std::unordered_map<qint64, std::vector<int>> cells_;
+};
+
+QRectF labelRectAt(QPointF m, QSizeF size) {
+  const qreal hw = (size.width() + 8) / 2, hh = (size.height() + 2) / 2;
+  return QRectF(QPointF(m.x() - hw, m.y() - hh), QPointF(m.x() + hw, m.y() + hh));
+}
+
+}  // namespace
+
+KeySet keySet(const QStringList& keys) {
+  return std::make_shared<const QSet<QString>>(keys.begin(), keys.end());
+}
+
+std::optional<QList<widgets::Span>> edgeLabel(const l10n::L& l, const core::Ql& ql, double scale,
+                                              const data::MapEdge& edge) {
+  const std::optional<int> gap = edge.gapDays();
+  std::optional<QString> gapText;
+  if (gap) gapText = *gap == 0 ? l.czGapSame() : l.czGapDays(*gap);
+  if (!gapText && !edge.recent) return std::nullopt;
+  ui::TextStyle base;
+  base.family = QStringLiteral("Pretendard");
+  base.pixelSize = 10.5 * scale;
+  base.weight = 600;
+  base.lineHeight = 1.2;
+  base.tabular = true;
+  base.color = ql.muted;
+  QList<widgets::Span> spans;
+  if (edge.recent) {
+    ui::TextStyle mark = base.withWeight(800).withColor(ql.gold);
+    spans.append({gapText ? l.czNewMark() + QStringLiteral(" · ") : l.czNewMark(), mark});
+  }
+  if (gapText) spans.append({*gapText, base});
+  return spans;
+}
+
+std::optional<EdgeShape> edgeShape(const data::MapView& view, const data::MapEdge& edge,
+                                   double boardWidth, double cardWidth) {
+  const data::MapNode* a = view.byId(edge.from);
+  const data::MapNode* b = view.byId(edge.to);
+  if (!a || !b) return std::nullopt;
+  const qreal ax = a->x / 100 * boardWidth, bx = b->x / 100 * boardWidth;
+  const qreal half = cardWidth / 2;
+  EdgeShape s;
+  if (std::abs(ax - bx) >= 4) {
+    const qreal dir = ax < bx ? 1 : -1;
+    s.p0 = {ax + dir * half, a->y};
+    s.p3 = {bx - dir * (half + kEndGap), b->y};
+    const qreal mid = (s.p0.x() + s.p3.x()) / 2;
+    s.p1 = {mid, a->y};
+    s.p2 = {mid, b->y};
+    s.g = {s.p3.x(), a->y};
+  } else {
+    // A loop outside the column: to the right, or to the left in the effect column.
+    const qreal dir = a->side == data::CzSide::effect ? -1 : 1;
+    const qreal bulge = std::min(std::abs(a->y - b->y) / 6, 40.0) + 34;
+    s.p0 = {ax + dir * half, a->y};
+    s.p3 = {bx + dir * (half + kEndGap), b->y};
+    s.p1 = {s.p0.x() + dir * bulge, a->y};
+    s.p2 = {s.p3.x() + dir * bulge, b->y};
+    s.g = {s.p0.x(), b->y};
+  }
+  s.shaded = QLineF(s.p0, s.g).length() >= 0.5;
+  const QPointF d = s.p3 - s.p2;
+  const qreal len = std::hypot(d.x(), d.y());
+  s.dir = len < 0.01 ? QPointF(1, 0) : d / len;
+  s.tip = s.p3 + kTipAhead * s.dir;
+  s.width = strokeWidthOf(edge.strength);
+  s.dashed = edge.strength != 3 && edge.strength != 2;
+  return s;
+}
+
+EdgePainter::EdgePainter(EdgeLayerInputs inputs) : in_(std::move(inputs)) {}
+
+void EdgePainter::setInputs(EdgeLayerInputs inputs) {
+  const bool sameGeometry = inputs.view == in_.view && inputs.boardWidth == in_.boardWidth &&
+                            inputs.cardWidth == in_.cardWidth;
+  const bool sameStyle = sameGeometry && inputs.styleKey == in_.styleKey;
+  if (!sameGeometry) shapesReady_ = false;
+  if (!sameStyle) styleReady_ = false;
+  in_ = std::move(inputs);
+}
+
+bool EdgePainter::differsFrom(const EdgeLayerInputs& old) const {
+  return in_.view != old.view || in_.boardWidth != old.boardWidth ||
+         in_.cardWidth != old.cardWidth || in_.chain != old.chain ||
+         in_.prevChain != old.prevChain || in_.near != old.near || in_.prevNear != old.prevNear;
+}
+
+double EdgePainter::op(const KeySet& chain, const KeySet& near, const data::MapEdge& edge) {
+  if (chain) {
+    if (!chain->contains(edge.key)) return 0.05;
+    return edge.strength == 3 || edge.strength == 2 ? 1 : 0.75;
+  }
+  if (near && !near->contains(edge.key)) return 0.16;
+  return edge.strength == 3 ? 1 : edge.strength == 2 ? 0.72 : 0.4;
+}
+
+double EdgePainter::alphaOf(size_t i, double t) const {
+  const data::MapEdge& e = in_.view->edges()[i];
+  const double to = op(in_.chain, in_.near, e);
+  if (t >= 1) return to;
+  const double from = op(in_.prevChain, in_.prevNear, e);
+  return from + (to - from) * std::clamp(t, 0.0, 1.0);
+}
+
+void EdgePainter::ensureShapes() const {
+  if (shapesReady_) return;
+  cache_.clear();
+  styleReady_ = false;
+  if (!in_.view) {
+    shapesReady_ = true;
+    return;
+  }
+  const auto& edges = in_.view->edges();
+  cache_.resize(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    std::optional<EdgeShape> s = edgeShape(*in_.view, edges[i], in_.boardWidth, in_.cardWidth);
+    if (!s) continue;
+    Cached c;
+    c.shape = *s;
+    c.path.moveTo(s->p0);
+    c.path.cubicTo(s->p1, s->p2, s->p3);
+    if (s->dashed) c.dashes = widgets::czDashPieces(c.path, kWeakDash);
+    QPolygonF hull;
+    hull << s->p0 << s->p1 << s->p2 << s->p3 << s->tip;
+    const qreal grow = std::max(s->width, kHeadWidth) + 1;
+    c.bounds = hull.boundingRect().adjusted(-grow, -grow, grow, grow);
+    cache_[i] = std::move(c);
+  }
+  shapesReady_ = true;
+}
+
+void EdgePainter::ensureStyle() const {
+  ensureShapes();
+  if (styleReady_) return;
+  labels_.clear();
+  styleReady_ = true;
+  if (!in_.view) return;
+  QHash<QString, int> byText;
+  const auto& edges = in_.view->edges();
+  for (size_t i = 0; i < cache_.size(); ++i) {
+    auto& c = cache_[i];
+    if (!c) continue;
+    const data::MapEdge& e = edges[i];
+    if (in_.colorOf) {
+      c->from = in_.colorOf(*in_.view->byId(e.from));
+      c->to = in_.colorOf(*in_.view->byId(e.to));
+    }
+    c->label = -1;
+    if (!in_.labelOf) continue;
+    std::optional<QList<widgets::Span>> spans = in_.labelOf(e);
+    if (!spans) continue;
+    // Few distinct texts ("3 days later", "New"): one layout each.
+    QString key;
+    for (const auto& s : *spans) key += s.text + QChar(0x1f) + s.style.color.value_or(QColor()).name();
+    auto it = byText.find(key);
+    if (it == byText.end()) {
+      Label label{widgets::TextLayout(*spans, {.maxLines = 1}), {}};
+      label.size = label.layout.layout(label.layout.naturalWidth() + 1, Qt::LeftToRight);
+      labels_.push_back(std::move(label));
+      it = byText.insert(key, int(labels_.size()) - 1);
+    }
+    c->label = *it;
+  }
+}
+
+const EdgeShape* EdgePainter::shape(size_t i) const {
+  ensureShapes();
+  return i < cache_.size() && cache_[i] ? &cache_[i]->shape : nullptr;
+}
+
+std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
+  ensureStyle();
+  std::vector<Drawn> out;
+  out.reserve(cache_.size());
+  PlacedLabels placed;
+  for (size_t i = 0; i < cache_.size(); ++i) {
+    const auto& c = cache_[i];
+    if (!c) continue;
+    Drawn d{int(i), alphaOf(i, t), std::nullopt};
+    if (d.alpha >= kLabelMinAlpha && c->label >= 0) {
+      const QRectF r = labelRectAt(c->shape.middle(), labels_[size_t(c->label)].size);
+      if (!placed.collides(r)) {
+        placed.add(r);
+        d.label = r;
+      }
+    }
+    out.push_back(d);
+  }
+  return out;
+}
+
+void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
+  if (!in_.view) return;
+  const std::vector<Drawn> drawn = plan(t);
+  const QRectF area = exposed.translated(0, -kOriginDown);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(0, kOriginDown);
+  for (const Drawn& d : drawn) {
+    const Cached& c = *cache_[size_t(d.edge)];
+    const bool edgeShown = c.bounds.intersects(area);
+    const bool labelShown = d.label && d.label->intersects(area);
+    if (!edgeShown && !labelShown) continue;
+    if (edgeShown) {
+      const EdgeShape& s = c.shape;
+      QBrush brush;
+      if (s.shaded) {
+        QLinearGradient grad(s.p0, s.g);
+        grad.setColorAt(0, c.from);
+        grad.setColorAt(1, c.to);
+        brush = QBrush(grad);
+      } else {
+        brush = QBrush(c.to);
+      }
+      p.setOpacity(d.alpha);
+      QPen pen(brush, s.width);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      if (s.dashed) {
+        for (const QPolygonF& piece : c.dashes) p.drawPolyline(piece);
+      } else {
+        p.drawPath(c.path);
+      }
+      widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+      p.setOpacity(1);
+    }
+    if (labelShown) {
+      QColor bg = in_.labelBackground;
+      bg.setAlphaF(float(kLabelBgAlpha));
+      QPainterPath box;
+      box.addRoundedRect(*d.label, kLabelRadius, kLabelRadius);
+      p.fillPath(box, bg);
+      labels_[size_t(c.label)].layout.paint(p, d.label->topLeft() + QPointF(4, 1));
+    }
+  }
+  p.restore();
+}
+
+bool gradArrowDraws(QSizeF size) { return size.height() >= 9; }
+
+void paintGradArrow(QPainter& p, QSizeF size, const QColor& from, const QColor& to,
+                    qreal strokeWidth, qreal opacity) {
+  if (!gradArrowDraws(size)) return;
+  const QPointF top(size.width() / 2, 0), bottom(size.width() / 2, size.height());
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setOpacity(opacity);
+  QLinearGradient grad(top, bottom);
+  grad.setColorAt(0, from);
+  grad.setColorAt(1, to);
+  QPen pen(QBrush(grad), strokeWidth);
+  pen.setCapStyle(Qt::RoundCap);
+  p.setPen(pen);
+  p.drawLine(top + QPointF(0, 0.8), bottom - QPointF(0, 7));
+  widgets::czHead(p, bottom + QPointF(0, 1), QPointF(0, 1), QBrush(to), 8, 10);
+  p.restore();
+}
+
+void paintLegendLine(QPainter& p, QSizeF size, int strength, const QColor& color) {
+  const qreal width = strength == 3 ? 2.4 : strength == 2 ? 1.6 : 1.1;
+  QColor c = color;
+  c.setAlphaF(strength == 3 ? 1.0f : strength == 2 ? 0.7f : 0.5f);
+  QPainterPath line;
+  line.moveTo(0, size.height() / 2);
+  line.lineTo(size.width(), size.height() / 2);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool weak = strength != 3 && strength != 2;
+  widgets::czStroke(p, line, QPen(c, width),
+                    weak ? std::span<const qreal>(kLegendDash) : std::span<const qreal>());
+  p.restore();
+}
+
+void paintLegendDash(QPainter& p, QSizeF size, const QColor& color) {
+  QPainterPath box;
+  box.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  widgets::czStroke(p, box, QPen(color, 1), kIndicatorDash);
+  p.restore();
+}
+
+}  // namespace causalmap

@@ -1,0 +1,130 @@
+#pragma once
+// The map's painters: every link of a board as a curved, colour-graded arrow with a small
+// label (fading between two looks), the stack's short arrow and two legend samples.
+// Geometry and the per-frame plan (opacity, label places) are computed apart from painting,
+// so tests read them without pixels.
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/data/map_graph.h"
+#include "app/widgets/text_layout.h"
+
+class QPainter;
+
+namespace core {
+struct Ql;
+}
+namespace l10n {
+class L;
+}
+
+namespace causalmap {
+
+// Edge keys; none (null) and empty differ. Compared by identity where the painter asks
+// whether it must repaint.
+using KeySet = std::shared_ptr<const QSet<QString>>;
+KeySet keySet(const QStringList& keys);
+
+using LabelOf = std::function<std::optional<QList<widgets::Span>>(const data::MapEdge&)>;
+
+// The label of a link: "New" and the gap in days, or none. `scale` is the board's clamped
+// text scale.
+std::optional<QList<widgets::Span>> edgeLabel(const l10n::L& l, const core::Ql& ql, double scale,
+                                              const data::MapEdge& edge);
+
+// Where one link runs on the board (origin already moved down 4 px: y is the card centre).
+struct EdgeShape {
+  QPointF p0, p1, p2, p3;
+  QPointF g;            // the gradient's end (it starts at p0)
+  bool shaded = true;   // false: g too close to p0, the link takes the effect end's colour
+  QPointF tip, dir;     // the head
+  qreal width = 1.1;
+  bool dashed = false;  // weak links
+  QPointF middle() const { return (p0 + 3 * p1 + 3 * p2 + p3) / 8; }
+};
+std::optional<EdgeShape> edgeShape(const data::MapView& view, const data::MapEdge& edge,
+                                   double boardWidth, double cardWidth);
+
+struct EdgeLayerInputs {
+  data::MapViewPtr view;
+  double boardWidth = 0, cardWidth = 0;
+  KeySet chain, prevChain, near, prevNear;
+  std::function<QColor(const data::MapNode&)> colorOf;
+  LabelOf labelOf;
+  QColor labelBackground;
+  // Changes whenever colours or label texts would (look, language, text scale).
+  QString styleKey;
+};
+
+class EdgePainter {
+ public:
+  static constexpr double kLabelMinAlpha = 0.3;
+  static constexpr double kOriginDown = 4;
+
+  EdgePainter() = default;
+  explicit EdgePainter(EdgeLayerInputs inputs);
+  // New inputs: keeps the shapes while view and widths stay, the labels while the style key
+  // and the view stay as well.
+  void setInputs(EdgeLayerInputs inputs);
+  const EdgeLayerInputs& inputs() const { return in_; }
+  // Whether a painter with `old`'s inputs must repaint for these (apart from fade ticks).
+  bool differsFrom(const EdgeLayerInputs& old) const;
+
+  // The opacity of a link for a chain and a near set.
+  static double op(const KeySet& chain, const KeySet& near, const data::MapEdge& edge);
+  // The opacity of edge i at fade value t (0: the previous look, 1: the current one).
+  double alphaOf(size_t i, double t) const;
+
+  struct Drawn {
+    int edge = -1;  // index into view.edges
+    double alpha = 0;
+    std::optional<QRectF> label;  // in board coordinates shifted by kOriginDown
+  };
+  // Every drawn edge in order with its opacity and its label's place (first come, first
+  // served in edge order).
+  std::vector<Drawn> plan(double t) const;
+  const EdgeShape* shape(size_t i) const;
+  // Paints the edges whose bounds meet `exposed` (widget coordinates); labels are placed
+  // over all of them.
+  void paint(QPainter& p, const QRectF& exposed, double t) const;
+
+ private:
+  struct Cached {
+    EdgeShape shape;
+    QPainterPath path;
+    QList<QPolygonF> dashes;
+    QRectF bounds;
+    QColor from, to;
+    int label = -1;  // index into labels_, -1: none
+  };
+  struct Label {
+    widgets::TextLayout layout;
+    QSizeF size;
+  };
+  void ensureShapes() const;
+  void ensureStyle() const;
+
+  EdgeLayerInputs in_;
+  mutable bool shapesReady_ = false, styleReady_ = false;
+  mutable std::vector<std::optional<Cached>> cache_;
+  mutable std::vector<Label> labels_;
+};
+
+// The stack's arrow between levels: from `from` at the top to `to` at the bottom.
+void paintGradArrow(QPainter& p, QSizeF size, const QColor& from, const QColor& to,
+                    qreal strokeWidth = 1.6, qreal opacity = 0.7);
+bool gradArrowDraws(QSizeF size);
+// The legend's line sample for a strength, and the indicator cards' dashed sample.
+void paintLegendLine(QPainter& p, QSizeF size, int strength, const QColor& color);
+void paintLegendDash(QPainter& p, QSizeF size, const QColor& color);
+
+}  // namespace causalmap
