@@ -379,5 +379,29 @@ TEST_F(CausalPanelTest, TheEventPageKeepsSelectionAndCardAcrossRefreshAndTrackin
   EXPECT_EQ(pushed().last(), "/event/" + uid(9));
 }
 
+TEST_F(CausalPanelTest, ClicksMoveTheFocusWithoutHidingThePage) {
+  addEvent({.n = 1});
+  answers[uid(1).toStdString()] = analysis(1);
+  eventpage::EventScreen* p = open("/event/" + uid(1));
+  EventCausalPanel* panel = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    panel = static_cast<EventCausalPanel*>(p ? p->findChild<QWidget*>("cz-panel") : nullptr);
+    return panel && panel->isDrawn();
+  }));
+  causalpanel::TwigBox* box = rowOf(panel, "c:c1")->box();
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+  auto* fold = namedOne<causalpanel::Fold>(panel, "cz-fold");
+  ASSERT_NE(fold, nullptr);
+  // The tapped fold is rebuilt while its own click runs; the page and the box stay shown.
+  QTest::mouseClick(fold, Qt::LeftButton, {}, QPoint(4, 4));
+  settle();
+  EXPECT_TRUE(panel->bodyOpen());
+  EXPECT_TRUE(p->scrollArea()->widget()->isVisible());
+  EXPECT_TRUE(panel->isVisible());
+  for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(child->isVisible()) << child->objectName().toStdString();
+  EXPECT_NE(namedOne<QWidget>(panel, "cz-ai-body"), nullptr);
+}
+
 }  // namespace
 }  // namespace eventtest
