@@ -67,6 +67,21 @@ TEST(FocusRing, KeyboardFocusOnlyOnEveryKindOfControl) {
   // A focused tab no longer looks hovered: the overlay is for the pointer only.
   overlay->setFocus(Qt::TabFocusReason);
   EXPECT_FALSE(overlay->showsOverlay());
+
+  // The focus leaving a control with children of its own hides only its ring, by keyboard
+  // or by mouse.
+  auto* box = new TapTarget(TapTarget::Feedback::ring, &window);
+  box->setOnTap([] {});
+  auto* label = new QWidget(box);
+  column->addWidget(box);
+  box->show();
+  ASSERT_TRUE(label->isVisible());
+  for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+    box->setFocus(reason);
+    start->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(label->isVisible()) << reason;
+    EXPECT_EQ(focusRingOf(box), nullptr);
+  }
 }
 
 TEST(TextDirection, FirstStrongLetterDecides) {

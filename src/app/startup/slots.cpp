@@ -7,6 +7,7 @@
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
 #include "app/features/ads/ad_slots.h"
+#include "app/features/causal_panel/causal_panel.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/settings/app_update_check.h"
 #include "app/features/shell/shell_slots.h"
@@ -78,6 +79,8 @@ std::vector<state::Override> slotOverrides() {
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
       shell::adsResumeSlot.overrideWith(adsResume),
       shell::updateCheckSlot.overrideWith(updateCheck),
+      eventpage::causalPanelSlot.overrideWithValue(
+          eventpage::CausalPanel(causalpanel::buildCausalPanel)),
   };
 }
 

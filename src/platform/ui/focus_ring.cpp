@@ -66,8 +66,11 @@ class FocusRing final : public QWidget {
   }
 };
 
+// The ring has no meta object of its own, so findChild<FocusRing*> would take any child.
 FocusRing* ringOf(const QWidget* w) {
-  return w->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QObject* child : w->children())
+    if (auto* ring = dynamic_cast<FocusRing*>(child)) return ring;
+  return nullptr;
 }
 
 void show(QWidget* w) {

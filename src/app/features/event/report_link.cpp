@@ -11,14 +11,19 @@ QByteArray component(const QString& text) { return QUrl::toPercentEncoding(text,
 
 }  // namespace
 
+QUrl mailtoWith(const QString& address, const QString& subject,
+                const std::optional<QString>& body) {
+  // The address is a build setting; "@" and "+" stay as they are.
+  QByteArray encoded =
+      "mailto:" + QUrl::toPercentEncoding(address, "@+") + "?subject=" + component(subject);
+  if (body) encoded += "&body=" + component(*body);
+  return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
 QUrl reportMailto(const QString& address, const QString& label, const QString& title,
                   const QString& eventId) {
   const QString subject = QLatin1Char('[') + label + QStringLiteral("] ") + title;
-  const QString body = QStringLiteral("event: ") + eventId + QStringLiteral("\n\n");
-  // The address is a build setting; "@" and "+" stay as they are.
-  const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@+") +
-                             "?subject=" + component(subject) + "&body=" + component(body);
-  return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+  return mailtoWith(address, subject, QStringLiteral("event: ") + eventId + QStringLiteral("\n\n"));
 }
 
 void openReport(const QUrl& mailto) {

@@ -1,0 +1,407 @@
+#include "app/features/causal_panel/causal_panel.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/data/flow.h"
+#include "app/data/providers.h"
+#include "app/features/causal_panel/branch_rows.h"
+#include "app/features/causal_panel/footer_text.h"
+#include "app/features/causal_panel/link_card.h"
+#include "app/features/causal_panel/panel_text.h"
+#include "app/features/event/event_settings.h"
+#include "app/l10n/l.h"
+#include "app/widgets/button.h"
+#include "app/widgets/cz_draw.h"
+#include "app/widgets/cz_link_text.h"
+#include "app/widgets/flow_box.h"
+#include "app/widgets/keep_all.h"
+#include "app/widgets/panel.h"
+#include "platform/ui/accessibility.h"
+
+namespace causalpanel {
+namespace {
+
+using widgets::Span;
+
+constexpr int kCardSide = 12 + 16;  // the card's outer margin and inner inset, each side
+
+ui::TextStyle panelMeta(const core::Ql& ql) {
+  return {.pixelSize = 12.5, .lineHeight = 1.5, .color = ql.muted};
+}
+
+QString supportAddress() { return QString::fromUtf8(eventpage::kSupportEmail); }
+
+QWidget* legendEntry(LegendArrow* arrow, const QString& label, QWidget* parent) {
+  auto* entry = new QWidget(parent);
+  auto* row = new QHBoxLayout(entry);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(7);
+  arrow->setParent(entry);
+  ui::setAccessibleHidden(arrow);
+  row->addWidget(arrow, 0, Qt::AlignVCenter);
+  row->addWidget(styledText([label](const core::Ql& ql) { return QList<Span>{{label, panelMeta(ql)}}; },
+                            entry));
+  entry->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  return entry;
+}
+
+QWidget* gapped(QWidget* child, QMargins margins, QWidget* parent, Qt::Alignment align = {}) {
+  auto* host = new QWidget(parent);
+  auto* box = new QVBoxLayout(host);
+  box->setContentsMargins(margins);
+  box->setSpacing(0);
+  child->setParent(host);
+  box->addWidget(child, 0, align);
+  return host;
+}
+
+// The section of differing views: a top rule, then the fold and the views while open.
+class ViewsSection : public widgets::Themed<QWidget> {
+ public:
+  ViewsSection(const std::vector<data::CzView>& views, bool open, std::function<void()> onToggle,
+               QWidget* parent)
+      : Themed(parent) {
+    setObjectName(QStringLiteral("cz-views"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 14 + 1 + 6, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new Fold(l10n::L::of(parent).czTwoViews(), open, std::move(onToggle), this),
+                   0, Qt::AlignLeading);
+    if (!open) return;
+    for (const data::CzView& v : views) {
+      auto* item = new QWidget(this);
+      item->setObjectName(QStringLiteral("cz-view"));
+      auto* row = new QHBoxLayout(item);
+      row->setContentsMargins(6, 2, 0, 6);
+      row->setSpacing(0);
+      auto* bullet = styledText(
+          [](const core::Ql& ql) {
+            return QList<Span>{{QStringLiteral("•  "),
+                                {.pixelSize = 14, .lineHeight = 1.7, .color = ql.muted}}};
+          },
+          item);
+      ui::setAccessibleHidden(bullet);
+      row->addWidget(bullet, 0, Qt::AlignTop);
+      auto* texts = new QVBoxLayout;
+      texts->setSpacing(0);
+      texts->addWidget(styledText(
+          [t = widgets::keepAll(v.text)](const core::Ql& ql) {
+            return QList<Span>{{t, {.pixelSize = 14, .letterSpacing = -0.1, .lineHeight = 1.7,
+                                    .color = ql.body}}};
+          },
+          item));
+      if (!v.evidence.empty() && !v.evidence.front().publisher.isEmpty())
+        texts->addWidget(new widgets::CzLinkText(
+                             v.evidence.front().publisher,
+                             [url = v.evidence.front().url] { widgets::czOpen(url); }, 12.5,
+                             core::Ql::of(parent).ink, 700, 1, item),
+                         0, Qt::AlignLeading);
+      row->addLayout(texts, 1);
+      col->addWidget(item);
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRectF(0, 14, width(), 1), ql().line);
+  }
+};
+
+}  // namespace
+
+bool twoSidedLayout(bool hasIncoming, int windowWidth, qreal contentWidth, double scale) {
+  return hasIncoming && windowWidth >= 768 && contentWidth >= 560 && scale <= 1.3;
+}
+
+std::optional<RecordDays> causalDays(const data::EventItem& e) {
+  if (e.memorial || e.sensitive) return std::nullopt;
+  if (e.category == QLatin1String("accident") || e.category == QLatin1String("crime"))
+    return std::nullopt;
+  QList<QDate> days;
+  days.reserve(e.timeline_entries.size());
+  for (const data::TimelineEntry& r : e.timeline_entries) days << r.occurred_on;
+  const std::optional<data::EventFlow> flow = data::flowOf(days, e.status, e.started_on);
+  if (!flow) return std::nullopt;
+  return RecordDays{isoDay(flow->firstDay), isoDay(flow->lastDay)};
+}
+
+LegendArrow::LegendArrow(QColor color, qreal width, bool head, QSize box, QWidget* parent)
+    : QWidget(parent), color_(std::move(color)), width_(width), head_(head) {
+  setFixedSize(box);
+}
+
+void LegendArrow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal y = height() / 2.0;
+  const qreal end = head_ ? width() - 5 : width();
+  QPen pen(color_, width_);
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  p.drawLine(QPointF(0, y), QPointF(end, y));
+  if (head_) widgets::czHead(p, QPointF(width() + 1, y), QPointF(1, 0), color_, 6, 8);
+}
+
+EventCausalPanel::EventCausalPanel(QString eventId, QWidget* parent)
+    : Themed(parent), id_(std::move(eventId)) {
+  setObjectName(QStringLiteral("cz-panel"));
+  root_ = new QVBoxLayout(this);
+  root_->setContentsMargins(0, 0, 0, 0);
+  root_->setSpacing(0);
+  rebuildNow();
+}
+
+QSize EventCausalPanel::sizeHint() const {
+  return frame_ ? QWidget::sizeHint() : QSize(0, 0);
+}
+QSize EventCausalPanel::minimumSizeHint() const {
+  return frame_ ? QWidget::minimumSizeHint() : QSize(0, 0);
+}
+bool EventCausalPanel::hasHeightForWidth() const { return frame_ && QWidget::hasHeightForWidth(); }
+int EventCausalPanel::heightForWidth(int w) const { return frame_ ? QWidget::heightForWidth(w) : 0; }
+
+void EventCausalPanel::clear() {
+  if (frame_) {
+    frame_->hide();
+    frame_->setParent(nullptr);
+    frame_->deleteLater();
+  }
+  frame_ = content_ = timeline_ = nullptr;
+  column_ = nullptr;
+  rows_.clear();
+  timelineShape_.clear();
+  updateGeometry();
+}
+
+void EventCausalPanel::rebuild() {
+  const auto causal = watch(data::eventCausalProvider(id_));
+  const auto event = watch(data::eventProvider(id_));
+  const std::optional<data::Causal>* analysis = causal.valueOrNull();
+  const data::EventItem* e = event.valueOrNull();
+  const std::optional<RecordDays> days = e ? causalDays(*e) : std::nullopt;
+  if (!analysis || !*analysis || !days) {
+    clear();
+    return;
+  }
+  const QString key = e->title + QLatin1Char('|') + days->first + QLatin1Char('|') + days->last +
+                      QLatin1Char('|') + e->status;
+  if (causal.valueOrNull() != lastCausal_.valueOrNull() || key != lastKey_ || !diagram_) {
+    lastCausal_ = causal;
+    lastKey_ = key;
+    diagram_ = causalDiagram(**analysis, days->first, days->last, id_, e->status, e->title);
+    ++diagramBuilds_;
+    timelineShape_.clear();
+  }
+  causes_ = int((*analysis)->causes.size());
+  effects_ = int((*analysis)->effects.size());
+  views_ = (*analysis)->views;
+  madeOn_ = madeOn(**analysis);
+  render();
+}
+
+bool EventCausalPanel::computeTwoSided() const {
+  if (!diagram_) return false;
+  const QWidget* top = window();
+  return twoSidedLayout(diagram_->hasIncoming(), top ? top->width() : width(),
+                        width() - 2 * kCardSide, widgets::czScale(this));
+}
+
+void EventCausalPanel::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (frame_ && computeTwoSided() != twoSided_) render();
+}
+
+void EventCausalPanel::themeChanged() {
+  timelineShape_.clear();
+  if (frame_) render();
+}
+
+QWidget* EventCausalPanel::buildTimeline(const std::vector<BranchRow>& rows) {
+  auto* host = new QWidget;
+  host->setObjectName(QStringLiteral("cz-timeline"));
+  host->setLayoutDirection(Qt::LeftToRight);
+  ui::setAccessibleRole(host, QAccessible::Grouping);
+  host->setAccessibleName(l10n::L::of(this).czTreeLabel(causes_, effects_));
+  auto* col = new QVBoxLayout(host);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  rows_.clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const RowArgs args{.first = i == 0, .last = i + 1 == rows.size(),
+                       .ongoing = diagram_->ongoing, .twoSided = twoSided_};
+    const QString key = rows[i].key;
+    auto* row = new BranchRowView(rows[i], args, selected_ == key,
+                                  [this, key] { tapRow(key); }, host);
+    col->addWidget(row);
+    rows_.append(row);
+  }
+  return host;
+}
+
+void EventCausalPanel::render() {
+  if (!diagram_) return;
+  const l10n::L& l = l10n::L::of(this);
+  twoSided_ = computeTwoSided();
+  const std::vector<BranchRow> rows = diagram_->visible(showAll_);
+  QString shape = twoSided_ ? QStringLiteral("2") : QStringLiteral("1");
+  for (const BranchRow& r : rows) shape += QLatin1Char('|') + r.key;
+
+  // Keep the keyboard where it was across the rebuild.
+  QString focusName;
+  if (QWidget* f = focusWidget(); f && content_ && content_->isAncestorOf(f))
+    focusName = f->objectName();
+
+  if (!frame_) {
+    content_ = new QWidget;
+    frame_ = new widgets::Panel(content_, QMargins(16, 18, 16, 18), this);
+    root_->addWidget(frame_);
+    frame_->show();  // now, not at the next turn, so the size is right at once
+    timelineShape_.clear();
+  }
+  // The timeline stays while its rows stay, so a selection fades in place.
+  QWidget* keptTimeline = shape == timelineShape_ ? timeline_ : nullptr;
+  if (keptTimeline) {
+    keptTimeline->setParent(nullptr);
+    for (const QPointer<BranchRowView>& r : rows_)
+      if (r) r->setSelected(selected_ == r->key());
+  }
+  delete column_;
+  const QList<QWidget*> old = content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  // Out of the tree at once, freed later: a control may be inside its own tap handler.
+  for (QWidget* w : old) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  column_ = new QVBoxLayout(content_);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+
+  // Header: title and the AI tag, pushed apart.
+  auto* header = new QWidget(content_);
+  auto* head = new QHBoxLayout(header);
+  head->setContentsMargins(0, 0, 0, 0);
+  head->setSpacing(10);
+  auto* title = styledText(
+      [t = l.czEventTitle()](const core::Ql& ql) {
+        return QList<Span>{{t, core::headStyle(19, {.color = ql.ink})}};
+      },
+      header);
+  title->setObjectName(QStringLiteral("cz-title"));
+  ui::setAccessibleRole(title, QAccessible::Heading);
+  head->addWidget(title, 1, Qt::AlignBottom);
+  head->addWidget(styledText([t = l.czAiTag()](const core::Ql& ql) {
+                    return QList<Span>{{t, panelMeta(ql)}};
+                  }, header),
+                  0, Qt::AlignBottom);
+  column_->addWidget(header);
+
+  // Legend.
+  column_->addSpacing(10);
+  const core::Ql q = ql();
+  auto* legend = new widgets::FlowBox(16, 4, content_);
+  legend->setObjectName(QStringLiteral("cz-legend"));
+  legend->addWidget(legendEntry(new LegendArrow(q.dom(u"politics").text, 2, true, {22, 10}),
+                                l.czCauses(), legend));
+  legend->addWidget(legendEntry(new LegendArrow(q.dom(u"economy").text, 2, true, {22, 10}),
+                                l.czEffects(), legend));
+  legend->addWidget(legendEntry(new LegendArrow(q.ink, 3, false, {20, 10}), l.czLgWidth(), legend));
+  column_->addWidget(legend);
+
+  // Timeline.
+  column_->addSpacing(14);
+  timeline_ = keptTimeline ? keptTimeline : buildTimeline(rows);
+  timeline_->setParent(content_);
+  timelineShape_ = shape;
+  column_->addWidget(timeline_);
+  timeline_->show();
+
+  // Fold button.
+  if (diagram_->hidden >= 1) {
+    widgets::ButtonStyle st;
+    st.padding = QMarginsF(13, 6, 13, 6);
+    st.minHeight = 36;
+    st.minWidth = 0;
+    st.radius = 18;
+    st.outlinedLabel = {.pixelSize = 13, .weight = 600};
+    const QString label = showAll_ ? l.czBranchLess() : l.czBranchMore(diagram_->hidden);
+    auto* more = new widgets::Button(label, widgets::ButtonKind::outlined,
+                                     [this] { toggleShowAll(); }, {}, 1, nullptr, st);
+    more->setObjectName(QStringLiteral("cz-more"));
+    ui::setAccessibleExpanded(more, showAll_);
+    more->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    column_->addWidget(gapped(more, QMargins(22, 8, 0, 0), content_, Qt::AlignLeading));
+  }
+
+  // The card of the selected twig, else the hint.
+  const BranchRow* chosen = nullptr;
+  if (selected_)
+    for (const BranchRow& r : rows)
+      if (r.key == *selected_ && r.twig()) chosen = &r;
+  if (chosen) {
+    auto* card = new LinkCard(*chosen->twig(), chosen->date, bodyOpen_, [this] { toggleBody(); },
+                              content_);
+    column_->addWidget(card);
+    // Qt has no live regions: tell assistive tools the card is new.
+    QAccessibleEvent changed(card, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  } else {
+    auto* hint = styledText(
+        [t = widgets::keepAll(l.czBranchHint())](const core::Ql& ql) {
+          return QList<Span>{{t, panelMeta(ql)}};
+        },
+        content_);
+    hint->setObjectName(QStringLiteral("cz-hint"));
+    hint->setPadding(QMarginsF(0, 10, 0, 0));
+    column_->addWidget(hint);
+  }
+
+  if (views_.size() >= 2)
+    column_->addWidget(new ViewsSection(views_, viewsOpen_, [this] { toggleViews(); }, content_));
+
+  // Footer.
+  const QString address = supportAddress();
+  const QString foot = l.czBranchFoot(data::dotDay(madeOn_), address);
+  auto* footer = new FooterText(footerPieces(foot, address), address,
+                                [this] { openReportMail(); }, content_);
+  column_->addSpacing(14);
+  column_->addWidget(footer);
+
+  for (QWidget* w : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
+  if (!focusName.isEmpty())
+    if (QWidget* again = content_->findChild<QWidget*>(focusName)) again->setFocus();
+  updateGeometry();
+}
+
+void EventCausalPanel::tapRow(const QString& key) {
+  selected_ = selected_ == key ? std::nullopt : std::optional<QString>(key);
+  bodyOpen_ = false;
+  render();
+}
+
+void EventCausalPanel::toggleShowAll() {
+  showAll_ = !showAll_;
+  render();
+}
+
+void EventCausalPanel::toggleViews() {
+  viewsOpen_ = !viewsOpen_;
+  render();
+}
+
+void EventCausalPanel::toggleBody() {
+  bodyOpen_ = !bodyOpen_;
+  render();
+}
+
+void EventCausalPanel::openReportMail() {
+  widgets::czOpen(reportLinkMail(supportAddress()).toString(QUrl::FullyEncoded));
+}
+
+QWidget* buildCausalPanel(const QString& eventId) { return new EventCausalPanel(eventId); }
+
+}  // namespace causalpanel

@@ -1,0 +1,341 @@
+#include "app/features/causal_panel/link_card.h"
+
+#include <QAccessible>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/core/navigation.h"
+#include "app/data/causal.h"
+#include "app/data/scope.h"
+#include "app/features/causal_panel/panel_text.h"
+#include "app/l10n/l.h"
+#include "app/widgets/cz_draw.h"
+#include "app/widgets/cz_link_text.h"
+#include "app/widgets/flow_box.h"
+#include "app/widgets/keep_all.h"
+#include "app/widgets/routes.h"
+#include "platform/ui/accessibility.h"
+
+namespace causalpanel {
+namespace {
+
+using widgets::Span;
+
+constexpr qreal kFoldIcon = 20;
+constexpr int kCardMarginTop = 12;
+
+// Ink at `alpha` laid over the surface.
+QColor inkOver(const core::Ql& ql, qreal alpha) {
+  const QColor a = ql.ink, b = ql.surface;
+  return QColor::fromRgbF(b.redF() + (a.redF() - b.redF()) * alpha,
+                          b.greenF() + (a.greenF() - b.greenF()) * alpha,
+                          b.blueF() + (a.blueF() - b.blueF()) * alpha);
+}
+
+void addGap(QVBoxLayout* col, int px) { col->addSpacing(px); }
+
+// The explanation behind its fold, in a tinted box.
+class AiBox : public widgets::Themed<QWidget> {
+ public:
+  AiBox(const QString& body, bool open, std::function<void()> onToggle, QWidget* parent)
+      : Themed(parent) {
+    setObjectName(QStringLiteral("cz-ai-box"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(10, 2, 10, 2);
+    col->setSpacing(0);
+    col->addWidget(new Fold(l10n::L::of(parent).czAiShow(), open, std::move(onToggle), this));
+    if (!open) return;
+    auto* text = styledText(
+        [b = widgets::keepAll(body)](const core::Ql& ql) {
+          return QList<Span>{{b, {.pixelSize = 14, .letterSpacing = -0.1, .lineHeight = 1.7,
+                                  .color = ql.body}}};
+        },
+        this);
+    text->setObjectName(QStringLiteral("cz-ai-body"));
+    text->setPadding(QMarginsF(2, 0, 2, 10));
+    col->addWidget(text);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(inkOver(ql(), 0.06));
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+  }
+};
+
+}  // namespace
+
+QString kindLabel(const l10n::L& l, const QString& kind) {
+  if (kind == QLatin1String("policy")) return l.czTonePolicy();
+  if (kind == QLatin1String("bill")) return l.czKindBill();
+  if (kind == QLatin1String("election")) return l.czKindElection();
+  if (kind == QLatin1String("institution")) return l.czKindInstitution();
+  if (kind == QLatin1String("intl")) return l.czKindIntl();
+  if (kind == QLatin1String("market")) return l.czKindMarket();
+  if (kind == QLatin1String("indicator")) return l.czIndicatorFull();
+  return l.czKindEvent();
+}
+
+bool evidenceInRow(qreal width, double scale) {
+  return width >= 520 * std::clamp(scale, 1.0, 1.6);
+}
+
+QPainterPath foldIcon(bool open, Qt::LayoutDirection direction, qreal size) {
+  // A triangle with rounded corners: straight edges between arcs near each corner.
+  const qreal c = size / 2;
+  QPolygonF tri;
+  if (open)
+    tri << QPointF(c - 5, c - 2.5) << QPointF(c + 5, c - 2.5) << QPointF(c, c + 2.5);
+  else if (direction == Qt::RightToLeft)
+    tri << QPointF(c + 2.5, c - 5) << QPointF(c + 2.5, c + 5) << QPointF(c - 2.5, c);
+  else
+    tri << QPointF(c - 2.5, c - 5) << QPointF(c - 2.5, c + 5) << QPointF(c + 2.5, c);
+  constexpr qreal r = 1.2;  // how far each corner is cut back before rounding
+  QPainterPath path;
+  for (int i = 0; i < 3; ++i) {
+    const QPointF prev = tri[(i + 2) % 3], at = tri[i], next = tri[(i + 1) % 3];
+    const QLineF in(at, prev), out(at, next);
+    const QPointF a = in.pointAt(r / in.length()), b = out.pointAt(r / out.length());
+    if (i == 0)
+      path.moveTo(a);
+    else
+      path.lineTo(a);
+    path.quadTo(at, b);
+  }
+  path.closeSubpath();
+  return path;
+}
+
+Fold::Fold(QString label, bool open, std::function<void()> onTap, QWidget* parent)
+    : Themed(parent), open_(open) {
+  setObjectName(QStringLiteral("cz-fold"));
+  setRole(ui::TapTarget::Role::button);
+  setAccessibleName(label);
+  ui::setAccessibleExpanded(this, open);
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 8, 0, 8);
+  row->setSpacing(2);
+  row->addSpacing(int(kFoldIcon));
+  auto* text = styledText(
+      [label](const core::Ql& ql) {
+        return QList<Span>{
+            {label, {.pixelSize = 13, .weight = 700, .lineHeight = 1.3, .color = ql.ink}}};
+      },
+      this);
+  ui::setAccessibleHidden(text);
+  row->addWidget(text, 1);
+  setOnTap(std::move(onTap));
+}
+
+void Fold::paintEvent(QPaintEvent* e) {
+  ui::TapTarget::paintEvent(e);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  const qreal left = rtl ? width() - kFoldIcon : 0;
+  p.translate(left, (height() - kFoldIcon) / 2);
+  p.setPen(Qt::NoPen);
+  p.setBrush(ql().ink);
+  p.drawPath(foldIcon(open_, layoutDirection(), kFoldIcon));
+}
+
+EvidenceBlock::EvidenceBlock(const data::CzEvidence& ev, QWidget* parent) : Themed(parent) {
+  setObjectName(QStringLiteral("cz-evidence"));
+  const l10n::L& l = l10n::L::of(parent);
+  heading_ = styledText(
+      [title = l.czEvidence(), on = ev.on](const core::Ql& ql) {
+        const ui::TextStyle s{.pixelSize = 12, .lineHeight = 1.55, .color = ql.muted,
+                              .tabular = true};
+        QList<Span> spans{{title, s.withWeight(700)}};
+        if (!on.isEmpty()) spans.append({QStringLiteral("   ") + data::dotDay(on), s});
+        return spans;
+      },
+      this);
+  heading_->setObjectName(QStringLiteral("cz-evidence-head"));
+  if (!ev.quote.isEmpty()) {
+    quote_ = styledText(
+        [q = QStringLiteral("“") + widgets::keepAll(ev.quote) + QStringLiteral("”")](
+            const core::Ql& ql) {
+          return QList<Span>{{q, {.pixelSize = 13.5, .letterSpacing = -0.1, .lineHeight = 1.55,
+                                  .color = ql.body}}};
+        },
+        this);
+    quote_->setObjectName(QStringLiteral("cz-evidence-quote"));
+  }
+  const QString name = ev.publisher.isEmpty() ? l.czSource() : ev.publisher;
+  source_ = new widgets::CzLinkText(
+      name, [url = ev.url] { widgets::czOpen(url); }, 12.5, core::Ql::of(parent).ink, 700, 1,
+      this);
+  source_->setObjectName(QStringLiteral("cz-evidence-source"));
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+int EvidenceBlock::arrange(int width, bool apply) const {
+  constexpr int top = 8, bottom = 7;  // the 1 px rule and 7 px of space
+  const qreal w = std::max(0, width);
+  inRow_ = evidenceInRow(w, widgets::czScale(this));
+  const auto hfw = [](QWidget* c, qreal cw) { return c->heightForWidth(std::max(0, int(cw))); };
+  if (inRow_) {
+    const qreal headW = std::min<qreal>(heading_->sizeHint().width(), w);
+    const qreal srcW = std::min<qreal>(source_->sizeHint().width(), w * 0.3);
+    const qreal quoteW = std::max<qreal>(0, w - headW - srcW - 20);
+    const int hh = hfw(heading_, headW) + 2, sh = hfw(source_, srcW);
+    const int qh = quote_ ? hfw(quote_, quoteW) : 0;
+    if (apply) {
+      // The heading sits 1.5 px lower to meet the quote's first line.
+      heading_->setGeometry(0, top + 2, int(headW), hh - 2);
+      if (quote_) quote_->setGeometry(int(headW + 10), top, int(quoteW), qh);
+      source_->setGeometry(int(w - srcW), top, int(srcW), sh);
+    }
+    return top + std::max({hh, qh, sh}) + bottom;
+  }
+  int y = top;
+  for (QWidget* c : {heading_, quote_, source_}) {
+    if (!c) continue;
+    const int h = hfw(c, w);
+    if (c == source_) {
+      const int sw = std::min<int>(source_->sizeHint().width(), int(w));
+      if (apply) c->setGeometry(0, y, sw, h);
+    } else if (apply) {
+      c->setGeometry(0, y, int(w), h);
+    }
+    y += h;
+  }
+  return y + bottom;
+}
+
+QSize EvidenceBlock::sizeHint() const { return {400, heightForWidth(400)}; }
+QSize EvidenceBlock::minimumSizeHint() const { return {0, 0}; }
+int EvidenceBlock::heightForWidth(int width) const { return arrange(width, false); }
+void EvidenceBlock::resizeEvent(QResizeEvent*) { arrange(width(), true); }
+
+void EvidenceBlock::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(QRectF(0, 0, width(), 1), ql().line);
+}
+
+LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
+                   std::function<void()> onToggle, QWidget* parent)
+    : Themed(parent) {
+  setObjectName(QStringLiteral("cz-card"));
+  ui::setAccessibleRole(this, QAccessible::Grouping);
+  setAccessibleName(twig.title);
+  const l10n::L& l = l10n::L::of(parent);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(16, kCardMarginTop + 14, 16, 14);
+  col->setSpacing(0);
+
+  const QString side = twig.cause ? l.czCauses() : l.czEffects();
+  const QString rest = QStringLiteral("  ·  ") + kindLabel(l, twig.kind) +
+                       QStringLiteral("  ·  ") + widgets::czStrengthLabel(l, twig.strength) +
+                       QStringLiteral("  ·  ") + data::dotDay(date);
+  auto* meta = styledText(
+      [side, rest, field = twig.field](const core::Ql& ql) {
+        const ui::TextStyle s{.pixelSize = 12.5, .lineHeight = 1.5, .color = ql.muted,
+                              .tabular = true};
+        return QList<Span>{{side, s.withWeight(700).withColor(ql.dom(field).text)}, {rest, s}};
+      },
+      this);
+  meta->setObjectName(QStringLiteral("cz-card-meta"));
+  meta_ = meta;
+  col->addWidget(meta);
+
+  addGap(col, 6);
+  auto* title = styledText(
+      [t = widgets::keepAll(twig.title)](const core::Ql& ql) {
+        return QList<Span>{{t, {.pixelSize = 17, .weight = 700, .letterSpacing = -0.35,
+                                .lineHeight = 1.4, .color = ql.ink}}};
+      },
+      this);
+  title->setObjectName(QStringLiteral("cz-card-title"));
+  ui::setAccessibleRole(title, QAccessible::Heading);
+  col->addWidget(title);
+
+  if (!twig.label.isEmpty() && twig.label != twig.title) {
+    addGap(col, 6);
+    auto* label = styledText(
+        [t = widgets::keepAll(twig.label)](const core::Ql& ql) {
+          return QList<Span>{{t, {.pixelSize = 14.5, .letterSpacing = -0.1, .lineHeight = 1.65,
+                                  .color = ql.body}}};
+        },
+        this);
+    label->setObjectName(QStringLiteral("cz-card-label"));
+    col->addWidget(label);
+  }
+
+  if (const auto& ind = twig.indicator) {
+    addGap(col, 10);
+    auto* fact = styledText(
+        [i = *ind, factLabel = l.czFact()](const core::Ql& ql) {
+          const data::FactTexts f = data::factText(i);
+          const ui::TextStyle s{.pixelSize = 14, .lineHeight = 1.6, .color = ql.ink,
+                                .tabular = true};
+          const QString line = i.name + QLatin1Char(' ') + data::dotDay(i.fromT) +
+                               QLatin1Char(' ') + f.fromText + QStringLiteral(" → ") +
+                               data::dotDay(i.toT) + QLatin1Char(' ') + f.toText +
+                               QStringLiteral(" (") + f.diffText + QLatin1Char(')');
+          return QList<Span>{
+              {factLabel + QStringLiteral("  "), s.withSize(12).withWeight(700).withColor(ql.muted)},
+              {line, s}};
+        },
+        this);
+    fact->setObjectName(QStringLiteral("cz-card-fact"));
+    col->addWidget(fact);
+    if (!ind->source.isEmpty() || !ind->href.isEmpty()) {
+      auto* wrap = new widgets::FlowBox(6, 0, this);
+      wrap->setObjectName(QStringLiteral("cz-card-fact-source"));
+      if (!ind->source.isEmpty())
+        wrap->addWidget(styledText(
+            [s = ind->source](const core::Ql& ql) {
+              return QList<Span>{{s + QStringLiteral(" ·"),
+                                  {.pixelSize = 12, .lineHeight = 1.45, .color = ql.muted}}};
+            },
+            wrap));
+      if (!ind->href.isEmpty())
+        wrap->addWidget(new widgets::CzLinkText(
+            l.czFinLink(), [href = ind->href] { widgets::czOpen(href); }, 12, core::Ql::of(this).ink,
+            400, 2, wrap));
+      col->addWidget(wrap);
+    }
+  }
+
+  if (!twig.evidence.empty()) {
+    addGap(col, 10);
+    for (const data::CzEvidence& ev : twig.evidence) col->addWidget(new EvidenceBlock(ev, this));
+  }
+
+  if (!twig.body.isEmpty()) {
+    addGap(col, 8);
+    col->addWidget(new AiBox(twig.body, open, std::move(onToggle), this));
+  }
+
+  if (twig.linkedId && data::isEventId(*twig.linkedId)) {
+    addGap(col, 6);
+    auto* go = new widgets::CzLinkText(
+        l.czGoRecord(), [route = widgets::eventRoute(*twig.linkedId)] { core::pushLocation(route); },
+        13.5, core::Ql::of(this).ink, 700, 2, this);
+    go->setObjectName(QStringLiteral("cz-card-go"));
+    col->addWidget(go, 0, Qt::AlignLeading);
+  }
+}
+
+QString LinkCard::metaText() const { return static_cast<widgets::StyledText*>(meta_)->text(); }
+
+void LinkCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const core::Ql q = ql();
+  p.setPen(QPen(q.edge(), 1));
+  p.setBrush(inkOver(q, 0.03));
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, kCardMarginTop + 0.5, -0.5, -0.5), 12, 12);
+}
+
+}  // namespace causalpanel
