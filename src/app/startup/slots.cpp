@@ -8,7 +8,10 @@
 #include "app/desktop/desktop.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/event/event_slots.h"
+#include "app/features/event_track/series_panel.h"
+#include "app/features/event_track/track_block.h"
 #include "app/features/settings/app_update_check.h"
+#include "app/features/share/share.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
 #include "app/l10n/l.h"
@@ -78,6 +81,10 @@ std::vector<state::Override> slotOverrides() {
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
       shell::adsResumeSlot.overrideWith(adsResume),
       shell::updateCheckSlot.overrideWith(updateCheck),
+      eventpage::shareEventSlot.overrideWithValue(eventpage::ShareEvent(share::startShareEvent)),
+      eventpage::trackBlockSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildTrackBlock)),
+      eventpage::checkLinkSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildCheckLink)),
+      eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),
   };
 }
 
