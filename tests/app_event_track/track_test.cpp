@@ -6,6 +6,7 @@
 #include "app/features/event/event_sections.h"
 #include "app/l10n/l.h"
 #include "platform/ui/pull_to_refresh.h"
+#include "app/features/share/share.h"
 #include "task_run.h"
 #include "track_fixture.h"
 
@@ -193,6 +194,20 @@ TEST_F(TrackBlockTest, TrackingAndRefreshKeepTheSeriesPanelAndTheBlocksThatDoNot
   EXPECT_TRUE(series->expanded());
   EXPECT_EQ(series->layouts(), 1);
   EXPECT_NE(named(p, "series-scope"), nullptr);  // the panel follows the tracking state
+}
+
+TEST_F(TrackBlockTest, SharingLeavesThePageAsItWas) {
+  addEvent({.n = 1, .records = 5});
+  EventScreen* p = openLoaded(1);
+  const QImage before = p->grab().toImage();
+  const data::EventItem* e = container->read(data::eventProvider(uid(1))).valueOrNull();
+  ASSERT_NE(e, nullptr);
+  testsupport::runTask(share::shareEvent(p->shareButton(), *e));
+  settle();
+  ASSERT_EQ(share->items.size(), 1u);
+  EXPECT_FALSE(share->items[0].bytes.isEmpty());
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_TRUE(p->grab().toImage() == before);
 }
 
 }  // namespace

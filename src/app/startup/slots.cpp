@@ -7,6 +7,7 @@
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
 #include "app/features/ads/ad_slots.h"
+#include "app/features/event/event_screen.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/event_track/series_panel.h"
 #include "app/features/event_track/track_block.h"
@@ -67,6 +68,12 @@ void showLinkExpired() {
   messenger->show(l10n::L::of().errLinkExpired());
 }
 
+// The share menu opens by the page's share button.
+void shareEvent(QWidget* context, const data::EventItem& event) {
+  auto* page = dynamic_cast<eventpage::EventScreen*>(context);
+  share::startShareEvent(page && page->shareButton() ? page->shareButton() : context, event);
+}
+
 }  // namespace
 
 std::vector<state::Override> slotOverrides() {
@@ -81,7 +88,7 @@ std::vector<state::Override> slotOverrides() {
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
       shell::adsResumeSlot.overrideWith(adsResume),
       shell::updateCheckSlot.overrideWith(updateCheck),
-      eventpage::shareEventSlot.overrideWithValue(eventpage::ShareEvent(share::startShareEvent)),
+      eventpage::shareEventSlot.overrideWithValue(eventpage::ShareEvent(shareEvent)),
       eventpage::trackBlockSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildTrackBlock)),
       eventpage::checkLinkSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildCheckLink)),
       eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's share sheet: a small menu by the share button. With a picture it copies
-// the picture, copies the text or saves the picture as a PNG file; without one it copies
-// the text. The text is handled as plain text only.
+// The desktop's share sheet. With a picture it copies the picture and the text to the
+// clipboard and offers to save the picture as a PNG file; without one it copies the text.
+// The text is handled as plain text only.
 #include "platform/services/share.h"
 
 namespace share {
