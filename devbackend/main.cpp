@@ -1,4 +1,5 @@
-// devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N] [--latest-version V]:
+// devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N] [--latest-version V]
+// [--refresh-delay MS]:
 // the sample backend on 127.0.0.1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 
 #include "fake_auth.h"
 #include "fake_backend.h"
+#include "procedures/refresh_event.h"
 #include "procedures/sample_procedures.h"
 #include "procedures/tracking_procedures.h"
 
@@ -48,7 +50,11 @@ int main(int argc, char** argv) {
   // The sample flags name the running version, so no update dialog shows unless asked.
   const QCommandLineOption latestOption(
       "latest-version", "Announce V as the newest desktop release (shows the update dialog).", "V");
+  const QCommandLineOption refreshDelayOption(
+      "refresh-delay", "Milliseconds before a requested event refresh lands.", "MS",
+      QString::number(devdata::kDefaultRefreshDelayMs));
   parser.addOptions({portOption, dataOption, logOption, causalOption, latestOption});
+  parser.addOption(refreshDelayOption);
   parser.process(app);
 
   bool portOk = false;
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
   auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));
   auth.addUser(QStringLiteral("demo2@example.org"), QStringLiteral("demo-password"));
   registerTrackingProcedures(backend, auth, dataDir);
+  devdata::registerRefreshEvent(backend, auth,
+                                std::clamp(parser.value(refreshDelayOption).toInt(), 0, 600000));
   if (parser.isSet(logOption) && !backend.setLogFile(parser.value(logOption))) {
     std::fprintf(stderr, "devbackend: cannot write %s\n", qPrintable(parser.value(logOption)));
     return 1;

@@ -2,9 +2,13 @@
 // raises them, and new records counted from the last visit.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "fake_auth.h"
 #include "fake_backend.h"
 #include "http_call.h"
+#include "procedures/refresh_event.h"
+#include "procedures/relative_dates.h"
 #include "procedures/sample_procedures.h"
 #include "procedures/sample_rows.h"
 #include "procedures/tracking_procedures.h"
@@ -177,6 +181,47 @@ TEST_F(TrackingProcedures, SeriesRowsAndNews) {
   ASSERT_EQ(news.status, 200);
   ASSERT_FALSE(news.body.empty());
   for (const Json& item : news.body) EXPECT_GT(item["n"].get<int>(), 0);
+}
+
+TEST_F(TrackingProcedures, RefreshEventIsForSignedInReadersAndLandsLater) {
+  devdata::registerRefreshEvent(backend, auth, 0);
+  const QString ongoing = "368ab250-7354-5edc-9c15-952c90371cf2";
+  auto row = [&] { return *devdata::findById(backend.table("events"), ongoing); };
+  const qint64 count = row().value("entry_count", qint64(0));
+  const size_t records = backend.table("timeline_entries").size();
+  const Json body{{"event_id", ongoing.toStdString()}};
+  const QString token = signIn("demo@example.org");
+  struct Case {
+    const char* name;
+    QString token;
+    Json body;
+    int status;
+    Json answer;
+  };
+  const Case cases[] = {
+      {"a guest", QString(), body, 401, Json()},
+      {"no event id", token, Json::object(), 400, Json()},
+      {"an unknown event", token, Json{{"event_id", "00000000-0000-4000-8000-000000000000"}}, 404,
+       Json()},
+      {"accepted", token, body, 200, Json::object()},
+      {"again within the cooldown", token, body, 200, Json{{"skipped", "cooldown"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HttpAnswer a = postJson(backend.url(), "/functions/v1/refresh-event", c.body, c.token);
+    EXPECT_EQ(a.status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(a.body, c.answer);
+    }
+  }
+  // The refresh lands after its delay: a new refresh time, one more record.
+  for (int i = 0; i < 200 && row().value("entry_count", qint64(0)) == count; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(row().value("entry_count", qint64(0)), count + 1);
+  EXPECT_EQ(backend.table("timeline_entries").size(), records + 1);
+  const QDateTime at = devdata::parseInstant(devdata::str(row(), "refreshed_at"));
+  EXPECT_LT(at.secsTo(QDateTime::currentDateTimeUtc()), 60);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
 #include "app/l10n/lookup.h"
+#include "capturing_share.h"
 #include "fake_backend.h"
 #include "platform/backend/auth.h"
 #include "platform/backend/client.h"
@@ -104,6 +105,7 @@ struct AppHarness {
         return std::pair<int, nlohmann::ordered_json>{200, nlohmann::ordered_json::object()};
       });
     }
+    services.setShare(share);
     store = std::make_unique<prefs::Store>(dir.filePath("prefs.json"));
     store->load();
     backend::SessionStorage* sessions =
@@ -167,6 +169,7 @@ struct AppHarness {
   std::unique_ptr<backend::Auth> auth;
   std::unique_ptr<prefs::Store> store;
   services::Registry services;
+  std::shared_ptr<CapturingShare> share = std::make_shared<CapturingShare>();
   PinnedClock pinned;
   services::Clock* clock = nullptr;
   std::shared_ptr<RecordingNavigator> navigator;

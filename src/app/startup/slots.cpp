@@ -8,8 +8,12 @@
 #include "app/desktop/desktop.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/causal_panel/causal_panel.h"
+#include "app/features/event/event_screen.h"
 #include "app/features/event/event_slots.h"
+#include "app/features/event_track/series_panel.h"
+#include "app/features/event_track/track_block.h"
 #include "app/features/settings/app_update_check.h"
+#include "app/features/share/share.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
 #include "app/l10n/l.h"
@@ -65,6 +69,12 @@ void showLinkExpired() {
   messenger->show(l10n::L::of().errLinkExpired());
 }
 
+// The share menu opens by the page's share button.
+void shareEvent(QWidget* context, const data::EventItem& event) {
+  auto* page = dynamic_cast<eventpage::EventScreen*>(context);
+  share::startShareEvent(page && page->shareButton() ? page->shareButton() : context, event);
+}
+
 }  // namespace
 
 std::vector<state::Override> slotOverrides() {
@@ -81,6 +91,10 @@ std::vector<state::Override> slotOverrides() {
       shell::updateCheckSlot.overrideWith(updateCheck),
       eventpage::causalPanelSlot.overrideWithValue(
           eventpage::CausalPanel(causalpanel::buildCausalPanel)),
+      eventpage::shareEventSlot.overrideWithValue(eventpage::ShareEvent(shareEvent)),
+      eventpage::trackBlockSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildTrackBlock)),
+      eventpage::checkLinkSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildCheckLink)),
+      eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),
   };
 }
 

@@ -15,6 +15,7 @@
 #include "app/data/inputs.h"
 #include "app/data/whats_new.h"
 #include "app/desktop/desktop.h"
+#include "app/features/share/share_sheet.h"
 #include "app/features/shell/quillet_app.h"
 #include "app/startup/routes.h"
 #include "app/startup/secret_storage.h"
@@ -70,6 +71,8 @@ QCoro::Task<void> startApp(services::HostContext host) {
   Runtime& rt = runtime();
   services::Registry& registry = *host.registry;
   services::Clock* clock = registry.clock();
+  // The desktop host has no share sheet of its own: the app's menu stands in.
+  if (!registry.share()) registry.setShare(std::make_shared<share::ShareSheet>());
   if (!clock) {
     rt.clock = std::make_unique<services::SystemClock>();
     clock = rt.clock.get();

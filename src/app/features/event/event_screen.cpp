@@ -161,6 +161,11 @@ void EventScreen::setTracking(bool tracking, std::optional<data::Instant> since)
   if (const data::EventItem* e = shownValue_.valueOrNull()) showContent(*e);
 }
 
+void EventScreen::listenEvent(QObject* owner,
+                              std::function<void(const data::EventItem&)> onEvent) {
+  eventListeners_.emplace_back(owner, std::move(onEvent));
+}
+
 SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues& v) {
   QPointer<EventScreen> self(this);
   // The more links run inside their own tap: their panel is rebuilt after it.
@@ -350,6 +355,10 @@ void EventScreen::showContent(const data::EventItem& e) {
   inputs_ = std::move(now);
   body_->setBlocks(b);
   scroll_->verticalScrollBar()->setValue(keep);
+  std::erase_if(eventListeners_, [](const auto& l) { return l.first.isNull(); });
+  const auto listeners = eventListeners_;
+  for (const auto& [owner, onEvent] : listeners)
+    if (owner) onEvent(e);
 }
 
 void EventScreen::rebuildLinks() {

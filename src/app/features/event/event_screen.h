@@ -4,7 +4,9 @@
 // to a section and the one comments scroll a "c" asks for.
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 
 #include "app/data/models.h"
@@ -52,6 +54,9 @@ class EventScreen : public state::ConsumerWidget {
   bool tracking() const { return tracking_; }
   std::optional<data::Instant> since() const { return since_; }
   void setTracking(bool tracking, std::optional<data::Instant> since);
+  // Calls `onEvent` with each value of the event the page shows, while `owner` lives (a
+  // block built once per event follows the later values this way).
+  void listenEvent(QObject* owner, std::function<void(const data::EventItem&)> onEvent);
   OpenFlags openFlags() const { return open_; }
 
   EventBody* body() const { return body_; }
@@ -84,6 +89,8 @@ class EventScreen : public state::ConsumerWidget {
   // The value the blocks were built from; holding it keeps the event alive for the check.
   state::AsyncValue<data::EventItem> shownValue_;
   std::unique_ptr<Inputs> inputs_;
+  std::vector<std::pair<QPointer<QObject>, std::function<void(const data::EventItem&)>>>
+      eventListeners_;
 
   QStackedWidget* pages_;
   QScrollArea* scroll_;
