@@ -9,6 +9,7 @@
 
 #include "fake_auth.h"
 #include "fake_backend.h"
+#include "procedures/community_procedures.h"
 #include "procedures/sample_procedures.h"
 #include "procedures/tracking_procedures.h"
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption latestOption(
       "latest-version", "Announce V as the newest desktop release (shows the update dialog).", "V");
   parser.addOptions({portOption, dataOption, logOption, causalOption, latestOption});
+  const QCommandLineOption closedOption("community-closed",
+                                        "Pause posting in the community (submits say \"closed\").");
+  parser.addOption(closedOption);
   parser.process(app);
 
   bool portOk = false;
@@ -85,6 +89,14 @@ int main(int argc, char** argv) {
   auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));
   auth.addUser(QStringLiteral("demo2@example.org"), QStringLiteral("demo-password"));
   registerTrackingProcedures(backend, auth, dataDir);
+  // Community standings to try by hand: agreed, not yet agreed, banned until a date, banned
+  // for good (the two accounts above have agreed).
+  for (const char* email : {"agreed@example.org", "new@example.org", "banned@example.org",
+                            "banned-forever@example.org"})
+    auth.addUser(QString::fromLatin1(email), QStringLiteral("demo-password"));
+  CommunityOptions community;
+  community.closed = parser.isSet(closedOption);
+  registerCommunityProcedures(backend, auth, community);
   if (parser.isSet(logOption) && !backend.setLogFile(parser.value(logOption))) {
     std::fprintf(stderr, "devbackend: cannot write %s\n", qPrintable(parser.value(logOption)));
     return 1;

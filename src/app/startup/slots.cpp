@@ -4,9 +4,11 @@
 #include "app/core/push.h"
 #include "app/data/account.h"
 #include "app/data/auth/auth.h"
+#include "app/data/community/community.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
 #include "app/features/ads/ad_slots.h"
+#include "app/features/comments/event_comments.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/settings/app_update_check.h"
 #include "app/features/shell/shell_slots.h"
@@ -33,6 +35,12 @@ std::vector<data::SignOutHook> signOutHooks(state::Ref& ref) {
 
 void reloadTracking(state::Container& c) { c.invalidate(data::trackingProvider); }
 
+void reloadCommunityStatus(state::Container& c) { c.invalidate(data::talkMeProvider); }
+
+QWidget* commentsPanel(const QString& eventId, std::optional<QString> highlight) {
+  return new comments::EventCommentsPanel(eventId, std::move(highlight));
+}
+
 QCoro::Task<void> mergeGuestTracking(state::Container& c) {
   const std::shared_ptr<data::TrackRepo> repo = c.read(data::trackRepoProvider);
   co_await repo->mergeIfNeeded();
@@ -42,6 +50,7 @@ QCoro::Task<void> mergeGuestTracking(state::Container& c) {
 std::vector<shell::ContainerAction> foregroundRefresh(state::Ref&) {
   return {
       reloadTracking,
+      reloadCommunityStatus,
   };
 }
 
@@ -78,6 +87,7 @@ std::vector<state::Override> slotOverrides() {
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
       shell::adsResumeSlot.overrideWith(adsResume),
       shell::updateCheckSlot.overrideWith(updateCheck),
+      eventpage::commentsPanelSlot.overrideWithValue(commentsPanel),
   };
 }
 
