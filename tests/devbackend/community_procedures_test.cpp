@@ -168,8 +168,14 @@ TEST_F(CommunityProcedures, TheSampleContentCoversWhatTheScreensShow) {
   EXPECT_TRUE(statuses.contains("pending"));
   EXPECT_TRUE(statuses.contains("hidden"));
   EXPECT_GE(replies, 3);
-  const CJson seenByOther = comments(firstEvent(), signIn("demo2@example.org"));
-  EXPECT_GT(seenByOther["count"], first["count"]);  // the blocked author shows for others
+  // The author the demo account blocks shows to others only.
+  auto hasBlocked = [](const CJson& list) {
+    for (const CJson& c : list["comments"])
+      if (c["body"] == "차단된 작성자의 댓글입니다.") return true;
+    return false;
+  };
+  EXPECT_FALSE(hasBlocked(first));
+  EXPECT_TRUE(hasBlocked(comments(firstEvent(), signIn("demo2@example.org"))));
 }
 
 }  // namespace
