@@ -11,6 +11,7 @@
 #include "fake_auth.h"
 #include "fake_backend.h"
 #include "procedures/refresh_event.h"
+#include "procedures/community_procedures.h"
 #include "procedures/sample_procedures.h"
 #include "procedures/tracking_procedures.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
       QString::number(devdata::kDefaultRefreshDelayMs));
   parser.addOptions({portOption, dataOption, logOption, causalOption, latestOption});
   parser.addOption(refreshDelayOption);
+  const QCommandLineOption closedOption("community-closed",
+                                        "Pause posting in the community (submits say \"closed\").");
+  parser.addOption(closedOption);
   parser.process(app);
 
   bool portOk = false;
@@ -93,6 +97,14 @@ int main(int argc, char** argv) {
   registerTrackingProcedures(backend, auth, dataDir);
   devdata::registerRefreshEvent(backend, auth,
                                 std::clamp(parser.value(refreshDelayOption).toInt(), 0, 600000));
+  // Community standings to try by hand: agreed, not yet agreed, banned until a date, banned
+  // for good (the two accounts above have agreed).
+  for (const char* email : {"agreed@example.org", "new@example.org", "banned@example.org",
+                            "banned-forever@example.org"})
+    auth.addUser(QString::fromLatin1(email), QStringLiteral("demo-password"));
+  CommunityOptions community;
+  community.closed = parser.isSet(closedOption);
+  registerCommunityProcedures(backend, auth, community);
   if (parser.isSet(logOption) && !backend.setLogFile(parser.value(logOption))) {
     std::fprintf(stderr, "devbackend: cannot write %s\n", qPrintable(parser.value(logOption)));
     return 1;

@@ -10,6 +10,7 @@
 #include "app/features/auth/login_screen.h"
 #include "app/features/auth/new_password_screen.h"
 #include "app/features/auth/reset_password_screen.h"
+#include "app/features/community/talk_rules_screen.h"
 #include "app/features/event/event_screen.h"
 #include "app/features/feed/feed_screen.h"
 #include "app/features/home/home_screen.h"
@@ -167,6 +168,7 @@ router::Config routeConfig(state::Container& container) {
                          QStringLiteral("?c=all");
                 }},
       redirectRoute("/community", "/comments"),
+      Route{.path = "/talk/rules", .builder = community::buildTalkRulesScreen},
   };
   router::ShellRoute shellRoute;
   shellRoute.builder = [c](router::ShellNavigator& nav, QWidget* content) -> QWidget* {

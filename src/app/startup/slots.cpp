@@ -4,11 +4,13 @@
 #include "app/core/push.h"
 #include "app/data/account.h"
 #include "app/data/auth/auth.h"
+#include "app/data/community/community.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/causal_panel/causal_panel.h"
 #include "app/features/event/event_screen.h"
+#include "app/features/comments/event_comments.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/event_track/series_panel.h"
 #include "app/features/event_track/track_block.h"
@@ -38,6 +40,12 @@ std::vector<data::SignOutHook> signOutHooks(state::Ref& ref) {
 
 void reloadTracking(state::Container& c) { c.invalidate(data::trackingProvider); }
 
+void reloadCommunityStatus(state::Container& c) { c.invalidate(data::talkMeProvider); }
+
+QWidget* commentsPanel(const QString& eventId, std::optional<QString> highlight) {
+  return new comments::EventCommentsPanel(eventId, std::move(highlight));
+}
+
 QCoro::Task<void> mergeGuestTracking(state::Container& c) {
   const std::shared_ptr<data::TrackRepo> repo = c.read(data::trackRepoProvider);
   co_await repo->mergeIfNeeded();
@@ -47,6 +55,7 @@ QCoro::Task<void> mergeGuestTracking(state::Container& c) {
 std::vector<shell::ContainerAction> foregroundRefresh(state::Ref&) {
   return {
       reloadTracking,
+      reloadCommunityStatus,
   };
 }
 
@@ -95,6 +104,7 @@ std::vector<state::Override> slotOverrides() {
       eventpage::trackBlockSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildTrackBlock)),
       eventpage::checkLinkSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildCheckLink)),
       eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),
+      eventpage::commentsPanelSlot.overrideWithValue(commentsPanel),
   };
 }
 

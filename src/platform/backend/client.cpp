@@ -71,9 +71,13 @@ BackendError errorFrom(int status, const QString& reason, const QByteArray& body
         message != textOf(e, "error"))
       code = textOf(e, "error");
     if (message.isEmpty()) message = reason;
-    return BackendError(status, code, message, textOf(e, "details"), textOf(e, "hint"));
+    BackendError error(status, code, message, textOf(e, "details"), textOf(e, "hint"));
+    error.setBody(e);
+    return error;
   }
-  return BackendError(status, {}, reason.isEmpty() ? QString("HTTP %1").arg(status) : reason);
+  BackendError error(status, {}, reason.isEmpty() ? QString("HTTP %1").arg(status) : reason);
+  if (parsed.error.isEmpty()) error.setBody(e);
+  return error;
 }
 
 bool validName(const QString& name) {

@@ -3,6 +3,7 @@
 // needs "it failed" catches one type.
 #include <QString>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace backend {
@@ -32,12 +33,17 @@ class BackendError : public Error {
   const QString& code() const { return code_; }
   const QString& details() const { return details_; }
   const QString& hint() const { return hint_; }
+  // The decoded error body (null when there was none or it was not JSON): a function's
+  // refusal carries its own fields there.
+  const nlohmann::ordered_json& body() const { return body_; }
+  void setBody(nlohmann::ordered_json body) { body_ = std::move(body); }
 
  private:
   int status_;
   QString code_;
   QString details_;
   QString hint_;
+  nlohmann::ordered_json body_;
 };
 
 // No answer: the connection failed or closed, or the time limit passed.

@@ -15,6 +15,7 @@
 #include "app/widgets/labels.h"
 #include "app/widgets/lead_sentence.h"
 #include "app/widgets/meta_line.h"
+#include "app/widgets/more_button.h"
 #include "app/widgets/popup_menu.h"
 #include "app/widgets/routes.h"
 #include "app/widgets/styled_text.h"
@@ -28,28 +29,6 @@ namespace {
 constexpr int kMargin = 12, kPadX = 16, kPadY = 14, kMoreSize = 22;
 
 // The card's more-options button: three dots in the muted colour.
-class MoreButton : public widgets::Themed<ui::TapTarget> {
- public:
-  explicit MoreButton(QWidget* parent) : Themed(parent) {
-    setFixedSize(kMoreSize + 10, kMoreSize + 10);
-    setOverlayRadius(-1);
-    const QString more = l10n::L::of(this).moreLabel();
-    setToolTip(more);
-    setAccessibleName(more);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ql().muted);
-    const QPointF c = QRectF(rect()).center();
-    const qreal r = kMoreSize / 11.0, gap = kMoreSize / 3.6;
-    for (int i = -1; i <= 1; ++i) p.drawEllipse(QPointF(c.x() + i * gap, c.y()), r, r);
-    paintOverlay(p);
-  }
-};
 
 QString dotOf(data::Instant t) { return data::dot(data::toLocal(t).date()); }
 
@@ -160,7 +139,7 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
   metaLine->setObjectName(QStringLiteral("track-meta"));
   column->addWidget(metaLine);
 
-  more_ = new MoreButton(this);
+  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of(this).moreLabel(), this);
   more_->setObjectName(QStringLiteral("track-more-") + row_.eventId);
   more_->setOnTap([this] { openMenu(); });
   line->addWidget(more_, 0, Qt::AlignTop);

@@ -1,0 +1,128 @@
+// The event comments panel with 200 comments: building and laying it out (per row), and the
+// time from a like to the repaint, with how many rows that repaint touched (the liked row
+// alone is the aim). Figures are printed; no goal is checked here.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "../app_bench_main.h"
+
+#include "app/data/auth/auth.h"
+#include "app/features/comments/event_comments.h"
+#include "fake_auth.h"
+#include "repo_fixture.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+testsupport::AppHarness* world = nullptr;
+
+Json sampleComments(int n) {
+  Json list = Json::array();
+  for (int i = 0; i < n; ++i) {
+    Json c{{"id", "c" + std::to_string(i)},
+           {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다. #" +
+                        std::to_string(i)},
+           {"who", "익명" + std::to_string(i % 9 + 1)},
+           {"likes", i % 5},
+           {"created_at", "2026-03-01T00:00:00Z"}};
+    if (i % 4 == 3) c["reply_to"] = "c" + std::to_string(i - 1 - (i - 1) % 4);
+    list.push_back(c);
+  }
+  return {{"count", n}, {"comments", list}};
+}
+
+void drain() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<comments::EventCommentsPanel> openPanel() {
+  world->container->invalidate(data::eventCommentsProvider("e1"));
+  auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
+  panel->resize(720, 900);
+  panel->show();
+  while (panel->rows().size() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return panel;
+}
+
+void BM_PanelBuildAndLayout200(benchmark::State& state) {
+  // The answer is fetched once outside the timing; each round builds the rows from it.
+  auto panel = openPanel();
+  int rows = 0;
+  for (auto _ : state) {
+    panel.reset();
+    drain();
+    QElapsedTimer t;
+    state.PauseTiming();
+    auto fresh = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
+    state.ResumeTiming();
+    fresh->resize(720, 900);
+    fresh->show();
+    while (fresh->rows().size() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    fresh->layout()->activate();
+    benchmark::DoNotOptimize(fresh->sizeHint());
+    rows = int(fresh->rows().size());
+    panel = std::move(fresh);
+  }
+  state.counters["rows"] = rows;
+  state.counters["per_row_us"] = benchmark::Counter(
+      double(state.iterations()) * rows, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Counts paint events of the comment rows.
+class PaintCounter : public QObject {
+ public:
+  int rows = 0;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && dynamic_cast<comments::CommentRow*>(o)) ++rows;
+    return false;
+  }
+};
+
+void BM_LikeToRepaint(benchmark::State& state) {
+  auto panel = openPanel();
+  drain();
+  PaintCounter counter;
+  for (comments::CommentRow* r : panel->rows()) r->installEventFilter(&counter);
+  comments::CommentRow* row = panel->rows().at(40);
+  int painted = 0;
+  for (auto _ : state) {
+    counter.rows = 0;
+    row->likeButton()->activate();  // toggles at once, then waits for the backend
+    QCoreApplication::processEvents();
+    panel->repaint();
+    painted = counter.rows;
+    state.PauseTiming();
+    // Let the backend's answer land before the next round.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    state.ResumeTiming();
+  }
+  state.counters["rows_repainted"] = painted;
+}
+
+BENCHMARK(BM_PanelBuildAndLayout200)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LikeToRepaint)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  auto harness = benchWorld(QDate(2026, 3, 4));
+  world = harness.get();
+  fakebackend::FakeAuth auth(*world->fake);
+  auth.addUser("bench@example.org", "password-1");
+  testdata::run(world->container->notifier(data::authProvider).signInWithEmail("bench@example.org", "password-1"));
+  const Json answer = sampleComments(200);
+  world->fake->onRpc("event_comments_get", [answer](const Json&, const fakebackend::Request&) { return answer; });
+  world->fake->onRpc("event_comment_like", [](const Json&, const fakebackend::Request&) {
+    return Json{{"liked", true}, {"likes", 1}};
+  });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  world->stopHarness();
+  return 0;
+}
