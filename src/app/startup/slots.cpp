@@ -9,6 +9,7 @@
 #include "app/features/ads/ad_slots.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/settings/app_update_check.h"
+#include "app/features/settings/desktop_controls.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
 #include "app/l10n/l.h"
@@ -64,6 +65,14 @@ void showLinkExpired() {
   messenger->show(l10n::L::of().errLinkExpired());
 }
 
+// The settings' desktop card: the stored alert choices and launch at login, and the mini
+// window of the desktop layer.
+settings::DesktopControls desktopControls(state::Ref& ref) {
+  settings::DesktopControls controls = settings::storedDesktopControls(ref.container());
+  controls.setMini = [](bool on) { desktop::Desktop::setMini(on); };
+  return controls;
+}
+
 }  // namespace
 
 std::vector<state::Override> slotOverrides() {
@@ -78,6 +87,7 @@ std::vector<state::Override> slotOverrides() {
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
       shell::adsResumeSlot.overrideWith(adsResume),
       shell::updateCheckSlot.overrideWith(updateCheck),
+      settings::desktopControlsSlot.overrideWith(desktopControls),
   };
 }
 
