@@ -10,7 +10,7 @@
 
 namespace widgets {
 namespace {
-constexpr int kChevronSlot = 18;
+constexpr int kChevronSlot = 18, kSide = 16;
 }
 
 SettingsRow::SettingsRow(SettingsRowSpec spec, std::function<void()> onTap, QWidget* parent)
@@ -18,7 +18,7 @@ SettingsRow::SettingsRow(SettingsRowSpec spec, std::function<void()> onTap, QWid
   setOverlayRadius(6);
   setAccessibleName(spec.title);
   auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(4, 12, chevron_ ? 4 + kChevronSlot : 4, 12);
+  applyMargins();
   line->setSpacing(12);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -48,8 +48,16 @@ SettingsRow::SettingsRow(SettingsRowSpec spec, std::function<void()> onTap, QWid
   setOnTap(std::move(onTap));
 }
 
+// The chevron's room sits at the end of the reading direction; layouts do not mirror margins.
+void SettingsRow::applyMargins() {
+  const int end = chevron_ ? kSide + kChevronSlot : kSide;
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  layout()->setContentsMargins(rtl ? end : kSide, 12, rtl ? kSide : end, 12);
+}
+
 void SettingsRow::changeEvent(QEvent* e) {
   if (e->type() == QEvent::EnabledChange) update();
+  if (e->type() == QEvent::LayoutDirectionChange && layout()) applyMargins();
   Themed::changeEvent(e);
 }
 
@@ -59,7 +67,7 @@ void SettingsRow::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(0.38);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const qreal cx = rtl ? 4 + kChevronSlot / 2.0 : width() - 4 - kChevronSlot / 2.0;
+    const qreal cx = rtl ? kSide + kChevronSlot / 2.0 : width() - kSide - kChevronSlot / 2.0;
     const qreal cy = height() / 2.0, dx = rtl ? 3 : -3;
     QPainterPath path;
     path.moveTo(cx + dx, cy - 6);

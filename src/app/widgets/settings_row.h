@@ -37,6 +37,7 @@ class SettingsRow : public Themed<ui::TapTarget> {
   void changeEvent(QEvent* e) override;
 
  private:
+  void applyMargins();
   StyledText* title_;
   StyledText* subtitle_ = nullptr;
   QWidget* trailing_;

@@ -66,8 +66,13 @@ class FocusRing final : public QWidget {
   }
 };
 
+// FocusRing has no meta-object of its own, so findChild<FocusRing*> would take any child
+// widget (a row's title) for the ring.
 FocusRing* ringOf(const QWidget* w) {
-  return w->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QObject* child : w->children()) {
+    if (auto* ring = dynamic_cast<FocusRing*>(child)) return ring;
+  }
+  return nullptr;
 }
 
 void show(QWidget* w) {

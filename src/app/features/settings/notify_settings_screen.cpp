@@ -1,5 +1,6 @@
 #include "app/features/settings/notify_settings_screen.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -105,8 +106,8 @@ TimeRow::TimeRow(const QString& label, const QString& time, QWidget* parent)
     : ui::TapTarget(parent), time_(time) {
   setAccessibleName(label + QStringLiteral(", ") + time);
   auto* h = new QHBoxLayout(this);
-  h->setContentsMargins(0, 14, 26, 14);
   h->setSpacing(12);
+  applyMargins();
   auto* name = new widgets::StyledText(this);
   name->setBuild([label](const core::Ql& q) {
     return QList<widgets::Span>{{label, ui::TextStyle{.pixelSize = 15, .color = q.ink}}};
@@ -118,6 +119,17 @@ TimeRow::TimeRow(const QString& label, const QString& time, QWidget* parent)
     return QList<widgets::Span>{{time, core::headStyle(17, {.color = q.ink})}};
   });
   h->addWidget(value);
+}
+
+// The chevron's room sits at the end of the reading direction; layouts do not mirror margins.
+void TimeRow::applyMargins() {
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  layout()->setContentsMargins(rtl ? 26 : 0, 14, rtl ? 0 : 26, 14);
+}
+
+void TimeRow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LayoutDirectionChange && layout()) applyMargins();
+  ui::TapTarget::changeEvent(e);
 }
 
 void TimeRow::paintEvent(QPaintEvent*) {

@@ -25,8 +25,10 @@ class TimeRow : public ui::TapTarget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void applyMargins();
   QString time_;
 };
 

@@ -95,10 +95,13 @@ QWidget* preview(const l10n::L& l) {
   gold.accent = QColor::fromRgba(0xFFC9A86A);
   gold.onAccent = QColor::fromRgba(0xFF14120F);
   core::Ql::setOverride(track, gold);
+  track->setLabel(l.trackBtn());  // drawn again in the override's colours
+  track->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   col->addWidget(track);
   col->addSpacing(8);
   auto* search = new widgets::Button(l.search(), widgets::ButtonKind::filled, [] {});
   search->setObjectName(QStringLiteral("theme-preview-search"));
+  search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   col->addWidget(search);
   return new widgets::Panel(inner);
 }
