@@ -8,6 +8,11 @@ set(QUILLET_SIBLING_URL "https://sibling.example.org" CACHE STRING "Address of t
 set(QUILLET_TERMS_URL "https://quillet.example.org/terms" CACHE STRING "Terms page address")
 set(QUILLET_LEGAL_LINE "Quillet sample build · example.org" CACHE STRING
     "Operator's legal-information line of the login screen")
+set(QUILLET_PRIVACY_URL "https://quillet.example.org/privacy" CACHE STRING "Privacy policy address")
+# Six labelled lines, not translated; "\\n" separates them.
+set(QUILLET_BUSINESS_INFO
+    "Trade name: Quillet sample build\\nRepresentative: Sample Operator\\nBusiness registration number: 000-00-00000\\nMail-order business registration: 0000-Sample-0000\\nAddress: 1 Example Street, Example City\\nContact: support@quillet.example.org"
+    CACHE STRING "Operator's business details shown in settings")
 set(QUILLET_DOWNLOAD_URL "${QUILLET_WEB_BASE}/download" CACHE STRING "Download page (the Mac entry)")
 set(QUILLET_IOS_STORE_URL "https://apps.apple.com/app/quillet/id0000000000" CACHE STRING
     "iOS store listing")

@@ -48,6 +48,13 @@ void registerSmallProcedures(const Context& ctx) {
     }
     return Json();
   });
+  // No home-screen key is ever issued here, so revoking one only checks its shape.
+  b.onRpc("widget_key_revoke", [](const Json& p, const Request&) {
+    if (textParam(p, "p_key").value_or(QString()).isEmpty()) {
+      throw fakebackend::RpcError{400, "22023", "p_key is required", {}, {}};
+    }
+    return Json();
+  });
   b.onRpc("search_examples", [ctx](const Json& p, const Request&) {
     textParam(p, "p_country");
     return ctx->examples;

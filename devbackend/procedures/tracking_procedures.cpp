@@ -412,7 +412,9 @@ void registerAll(const std::shared_ptr<Tracking>& tr) {
     if (p.contains("p_tz") && !p["p_tz"].is_null()) {
       const QString tz = p["p_tz"].is_string() ? QString::fromStdString(p["p_tz"].get<std::string>())
                                                : QString();
-      if (tz.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(tz.toUtf8())) refuse("bad_tz");
+      // Qt's list of zone names leaves out the fixed-offset "Etc/..." zones the app sends
+      // for offsets without a zone of their own; loading the zone accepts them.
+      if (tz.isEmpty() || !QTimeZone(tz.toUtf8()).isValid()) refuse("bad_tz");
       next["tz"] = tz.toStdString();
     }
     u.prefs = next;

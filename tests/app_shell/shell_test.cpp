@@ -3,6 +3,7 @@
 
 #include "app/core/theme.h"
 
+#include "app/features/ads/ad_slots.h"
 #include "app/features/shell/app_tab_bar.h"
 #include "app/features/shell/app_top_menu.h"
 #include "app/features/shell/deep_links.h"
@@ -37,6 +38,31 @@ TEST(Shell, LayoutFollowsTheWindowWidth) {
     EXPECT_EQ(s->tabBar()->isVisible(), !c.menu);
     if (c.menu) {
       EXPECT_EQ(s->topMenu()->showsName(), c.name);
+    }
+  }
+}
+
+TEST(Shell, AdBannerBelowThePageOrAboveTheTabsExceptOnThreeBranches) {
+  ShellFixture f;
+  f.router();
+  const char* paths[] = {"/", "/map", "/ranking", "/tracking", "/live", "/comments", "/about",
+                         "/settings"};
+  for (int width : {500, 1000}) {
+    f.window.resize(width, 700);
+    for (int branch = 0; branch < 8; ++branch) {
+      SCOPED_TRACE(testing::Message() << width << " " << paths[branch]);
+      f.router().go(paths[branch]);
+      f.settle();
+      auto* s = f.homeShell();
+      const bool wide = width >= 768;
+      const bool shown = branch != 3 && branch != 6 && branch != 7;
+      auto* here = static_cast<ads::AdBanner*>(s->adBanner(wide));
+      EXPECT_EQ(here->atBottom(), wide);
+      EXPECT_EQ(here->isVisible(), shown);
+      EXPECT_FALSE(s->adBanner(!wide)->isVisible());
+      if (!wide) {
+        EXPECT_LT(here->geometry().top(), s->tabBar()->geometry().top() + 1);
+      }
     }
   }
 }

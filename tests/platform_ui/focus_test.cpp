@@ -17,6 +17,30 @@ using namespace ui;
 
 namespace {
 
+// A target with child widgets (a row with its title) keeps them through focus in and out.
+TEST(FocusRing, ChildrenOfTheHostAreNotTakenForTheRing) {
+  installFocusRings();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* row = new TapTarget(&window);
+  row->setOnTap([] {});
+  auto* title = new QWidget(row);
+  title->setGeometry(4, 4, 40, 10);
+  auto* other = new QPushButton(QStringLiteral("Other"), &window);
+  row->setMinimumHeight(30);
+  column->addWidget(row);
+  column->addWidget(other);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+    row->setFocus(reason);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(title->isVisible()) << reason;
+    EXPECT_EQ(title->geometry(), QRect(4, 4, 40, 10)) << reason;
+  }
+}
+
 TEST(FocusRing, KeyboardFocusOnlyOnEveryKindOfControl) {
   installFocusRings();
   QWidget window;

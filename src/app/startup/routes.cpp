@@ -20,6 +20,10 @@
 #include "app/features/ranking/ranking_screen.h"
 #include "app/features/recall/recall_screen.h"
 #include "app/features/shell/home_shell.h"
+#include "app/features/settings/country_screen.h"
+#include "app/features/settings/notify_settings_screen.h"
+#include "app/features/settings/settings_screen.h"
+#include "app/features/settings/theme_screen.h"
 #include "app/features/shell/placeholder_page.h"
 #include "app/features/tracking/tracking_screen.h"
 #include "app/features/whats_new/tour_gate_screen.h"
@@ -62,6 +66,9 @@ Route branchRoute(int index) {
     case 6:
       builder = about::buildAboutScreen;
       break;
+    case 7:
+      builder = settings::buildSettingsScreen;
+      break;
     default:
       builder = [index](const RouteState&) -> QWidget* {
         return new shell::PlaceholderPage(index);
@@ -81,13 +88,6 @@ auth::AuthNav appAuthNav(state::Container* c) {
 template <class Screen>
 router::PageBuilder authScreen(state::Container* c) {
   return [c](const RouteState&) -> QWidget* { return new Screen(*c, appAuthNav(c)); };
-}
-
-// The settings pages whose screens are not built yet: a page with the way back.
-Route settingsPage(const char* path) {
-  return Route{.path = QString::fromLatin1(path), .builder = [path](const RouteState&) -> QWidget* {
-                 return new shell::PlaceholderPage(QString::fromLatin1(path));
-               }};
 }
 
 }  // namespace
@@ -153,9 +153,9 @@ router::Config routeConfig(state::Container& container) {
       Route{.path = "/tag/:name", .builder = lists::buildTagScreen},
       Route{.path = "/person/:name", .builder = lists::buildPersonScreen},
       Route{.path = "/settings/language", .builder = onboarding::buildSettingsLanguageScreen},
-      settingsPage("/settings/theme"),
-      settingsPage("/settings/country"),
-      settingsPage("/settings/notify"),
+      Route{.path = "/settings/theme", .builder = settings::buildThemeScreen},
+      Route{.path = "/settings/country", .builder = settings::buildCountryScreen},
+      Route{.path = "/settings/notify", .builder = settings::buildNotifySettingsScreen},
       Route{.path = "/settings/whats-new", .builder = whatsnew::buildSettingsWhatsNewScreen},
       Route{.path = "/settings/tour", .builder = whatsnew::buildSettingsTourScreen},
       Route{.path = "/recall", .builder = recall::buildRecallScreen},

@@ -16,6 +16,7 @@
 #include "app/features/event_track/track_block.h"
 #include "app/features/settings/app_update_check.h"
 #include "app/features/share/share.h"
+#include "app/features/settings/desktop_controls.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
 #include "app/l10n/l.h"
@@ -82,6 +83,12 @@ void showLinkExpired() {
 void shareEvent(QWidget* context, const data::EventItem& event) {
   auto* page = dynamic_cast<eventpage::EventScreen*>(context);
   share::startShareEvent(page && page->shareButton() ? page->shareButton() : context, event);
+// The settings' desktop card: the stored alert choices and launch at login, and the mini
+// window of the desktop layer.
+settings::DesktopControls desktopControls(state::Ref& ref) {
+  settings::DesktopControls controls = settings::storedDesktopControls(ref.container());
+  controls.setMini = [](bool on) { desktop::Desktop::setMini(on); };
+  return controls;
 }
 
 }  // namespace
@@ -105,6 +112,7 @@ std::vector<state::Override> slotOverrides() {
       eventpage::checkLinkSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildCheckLink)),
       eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),
       eventpage::commentsPanelSlot.overrideWithValue(commentsPanel),
+      settings::desktopControlsSlot.overrideWith(desktopControls),
   };
 }
 

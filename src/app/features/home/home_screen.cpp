@@ -26,6 +26,7 @@
 #include "app/widgets/panel.h"
 #include "app/widgets/photo_credits_line.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/search_field.h"
 #include "app/widgets/sec_head.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
@@ -64,17 +65,6 @@ widgets::StyledText* text(const QString& t, ui::TextStyle style, int maxLines = 
   w->setOptions({.maxLines = maxLines});
   w->setBuild([t, style](const core::Ql&) { return QList<widgets::Span>{{t, style}}; });
   return w;
-}
-
-QIcon searchIcon(const QColor& colour) {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
-  p.drawEllipse(QRectF(6, 6, 15, 15));
-  p.drawLine(QPointF(19, 19), QPointF(26, 26));
-  return QIcon(pm);
 }
 
 // The home screen's columns of event rows: two side by side when wide with 2 or more.
@@ -189,13 +179,8 @@ QWidget* HomeScreen::buildHead() {
   auto* searchLine = new QHBoxLayout(search);
   searchLine->setContentsMargins(0, 6, 0, 0);
   searchLine->setSpacing(8);
-  field_ = new QLineEdit(search);
+  field_ = new widgets::SearchField({}, search);
   field_->setObjectName(QStringLiteral("home-search"));
-
-  field_->setMinimumHeight(44);
-  router::markPageSearch(field_);
-  ui::followTextDirection(field_);
-  field_->addAction(searchIcon(core::Ql::of(this).muted), QLineEdit::LeadingPosition);
   connect(field_, &QLineEdit::returnPressed, this, [this] { go(); });
   auto* button = new widgets::Button(l.search(), widgets::ButtonKind::filled, [this] { go(); });
   button->setObjectName(QStringLiteral("home-search-button"));

@@ -8,6 +8,7 @@
 #include "app/core/settings.h"
 #include "app/data/auth/auth.h"
 #include "app/data/auth/link_dispatcher.h"
+#include "app/features/ads/ad_slots.h"
 #include "app/features/shell/app_lifecycle.h"
 #include "app/features/shell/app_tab_bar.h"
 #include "app/features/shell/app_top_menu.h"
@@ -31,7 +32,11 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content, state::Con
   content_ = content;
   column->addWidget(topMenu_);
   column->addWidget(content, 1);
+  bannerCompact_ = new ads::AdBanner(false, this);
+  bannerWide_ = new ads::AdBanner(true, this);
+  column->addWidget(bannerCompact_);
   column->addWidget(tabBar_);
+  column->addWidget(bannerWide_);
 
   topMenu_->onTap = [this](int i) { tap(i); };
   topMenu_->onSettings = [this] { goBranch(7); };
@@ -98,6 +103,14 @@ void HomeShell::rebuild() {
 
   tabBar_->setItems(tabItems(l, count), [&l](int n) { return l.trackNewN(n); });
   tabBar_->setIndex(qMin(current, 4));
+  placeBanners();
+}
+
+void HomeShell::placeBanners() {
+  const int current = shell_.currentIndex();
+  const bool allowed = current != 3 && current != 6 && current != 7;
+  bannerWide_->setVisible(allowed && isWide());
+  bannerCompact_->setVisible(allowed && !isWide());
 }
 
 void HomeShell::resizeEvent(QResizeEvent* e) {
@@ -105,6 +118,7 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
   if (topMenu_->isVisible() != isWide()) {
     topMenu_->setVisible(isWide());
     tabBar_->setVisible(!isWide());
+    placeBanners();
   }
 }
 

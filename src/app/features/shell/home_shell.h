@@ -33,6 +33,9 @@ class HomeShell : public state::ConsumerWidget {
   bool isWide() const { return width() >= kWideMinWidth; }
   AppTopMenu* topMenu() const { return topMenu_; }
   AppTabBar* tabBar() const { return tabBar_; }
+  // The banner slot of the current shape (below the page when wide, above the tab bar
+  // when compact); hidden on the tracking, about and settings branches.
+  QWidget* adBanner(bool wide) const { return wide ? bannerWide_ : bannerCompact_; }
 
   // A section from the menu, the app mark or the more sheet; the current one returns to
   // its first page.
@@ -56,6 +59,9 @@ class HomeShell : public state::ConsumerWidget {
   router::ShellNavigator& shell_;
   AppTopMenu* topMenu_;
   AppTabBar* tabBar_;
+  QWidget* bannerWide_;
+  QWidget* bannerCompact_;
+  void placeBanners();
   QWidget* content_;
   LinkRepeatGuard repeats_;
   QPointer<data::LinkDispatcher> links_;

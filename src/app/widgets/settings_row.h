@@ -1,0 +1,50 @@
+#pragma once
+// One row of a settings card: a title, an optional subtitle under it, an optional trailing
+// part (a value, a switch) and an optional chevron at the end. Tappable while it has a tap
+// handler; a disabled row is drawn faded and takes no taps.
+#include <QColor>
+#include <functional>
+#include <optional>
+
+#include "app/widgets/themed.h"
+#include "platform/ui/tap_target.h"
+
+namespace widgets {
+
+class StyledText;
+
+struct SettingsRowSpec {
+  QString title;
+  QString subtitle;                                // empty: none
+  QWidget* trailing = nullptr;                     // owned by the row
+  bool chevron = false;
+  std::optional<QColor> titleColor = std::nullopt;  // none: Ql.ink
+  qreal subtitleLineHeight = 1.4;
+};
+
+class SettingsRow : public Themed<ui::TapTarget> {
+ public:
+  explicit SettingsRow(SettingsRowSpec spec, std::function<void()> onTap = {},
+                       QWidget* parent = nullptr);
+
+  StyledText* title() const { return title_; }
+  StyledText* subtitle() const { return subtitle_; }
+  QWidget* trailing() const { return trailing_; }
+  bool hasChevron() const { return chevron_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void applyMargins();
+  StyledText* title_;
+  StyledText* subtitle_ = nullptr;
+  QWidget* trailing_;
+  bool chevron_;
+};
+
+// A trailing value text in the secondary colour; bold for key combinations.
+StyledText* rowValue(const QString& text, bool bold = false);
+
+}  // namespace widgets
