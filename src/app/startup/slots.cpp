@@ -83,6 +83,8 @@ void showLinkExpired() {
 void shareEvent(QWidget* context, const data::EventItem& event) {
   auto* page = dynamic_cast<eventpage::EventScreen*>(context);
   share::startShareEvent(page && page->shareButton() ? page->shareButton() : context, event);
+}
+
 // The settings' desktop card: the stored alert choices and launch at login, and the mini
 // window of the desktop layer.
 settings::DesktopControls desktopControls(state::Ref& ref) {
