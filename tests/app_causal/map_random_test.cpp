@@ -84,6 +84,17 @@ Json randomJson(std::mt19937& rng, int depth) {
   return o;
 }
 
+// An answer of the right shape around random values: two events and random analyses.
+Json randomAnswer(std::mt19937& rng) {
+  return Json::object({{"days", randomJson(rng, 1)},
+                       {"events", Json::array({{{"id", "e1"}, {"title", randomJson(rng, 1)},
+                                                {"heat", randomJson(rng, 0)},
+                                                {"first_on", randomJson(rng, 0)},
+                                                {"last_update_at", randomJson(rng, 0)}},
+                                               {{"id", "e2"}, {"category", "economy"}}})},
+                       {"analyses", randomJson(rng, 4)}});
+}
+
 // Every field of a graph as text, so two builds can be compared whole.
 QString describe(const data::MapGraph& g) {
   QString out;
@@ -162,12 +173,8 @@ TEST(MapRandom, DocumentAndTreeGiveTheSameGraph) {
   for (int round = 0; round < 1500; ++round) {
     Json j = randomJson(rng, 5);
     if (round % 2 == 0) {
-      j = Json::object({{"days", randomJson(rng, 1)},
-                        {"events", Json::array({{{"id", "e1"}, {"title", randomJson(rng, 1)},
-                                                 {"first_on", randomJson(rng, 0)}},
-                                                {{"id", "e2"}, {"category", "economy"}},
-                                                {{"id", "ind:x"}}})},
-                        {"analyses", randomJson(rng, 4)}});
+      j = randomAnswer(rng);
+      j["events"].push_back({{"id", "ind:x"}});  // an event named like an indicator
     }
     expectSameFromDocument(j, round % 3 == 0, "round " + std::to_string(round));
   }
@@ -227,13 +234,7 @@ TEST(MapRandom, AnyJsonIsReadWithoutFault) {
   for (int round = 0; round < 3000; ++round) {
     Json j = randomJson(rng, 5);
     if (round % 3 == 0) {
-      j = Json::object({{"days", randomJson(rng, 1)},
-                        {"events", Json::array({{{"id", "e1"}, {"title", randomJson(rng, 1)},
-                                                 {"heat", randomJson(rng, 0)},
-                                                 {"first_on", randomJson(rng, 0)},
-                                                 {"last_update_at", randomJson(rng, 0)}},
-                                                {{"id", "e2"}, {"category", "economy"}}})},
-                        {"analyses", randomJson(rng, 4)}});
+      j = randomAnswer(rng);
     }
     const auto c = data::Causal::fromJson(j);
     if (c) {

@@ -1,9 +1,11 @@
 #include "platform/json/json.h"
+#include "platform/json/node_tree.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <QDebug>
+#include <array>
 #include <functional>
 
 namespace {
@@ -148,6 +150,34 @@ TEST(JsonReaders, ReadTheSameFromADocument) {
     EXPECT_EQ(read(node, kRow, true), read(node, kRow, false)) << name;
   }
   EXPECT_THROW(json::field(node.find("tags")->front(), "x"), json::TypeError);
+}
+
+// One pass over an object finds what find() finds key by key: the last of a repeated key,
+// null values, the empty key, and nothing at all in a value that is not an object. The
+// keys share lengths and first letters, so neither alone tells them apart.
+TEST(JsonReaders, FindMembersAgreesWithFind) {
+  const char* texts[] = {
+      R"({"on": 1, "of": 2, "on": 3, "": 4, "o": null, "onn": 5})",
+      R"({"o": {"on": 1}, "of": [2]})",
+      R"({})",
+      R"(["on", "of"])",
+      R"("on")",
+  };
+  const std::array<std::string_view, 6> keys{"on", "of", "", "o", "onn", "absent"};
+  for (const char* text : texts) {
+    const json::Document document = json::Document::parse(std::string_view(text));
+    const json::Node root = document.root();
+    std::array<std::optional<json::Node>, keys.size()> found;
+    found.fill(root);  // every place must be written, found or not
+    json::findMembers(root, keys, found);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const std::optional<json::Node> one = root.is_object() ? root.find(keys[i]) : std::nullopt;
+      ASSERT_EQ(found[i].has_value(), one.has_value()) << text << " " << keys[i];
+      if (one) {
+        EXPECT_EQ(json::toJson(*found[i]), json::toJson(*one)) << text << " " << keys[i];
+      }
+    }
+  }
 }
 
 // Every failure of the text reader is its own ParseError, never a crash or another exception.

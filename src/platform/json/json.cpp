@@ -358,8 +358,11 @@ void findMembers(const Node& object, std::span<const std::string_view> keys,
   dom::object members;
   if (NodeAccess::element(object).get_object().get(members)) return;
   for (const dom::key_value_pair member : members) {
+    const std::string_view key = member.key;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (member.key == keys[i]) {
+      // Length and first byte settle most mismatches without a call to memcmp.
+      if (key.size() != keys[i].size() || (!key.empty() && key[0] != keys[i][0])) continue;
+      if (key == keys[i]) {
         found[i] = NodeAccess::node(member.value);
         break;
       }
