@@ -57,6 +57,24 @@ std::pair<QString, QString> busiest(const data::MapView& v) {
   return {a, b};
 }
 
+// A board of the largest view halfway through the fade between its two busiest selections.
+std::unique_ptr<causalmap::CzMapBoard> boardMidFade() {
+  const auto& view = largestView();
+  const auto [first, second] = busiest(*view);
+  causalmap::BoardArgs args{.view = view, .selected = first, .width = kBoardWidth};
+  auto board = std::make_unique<causalmap::CzMapBoard>(args);
+  benchClock().advance(500);
+  args.selected = second;
+  board->setArgs(args);
+  benchClock().advance(75);
+  return board;
+}
+
+QRect middleArea(const QWidget& board) {
+  return QRect(0, std::max(0, (board.height() - 800) / 2), int(kBoardWidth),
+               std::min(800, board.height()));
+}
+
 void MeasureCards(benchmark::State& state) {
   const auto& view = largestView();
   causalmap::BoardArgs args{.view = view, .width = kBoardWidth};
@@ -78,16 +96,9 @@ void FadeFrame(benchmark::State& state) {
   const double ratio = double(state.range(0));
   const bool whole = state.range(1) != 0;
   const auto& view = largestView();
-  const auto [first, second] = busiest(*view);
-  causalmap::BoardArgs args{.view = view, .selected = first, .width = kBoardWidth};
-  causalmap::CzMapBoard board(args);
-  benchClock().advance(500);
-  args.selected = second;
-  board.setArgs(args);
-  benchClock().advance(75);
-  const QRect area = whole ? board.rect()
-                           : QRect(0, std::max(0, (board.height() - 800) / 2), int(kBoardWidth),
-                                   std::min(800, board.height()));
+  const auto owned = boardMidFade();
+  causalmap::CzMapBoard& board = *owned;
+  const QRect area = whole ? board.rect() : middleArea(board);
   QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   for (auto _ : state) {
@@ -101,8 +112,29 @@ void FadeFrame(benchmark::State& state) {
   benchClock().advance(500);
 }
 
+// The link layer alone over the same area: how much of a frame the links take.
+void LinkLayerFrame(benchmark::State& state) {
+  const double ratio = double(state.range(0));
+  const auto owned = boardMidFade();
+  const causalmap::CzMapBoard& board = *owned;
+  const QRect area = middleArea(board);
+  QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, -area.top());
+    board.painter().paint(p, QRectF(area), board.fade());
+  }
+  int labels = 0;
+  for (const auto& d : board.painter().plan(board.fade())) labels += d.label ? 1 : 0;
+  state.counters["labels"] = labels;
+  benchClock().advance(500);
+}
+
 }  // namespace
 
+BENCHMARK(LinkLayerFrame)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasureCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(FadeFrame)
     ->ArgNames({"ratio", "whole"})

@@ -150,6 +150,8 @@ TEST_F(BoardTest, SideAndLevelTitles) {
     EXPECT_DOUBLE_EQ(lv[i].left, lefts[i]);
   }
   EXPECT_EQ(lv[2].text, l().czLvCenter());
+  EXPECT_TRUE(lv[2].strong) << "the centre's heading in ink";
+  EXPECT_FALSE(lv[1].strong);
   EXPECT_EQ(lv[0].text, l().czLvFar1());
   EXPECT_EQ(lv[4].text, l().czLvFar2());
   EXPECT_EQ(sides.layoutDirection(), Qt::LeftToRight);

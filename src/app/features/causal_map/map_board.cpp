@@ -576,14 +576,21 @@ CzMapCard* CzMapStack::card(const QString& id) const {
 // ---------------------------------------------------------------------------------------
 // Titles
 
-CzSideTitles::CzSideTitles(data::MapViewPtr view, double width, QWidget* parent)
+CzTitleRow::CzTitleRow(data::MapViewPtr view, double width, QWidget* parent)
     : Themed(parent), view_(std::move(view)), width_(width) {
   setLayoutDirection(Qt::LeftToRight);
   ui::setAccessibleHidden(this);
   setFixedSize(int(std::ceil(width_)), 22);
 }
 
-std::vector<CzSideTitles::Slot> CzSideTitles::titleSlots() const {
+void CzTitleRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const core::Ql q = ql();
+  for (const Slot& s : titleSlots())
+    paintTitleSlot(p, QRectF(s.left, 0, s.width, 22), s.text, s.strong ? q.ink : q.muted);
+}
+
+std::vector<CzTitleRow::Slot> CzSideTitles::titleSlots() const {
   std::vector<std::pair<data::CzSide, double>> sides;
   if (view_) {
     for (const data::MapNode& n : view_->nodes()) {
@@ -614,19 +621,7 @@ std::vector<CzSideTitles::Slot> CzSideTitles::titleSlots() const {
   return out;
 }
 
-void CzSideTitles::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  for (const Slot& s : titleSlots()) paintTitleSlot(p, QRectF(s.left, 0, s.width, 22), s.text, ql().muted);
-}
-
-CzLevelTitles::CzLevelTitles(data::MapViewPtr view, double width, QWidget* parent)
-    : Themed(parent), view_(std::move(view)), width_(width) {
-  setLayoutDirection(Qt::LeftToRight);
-  ui::setAccessibleHidden(this);
-  setFixedSize(int(std::ceil(width_)), 22);
-}
-
-std::vector<CzLevelTitles::Slot> CzLevelTitles::titleSlots() const {
+std::vector<CzTitleRow::Slot> CzLevelTitles::titleSlots() const {
   std::vector<Slot> out;
   if (!view_) return out;
   const int cols = view_->cols();
@@ -636,16 +631,9 @@ std::vector<CzLevelTitles::Slot> CzLevelTitles::titleSlots() const {
   const l10n::L& l = l10n::L::of(this);
   for (int level : view_->levels()) {
     const double left = std::clamp(((cols - 1) / 2 + level + 0.5) / d * width_ - tw / 2, 0.0, room);
-    out.push_back({left, tw, CzMapStack::levelTitle(l, level), level});
+    out.push_back({left, tw, CzMapStack::levelTitle(l, level), level == 0});
   }
   return out;
-}
-
-void CzLevelTitles::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  const core::Ql q = ql();
-  for (const Slot& s : titleSlots())
-    paintTitleSlot(p, QRectF(s.left, 0, s.width, 22), s.text, s.level == 0 ? q.ink : q.muted);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -181,41 +181,38 @@ class CzMapStack : public widgets::Themed<QWidget> {
   static QString levelTitle(const l10n::L& l, int level);
 };
 
-// Headings over the side columns of a full map.
-class CzSideTitles : public widgets::Themed<QWidget> {
+// A one-line row of column headings over a board, hidden from accessibility.
+class CzTitleRow : public widgets::Themed<QWidget> {
  public:
-  CzSideTitles(data::MapViewPtr view, double width, QWidget* parent = nullptr);
   struct Slot {
     double left, width;
     QString text;
+    bool strong = false;  // in ink rather than muted
   };
-  std::vector<Slot> titleSlots() const;
+  virtual std::vector<Slot> titleSlots() const = 0;
 
  protected:
+  CzTitleRow(data::MapViewPtr view, double width, QWidget* parent);
   void paintEvent(QPaintEvent*) override;
 
- private:
   data::MapViewPtr view_;
   double width_;
 };
 
-// Headings over the level columns of a centred view.
-class CzLevelTitles : public widgets::Themed<QWidget> {
+// Headings over the side columns of a full map.
+class CzSideTitles : public CzTitleRow {
  public:
-  CzLevelTitles(data::MapViewPtr view, double width, QWidget* parent = nullptr);
-  struct Slot {
-    double left, width;
-    QString text;
-    int level;
-  };
-  std::vector<Slot> titleSlots() const;
+  CzSideTitles(data::MapViewPtr view, double width, QWidget* parent = nullptr)
+      : CzTitleRow(std::move(view), width, parent) {}
+  std::vector<Slot> titleSlots() const override;
+};
 
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  data::MapViewPtr view_;
-  double width_;
+// Headings over the level columns of a centred view.
+class CzLevelTitles : public CzTitleRow {
+ public:
+  CzLevelTitles(data::MapViewPtr view, double width, QWidget* parent = nullptr)
+      : CzTitleRow(std::move(view), width, parent) {}
+  std::vector<Slot> titleSlots() const override;
 };
 
 // The stack's short arrow between levels.

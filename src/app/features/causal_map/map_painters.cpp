@@ -18,6 +18,7 @@ constexpr qreal kIndicatorDash[] = {3, 2};
 constexpr qreal kHeadLength = 7.2, kHeadWidth = 6.8, kTipAhead = 6.4, kEndGap = 7;
 constexpr qreal kLabelGrow = 2, kLabelRadius = 3;
 constexpr double kLabelBgAlpha = 0.92;
+constexpr qsizetype kSegmentsPerChunk = 16;
 
 qreal strokeWidthOf(int strength) { return strength == 3 ? 3.2 : strength == 2 ? 1.8 : 1.1; }
 
@@ -186,9 +187,26 @@ void EdgePainter::ensureShapes() const {
     if (!s) continue;
     Cached c;
     c.shape = *s;
-    c.path.moveTo(s->p0);
-    c.path.cubicTo(s->p1, s->p2, s->p3);
-    if (s->dashed) c.dashes = widgets::czDashPieces(c.path, kWeakDash);
+    QPainterPath path;
+    path.moveTo(s->p0);
+    path.cubicTo(s->p1, s->p2, s->p3);
+    const qreal pad = s->width;
+    const auto addChunk = [&](std::vector<QPolygonF> lines) {
+      QRectF b;
+      for (const QPolygonF& l : lines) b |= l.boundingRect();
+      c.chunks.push_back({std::move(lines), b.adjusted(-pad, -pad, pad, pad)});
+    };
+    if (s->dashed) {
+      const QList<QPolygonF> pieces = widgets::czDashPieces(path, kWeakDash);
+      for (qsizetype i = 0; i < pieces.size(); i += kSegmentsPerChunk)
+        addChunk(std::vector<QPolygonF>(pieces.begin() + i,
+                                        pieces.begin() + std::min(pieces.size(), i + kSegmentsPerChunk)));
+    } else {
+      const QList<QPolygonF> flat = path.toSubpathPolygons();
+      const QPolygonF line = flat.isEmpty() ? QPolygonF() : flat.front();
+      for (qsizetype i = 0; i + 1 < line.size(); i += kSegmentsPerChunk)
+        addChunk({line.mid(i, std::min(kSegmentsPerChunk + 1, line.size() - i))});
+    }
     QPolygonF hull;
     hull << s->p0 << s->p1 << s->p2 << s->p3 << s->tip;
     const qreal grow = std::max(s->width, kHeadWidth) + 1;
@@ -287,11 +305,22 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
       pen.setJoinStyle(Qt::RoundJoin);
       p.setPen(pen);
       p.setBrush(Qt::NoBrush);
-      if (s.dashed) {
-        for (const QPolygonF& piece : c.dashes) p.drawPolyline(piece);
-      } else {
-        p.drawPath(c.path);
+      // One path per link, so a translucent stroke never blends twice where chunks meet.
+      QPainterPath shown;
+      bool open = false;
+      for (const Cached::Chunk& chunk : c.chunks) {
+        if (!chunk.bounds.intersects(area)) {
+          open = false;
+          continue;
+        }
+        for (const QPolygonF& line : chunk.lines) {
+          // Dashes each start anew; pieces of the curve continue the one before.
+          if (s.dashed || !open) shown.moveTo(line.front());
+          open = true;
+          for (qsizetype k = 1; k < line.size(); ++k) shown.lineTo(line[k]);
+        }
       }
+      p.drawPath(shown);
       widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
       p.setOpacity(1);
     }

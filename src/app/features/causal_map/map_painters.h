@@ -100,8 +100,14 @@ class EdgePainter {
  private:
   struct Cached {
     EdgeShape shape;
-    QPainterPath path;
-    QList<QPolygonF> dashes;
+    // The curve flattened, or a weak link's dashes, cut into chunks of a few dozen
+    // segments: a frame strokes only the chunks it shows (the raster engine's cost follows
+    // the whole length of a path, not its visible part).
+    struct Chunk {
+      std::vector<QPolygonF> lines;  // one piece of the curve, or up to a few dozen dashes
+      QRectF bounds;
+    };
+    std::vector<Chunk> chunks;
     QRectF bounds;
     QColor from, to;
     int label = -1;  // index into labels_, -1: none
