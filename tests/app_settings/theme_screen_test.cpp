@@ -24,6 +24,10 @@ class ThemeScreenTest : public ::testing::Test, public testsupport::AppHarness {
   void SetUp() override { startHarness(); }
   void TearDown() override {
     delete screen;
+    // The page's taps do not wait for their store writes; writes finish in order, so one
+    // more awaited write lets those setters end before the container goes.
+    runTask(store->setString("theme-test-barrier", "x"));
+    testsupport::settleFor(10);
     stopHarness();
   }
   void open() {

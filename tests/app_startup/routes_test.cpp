@@ -113,7 +113,7 @@ TEST(Routes, CountryQuestionLeadsToTheCountryPageAndBack) {
       [&] { return (question = f.window.findChild<QWidget*>("country-confirm-dialog")); }));
   click(question->findChild<QWidget*>("country-confirm-other"));
   ASSERT_TRUE(spinUntil([&] { return f.router().currentLocation() == "/settings/country"; }));
-  QWidget* page = f.window.findChild<QWidget*>("placeholder-country");
+  QWidget* page = f.window.findChild<QWidget*>("country-screen");
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(spinUntil([&] { return page->isVisible(); }));
   click(page->findChild<QWidget*>("app-bar-back"));

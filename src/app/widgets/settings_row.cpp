@@ -64,22 +64,46 @@ void SettingsRow::changeEvent(QEvent* e) {
 void SettingsRow::paintEvent(QPaintEvent* e) {
   if (chevron_) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(0.38);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const qreal cx = rtl ? kSide + kChevronSlot / 2.0 : width() - kSide - kChevronSlot / 2.0;
-    const qreal cy = height() / 2.0, dx = rtl ? 3 : -3;
-    QPainterPath path;
-    path.moveTo(cx + dx, cy - 6);
-    path.lineTo(cx - dx, cy);
-    path.lineTo(cx + dx, cy + 6);
-    QPen pen(ql().muted, 1.8);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.drawPath(path);
+    paintChevron(p, QPointF(cx, height() / 2.0), rtl, ql().muted);
   }
   ui::TapTarget::paintEvent(e);
+}
+
+namespace {
+
+void strokeRound(QPainter& p, const QPainterPath& path, const QColor& colour, qreal width) {
+  QPen pen(colour, width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  p.restore();
+}
+
+}  // namespace
+
+void paintChevron(QPainter& p, QPointF c, bool rtl, const QColor& colour) {
+  const qreal dx = rtl ? 3 : -3;
+  QPainterPath path;
+  path.moveTo(c + QPointF(dx, -6));
+  path.lineTo(c + QPointF(-dx, 0));
+  path.lineTo(c + QPointF(dx, 6));
+  strokeRound(p, path, colour, 1.8);
+}
+
+void paintCheckMark(QPainter& p, QPointF c, qreal size, const QColor& colour) {
+  const qreal s = size / 24.0;
+  QPainterPath tick;
+  tick.moveTo(c + QPointF(-7 * s, 0.5 * s));
+  tick.lineTo(c + QPointF(-2.5 * s, 5 * s));
+  tick.lineTo(c + QPointF(7.5 * s, -5.5 * s));
+  strokeRound(p, tick, colour, 2.4 * s);
 }
 
 StyledText* rowValue(const QString& text, bool bold) {

@@ -3,11 +3,14 @@
 // part (a value, a switch) and an optional chevron at the end. Tappable while it has a tap
 // handler; a disabled row is drawn faded and takes no taps.
 #include <QColor>
+#include <QPointF>
 #include <functional>
 #include <optional>
 
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
+
+class QPainter;
 
 namespace widgets {
 
@@ -43,6 +46,11 @@ class SettingsRow : public Themed<ui::TapTarget> {
   QWidget* trailing_;
   bool chevron_;
 };
+
+// The forward chevron centred at `centre`, pointing to the end of the reading direction.
+void paintChevron(QPainter& p, QPointF centre, bool rtl, const QColor& colour);
+// A check mark `size` wide centred at `centre`.
+void paintCheckMark(QPainter& p, QPointF centre, qreal size, const QColor& colour);
 
 // A trailing value text in the secondary colour; bold for key combinations.
 StyledText* rowValue(const QString& text, bool bold = false);

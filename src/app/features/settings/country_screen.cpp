@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/search_field.h"
+#include "app/widgets/settings_row.h"
 #include "app/widgets/styled_text.h"
 
 namespace settings {
@@ -93,18 +93,9 @@ void CountryRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (checked_) {
     // The check takes the colour scheme's primary colour.
-    p.setRenderHint(QPainter::Antialiasing);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPointF c(rtl ? 18 : width() - 18, height() / 2.0);
-    QPainterPath tick;
-    tick.moveTo(c + QPointF(-7, 0.5));
-    tick.lineTo(c + QPointF(-2.5, 5));
-    tick.lineTo(c + QPointF(7.5, -5.5));
-    QPen pen(palette().color(QPalette::Highlight), 2.4);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.drawPath(tick);
+    widgets::paintCheckMark(p, QPointF(rtl ? 18 : width() - 18, height() / 2.0), 24,
+                            palette().color(QPalette::Highlight));
   }
   paintOverlay(p);
 }

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/sec_head.h"
+#include "app/widgets/settings_row.h"
 #include "app/widgets/seg_choice.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
@@ -138,15 +138,7 @@ void TimeRow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(QRectF(0, height() - 1, width(), 1), q.line);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  const qreal cx = rtl ? 9 : width() - 9, cy = height() / 2.0, dx = rtl ? 3 : -3;
-  QPainterPath path;
-  path.moveTo(cx + dx, cy - 6);
-  path.lineTo(cx - dx, cy);
-  path.lineTo(cx + dx, cy + 6);
-  QPen pen(q.muted, 1.8);
-  pen.setCapStyle(Qt::RoundCap);
-  p.setPen(pen);
-  p.drawPath(path);
+  widgets::paintChevron(p, QPointF(rtl ? 9 : width() - 9, height() / 2.0), rtl, q.muted);
   paintOverlay(p);
 }
 

@@ -18,6 +18,7 @@
 #include "app/features/ads/ad_slots.h"
 #include "app/features/auth/failure_message.h"
 #include "app/features/settings/app_update_check.h"
+#include "app/features/settings/theme_screen.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "app/l10n/languages.h"
@@ -97,18 +98,6 @@ class LookValue : public QWidget {
     }
   };
 };
-
-QString lookName(const l10n::L& l, core::AppTheme theme) {
-  switch (theme) {
-    case core::AppTheme::gray:
-      return l.themeGray();
-    case core::AppTheme::dark:
-      return l.themeDark();
-    case core::AppTheme::light:
-      break;
-  }
-  return l.themeLight();
-}
 
 widgets::StyledText* dialogText(const QString& text, const ui::TextStyle& style,
                                 const QString& name) {
@@ -329,7 +318,7 @@ QWidget* SettingsScreen::displayCard() {
                .trailing = widgets::rowValue(core::countryName(s.country(), key))},
               [] { core::pushLocation(QStringLiteral("/settings/country")); });
   rows << row(QStringLiteral("settings-look"),
-              {.title = l.colorCustomize(), .trailing = new LookValue(lookName(l, s.theme))},
+              {.title = l.colorCustomize(), .trailing = new LookValue(themeLabel(l, s.theme))},
               [] { core::pushLocation(QStringLiteral("/settings/theme")); });
   return new widgets::GlassGroup(rows);
 }

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "app/widgets/flow_box.h"
 #include "app/widgets/meta_line.h"
 #include "app/widgets/page_scroll.h"
+#include "app/widgets/settings_row.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/panel.h"
@@ -37,20 +37,6 @@ const TileLook& tileLook(core::AppTheme theme) {
   return kTiles[0];
 }
 
-void paintCheck(QPainter& p, QPointF centre, qreal size, const QColor& colour) {
-  const qreal s = size / 24.0;
-  QPainterPath tick;
-  tick.moveTo(centre + QPointF(-7 * s, 0.5 * s));
-  tick.lineTo(centre + QPointF(-2.5 * s, 5 * s));
-  tick.lineTo(centre + QPointF(7.5 * s, -5.5 * s));
-  QPen pen(colour, 2.4 * s);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(tick);
-}
-
 widgets::StyledText* heading(const QString& text, const QString& name) {
   auto* t = new widgets::StyledText;
   t->setObjectName(name);
@@ -59,18 +45,6 @@ widgets::StyledText* heading(const QString& text, const QString& name) {
     return QList<widgets::Span>{{text, core::serifStyle(18, q.ink)}};
   });
   return t;
-}
-
-QString themeLabel(const l10n::L& l, core::AppTheme theme) {
-  switch (theme) {
-    case core::AppTheme::gray:
-      return l.themeGray();
-    case core::AppTheme::dark:
-      return l.themeDark();
-    case core::AppTheme::light:
-      break;
-  }
-  return l.themeLight();
 }
 
 QWidget* preview(const l10n::L& l) {
@@ -107,6 +81,18 @@ QWidget* preview(const l10n::L& l) {
 }
 
 }  // namespace
+
+QString themeLabel(const l10n::L& l, core::AppTheme theme) {
+  switch (theme) {
+    case core::AppTheme::gray:
+      return l.themeGray();
+    case core::AppTheme::dark:
+      return l.themeDark();
+    case core::AppTheme::light:
+      break;
+  }
+  return l.themeLight();
+}
 
 const QList<QRgb>& accentPalette() {
   static const QList<QRgb> palette = {core::kDefaultAccent, 0xFFE07A1F, 0xFFC9A227,
@@ -159,7 +145,7 @@ void ThemeTile::paintEvent(QPaintEvent*) {
   qreal top = box.center().y() - blockH / 2;
   const QColor ink = QColor::fromRgba(look.text);
   if (selected_) {
-    paintCheck(p, QPointF(box.center().x(), top + 9), 18, ink);
+    widgets::paintCheckMark(p, QPointF(box.center().x(), top + 9), 18, ink);
     top += 22;
   }
   p.setPen(ink);
@@ -191,7 +177,7 @@ void Swatch::paintEvent(QPaintEvent*) {
     p.setPen(QPen(core::Ql::of(this).ink, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-    paintCheck(p, QRectF(rect()).center(), 20, check_);
+    widgets::paintCheckMark(p, QRectF(rect()).center(), 20, check_);
   }
   paintOverlay(p);
 }

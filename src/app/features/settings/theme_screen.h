@@ -10,7 +10,14 @@
 #include "platform/state/state.h"
 #include "platform/ui/tap_target.h"
 
+namespace l10n {
+class L;
+}
+
 namespace settings {
+
+// The look's name in the catalog ("Gray", "Light", "Dark").
+QString themeLabel(const l10n::L& l, core::AppTheme theme);
 
 // The palette in its order; the first entry is the default accent.
 const QList<QRgb>& accentPalette();
