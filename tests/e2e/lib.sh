@@ -20,6 +20,10 @@ mkdir -p "$XDG_CONFIG_HOME/quillet" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_CONFIG_HOME/quillet" "$XDG_RUNTIME_DIR"
 prefs_file="$XDG_CONFIG_HOME/quillet/prefs.json"
 
+# The device record of a device that last showed the main window: with it the app opens the
+# routed pages (a fresh device opens the mini shape).
+main_device='"quillet.popup.device.v1":"{\"v\":1,\"mode\":\"main\"}"'
+
 write_prefs() {  # write_prefs JSON: the preference store the app starts with
   printf '%s\n' "$1" > "$prefs_file"
   chmod 600 "$prefs_file"
@@ -66,7 +70,7 @@ wait_for() {  # wait_for PATTERN [FILE]: until the file (the request log) has a 
 # backend, a display and the app, started in that order.
 start_returning_guest() {
   write_prefs "{\"locale\":\"en\",\"theme\":\"light\",\"tour.seen\":true,
- \"whats_new.seen\":\"$1\",\"guest\":true,\"country\":\"KR\",\"country_asked\":true}"
+ \"whats_new.seen\":\"$1\",\"guest\":true,\"country\":\"KR\",\"country_asked\":true,$main_device}"
   start_backend
   start_display
   start_app

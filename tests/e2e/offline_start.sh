@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh" "$1" "$2"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 write_prefs '{"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":"9.9.9",
- "guest":true,"country":"KR","country_asked":true}'
+ "guest":true,"country":"KR","country_asked":true,'"$main_device"'}'
 mkdir -p "$XDG_STATE_HOME/quillet"
 printf '{"x":40,"y":30,"width":480,"height":860}\n' > "$XDG_STATE_HOME/quillet/window.json"
 export QUILLET_BACKEND_URL="http://127.0.0.1:$port" LANG=en_US.UTF-8 QUILLET_LOG="$work/app.log"

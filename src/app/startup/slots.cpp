@@ -1,5 +1,7 @@
 #include "app/startup/slots.h"
 
+#include <QWidget>
+
 #include "app/core/home_widgets.h"
 #include "app/core/push.h"
 #include "app/data/account.h"
@@ -57,6 +59,26 @@ shell::UpdateCheck updateCheck(state::Ref& ref) {
   return [c](QWidget* context) { settings::UpdateCheck::check(context, *c); };
 }
 
+// Until the mini window's own view exists: the page background alone (the palette's window
+// colour is the theme's page background, so it follows the theme).
+QWidget* emptyMiniWindow() {
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("mini-window"));
+  view->setAutoFillBackground(true);
+  return view;
+}
+
+// The window's and the tray's events go to the desktop while the root view holds this.
+std::shared_ptr<void> attachDesktop() {
+  auto* listeners = new desktop::DesktopListeners;
+  listeners->attachDesktop();
+  return std::shared_ptr<void>(listeners, [](void* p) {
+    auto* l = static_cast<desktop::DesktopListeners*>(p);
+    l->detachDesktop();
+    delete l;
+  });
+}
+
 void showLinkExpired() {
   ui::MessageArea* messenger = ui::rootMessenger();
   if (!messenger) return;
@@ -78,6 +100,11 @@ std::vector<state::Override> slotOverrides() {
       shell::trackNewCountProvider.overrideWith(data::trackNewCount),
       shell::adsResumeSlot.overrideWith(adsResume),
       shell::updateCheckSlot.overrideWith(updateCheck),
+      shell::openMiniSlot.overrideWithValue(std::function<void()>([] {
+        desktop::Desktop::setMini(true);
+      })),
+      shell::miniWindowSlot.overrideWithValue(std::function<QWidget*()>(emptyMiniWindow)),
+      shell::desktopAttachSlot.overrideWithValue(shell::DesktopAttach(attachDesktop)),
   };
 }
 
