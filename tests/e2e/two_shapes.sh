@@ -25,10 +25,16 @@ find_window() {
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillet$' 2>/dev/null | head -n 1 || true)
   [ -n "$wid" ] || { echo "no Quillet window"; cat "$work/app.out"; exit 1; }
 }
+# The newest native window titled Quillet: a change of shape makes a new one.
+current_window() {
+  wid=$(xdotool search --onlyvisible --name '^Quillet$' 2>/dev/null | sort -n | tail -n 1 || true)
+}
 # until_geometry W H [X Y]: until the window has that size (and place)
 until_geometry() {
+  WIDTH="" HEIGHT="" X="" Y=""
   for _ in $(seq 1 100); do
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    current_window
+    eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)"
     if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && { [ $# -eq 2 ] || { [ "$X" = "$3" ] && [ "$Y" = "$4" ]; }; }; then
       return 0
     fi
@@ -36,7 +42,13 @@ until_geometry() {
   done
   echo "window is ${WIDTH}x${HEIGHT} at $X,$Y, not $*"; exit 1
 }
-minimised() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+minimised() {  # some window titled Quillet is iconified (an iconified window is not visible)
+  local w
+  for w in $(xdotool search --name '^Quillet$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN && return 0
+  done
+  return 1
+}
 
 # A fresh device: 320 x 560, 16 px from the top and right of the 1280 x 900 work area.
 write_prefs "{$guest}"
@@ -62,7 +74,7 @@ wmctrl -i -c "$wid"
 until_geometry 320 560 944 16
 wmctrl -i -c "$wid"
 for _ in $(seq 1 100); do minimised && break; sleep 0.1; done
-minimised || { echo "the window is not minimised"; xprop -id "$wid"; exit 1; }
+minimised || { echo "the window is not minimised"; cat "$work/app.log"; exit 1; }
 wait_for '^window visible: no' "$work/app.log"
 kill -0 "$app" || { echo "the program ended"; exit 1; }
 
