@@ -22,6 +22,7 @@ services::ServiceError windowFailure(const QString& message) {
 
 WidgetWindowControl::WidgetWindowControl(QWidget* window) : window_(window) {
   if (window_) window_->installEventFilter(this);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
   workspaceRetry_.setInterval(50);
   QObject::connect(&workspaceRetry_, &QTimer::timeout, this, [this] {
     if (!window_ || !window_->isVisible() || ++workspaceTries_ > 40) {
@@ -238,6 +239,10 @@ bool WidgetWindowControl::ownChange() const {
 }
 
 bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == QCoreApplication::instance()) {
+    if (event->type() == QEvent::Quit) quitting_ = true;
+    return false;
+  }
   if (watched == handle_ && watched != window_) {
     // Each time the window comes on screen (mapped again after a hide, or a new native
     // window), the manager is asked again.
@@ -255,7 +260,9 @@ bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
   if (watched != window_) return false;
   switch (event->type()) {
     case QEvent::Close:
-      if (preventClose_ && !destroying_) {
+      // Not while the application quits (Ctrl+Q): it closes every window first, and a
+      // refusal there would cancel the quit.
+      if (preventClose_ && !destroying_ && !quitting_) {
         event->ignore();
         notify([](auto& l) { l.onWindowClose(); });
         return true;

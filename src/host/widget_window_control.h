@@ -61,6 +61,7 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   bool preventClose_ = false;
   bool away_ = true;  // hidden or minimised since last reported
   bool destroying_ = false;
+  bool quitting_ = false;  // the application asked to quit: closes go through
   // What a flag change's new native window must carry again.
   bool allWorkspaces_ = false;
   std::optional<double> opacity_;

@@ -235,7 +235,8 @@ QString Desktop::pinHotkeyLabel() {
 
 QCoro::Task<void> Desktop::refreshTray() {
   Desktop::State* s = detail::currentState();
-  if (!s || !s->services.tray) co_return;
+  // No tray on this desktop (asked each time: a panel may start after us): nothing to show.
+  if (!s || !s->services.tray || !s->services.tray->isAvailable()) co_return;
   try {
     services::Tray& tray = *s->services.tray;
     const l10n::L& l = l10n::L::of();

@@ -97,6 +97,10 @@ QCoro::Task<void> startApp(services::HostContext host) {
                                registry.hotkeys(), clock, rt.store.get(),
                                registry.notifications(), &registry.channels(),
                                registry.packageInfo(), registry.urlLauncher()});
+    // The host drops its services once the event loop ends: the desktop goes first.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      QObject::connect(app, &QCoreApplication::aboutToQuit, [] { desktop::Desktop::uninstall(); });
+    }
   }
   auto prepared = desktop::Desktop::beforeRun(host.window);
   co_await std::move(prepared);
