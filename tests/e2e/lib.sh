@@ -6,7 +6,7 @@ quillet="$1"
 devbackend="$2"
 work=$(mktemp -d)
 cleanup() {
-  for pid in "${app:-}" "${display_pid:-}" "${backend:-}"; do
+  for pid in "${app:-}" "${wm:-}" "${display_pid:-}" "${backend:-}"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -44,6 +44,15 @@ start_display() {  # a display on a free number (Xvfb writes it when ready)
   for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.out"; exit 1; }
   export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+start_window_manager() {  # openbox on the display, ready once it names itself on the root
+  openbox > "$work/openbox.out" 2>&1 &
+  wm=$!
+  for _ in $(seq 1 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
 }
 
 start_app() {

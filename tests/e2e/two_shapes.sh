@@ -12,13 +12,7 @@ guest='"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":"9.9.9","
 start_backend
 export QUILLET_LOG="$work/app.log"
 start_display
-openbox > "$work/openbox.out" 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 1 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_window_manager
 shot() { [ -n "${QUILLET_SHOT_DIR:-}" ] && import -window root "$QUILLET_SHOT_DIR/e2e-$1.png" || true; }
 
 find_window() {
