@@ -49,6 +49,12 @@ void registerServices(services::Registry& registry, QWidget* window) {
 
 int runHost(int argc, char** argv) {
   const qint64 startedMicros = wallMicros();
+  // A Wayland-native window cannot place itself, stay on top or report where it is, which the
+  // mini shape needs: prefer X11 through XWayland when it is there and nobody chose.
+  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
+      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // the tray keeps the program
   app.setApplicationName(QStringLiteral("quillet"));

@@ -5,7 +5,7 @@
 
 namespace host {
 
-inline constexpr const char* kLoginItemChannel = "login_item";
+using services::kLoginItemChannel;
 
 // "launchAtStartupIsEnabled" answers the state; "launchAtStartupSetEnabled" enables only for
 // the map {"setEnabledValue": true} and disables for every other argument, answering null

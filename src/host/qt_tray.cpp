@@ -1,5 +1,6 @@
 #include "host/qt_tray.h"
 
+#include <QCursor>
 #include <algorithm>
 
 namespace host {
@@ -10,7 +11,11 @@ QtTray::~QtTray() = default;
 bool QtTray::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 QSystemTrayIcon& QtTray::icon() {
-  if (!icon_) icon_ = std::make_unique<QSystemTrayIcon>();
+  if (!icon_) {
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
+                     [this](QSystemTrayIcon::ActivationReason reason) { activate(reason); });
+  }
   return *icon_;
 }
 
@@ -42,6 +47,12 @@ void QtTray::setContextMenu(const std::vector<services::TrayMenuItem>& items) {
   // Later: the app may rebuild the menu from inside a click on the old one.
   if (menu_) menu_.release()->deleteLater();
   menu_ = std::move(menu);
+}
+
+void QtTray::activate(QSystemTrayIcon::ActivationReason reason) {
+  if (reason != QSystemTrayIcon::Trigger || !menu_) return;
+  const QRect place = icon_ ? icon_->geometry() : QRect();
+  menu_->popup(place.isValid() ? place.bottomLeft() : QCursor::pos());
 }
 
 void QtTray::addListener(services::TrayListener* listener) {

@@ -21,6 +21,11 @@ class QtTray final : public services::Tray {
   void addListener(services::TrayListener* listener) override;
   void removeListener(services::TrayListener* listener) override;
 
+  // A click on the icon: the left one pops up the same menu as the right one (Qt shows the
+  // context menu itself only for the right click).
+  void activate(QSystemTrayIcon::ActivationReason reason);
+  QMenu* menu() const { return menu_.get(); }
+
  private:
   QSystemTrayIcon& icon();
   void report(const services::TrayMenuItem& item);

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
+#include "host/x11_workspaces.h"
 #include "platform/services/errors.h"
 
 namespace host {
@@ -20,6 +22,19 @@ services::ServiceError windowFailure(const QString& message) {
 
 WidgetWindowControl::WidgetWindowControl(QWidget* window) : window_(window) {
   if (window_) window_->installEventFilter(this);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  workspaceRetry_.setInterval(50);
+  QObject::connect(&workspaceRetry_, &QTimer::timeout, this, [this] {
+    if (!window_ || !window_->isVisible() || ++workspaceTries_ > 40) {
+      workspaceRetry_.stop();
+      return;
+    }
+    if (workspacesShown()) {
+      workspaceRetry_.stop();
+      return;
+    }
+    setOnAllWorkspaces(*window_, allWorkspaces_);
+  });
 }
 
 WidgetWindowControl::~WidgetWindowControl() {
@@ -79,7 +94,14 @@ bool WidgetWindowControl::isFocused() const { return window().isActiveWindow(); 
 // grew the window by its title bar on every round trip.
 QRect WidgetWindowControl::bounds() const { return window().geometry(); }
 
-void WidgetWindowControl::setBounds(const QRect& bounds) { window().setGeometry(bounds); }
+void WidgetWindowControl::setBounds(const QRect& bounds) {
+  QWidget& w = window();
+  w.setGeometry(bounds);
+  if (handle_ && handle_ == w.windowHandle() && w.isVisible() && !handleShown_) {
+    pendingBounds_ = bounds;
+    pendingTries_ = 0;
+  }
+}
 
 void WidgetWindowControl::setSize(const QSize& size) { window().resize(size); }
 
@@ -96,12 +118,55 @@ void WidgetWindowControl::setMinimumSize(const QSize& size) { window().setMinimu
 
 void WidgetWindowControl::setTitle(const QString& title) { window().setWindowTitle(title); }
 
+// Changing a flag re-creates the native window, hidden and without the hints the old one
+// carried: put it back where it was, with its workspaces and opacity, and show it again.
 void WidgetWindowControl::setFlag(Qt::WindowType flag, bool on) {
   QWidget& w = window();
   if (w.windowFlags().testFlag(flag) == on) return;
   const bool wasVisible = w.isVisible();
-  w.setWindowFlag(flag, on);  // hides the window: show it again as it was
+  const QRect place = w.geometry();
+  ++holdingReports_;
+  struct Release {
+    int& n;
+    ~Release() { --n; }
+  } release{holdingReports_};
+  w.setWindowFlag(flag, on);
+  w.setGeometry(place);
+  placed_ = place;
+  if (opacity_) w.setWindowOpacity(*opacity_);
   if (wasVisible) w.show();
+  // On the new native window; not yet mapped, it carries them when the manager maps it, and
+  // asks again once it shows (a manager that mapped it before the hints came would miss them).
+  if (allWorkspaces_) applyWorkspaces();
+  watchHandle();
+  handleShown_ = false;  // Qt may keep the QWindow and re-create only its native window
+  pendingBounds_.reset();
+  if (opacity_) w.setWindowOpacity(*opacity_);
+}
+
+// The manager may read a new window's hints before they come, or take a request while it is
+// still mapping the window: ask, then ask again until the window shows the state (2 s at most).
+void WidgetWindowControl::applyWorkspaces() {
+  setOnAllWorkspaces(window(), allWorkspaces_);
+  if (window().isVisible() && onX11()) {
+    workspaceTries_ = 0;
+    workspaceRetry_.start();
+  }
+}
+
+bool WidgetWindowControl::workspacesShown() const {
+  window().winId();
+  const WorkspaceHints hints = readWorkspaceHints(window().windowHandle()->winId());
+  const bool everywhere = hints.sticky || hints.desktop == 0xFFFFFFFFu;
+  return everywhere == allWorkspaces_;
+}
+
+void WidgetWindowControl::watchHandle() {
+  QWindow* handle = window().windowHandle();
+  if (!handle || handle == handle_) return;
+  handle_ = handle;
+  handleShown_ = false;
+  handle->installEventFilter(this);
 }
 
 void WidgetWindowControl::setTitleBarStyle(services::TitleBarStyle style, bool) {
@@ -113,12 +178,24 @@ void WidgetWindowControl::setAsFrameless() { setFlag(Qt::FramelessWindowHint, tr
 
 void WidgetWindowControl::setAlwaysOnTop(bool onTop) { setFlag(Qt::WindowStaysOnTopHint, onTop); }
 
+// Kept over full-screen applications has no X11 form: a focused full-screen window covers the
+// kept-on-top ones anyway, so the second argument changes nothing.
 void WidgetWindowControl::setVisibleOnAllWorkspaces(bool visible, bool) {
-  if (visible) throw windowFailure(QStringLiteral("all workspaces are not supported yet"));
+  window();
+  if (!onX11()) {
+    if (visible) throw windowFailure(QStringLiteral("all workspaces need an X11 window manager"));
+    return;
+  }
+  if (!visible && !allWorkspaces_) return;
+  allWorkspaces_ = visible;
+  applyWorkspaces();
+  watchHandle();
 }
 
+// The opacity shows only with a compositor; without one it is kept and reads back all the same.
 void WidgetWindowControl::setOpacity(double opacity) {
-  window().setWindowOpacity(std::clamp(opacity, 0.0, 1.0));
+  opacity_ = std::clamp(opacity, 0.0, 1.0);
+  window().setWindowOpacity(*opacity_);
 }
 
 void WidgetWindowControl::startDragging() {
@@ -144,11 +221,48 @@ void WidgetWindowControl::removeListener(services::WindowListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
+// Sets the pending bounds again until the manager's reports agree with them (a few times at
+// most: a manager that insists wins).
+void WidgetWindowControl::settlePending() {
+  if (!pendingBounds_ || !window_ || !handleShown_) return;
+  if (window_->geometry() == *pendingBounds_ || pendingTries_ >= 3) {
+    pendingBounds_.reset();
+    return;
+  }
+  ++pendingTries_;
+  placed_ = *pendingBounds_;
+  window_->setGeometry(*pendingBounds_);
+}
+
+bool WidgetWindowControl::ownChange() const {
+  return holdingReports_ > 0 || pendingBounds_ || (placed_ && window_->geometry() == *placed_);
+}
+
 bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == QCoreApplication::instance()) {
+    if (event->type() == QEvent::Quit) quitting_ = true;
+    return false;
+  }
+  if (watched == handle_ && watched != window_) {
+    // Each time the window comes on screen (mapped again after a hide, or a new native
+    // window), the manager is asked again.
+    if (event->type() == QEvent::Expose) {
+      if (!handle_->isExposed()) {
+        handleShown_ = false;
+      } else if (!handleShown_) {
+        handleShown_ = true;
+        if (allWorkspaces_ && window_) applyWorkspaces();
+        settlePending();
+      }
+    }
+    return false;
+  }
   if (watched != window_) return false;
   switch (event->type()) {
     case QEvent::Close:
-      if (preventClose_ && !destroying_) {
+      // Not while the application quits (Ctrl+Q): it closes every window first, and a
+      // refusal there would cancel the quit.
+      if (preventClose_ && !destroying_ && !quitting_) {
         event->ignore();
         notify([](auto& l) { l.onWindowClose(); });
         return true;
@@ -173,9 +287,13 @@ bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::Move:
+      settlePending();
+      if (ownChange()) break;
       notify([](auto& l) { l.onWindowMoved(); });
       break;
     case QEvent::Resize:
+      settlePending();
+      if (ownChange()) break;
       notify([](auto& l) { l.onWindowResized(); });
       break;
     case QEvent::WindowActivate:

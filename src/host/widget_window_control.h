@@ -2,7 +2,10 @@
 // Window control over the host's one QWidget window: Qt window flags, geometry and opacity.
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <optional>
 #include <vector>
 
 #include "platform/services/window_control.h"
@@ -47,6 +50,10 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
  private:
   QWidget& window() const;
   void setFlag(Qt::WindowType flag, bool on);
+  void applyWorkspaces();
+  void watchHandle();
+  bool workspacesShown() const;
+  bool ownChange() const;
   template <typename F>
   void notify(F call);
 
@@ -54,6 +61,23 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   bool preventClose_ = false;
   bool away_ = true;  // hidden or minimised since last reported
   bool destroying_ = false;
+  bool quitting_ = false;  // the application asked to quit: closes go through
+  // What a flag change's new native window must carry again.
+  bool allWorkspaces_ = false;
+  std::optional<double> opacity_;
+  // Moves and resizes the service causes itself are not reported: none while it applies a
+  // flag, and none that leave the window where the last flag change put it.
+  int holdingReports_ = 0;
+  std::optional<QRect> placed_;
+  QTimer workspaceRetry_;  // asks the manager once the window it had not mapped yet shows
+  int workspaceTries_ = 0;
+  QPointer<QWindow> handle_;  // the native window whose first exposure re-applies workspaces
+  bool handleShown_ = false;
+  // Bounds asked for while the manager was still taking a new native window: it may place the
+  // window by the geometry it read at mapping, so they are set again once the window shows.
+  std::optional<QRect> pendingBounds_;
+  int pendingTries_ = 0;
+  void settlePending();
   std::vector<services::WindowListener*> listeners_;
 };
 

@@ -160,8 +160,9 @@ TEST(DesktopModes, ReturningToMainUsesUsableMainBoundsOnly) {
     SCOPED_TRACE("started in the mini shape: no main bounds");
     DesktopWorld w;
     w.run(Desktop::openMain());
-    EXPECT_EQ(w.window.steps.mid(4),
-              (QStringList{"size 480x860", "center", "minimum 380x600", "show", "focus"}));
+    // The main minimum before the title bar returns, so the window it brings is usable at once.
+    EXPECT_EQ(w.window.steps.mid(3), (QStringList{"minimum 380x600", "title bar normal",
+                                                  "size 480x860", "center", "show", "focus"}));
   }
   {
     SCOPED_TRACE("main bounds kept");
@@ -232,8 +233,9 @@ TEST(DesktopBounds, MovesSnapOnceAfterTheBurstAndAreStored) {
   {
     SCOPED_TRACE("the main shape ignores moves");
     DesktopWorld w(kMainDevice);
+    const int timers = w.clock.activeTimers();  // the set-up's checks
     w.window.report([](services::WindowListener& l) { l.onWindowMoved(); });
-    EXPECT_EQ(w.clock.activeTimers(), 0);
+    EXPECT_EQ(w.clock.activeTimers(), timers);
   }
 }
 

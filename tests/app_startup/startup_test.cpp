@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include "app/core/navigation.h"
 #include "app/data/inputs.h"
+#include "app/features/shell/shell_slots.h"
 #include "app/startup/startup.h"
+#include "fake_desktop_services.h"
+#include "host/qt_screens.h"
+#include "host/widget_window_control.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
 #include "platform/backend/auth.h"
@@ -42,10 +47,23 @@ struct Start {
   const char* location;
 };
 
+// The device record of a device that last showed the main window (a fresh one starts in
+// the mini shape).
+const char kDeviceKey[] = "quillet.popup.device.v1";
+const char kMainDevice[] = R"({"v":1,"mode":"main"})";
+
+// The host's own window and screen services over `window`, and a tray.
+void registerWindowServices(services::Registry& registry, QWidget& window) {
+  registry.setWindowControl(std::make_shared<host::WidgetWindowControl>(&window));
+  registry.setScreens(std::make_shared<host::QtScreens>());
+  registry.setTray(std::make_shared<testsupport::FakeTray>());
+}
+
 void prepareStore(const Start& c, const QString& backendUrl) {
   QFile::remove(prefs::Store::defaultPath());
   prefs::Store store;
   store.load();
+  store.setString(kDeviceKey, kMainDevice);
   if (c.locale) store.setString("locale", "en");
   if (c.country) store.setString("country", c.country);
   if (c.session) {
@@ -99,6 +117,7 @@ TEST(Startup, RunsItsStepsInOrder) {
     registry.setPackageInfo(info);
     registry.setClock(std::make_shared<services::FakeClock>());
     QWidget window;
+    registerWindowServices(registry, window);
     const services::HostContext host = hostOf(window, registry);
     ASSERT_TRUE(startAndWait(host));
 
@@ -106,7 +125,9 @@ TEST(Startup, RunsItsStepsInOrder) {
     prefs::Store& store = *container.read(data::prefsProvider);
     EXPECT_EQ(store.getString("whats_new.seen").value_or(""), c.seenVersion);
     EXPECT_EQ(store.getBool("tour.seen").value_or(false), c.tourSeen);
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(spinUntil([&] { return window.isVisible(); }));
+    EXPECT_FALSE(container.read(shell::miniModeProvider));
+    EXPECT_EQ(window.windowTitle(), "Quillet");
     EXPECT_EQ(window.size(), QSize(480, 860));
     EXPECT_EQ(window.minimumSize(), QSize(380, 600));
 
@@ -126,6 +147,39 @@ TEST(Startup, RunsItsStepsInOrder) {
     startup::stopApp();
   }
   intl::setPlatformLocaleOverride(std::nullopt);
+  qunsetenv("QUILLET_BACKEND_URL");
+}
+
+// A device that never chose a shape opens the mini window in the work area's top-right
+// corner, with the routed pages kept behind it; the top menu's button asks for it too.
+TEST(Startup, AFreshDeviceStartsInTheMiniShape) {
+  QFile::remove(prefs::Store::defaultPath());
+  fakebackend::FakeBackend fake;
+  ASSERT_TRUE(fake.listen());
+  qputenv("QUILLET_BACKEND_URL", fake.url().toUtf8());
+  {
+    prefs::Store store;
+    store.load();
+    store.setString("locale", "en");
+  }
+  services::Registry registry;
+  registry.setClock(std::make_shared<services::FakeClock>());
+  QWidget window;
+  registerWindowServices(registry, window);
+  ASSERT_TRUE(startAndWait(hostOf(window, registry)));
+  state::Container& container = *startup::appContainer();
+  ASSERT_TRUE(spinUntil([&] { return window.isVisible(); }));
+  const QRect area = window.screen()->availableGeometry();
+  EXPECT_EQ(window.geometry(), QRect(area.right() + 1 - 16 - 320, area.top() + 16, 320, 560));
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(container.read(shell::miniModeProvider));
+  EXPECT_TRUE(container.read(shell::miniOnProvider));
+  EXPECT_TRUE(container.read(shell::openMiniSlot));
+  auto* mini = window.findChild<QWidget*>("mini-window");
+  ASSERT_NE(mini, nullptr);
+  EXPECT_TRUE(mini->isVisible());
+  EXPECT_FALSE(container.read(core::routerProvider)->widget()->isVisible());  // kept behind
+  startup::stopApp();
   qunsetenv("QUILLET_BACKEND_URL");
 }
 

@@ -6,7 +6,7 @@ quillet="$1"
 devbackend="$2"
 work=$(mktemp -d)
 cleanup() {
-  for pid in "${app:-}" "${display_pid:-}" "${backend:-}"; do
+  for pid in "${app:-}" "${wm:-}" "${display_pid:-}" "${backend:-}"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -19,6 +19,10 @@ export XDG_STATE_HOME="$work/home/state" XDG_DATA_HOME="$work/home/data"
 mkdir -p "$XDG_CONFIG_HOME/quillet" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_CONFIG_HOME/quillet" "$XDG_RUNTIME_DIR"
 prefs_file="$XDG_CONFIG_HOME/quillet/prefs.json"
+
+# The device record of a device that last showed the main window: with it the app opens the
+# routed pages (a fresh device opens the mini shape).
+main_device='"quillet.popup.device.v1":"{\"v\":1,\"mode\":\"main\"}"'
 
 write_prefs() {  # write_prefs JSON: the preference store the app starts with
   printf '%s\n' "$1" > "$prefs_file"
@@ -40,6 +44,15 @@ start_display() {  # a display on a free number (Xvfb writes it when ready)
   for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.out"; exit 1; }
   export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+start_window_manager() {  # openbox on the display, ready once it names itself on the root
+  openbox > "$work/openbox.out" 2>&1 &
+  wm=$!
+  for _ in $(seq 1 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
 }
 
 start_app() {
@@ -66,7 +79,7 @@ wait_for() {  # wait_for PATTERN [FILE]: until the file (the request log) has a 
 # backend, a display and the app, started in that order.
 start_returning_guest() {
   write_prefs "{\"locale\":\"en\",\"theme\":\"light\",\"tour.seen\":true,
- \"whats_new.seen\":\"$1\",\"guest\":true,\"country\":\"KR\",\"country_asked\":true}"
+ \"whats_new.seen\":\"$1\",\"guest\":true,\"country\":\"KR\",\"country_asked\":true,$main_device}"
   start_backend
   start_display
   start_app

@@ -9,20 +9,14 @@ source "$(dirname "$0")/lib.sh" "$1" "$2"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 write_prefs '{"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":"9.9.9",
- "guest":true,"country":"KR","country_asked":true}'
+ "guest":true,"country":"KR","country_asked":true,'"$main_device"'}'
 mkdir -p "$XDG_STATE_HOME/quillet"
 printf '{"x":40,"y":30,"width":480,"height":860}\n' > "$XDG_STATE_HOME/quillet/window.json"
 export QUILLET_BACKEND_URL="http://127.0.0.1:$port" LANG=en_US.UTF-8 QUILLET_LOG="$work/app.log"
 
 start_display
-openbox > "$work/openbox.out" 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true; cleanup' EXIT
 # The app maps its window once the window manager runs, so the manager places it.
-for _ in $(seq 1 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_window_manager
 start_app
 
 wait_for '^home: shows.*the offline line' "$work/app.log"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/services/errors.h"
+#include "platform/services/hotkeys.h"
+#include "platform/services/notifications.h"
 #include "platform/services/screens.h"
 #include "platform/services/tray.h"
 #include "platform/services/window_control.h"
@@ -125,9 +127,16 @@ class FakeScreens final : public services::Screens {
 class FakeTray final : public services::Tray {
  public:
   bool isAvailable() const override { return available; }
-  void setIcon(const QIcon&, bool, int) override {}
-  void setToolTip(const QString&) override {}
-  void setContextMenu(const std::vector<services::TrayMenuItem>& items) override { menu = items; }
+  void setIcon(const QIcon& icon, bool, int size) override {
+    if (fail) throw services::ServiceError("tray", "no icon");
+    iconSize = size;
+    iconMissing = icon.isNull();
+  }
+  void setToolTip(const QString& text) override { toolTip = text; }
+  void setContextMenu(const std::vector<services::TrayMenuItem>& items) override {
+    menu = items;
+    ++menus;
+  }
   void addListener(services::TrayListener* l) override { listeners.push_back(l); }
   void removeListener(services::TrayListener* l) override {
     listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
@@ -135,9 +144,81 @@ class FakeTray final : public services::Tray {
   void click(const services::TrayMenuItem& item) {
     for (services::TrayListener* l : std::vector(listeners)) l->onTrayMenuItemClick(item);
   }
-  bool available = true;
+  bool available = true, fail = false, iconMissing = true;
+  int iconSize = 0, menus = 0;
+  QString toolTip;
   std::vector<services::TrayMenuItem> menu;
   std::vector<services::TrayListener*> listeners;
+};
+
+// Registrations as lines ("register 0x7000a ctrl cmd shift"); a key listed in `refused`
+// fails as one another program holds.
+class FakeHotkeys final : public services::Hotkeys {
+ public:
+  bool isAvailable() const override { return true; }
+  QCoro::Task<void> registerHotKey(services::HotKey key, std::function<void()> onKeyDown) override {
+    const QString line = lineOf(key);
+    if (refused.contains(line)) throw services::ServiceError("hotkey", line + " is taken");
+    registered << line;
+    ids << key.identifier;
+    actions.push_back(std::move(onKeyDown));
+    co_return;
+  }
+  QCoro::Task<void> unregisterAll() override {
+    ++unregistered;
+    if (failUnregister) throw services::ServiceError("hotkey", "cannot unregister");
+    registered.clear();
+    actions.clear();
+    co_return;
+  }
+  static QString lineOf(const services::HotKey& key) {
+    QString line = QStringLiteral("0x%1").arg(key.physicalKey, 0, 16);
+    if (key.modifiers & services::HotKey::Control) line += " ctrl";
+    if (key.modifiers & services::HotKey::Command) line += " cmd";
+    if (key.modifiers & services::HotKey::Option) line += " alt";
+    if (key.modifiers & services::HotKey::Shift) line += " shift";
+    return line;
+  }
+  QStringList registered, ids;
+  QSet<QString> refused;
+  std::vector<std::function<void()>> actions;
+  int unregistered = 0;
+  bool failUnregister = false;
+};
+
+// Keeps the notices it was asked to show; a test clicks one as the desktop would report it.
+class FakeNotifications final : public services::Notifications {
+ public:
+  QCoro::Task<void> setup(QString name) override {
+    if (failSetup) throw services::ServiceError("notifications", "no server");
+    appName = name;
+    co_return;
+  }
+  QCoro::Task<void> show(services::Notice notice) override {
+    if (failAfter >= 0 && int(shown.size()) >= failAfter) {
+      throw services::ServiceError("notifications", "not shown");
+    }
+    shown.push_back(notice);
+    co_return;
+  }
+  void addListener(services::NotificationListener* l) override { listeners.push_back(l); }
+  void removeListener(services::NotificationListener* l) override {
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+  }
+  void click(const QString& id) {
+    for (services::NotificationListener* l : std::vector(listeners)) l->onNotificationClick(id);
+  }
+  // "title | body" of each notice shown.
+  QStringList lines() const {
+    QStringList out;
+    for (const services::Notice& n : shown) out << n.title + " | " + n.body;
+    return out;
+  }
+  QString appName;
+  std::vector<services::Notice> shown;
+  std::vector<services::NotificationListener*> listeners;
+  bool failSetup = false;
+  int failAfter = -1;  // from this many notices on, showing fails
 };
 
 }  // namespace testsupport

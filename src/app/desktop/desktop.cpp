@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/data/popup_device.h"
+#include "app/desktop/desktop_state.h"
 #include "app/desktop/error_text.h"
 #include "app/data/shared_future.h"
 #include "app/desktop/mini_geometry.h"
@@ -29,22 +30,6 @@ QPointer<WindowMemory>& windowMemory() {
 }
 
 }  // namespace
-
-struct Desktop::State {
-  Services services;
-  VisibleFlag windowVisible;
-  data::SharedFuture<bool> queue;  // the tail of the chain of mode changes
-  state::Container* container = nullptr;
-  router::Router* router = nullptr;
-  std::unique_ptr<services::Timer> checkTimer;
-  bool startMini = false, startOpen = true, inMini = false;
-  std::optional<QRect> mainRect;
-  std::unique_ptr<services::Timer> boundsTimer;
-  bool moved = false, resized = false;
-
-  State() { queue.complete(true); }
-  static Screens screens();
-};
 
 namespace {
 
@@ -71,6 +56,8 @@ QRectF visibleArea(const services::Display& d) {
 void VisibleFlag::set(bool value) {
   if (value_ == value) return;
   value_ = value;
+  services::debugLog(value ? QStringLiteral("window visible: yes")
+                           : QStringLiteral("window visible: no"));
   emit changed(value);
 }
 
@@ -82,6 +69,7 @@ Desktop::State& Desktop::state() {
 void Desktop::install(Services services) {
   current() = std::make_unique<State>();
   current()->services = services;
+  if (services.notifications) services.notifications->addListener(&current()->noticeClicks);
 }
 void Desktop::uninstall() { current().reset(); }
 bool Desktop::installed() { return current() && current()->services.window; }
@@ -109,24 +97,21 @@ void tryStep(const std::function<void()>& step) {
 }
 
 QCoro::Task<void> runAfter(data::SharedFuture<bool> before, Step step,
-                           data::SharedFuture<bool> done) {
+                           data::SharedFuture<bool> done, QString errorPrefix) {
   co_await before;
   try {
     auto running = step();
     co_await std::move(running);
   } catch (...) {
-    services::debugLog(QStringLiteral("desktop: ") + errorText(std::current_exception()));
+    services::debugLog(errorPrefix + errorText(std::current_exception()));
   }
   done.complete(true);
 }
 
 // Mode changes one after the other; the caller's task ends with its step and never fails.
 QCoro::Task<void> serial(Step step) {
-  const data::SharedFuture<bool> before = st().queue;
-  data::SharedFuture<bool> done;
-  st().queue = done;
-  runAfter(before, std::move(step), done);
-  co_await done;
+  auto inTurn = detail::inTurn(&Desktop::State::queue, std::move(step), QStringLiteral("desktop: "));
+  co_await std::move(inTurn);
 }
 
 PopupPrefs config() {
@@ -204,6 +189,9 @@ QCoro::Task<void> leaveMini() {
   tryStep([] { win().setOpacity(1.0); });
   tryStep([] { win().setAlwaysOnTop(false); });
   tryStep([] { win().setVisibleOnAllWorkspaces(false, false); });
+  // Before the title bar returns: the window it brings is then made at a usable size at once,
+  // not grown later by a resize that could land after the main bounds.
+  tryStep([] { win().setMinimumSize(QSize(Desktop::kMinWidth, Desktop::kMinHeight)); });
   tryStep([] { win().setTitleBarStyle(services::TitleBarStyle::Normal, true); });
   const std::optional<QRect> main = st().mainRect;
   if (main && main->width() >= Desktop::kMinWidth && main->height() >= Desktop::kMinHeight) {
@@ -212,7 +200,6 @@ QCoro::Task<void> leaveMini() {
     tryStep([] { win().setSize(QSize(Desktop::kWidth, Desktop::kHeight)); });
     tryStep([] { win().center(); });
   }
-  tryStep([] { win().setMinimumSize(QSize(Desktop::kMinWidth, Desktop::kMinHeight)); });
   publish(shell::miniModeProvider, false);
 }
 
@@ -282,6 +269,34 @@ QCoro::Task<void> storeBounds(bool snapWanted) {
 
 }  // namespace
 
+namespace detail {
+Desktop::State* currentState() { return current().get(); }
+void logError(const QString& prefix) {
+  services::debugLog(prefix + errorText(std::current_exception()));
+}
+QCoro::Task<void> inTurn(data::SharedFuture<bool> Desktop::State::*tail,
+                         std::function<QCoro::Task<void>()> step, QString errorPrefix) {
+  if (!current()) co_return;
+  const data::SharedFuture<bool> before = st().*tail;
+  data::SharedFuture<bool> done;
+  st().*tail = done;
+  runAfter(before, std::move(step), done, std::move(errorPrefix));
+  co_await done;
+}
+void windowStep(const std::function<void()>& step) {
+  if (!current() || !st().services.window) return;
+  tryStep([&] { step(); });
+}
+services::WindowControl& window() { return win(); }
+PopupPrefs popupConfig() { return config(); }
+QCoro::Task<void> updateDeviceRecord(
+    std::function<data::PopupDevice(const data::PopupDevice&)> change) {
+  auto written = updateDevice(std::move(change));
+  co_await std::move(written);
+}
+void applyWorkspaceStates(bool hideFullscreen) { applyWorkspaces(hideFullscreen); }
+}  // namespace detail
+
 Desktop::Screens Desktop::State::screens() {
   try {
     const services::Screens* service = st().services.screens;
@@ -304,6 +319,16 @@ Desktop::Screens Desktop::State::screens() {
 }
 
 QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
+  if (installed()) {
+    auto prepared = beforeRun();
+    co_await std::move(prepared);
+    // The main shape opens where it was at the last quit; the mini shape keeps its own.
+    if (window && !st().startMini) {
+      windowMemory() = new WindowMemory(window, windowStatePath(), QSize(kWidth, kHeight),
+                                        QSize(kMinWidth, kMinHeight));
+    }
+    co_return;
+  }
   if (!window) co_return;
   window->setMinimumSize(kMinWidth, kMinHeight);
   windowMemory() = new WindowMemory(window, windowStatePath(), QSize(kWidth, kHeight),
@@ -331,6 +356,7 @@ QCoro::Task<void> Desktop::beforeRun() {
       if (st().startMini) {
         applyMiniShape();
         st().inMini = true;
+        publish(shell::miniModeProvider, true);  // start-up may have published already
       }
       show();
     } catch (...) {
@@ -350,9 +376,8 @@ void Desktop::afterRun(state::Container& container, router::Router& router) {
   if (WindowMemory* m = windowMemory()) {
     m->setPaused([c = &container] { return c->read(shell::miniModeProvider); });
   }
+  detail::startSetUp();
 }
-
-QCoro::Task<void> Desktop::refreshTray() { co_return; }
 
 QCoro::Task<void> Desktop::setMini(bool on, bool showMain) {
   auto step = serial([on, showMain] { return setMiniStep(on, showMain); });
@@ -430,6 +455,7 @@ QCoro::Task<void> Desktop::resetMiniBounds() {
 QCoro::Task<void> Desktop::quit() {
   State& s = state();
   s.checkTimer.reset();
+  s.firstCheck.reset();
   s.boundsTimer.reset();
   if (s.container) {
     try {

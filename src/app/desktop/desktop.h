@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/services/hotkeys.h"
 #include "platform/services/tray.h"
 #include "platform/services/window_control.h"
 
@@ -23,9 +24,13 @@ namespace router {
 class Router;
 }
 namespace services {
+class ChannelRegistry;
 class Clock;
 class Hotkeys;
+class Notifications;
+class PackageInfo;
 class Screens;
+class UrlLauncher;
 }  // namespace services
 namespace state {
 class Container;
@@ -61,23 +66,56 @@ class Desktop {
     services::Hotkeys* hotkeys = nullptr;  // none: nothing to unregister
     services::Clock* clock = nullptr;
     prefs::Store* store = nullptr;
+    services::Notifications* notifications = nullptr;  // none: notices fail and are logged
+    services::ChannelRegistry* channels = nullptr;        // the "login_item" channel's host
+    services::PackageInfo* packageInfo = nullptr;         // the running version
+    services::UrlLauncher* urlLauncher = nullptr;         // the release notice's download page
   };
   // A fresh state over these services; the one before it is dropped.
   static void install(Services services);
   static void uninstall();
   static bool installed();
 
-  // The plain preparation, while no window service is installed: sizes and places the
-  // window as it was at the last quit (window_memory.h), at first 480 x 860 centred on the
-  // primary screen, at least 380 x 600, titled "Quillet", and shows it.
+  // Start-up's window preparation. With a window service installed: the service form below,
+  // then the main shape is placed where it was at the last quit (window_memory.h). Without
+  // one (a host that has none): sizes and places the window as it was at the last quit, at
+  // first 480 x 860 centred on the primary screen, at least 380 x 600, titled "Quillet", and
+  // shows it.
   static QCoro::Task<void> beforeRun(QWidget* window);
   // The service form: reads the device record, intercepts closes, applies the start options
   // and then, on its own, the mini shape when the record asks for it and the show.
   static QCoro::Task<void> beforeRun();
-  // Keeps the container and the router, and publishes the shape and the mini switch.
+  // Keeps the container and the router, publishes the shape and the mini switch, and starts
+  // the set-up without waiting for it: notices, hotkeys, launch at login at the first run,
+  // the popup preferences' listener, the tray, and the checks (20 s, then every 300 s).
   static void afterRun(state::Container& container, router::Router& router);
-  // Follows the language in the tray; there is no tray yet.
+  // Completes when the set-up that afterRun started has finished.
+  static QCoro::Task<void> whenSetUp();
+  // The tray's icon, tooltip and menu in the current language; an error is logged "tray: ".
   static QCoro::Task<void> refreshTray();
+
+  // The fixed hotkey (Ctrl+Shift+G, Cmd being Ctrl here) and its label.
+  static inline const QString kFixedHotkeyLabel = QStringLiteral("Ctrl + Shift + G");
+  static constexpr int kCheckEveryMs = 300'000, kFirstCheckMs = 20'000;
+  // A hotkey text as a system-wide registration (no identifier yet); none when it does not
+  // parse to a letter or digit.
+  static std::optional<services::HotKey> hotKey(const QString& text);
+  static QCoro::Task<void> registerHotkeys();
+  static QString miniHotkeyLabel();
+  static QString pinHotkeyLabel();
+  // Launch at login through the "login_item" channel. Switching answers true only when the
+  // state read back afterwards is the one asked for; both answer false on any error.
+  static QCoro::Task<bool> setLaunchAtStartup(bool on);
+  static QCoro::Task<bool> launchAtStartupEnabled();
+
+  // Desktop notices: tracked events with new records, a new release, a big event.
+  static QCoro::Task<void> checkUpdates();
+  static QCoro::Task<void> checkRelease(bool force = false);
+  static QCoro::Task<void> notifyBigEvent(QString eventId, QString title);
+  static QCoro::Task<void> setNotify(bool on);
+  static QCoro::Task<void> setReleaseNotify(bool on);
+  static bool notifyOn();
+  static bool releaseNotifyOn();
 
   static VisibleFlag& windowVisible();
   static bool inMini();

@@ -1,5 +1,7 @@
 #include "app/startup/slots.h"
 
+#include <QWidget>
+
 #include "app/core/home_widgets.h"
 #include "app/core/push.h"
 #include "app/data/account.h"
@@ -72,6 +74,26 @@ shell::UpdateCheck updateCheck(state::Ref& ref) {
   return [c](QWidget* context) { settings::UpdateCheck::check(context, *c); };
 }
 
+// Until the mini window's own view exists: the page background alone (the palette's window
+// colour is the theme's page background, so it follows the theme).
+QWidget* emptyMiniWindow() {
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("mini-window"));
+  view->setAutoFillBackground(true);
+  return view;
+}
+
+// The window's and the tray's events go to the desktop while the root view holds this.
+std::shared_ptr<void> attachDesktop() {
+  auto* listeners = new desktop::DesktopListeners;
+  listeners->attachDesktop();
+  return std::shared_ptr<void>(listeners, [](void* p) {
+    auto* l = static_cast<desktop::DesktopListeners*>(p);
+    l->detachDesktop();
+    delete l;
+  });
+}
+
 void showLinkExpired() {
   ui::MessageArea* messenger = ui::rootMessenger();
   if (!messenger) return;
@@ -90,6 +112,18 @@ void shareEvent(QWidget* context, const data::EventItem& event) {
 settings::DesktopControls desktopControls(state::Ref& ref) {
   settings::DesktopControls controls = settings::storedDesktopControls(ref.container());
   controls.setMini = [](bool on) { desktop::Desktop::setMini(on); };
+  // With the desktop layer in place its own switches serve (they also start the checks);
+  // the stored forms stay for a run without it.
+  if (desktop::Desktop::installed()) {
+    using desktop::Desktop;
+    controls.notifyOn = [] { return Desktop::notifyOn(); };
+    controls.releaseNotifyOn = [] { return Desktop::releaseNotifyOn(); };
+    controls.setNotify = [](bool on) { return Desktop::setNotify(on); };
+    controls.setReleaseNotify = [](bool on) { return Desktop::setReleaseNotify(on); };
+    controls.launchAtStartupEnabled = [] { return Desktop::launchAtStartupEnabled(); };
+    controls.setLaunchAtStartup = [](bool on) { return Desktop::setLaunchAtStartup(on); };
+    controls.quickOpenLabel = Desktop::kFixedHotkeyLabel;
+  }
   return controls;
 }
 
@@ -115,6 +149,11 @@ std::vector<state::Override> slotOverrides() {
       eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),
       eventpage::commentsPanelSlot.overrideWithValue(commentsPanel),
       settings::desktopControlsSlot.overrideWith(desktopControls),
+      shell::openMiniSlot.overrideWithValue(std::function<void()>([] {
+        desktop::Desktop::setMini(true);
+      })),
+      shell::miniWindowSlot.overrideWithValue(std::function<QWidget*()>(emptyMiniWindow)),
+      shell::desktopAttachSlot.overrideWithValue(shell::DesktopAttach(attachDesktop)),
   };
 }
 

@@ -94,6 +94,17 @@ QCoro::Task<void> startApp(services::HostContext host) {
   // Sign-in and reset links go to the auth client, the others to the shell once it exists.
   rt.links = std::make_unique<data::LinkDispatcher>(*rt.auth, registry.appLinks());
 
+  // One desktop over the host's window, screen, tray, hotkey and notification services.
+  if (registry.windowControl()) {
+    desktop::Desktop::install({registry.windowControl(), registry.screens(), registry.tray(),
+                               registry.hotkeys(), clock, rt.store.get(),
+                               registry.notifications(), &registry.channels(),
+                               registry.packageInfo(), registry.urlLauncher()});
+    // The host drops its services once the event loop ends: the desktop goes first.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      QObject::connect(app, &QCoreApplication::aboutToQuit, [] { desktop::Desktop::uninstall(); });
+    }
+  }
   auto prepared = desktop::Desktop::beforeRun(host.window);
   co_await std::move(prepared);
 
@@ -157,6 +168,7 @@ state::Container* appContainer() { return runtime().container.get(); }
 void stopApp() {
   Runtime& rt = runtime();
   delete rt.app.data();
+  desktop::Desktop::uninstall();
   rt.contentSettings.close();
   rt.container.reset();
   rt.links.reset();

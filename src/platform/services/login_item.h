@@ -3,6 +3,9 @@
 
 namespace services {
 
+// The method channel the app reads and switches launch at login through; the host answers it.
+inline constexpr const char* kLoginItemChannel = "login_item";
+
 class LoginItem {
  public:
   virtual ~LoginItem() = default;

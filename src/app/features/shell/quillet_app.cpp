@@ -64,6 +64,7 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
     checkUpdate();
     if (const auto adsResume = read(adsResumeSlot)) adsResume();
   });
+  if (const DesktopAttach attach = read(desktopAttachSlot)) desktop_ = attach();
   rebuildNow();
 }
 

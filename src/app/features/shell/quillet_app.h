@@ -32,6 +32,7 @@ class QuilletApp : public state::ConsumerWidget {
   QStackedWidget* stack_;
   QPointer<QWidget> mini_;
   std::unique_ptr<services::Timer> updateTimer_;
+  std::shared_ptr<void> desktop_;  // the desktop's listeners, attached while this view lives
 };
 
 // Puts the settings into effect for the whole application: theme, catalog, direction.

@@ -8,6 +8,7 @@
 // a fixed order.
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/state/state.h"
@@ -43,6 +44,10 @@ inline const auto openMiniSlot =
 // The mini window's root view, made once and shown alone while mini mode is on.
 inline const auto miniWindowSlot =
     state::provider([](state::Ref&) { return std::function<QWidget*()>(); });
+// The window's and the tray's events join the desktop while the root view lives: the root
+// view holds what this returns and drops it when it goes.
+using DesktopAttach = std::function<std::shared_ptr<void>()>;
+inline const auto desktopAttachSlot = state::provider([](state::Ref&) { return DesktopAttach(); });
 // The tray follows the language.
 inline const auto trayRefreshSlot =
     state::provider([](state::Ref&) { return std::function<void()>(); });

@@ -1,0 +1,254 @@
+// Desktop notices: new records in tracked events, a new release, a big event. Each notice's
+// click opens its place through Desktop; checks run one after another.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <QUuid>
+
+#include "app/core/settings.h"
+#include "app/data/app_update.h"
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
+#include "app/data/local_time.h"
+#include "app/data/tracking/notify_prefs.h"
+#include "app/data/tracking/track_repo.h"
+#include "app/desktop/desktop.h"
+#include "app/desktop/desktop_state.h"
+#include "app/desktop/error_text.h"
+#include "app/desktop/mini_rules.h"
+#include "app/l10n/l.h"
+#include "build_settings.h"
+#include "platform/prefs/store.h"
+#include "platform/services/debug_log.h"
+#include "platform/services/notifications.h"
+#include "platform/services/package_info.h"
+#include "platform/services/url_launcher.h"
+
+namespace desktop {
+namespace {
+
+const QString kNotifyKey = QStringLiteral("desk_notify");
+const QString kReleaseNotifyKey = QStringLiteral("desk_release_notify");
+const QString kReleaseCheckedKey = QStringLiteral("desk_release_checked");
+const QString kReleaseNotifiedKey = QStringLiteral("desk_release_notified");
+const QString kBaselineKey = QStringLiteral("desk_track_base");
+const QString kDigestDayKey = QStringLiteral("desk_digest_day");
+constexpr qint64 kReleaseEveryMs = 6LL * 3600 * 1000;
+const QString kSeparator = QStringLiteral(" · ");
+
+
+prefs::Store& store() {
+  Desktop::State* s = detail::currentState();
+  if (!s || !s->services.store) throw std::runtime_error("no preference store");
+  return *s->services.store;
+}
+
+// Shows a notice whose click runs `onClick`; throws when it cannot be shown.
+QCoro::Task<void> showNotice(QString title, QString body, std::function<void()> onClick) {
+  Desktop::State* s = detail::currentState();
+  if (!s || !s->services.notifications) throw std::runtime_error("no notification service");
+  services::Notice notice;
+  notice.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  notice.title = std::move(title);
+  notice.body = std::move(body);
+  notice.silent = false;
+  s->noticeActions.insert(notice.id, std::move(onClick));
+  auto shown = s->services.notifications->show(notice);
+  co_await std::move(shown);
+}
+
+// Number entries, truncated to integers; anything unreadable is no baseline.
+std::optional<NoticeBaseline> readBaseline() {
+  const std::optional<QString> text = store().getString(kBaselineKey);
+  if (!text) return std::nullopt;
+  const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+  if (!doc.isObject()) return std::nullopt;
+  NoticeBaseline baseline;
+  const QJsonObject object = doc.object();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (it.value().isDouble()) baseline.insert(it.key(), int(it.value().toDouble()));
+  }
+  return baseline;
+}
+
+QString baselineText(const NoticeBaseline& baseline) {
+  QJsonObject object;
+  for (auto it = baseline.begin(); it != baseline.end(); ++it) object.insert(it.key(), it.value());
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// Only web addresses are opened; anything else (an empty text too) gives the download page.
+QUrl downloadAddress(const QMap<QString, QString>& flags) {
+  const QUrl url(flags.value(data::AppUpdate::kUrlKey).trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https")) {
+    return url;
+  }
+  return QUrl(QString::fromUtf8(buildsettings::kDownloadUrl));
+}
+
+QCoro::Task<void> trackedEventsStep() {
+  Desktop::State* s = detail::currentState();
+  if (!s || !Desktop::notifyOn() || !s->container) co_return;
+  backend::Client* db = s->container->read(data::dbProvider);
+  const data::TrackApi api(db);
+  if (!api.signedIn()) co_return;
+  try {
+    const QString lang = s->container->read(core::settingsProvider).contentLang();
+    const QString trackingProc = QStringLiteral("my_tracking");
+    const Json params{{"p_lang", lang.toStdString()}};
+    auto asked = api.rpc(trackingProc, params);
+    const Json answer = co_await std::move(asked);
+    const std::vector<data::TrackRow> rows = data::trackRowsOf(answer);
+
+    data::NotifyPrefs prefs;
+    try {
+      const std::shared_ptr<data::TrackRepo> repo = s->container->read(data::trackRepoProvider);
+      auto read = repo->notifyPrefs();
+      prefs = co_await std::move(read);
+    } catch (...) {
+      detail::logError(QStringLiteral("notify prefs: "));
+    }
+    if (!detail::currentState()) co_return;
+    const QDateTime now = data::localNow();
+    const bool daily = prefs.mode == u"daily";
+    const bool held =
+        daily ? !digestDue(prefs.digestTime, store().getString(kDigestDayKey), now)
+              : prefs.quietNow(now);
+    QList<TrackEntry> entries;
+    for (const data::TrackRow& r : rows) {
+      entries.push_back({r.archived, r.eventId, r.newCount, r.notify});
+    }
+    const auto [baseline, announce] = trackNotifyStep(readBaseline(), held, entries);
+    auto storedBase = store().setString(kBaselineKey, baselineText(baseline));
+    co_await std::move(storedBase);
+    if (daily && !held) {
+      auto storedDay = store().setString(kDigestDayKey, dayKey(now));
+      co_await std::move(storedDay);
+    }
+    if (announce.isEmpty()) co_return;
+
+    std::vector<data::TrackRow> chosen;
+    for (const data::TrackRow& r : rows) {
+      if (announce.contains(r.eventId)) chosen.push_back(r);
+    }
+    const l10n::L& l = l10n::L::of();
+    const qsizetype n = qsizetype(chosen.size());
+    if (n == 1 || (!daily && n <= 3)) {
+      for (const data::TrackRow& r : chosen) {
+        QString body = l.trackNewN(r.newCount);
+        const QString latest = r.latestTitle.value_or(QString()).trimmed();
+        if (!latest.isEmpty()) body += kSeparator + latest;
+        const QString id = r.eventId;
+        auto shown = showNotice(r.title, body, [id] { Desktop::openEvent(id); });
+        co_await std::move(shown);
+      }
+    } else {
+      int total = 0;
+      QStringList titles;
+      for (const data::TrackRow& r : chosen) {
+        total += r.newCount;
+        if (titles.size() < 3) titles << r.title;
+      }
+      auto shown = showNotice(l.miniTracking() + kSeparator + l.trackNewN(total),
+                              titles.join(kSeparator), [] { Desktop::openTracking(); });
+      co_await std::move(shown);
+    }
+  } catch (...) {
+    detail::logError(QStringLiteral("desk updates: "));
+  }
+}
+
+QCoro::Task<void> releaseStep(bool force) {
+  Desktop::State* s = detail::currentState();
+  if (!s || !Desktop::releaseNotifyOn()) co_return;
+  const qint64 nowMs = data::nowUtc().micros() / 1000;
+  if (!force && nowMs - store().getInt(kReleaseCheckedKey).value_or(0) < kReleaseEveryMs) {
+    co_return;
+  }
+  auto checked = store().setInt(kReleaseCheckedKey, nowMs);
+  co_await std::move(checked);
+  try {
+    if (!s->container) throw std::runtime_error("no backend client");
+    backend::Client* db = s->container->read(data::dbProvider);
+    auto asked = data::AppUpdate::flags(*db);
+    const QMap<QString, QString> flags = co_await std::move(asked);
+    if (!(s = detail::currentState())) co_return;
+    const QString latest = flags.value(data::AppUpdate::kLatestKey);
+    if (latest.isEmpty()) co_return;
+    if (!s->services.packageInfo) throw std::runtime_error("no package information");
+    if (data::AppUpdate::compare(latest, s->services.packageInfo->version()) <= 0) co_return;
+    if (store().getString(kReleaseNotifiedKey) == latest) co_return;
+    auto noted = store().setString(kReleaseNotifiedKey, latest);
+    co_await std::move(noted);
+    const l10n::L& l = l10n::L::of();
+    const QUrl address = downloadAddress(flags);
+    auto shown = showNotice(l.deskReleaseTitle(),
+                            l.deskReleaseBody() + QStringLiteral(" (") + latest + u')',
+                            [address] {
+                              Desktop::State* now = detail::currentState();
+                              if (now && now->services.urlLauncher) {
+                                now->services.urlLauncher->openUrl(
+                                    address, services::LaunchMode::ExternalApplication);
+                              }
+                            });
+    co_await std::move(shown);
+  } catch (...) {
+    detail::logError(QStringLiteral("desk release: "));
+  }
+}
+
+// Checks one after another: two that overlapped could announce one rise twice.
+QCoro::Task<void> inTurn(std::function<QCoro::Task<void>()> check) {
+  auto queued =
+      detail::inTurn(&Desktop::State::checks, std::move(check), QStringLiteral("desk updates: "));
+  co_await std::move(queued);
+}
+
+}  // namespace
+
+bool Desktop::notifyOn() {
+  Desktop::State* s = detail::currentState();
+  return !s || !s->services.store || s->services.store->getBool(kNotifyKey).value_or(true);
+}
+
+bool Desktop::releaseNotifyOn() {
+  Desktop::State* s = detail::currentState();
+  return !s || !s->services.store ||
+         s->services.store->getBool(kReleaseNotifyKey).value_or(true);
+}
+
+QCoro::Task<void> Desktop::checkUpdates() {
+  checkRelease();
+  auto checked = inTurn([] { return trackedEventsStep(); });
+  co_await std::move(checked);
+}
+
+QCoro::Task<void> Desktop::checkRelease(bool force) {
+  auto checked = inTurn([force] { return releaseStep(force); });
+  co_await std::move(checked);
+}
+
+QCoro::Task<void> Desktop::notifyBigEvent(QString eventId, QString title) {
+  try {
+    auto shown = showNotice(l10n::L::of().miniNewBig(), title,
+                            [eventId] { Desktop::openEvent(eventId); });
+    co_await std::move(shown);
+  } catch (...) {
+    detail::logError(QStringLiteral("mini notify: "));
+  }
+}
+
+QCoro::Task<void> Desktop::setNotify(bool on) {
+  auto stored = store().setBool(kNotifyKey, on);
+  co_await std::move(stored);
+  if (on) checkUpdates();
+}
+
+QCoro::Task<void> Desktop::setReleaseNotify(bool on) {
+  auto stored = store().setBool(kReleaseNotifyKey, on);
+  co_await std::move(stored);
+  if (on) checkRelease(true);
+}
+
+}  // namespace desktop

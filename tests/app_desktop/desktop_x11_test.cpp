@@ -1,0 +1,222 @@
+// The two shapes with the host's real window and screen services, on an X server under a
+// small EWMH window manager (run by tests/host/under_openbox.sh; skipped elsewhere). The
+// window manager is driven from outside as a user's would be: wmctrl and xdotool.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include "app/desktop/desktop.h"
+#include "app/features/shell/shell_slots.h"
+#include "fake_desktop_services.h"
+#include "host/qt_screens.h"
+#include "host/reopen_windows.h"
+#include "host/widget_window_control.h"
+#include "host/x11_workspaces.h"
+#include "platform/router/router.h"
+#include "popup_world.h"
+
+using namespace desktoptest;
+using desktop::Desktop;
+
+namespace {
+
+const char kDeviceKey[] = "quillet.popup.device.v1";
+const Json kMainDevice = {{"v", 1}, {"mode", "main"}};
+const Json kMainDeviceOff = {{"v", 1}, {"mode", "main"}, {"open", false}};
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+// xdotool or wmctrl with the window's id; true when the tool succeeded.
+bool tool(const QString& program, QStringList args) {
+  return QProcess::execute(program, args) == 0;
+}
+// The native window now (a flag change makes a new one).
+WId nativeId(QWidget& w) {
+  w.winId();
+  return w.windowHandle()->winId();
+}
+QString idOf(QWidget& w) { return QStringLiteral("0x%1").arg(nativeId(w), 0, 16); }
+
+class X11World : public PopupWorld, public desktop::DesktopListeners {
+ public:
+  explicit X11World(const Json& device, bool trayAvailable = true) : control(&window) {
+    storeText(kDeviceKey, device);
+    tray.available = trayAvailable;
+    Desktop::install({&control, &screens, &tray, nullptr, &clock, store.get()});
+    router::Config config;
+    config.routes = {router::Route{.path = "/", .builder = [](const router::RouteState&) {
+                                     return new QWidget;
+                                   }}};
+    useRouter(std::move(config));
+    runTask(Desktop::beforeRun());
+    EXPECT_TRUE(spinUntil([&] { return window.isVisible(); }));
+    Desktop::afterRun(*container, *router);
+    attachDesktop();
+    EXPECT_TRUE(settled());
+  }
+  ~X11World() {
+    detachDesktop();
+    Desktop::uninstall();
+  }
+
+  void run(QCoro::Task<void> task) { runTask(std::move(task)); }
+  // The manager has framed (a title bar) or left frameless the mapped window, as its flags ask.
+  bool settled() {
+    return spinUntil([&] {
+      const bool framed = host::readWorkspaceHints(nativeId(window)).frameTop > 0;
+      const bool frameless = window.windowFlags().testFlag(Qt::FramelessWindowHint);
+      return window.isVisible() && framed != frameless;
+    });
+  }
+  bool onAllWorkspaces() {
+    const host::WorkspaceHints h = host::readWorkspaceHints(nativeId(window));
+    return h.sticky || h.desktop == kAllDesktops;
+  }
+  QRect area() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+  // The mini shape's default place: 320 x 560, 16 px in from the top and right.
+  QRect miniRect() const {
+    return QRect(area().right() + 1 - 16 - 320, area().top() + 16, 320, 560);
+  }
+
+  QWidget window;
+  host::WidgetWindowControl control;
+  host::QtScreens screens;
+  testsupport::FakeTray tray;
+};
+
+bool needsX11() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
+
+TEST(DesktopX11, MiniShapeAndBackWithoutCreep) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  for (const bool pinned : {true, false}) {
+    SCOPED_TRACE(pinned ? "pinned" : "not pinned");
+    X11World w(kMainDevice);
+    w.popup().change({{"pin_top", pinned}});
+    const QRect main(140, 90, 500, 700);
+    w.control.setBounds(main);
+    ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == main; }));
+    for (int trip = 0; trip < 5; ++trip) {
+      SCOPED_TRACE(trip);
+      w.run(Desktop::setMini(true));
+      ASSERT_TRUE(w.settled());
+      EXPECT_TRUE(w.window.windowFlags().testFlag(Qt::FramelessWindowHint));
+      EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }))
+          << w.window.geometry().x() << "," << w.window.geometry().y();
+      EXPECT_TRUE(spinUntil([&] { return w.onAllWorkspaces(); }))
+          << host::readWorkspaceHints(nativeId(w.window)).desktop.value_or(77) << " "
+          << host::readWorkspaceHints(nativeId(w.window)).sticky;
+      EXPECT_TRUE(spinUntil([&] {
+        return host::readWorkspaceHints(nativeId(w.window)).above == pinned;
+      }));
+      // The opacity rides on the window the flag changes made.
+      EXPECT_EQ(host::readWorkspaceHints(nativeId(w.window)).opacity,
+                quint32(qRound64(0.95 * 0xFFFFFFFFu)));
+
+      w.run(Desktop::setMini(false, true));
+      ASSERT_TRUE(w.settled());
+      EXPECT_FALSE(w.window.windowFlags().testFlag(Qt::FramelessWindowHint));
+      EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == main; }))
+          << w.window.geometry().x() << "," << w.window.geometry().y() << " "
+          << w.window.geometry().width() << "x" << w.window.geometry().height();
+      EXPECT_TRUE(spinUntil([&] { return !w.onAllWorkspaces(); }));
+      EXPECT_FALSE(host::readWorkspaceHints(nativeId(w.window)).above);
+      EXPECT_EQ(host::readWorkspaceHints(nativeId(w.window)).opacity.value_or(0xFFFFFFFFu),
+                0xFFFFFFFFu);  // opaque
+    }
+  }
+}
+
+TEST(DesktopX11, OpacityOutlivesAFlagChange) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kMainDevice);
+  w.run(Desktop::setMini(true));
+  ASSERT_TRUE(w.settled());
+  w.run(Desktop::setMiniOpacity(0.5));
+  w.clock.advance(Desktop::kBoundsDelayMs);  // the desktop's own placing of the mini shape
+  const int timers = w.clock.activeTimers();   // the set-up's checks
+  for (const bool onTop : {false, true, false}) {
+    w.control.setAlwaysOnTop(onTop);
+    ASSERT_TRUE(w.settled());
+    EXPECT_EQ(host::readWorkspaceHints(nativeId(w.window)).opacity, quint32(qRound64(0.5 * 0xFFFFFFFFu)));
+    EXPECT_TRUE(spinUntil([&] { return w.onAllWorkspaces(); }));
+  }
+  EXPECT_EQ(w.clock.activeTimers(), timers);  // the re-created window's moves are not the user's
+}
+
+TEST(DesktopX11, ACloseFromTheWindowManagerFollowsTheShape) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  struct Case {
+    const char* name;
+    Json device;
+    bool tray;
+    const char* after;  // "mini", "hidden" or "minimised"
+  };
+  const Case cases[] = {
+      {"mini wanted", kMainDevice, true, "mini"},
+      {"mini not wanted", kMainDeviceOff, true, "hidden"},
+      {"mini not wanted, no tray", kMainDeviceOff, false, "minimised"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    X11World w(c.device, c.tray);
+    ASSERT_TRUE(tool("wmctrl", {"-i", "-c", idOf(w.window)}));
+    const auto shape = [&]() -> std::string {
+      if (Desktop::inMini() && w.window.isVisible()) return "mini";
+      if (w.window.isMinimized()) return "minimised";
+      if (!w.window.isVisible()) return "hidden";
+      return "main";
+    };
+    EXPECT_TRUE(spinUntil([&] { return shape() == c.after; })) << shape();
+    w.run(Desktop::whenIdle());
+    EXPECT_EQ(Desktop::windowVisible().value(), std::string(c.after) == "mini");
+  }
+}
+
+TEST(DesktopX11, MinimiseAndReopenDriveWindowVisible) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kMainDeviceOff);
+  ASSERT_TRUE(Desktop::windowVisible().value());
+  w.control.minimize();  // as the no-tray close does; the manager reports the state back
+  EXPECT_TRUE(spinUntil([&] { return !Desktop::windowVisible().value(); }));
+  host::reopenWindows(&w.window);  // a second start brings the window back
+  EXPECT_TRUE(spinUntil([&] { return Desktop::windowVisible().value(); }));
+
+  w.run(Desktop::closeMain());  // hidden (a tray runs), then reopened behind the desktop's back
+  ASSERT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
+  EXPECT_FALSE(Desktop::windowVisible().value());
+  host::reopenWindows(&w.window);
+  EXPECT_TRUE(spinUntil([&] { return Desktop::windowVisible().value(); }));
+}
+
+TEST(DesktopX11, MovesNearAnEdgeSnap) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kMainDevice);
+  w.run(Desktop::setMini(true));
+  ASSERT_TRUE(w.settled());
+  ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }));
+  w.clock.advance(Desktop::kBoundsDelayMs);  // the desktop's own placing of the mini shape
+  const int timers = w.clock.activeTimers();
+  const QRect area = w.area();
+  // Dragged left and down, then back to 10 px from the right edge and 200 px down.
+  const QPoint path[] = {{600, 300}, {800, 250}, {area.right() + 1 - 10 - 320, area.top() + 200}};
+  for (const QPoint& p : path) {
+    ASSERT_TRUE(tool("xdotool", {"windowmove", idOf(w.window), QString::number(p.x()),
+                                 QString::number(p.y())}));
+    ASSERT_TRUE(spinUntil([&] { return w.window.pos() == p; })) << w.window.x() << "," << w.window.y();
+  }
+  ASSERT_TRUE(spinUntil([&] { return w.clock.activeTimers() == timers + 1; }));
+  w.clock.advance(Desktop::kBoundsDelayMs);
+  const QRect snapped(area.right() + 1 - 320, area.top() + 200, 320, 560);
+  EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == snapped; }))
+      << w.window.x() << "," << w.window.y();
+  ASSERT_TRUE(spinUntil([&] { return w.stored(kDeviceKey).contains("x"); }));
+  const Json device = w.stored(kDeviceKey);
+  EXPECT_EQ(QRect(device["x"].get<int>(), device["y"].get<int>(), device["w"].get<int>(),
+                  device["h"].get<int>()),
+            snapped);
+}
+
+}  // namespace

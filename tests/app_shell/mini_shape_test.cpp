@@ -1,0 +1,71 @@
+// The shell with the composition root's slots and a desktop over fake window services: the
+// top menu's mini-window button turns the window into the mini shape, which stands in for
+// the routed pages until the main shape returns where the router left it.
+#include <gtest/gtest.h>
+
+#include <QStackedWidget>
+
+#include "app/desktop/desktop.h"
+#include "app/features/shell/quillet_app.h"
+#include "app/features/shell/shell_button.h"
+#include "app/startup/slots.h"
+#include "fake_desktop_services.h"
+#include "shell_fixture.h"
+#include "task_run.h"
+
+using namespace testshell;
+using desktop::Desktop;
+
+namespace {
+
+TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
+  ShellFixture f({.guest = true}, true, startup::slotOverrides());
+  testsupport::FakeWindowControl window;
+  testsupport::FakeScreens screens;
+  testsupport::FakeTray tray;
+  testsupport::runTask(f.store->setString("quillet.popup.device.v1", R"({"v":1,"mode":"main"})"));
+  Desktop::install({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
+  testsupport::runTask(Desktop::beforeRun());
+  ASSERT_TRUE(spinUntil([&] { return window.visible; }));
+  auto router = f.container->read(core::routerProvider);
+  Desktop::afterRun(*f.container, *router);
+
+  auto* app = new shell::QuilletApp(&f.window, f.container.get());
+  f.window.layout()->addWidget(app);
+  f.window.resize(1000, 700);
+  f.window.show();
+  router->go("/ranking");
+  f.settle();
+  auto* stack = app->findChild<QStackedWidget*>();
+  ASSERT_NE(stack, nullptr);
+  auto* button = app->findChild<shell::ShellButton*>("menu-mini");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible());
+
+  window.steps.clear();
+  button->activate();
+  testsupport::runTask(Desktop::whenIdle());
+  EXPECT_TRUE(Desktop::inMini());
+  EXPECT_TRUE(window.steps.contains("frameless"));
+  EXPECT_TRUE(f.container->read(shell::miniModeProvider));
+  f.settle();
+  QWidget* mini = app->findChild<QWidget*>("mini-window");
+  ASSERT_NE(mini, nullptr);
+  EXPECT_EQ(stack->currentWidget(), mini);
+  EXPECT_TRUE(mini->isVisible());
+  EXPECT_FALSE(router->widget()->isVisible());
+
+  testsupport::runTask(Desktop::openMain());
+  f.settle();
+  EXPECT_FALSE(f.container->read(shell::miniModeProvider));
+  EXPECT_EQ(stack->currentWidget(), router->widget());
+  EXPECT_EQ(router->currentLocation(), "/ranking");
+  EXPECT_TRUE(app->findChild<shell::ShellButton*>("menu-mini")->isVisible());
+
+  delete app;  // its desktop listeners go with it
+  EXPECT_TRUE(window.listeners.empty());
+  EXPECT_TRUE(tray.listeners.empty());
+  Desktop::uninstall();
+}
+
+}  // namespace
