@@ -43,7 +43,11 @@ std::unique_ptr<comments::EventCommentsPanel> openPanel() {
   auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
   panel->resize(720, 900);
   panel->show();
-  while (panel->rows().size() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // The invalidated list loads again: wait for the fresh rows, not the kept ones.
+  while (panel->rows().size() < 150 ||
+         world->container->read(data::eventCommentsProvider("e1")).isLoading())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  drain();
   return panel;
 }
 
@@ -54,7 +58,6 @@ void BM_PanelBuildAndLayout200(benchmark::State& state) {
   for (auto _ : state) {
     panel.reset();
     drain();
-    QElapsedTimer t;
     state.PauseTiming();
     auto fresh = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
     state.ResumeTiming();
@@ -91,8 +94,9 @@ void BM_LikeToRepaint(benchmark::State& state) {
   for (auto _ : state) {
     counter.rows = 0;
     row->likeButton()->activate();  // toggles at once, then waits for the backend
+    // The update requests are painted here: only what the like marked dirty.
     QCoreApplication::processEvents();
-    panel->repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     painted = counter.rows;
     state.PauseTiming();
     // Let the backend's answer land before the next round.

@@ -78,6 +78,24 @@ TEST_F(PanelTest, ShowsAOneLevelThreadUnderTheBackendsCount) {
   for (CommentRow* r : panel->rows()) EXPECT_FALSE(r->isHighlighted());
 }
 
+TEST_F(PanelTest, AReplyIsIndentedAtTheStartSide) {
+  open();
+  for (Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(dir);
+    panel->setLayoutDirection(dir);
+    settleFor(10);
+    for (const char* id : {"a", "b"}) {
+      CommentRow* row = panel->row(id);
+      row->layout()->activate();
+      const QRect body = row->body()->geometry();
+      const int start = dir == Qt::LeftToRight ? body.left() : row->width() - 1 - body.right();
+      const int end = dir == Qt::LeftToRight ? row->width() - 1 - body.right() : body.left();
+      EXPECT_EQ(start, row->isReply() ? comments::kReplyIndent + 4 : 4) << id;
+      EXPECT_EQ(end, 4) << id;
+    }
+  }
+}
+
 TEST_F(PanelTest, CommentTextIsPlainAndStatusesCarryTheirBadge) {
   listed = thread(3, {comment("a", {{"body", "<b>x</b> &amp;"}, {"status", "pending"}, {"is_mine", true}}),
                       comment("b", {{"status", "hidden"}}), comment("c")});

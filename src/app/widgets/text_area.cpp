@@ -1,7 +1,11 @@
 #include "app/widgets/text_area.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QChildEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTextBoundaryFinder>
 
@@ -33,25 +37,30 @@ QString graphemePrefix(const QString& text, int max) {
   return text.left(end);
 }
 
+void setUpBoxedField(QPlainTextEdit* field, qreal pixelSize) {
+  field->setTabChangesFocus(true);
+  field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  field->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  field->setFrameShape(QFrame::NoFrame);
+  // The box around it is the frame; the application's own field frame would double it.
+  field->setStyleSheet(
+      QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus {border: none;"
+                     " background: transparent; padding: 0;}"));
+  field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  field->document()->setDocumentMargin(2);
+  field->setFont(ui::TextStyle{.pixelSize = pixelSize}.font());
+  ui::followTextDirection(field);
+}
+
 TextArea::TextArea(int maxGraphemes, int minLines, int maxLines, QWidget* parent)
     : QPlainTextEdit(parent),
       max_(maxGraphemes),
       minLines_(minLines),
       maxLines_(maxLines),
       counter_(new QLabel(this)) {
-  setTabChangesFocus(true);
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFrameShape(QFrame::NoFrame);
-  // The box around it is the frame; the application's own field frame would double it.
-  setStyleSheet(
-      QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus {border: none;"
-                     " background: transparent; padding: 0;}"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  document()->setDocumentMargin(2);
-  setFont(ui::TextStyle{.pixelSize = 15}.font());
-  ui::followTextDirection(this);
+  setUpBoxedField(this, 15);
   counter_->setObjectName(QStringLiteral("text-area-counter"));
   counter_->setFont(ui::TextStyle{.pixelSize = 11.5, .weight = 600}.font());
   counter_->hide();
@@ -131,6 +140,9 @@ void TextArea::fitHeight() {
   const int h = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) +
                 contentsMargins().top() + contentsMargins().bottom() + counterSpace() + 4;
   if (h != height() || minimumHeight() != h) setFixedHeight(h);
+  // Back to fewer lines (a collapse, a cleared text): show the text from its top again.
+  if (int(document()->documentLayout()->documentSize().height()) <= maxLines_)
+    verticalScrollBar()->setValue(0);
   setVerticalScrollBarPolicy(
       int(document()->documentLayout()->documentSize().height()) > maxLines_
           ? Qt::ScrollBarAsNeeded
@@ -147,6 +159,32 @@ void TextArea::changeEvent(QEvent* e) {
   QPlainTextEdit::changeEvent(e);
   if (e->type() == QEvent::PaletteChange || e->type() == QEvent::LayoutDirectionChange)
     updateCounter();
+}
+
+FieldFrame::FieldFrame(QWidget* parent) : Themed(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FieldFrame::paintEvent(QPaintEvent*) {
+  const core::Ql q = ql();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QWidget* focused = QApplication::focusWidget();
+  const bool inside = focused && isAncestorOf(focused);
+  p.setPen(QPen(inside ? q.ink : q.line, 1));
+  p.setBrush(q.surface);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+// Repaints the outline when a field inside gains or loses the focus.
+bool FieldFrame::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) update();
+  return Themed::eventFilter(watched, e);
+}
+
+void FieldFrame::childEvent(QChildEvent* e) {
+  Themed::childEvent(e);
+  if (e->added() && e->child()->isWidgetType()) e->child()->installEventFilter(this);
 }
 
 }  // namespace widgets

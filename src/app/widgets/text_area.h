@@ -4,6 +4,8 @@
 // number of lines, and an optional counter "n/cap" sits in the bottom end corner.
 #include <QPlainTextEdit>
 
+#include "app/widgets/themed.h"
+
 class QLabel;
 
 namespace widgets {
@@ -11,6 +13,10 @@ namespace widgets {
 // The grapheme clusters of `text`, and its longest prefix of at most `max` of them.
 int graphemeCount(const QString& text);
 QString graphemePrefix(const QString& text, int max);
+
+// The look of a plain-text field drawn inside a box of its own: no frame, no background,
+// wrapping at words, no scroll bars, following the text's direction.
+void setUpBoxedField(QPlainTextEdit* field, qreal pixelSize);
 
 class TextArea : public QPlainTextEdit {
  public:
@@ -43,6 +49,18 @@ class TextArea : public QPlainTextEdit {
   bool counterOn_ = false;
   bool enforcing_ = false;
   QLabel* counter_;
+};
+
+// The outlined box a field sits in: the line colour, the ink colour while a field inside it
+// has the keyboard focus.
+class FieldFrame : public Themed<QWidget> {
+ public:
+  explicit FieldFrame(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void childEvent(QChildEvent* e) override;
 };
 
 }  // namespace widgets

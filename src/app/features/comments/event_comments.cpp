@@ -57,23 +57,6 @@ class ReplyArrow : public widgets::Themed<QWidget> {
   }
 };
 
-// The field's outline, in the line colour, or the ink colour while it has the focus.
-class FieldBox : public widgets::Themed<QWidget> {
- public:
-  explicit FieldBox(QWidget* parent) : Themed(parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const core::Ql q = ql();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool focused = focusWidget() && isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
-    p.setPen(QPen(focused ? q.ink : q.line, 1));
-    p.setBrush(q.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-  }
-};
-
 widgets::StyledText* plain(const QString& text, std::function<ui::TextStyle(const core::Ql&)> st,
                            QWidget* parent, int maxLines = 0) {
   auto* t = new widgets::StyledText(parent);
@@ -124,8 +107,7 @@ CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool
   setObjectName(QStringLiteral("c-") + c.id);
   const l10n::L& l = l10n::L::of(this);
   auto* col = new QVBoxLayout(this);
-  // Start side: the layout mirrors it in right-to-left languages.
-  col->setContentsMargins(reply ? kReplyIndent + 4 : 4, 10, 4, 6);
+  placeIndent();
   col->setSpacing(4);
 
   auto* meta = new QHBoxLayout;
@@ -147,9 +129,10 @@ CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool
     time.color = ql.muted;
     return QList<widgets::Span>{{who, author}, {when, time}};
   });
-  meta->addWidget(metaText, 1);
+  meta->addWidget(metaText);
   if (QWidget* badge = community::makeTalkStatusBadge(l, c.status, this))
     meta->addWidget(badge, 0, Qt::AlignVCenter);
+  meta->addStretch(1);
   col->addLayout(meta);
 
   const QString text = c.body;
@@ -183,6 +166,23 @@ CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool
   col->addLayout(actions);
 }
 
+// A reply is indented at the start side: the left, or the right in right-to-left languages.
+void CommentRow::placeIndent() {
+  const int start = reply_ ? kReplyIndent + 4 : 4;
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  layout()->setContentsMargins(rtl ? 4 : start, 10, rtl ? start : 4, 6);
+}
+
+int CommentRow::startMargin() const {
+  const QMargins m = layout()->contentsMargins();
+  return layoutDirection() == Qt::RightToLeft ? m.right() : m.left();
+}
+
+void CommentRow::changeEvent(QEvent* e) {
+  Themed::changeEvent(e);
+  if (e->type() == QEvent::LayoutDirectionChange && layout()) placeIndent();
+}
+
 void CommentRow::paintEvent(QPaintEvent*) {
   const core::Ql q = ql();
   QPainter p(this);
@@ -207,7 +207,7 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
 
   // Signed out.
   state::Container* c = &this->container();
-  auto* loginBox = new FieldBox(this);
+  auto* loginBox = new widgets::FieldFrame(this);
   loginBox->setFixedHeight(kLoginHeight);
   auto* loginRow = new QHBoxLayout(loginBox);
   loginRow->setContentsMargins(8, 0, 8, 0);
@@ -239,7 +239,7 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
   replyLine_->hide();
   w->addWidget(replyLine_);
 
-  fieldBox_ = new FieldBox(writer_);
+  fieldBox_ = new widgets::FieldFrame(writer_);
   auto* fb = new QVBoxLayout(fieldBox_);
   fb->setContentsMargins(10, 6, 10, 6);
   field_ = new widgets::TextArea(kCommentMax, kCollapsedLines, kCollapsedLines, fieldBox_);
@@ -374,6 +374,7 @@ EventCommentsPanel::EventCommentsPanel(QString eventId, std::optional<QString> h
   listLayout_->setContentsMargins(0, 0, 0, 0);
   listLayout_->setSpacing(0);
   column_->addWidget(list_);
+  column_->addStretch(1);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(new widgets::Panel(inner));

@@ -55,11 +55,16 @@ class CommentRow : public widgets::Themed<QWidget> {
   QWidget* replyButton() const { return replyButton_; }
   QWidget* body() const { return body_; }
   void setLikeState(data::LikeState state) { like_->setState(state); }
+  // The layout's start margin (the reply indent) on the side the direction puts first.
+  int startMargin() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void placeIndent();
+
   QString id_;
   bool reply_, first_, highlight_;
   LikeButton* like_;

@@ -389,14 +389,18 @@ QCoro::Task<void> TalkMenu::choose(QString value) {
                          if (on) *reason = code;
                        });
     col->addWidget(reasons);
-    auto* field = new widgets::TextArea(kReportDetailMax, 1, 3, middle);
+    auto* frame = new widgets::FieldFrame(middle);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(10, 6, 10, 6);
+    auto* field = new widgets::TextArea(kReportDetailMax, 1, 3, frame);
+    frameLayout->addWidget(field);
     field->setObjectName(QStringLiteral("talk-report-detail"));
     field->setPlaceholderText(l.talkReportDetail());
     field->setCounterVisible(true);
     // Read however the dialog ends.
     QObject::connect(field, &QPlainTextEdit::textChanged, field,
                      [field, detail] { *detail = field->toPlainText(); });
-    col->addWidget(field);
+    col->addWidget(frame);
     content = dialogBody(l.talkReportTitle(), middle, l.talkReport(), false);
   } else {
     co_return;

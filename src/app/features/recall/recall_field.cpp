@@ -5,8 +5,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 
-#include "platform/ui/text_direction.h"
-#include "platform/ui/text_style.h"
+#include "app/widgets/text_area.h"
 
 namespace recall {
 namespace {
@@ -23,20 +22,7 @@ QString capped(const QString& text, int max) {
 
 RecallField::RecallField(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("recall-field"));
-  setTabChangesFocus(true);
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFrameShape(QFrame::NoFrame);
-  // The box around it is the frame; the application's own field frame would double it.
-  setStyleSheet(
-      QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus {border: none;"
-                     " background: transparent; padding: 0;}"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  document()->setDocumentMargin(2);
-  setFont(ui::TextStyle{.pixelSize = 16}.font());
-  ui::followTextDirection(this);
+  widgets::setUpBoxedField(this, 16);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     enforce();
     fitHeight();
