@@ -14,9 +14,12 @@
 #include "app/features/event/event_body.h"
 #include "app/features/event/event_settings.h"
 #include "app/l10n/l.h"
+#include "app/l10n/lookup.h"
+#include "platform/intl/locale.h"
 #include "app/widgets/button.h"
 #include "app/widgets/text_scale.h"
 #include "event_fixture.h"
+#include "grab.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "panel_data.h"
 #include "qstring_print.h"
@@ -95,6 +98,9 @@ class CausalPanelTest : public EventFixture {
     for (causalpanel::BranchRowView* r : named<causalpanel::BranchRowView>(p, "cz-row"))
       if (r->key() == key) return r;
     return nullptr;
+  }
+  static EventCausalPanel* panelOn(eventpage::EventScreen* page) {
+    return static_cast<EventCausalPanel*>(page ? page->findChild<QWidget*>("cz-panel") : nullptr);
   }
   QString cardTitle(EventCausalPanel* p) const {
     auto* card = namedOne<causalpanel::LinkCard>(p, "cz-card");
@@ -351,11 +357,7 @@ TEST_F(CausalPanelTest, TheEventPageKeepsSelectionAndCardAcrossRefreshAndTrackin
   answers[uid(1).toStdString()] = analysis(1);
   eventpage::EventScreen* p = open("/event/" + uid(1));
   EventCausalPanel* panel = nullptr;
-  ASSERT_TRUE(spinUntil([&] {
-    auto* w = p ? p->findChild<QWidget*>("cz-panel") : nullptr;
-    panel = static_cast<EventCausalPanel*>(w);
-    return panel && panel->isDrawn();
-  }));
+  ASSERT_TRUE(spinUntil([&] { return (panel = panelOn(p)) && panel->isDrawn(); }));
   panel->tapRow("c:c1");
   panel->toggleBody();
   const int builds = panel->diagramBuilds();
@@ -365,7 +367,7 @@ TEST_F(CausalPanelTest, TheEventPageKeepsSelectionAndCardAcrossRefreshAndTrackin
   settle();
   p->setTracking(true, data::Instant::parseIso("2026-02-01T00:00:00Z"));
   settle();
-  EXPECT_EQ(static_cast<EventCausalPanel*>(p->findChild<QWidget*>("cz-panel")), panel);
+  EXPECT_EQ(panelOn(p), panel);
   EXPECT_EQ(panel->selected(), "c:c1");
   EXPECT_TRUE(panel->bodyOpen());
   EXPECT_EQ(cardTitle(panel), "linked c1");
@@ -380,18 +382,17 @@ TEST_F(CausalPanelTest, TheEventPageKeepsSelectionAndCardAcrossRefreshAndTrackin
 }
 
 TEST_F(CausalPanelTest, ClicksMoveTheFocusWithoutHidingThePage) {
-  addEvent({.n = 1});
-  answers[uid(1).toStdString()] = analysis(1);
+  addEvent({.n = 1, .records = 2});
+  answers[uid(1).toStdString()] = analysis(2);
   eventpage::EventScreen* p = open("/event/" + uid(1));
   EventCausalPanel* panel = nullptr;
-  ASSERT_TRUE(spinUntil([&] {
-    panel = static_cast<EventCausalPanel*>(p ? p->findChild<QWidget*>("cz-panel") : nullptr);
-    return panel && panel->isDrawn();
-  }));
+  ASSERT_TRUE(spinUntil([&] { return (panel = panelOn(p)) && panel->isDrawn(); }));
   causalpanel::TwigBox* box = rowOf(panel, "c:c1")->box();
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+  ASSERT_EQ(panel->selected(), "c:c1");
   auto* fold = namedOne<causalpanel::Fold>(panel, "cz-fold");
   ASSERT_NE(fold, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return fold->isVisible() && fold->height() > 0; }));
   // The tapped fold is rebuilt while its own click runs; the page and the box stay shown.
   QTest::mouseClick(fold, Qt::LeftButton, {}, QPoint(4, 4));
   settle();
@@ -401,6 +402,51 @@ TEST_F(CausalPanelTest, ClicksMoveTheFocusWithoutHidingThePage) {
   for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_TRUE(child->isVisible()) << child->objectName().toStdString();
   EXPECT_NE(namedOne<QWidget>(panel, "cz-ai-body"), nullptr);
+}
+
+// Every look and Arabic, both layouts, a card with its explanation and the views open: each
+// grab shows something; with QUILLET_SHOT_DIR set they are saved for a look by eye.
+TEST_F(CausalPanelTest, GrabsInEveryLookAndRightToLeft) {
+  struct Case {
+    const char* name;
+    core::AppTheme look;
+    const char* language;
+    int content;
+    bool two;
+  };
+  const Case cases[] = {
+      {"causal-panel-light-two", core::AppTheme::light, "en", 600, true},
+      {"causal-panel-gray-one", core::AppTheme::gray, "en", 500, false},
+      {"causal-panel-dark-two", core::AppTheme::dark, "en", 600, true},
+      {"causal-panel-ar-two", core::AppTheme::light, "ar", 600, true},
+      {"causal-panel-ar-one", core::AppTheme::dark, "ar", 420, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(c.language)));
+    const core::Ql look = core::Ql::build(c.look);
+    core::Ql::setCurrent(look);
+    addEvent({.n = ++n});
+    answers[uid(n).toStdString()] = analysis(3, 2);
+    EventCausalPanel* panel = place(n, 800, c.content);
+    host->setLayoutDirection(QString(c.language) == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+    host->setAutoFillBackground(true);
+    QPalette pal = host->palette();
+    pal.setColor(QPalette::Window, look.bg);
+    host->setPalette(pal);
+    ASSERT_TRUE(spinUntil([&] { return panel->isDrawn(); }));
+    panel->tapRow("c:c1");
+    panel->toggleBody();
+    panel->toggleViews();
+    settle();
+    EXPECT_EQ(panel->twoSided(), c.two);
+    host->resize(800, std::max(400, host->heightForWidth(800)));
+    host->resize(800, panel->heightForWidth(panel->width()) + 20);
+    settle();
+    EXPECT_TRUE(testsupport::grabShowsSomething(host.get(), c.name));
+  }
+  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
 }
 
 }  // namespace

@@ -183,6 +183,11 @@ int EvidenceBlock::arrange(int width, bool apply) const {
   const qreal w = std::max(0, width);
   inRow_ = evidenceInRow(w, widgets::czScale(this));
   const auto hfw = [](QWidget* c, qreal cw) { return c->heightForWidth(std::max(0, int(cw))); };
+  // Placed from the start side: mirrored in right-to-left text.
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  const auto place = [&](QWidget* c, int x, int y, int cw, int ch) {
+    c->setGeometry(rtl ? int(w) - x - cw : x, y, cw, ch);
+  };
   if (inRow_) {
     const qreal headW = std::min<qreal>(heading_->sizeHint().width(), w);
     const qreal srcW = std::min<qreal>(source_->sizeHint().width(), w * 0.3);
@@ -191,9 +196,9 @@ int EvidenceBlock::arrange(int width, bool apply) const {
     const int qh = quote_ ? hfw(quote_, quoteW) : 0;
     if (apply) {
       // The heading sits 1.5 px lower to meet the quote's first line.
-      heading_->setGeometry(0, top + 2, int(headW), hh - 2);
-      if (quote_) quote_->setGeometry(int(headW + 10), top, int(quoteW), qh);
-      source_->setGeometry(int(w - srcW), top, int(srcW), sh);
+      place(heading_, 0, top + 2, int(headW), hh - 2);
+      if (quote_) place(quote_, int(headW + 10), top, int(quoteW), qh);
+      place(source_, int(w - srcW), top, int(srcW), sh);
     }
     return top + std::max({hh, qh, sh}) + bottom;
   }
@@ -203,9 +208,9 @@ int EvidenceBlock::arrange(int width, bool apply) const {
     const int h = hfw(c, w);
     if (c == source_) {
       const int sw = std::min<int>(source_->sizeHint().width(), int(w));
-      if (apply) c->setGeometry(0, y, sw, h);
+      if (apply) place(c, 0, y, sw, h);
     } else if (apply) {
-      c->setGeometry(0, y, int(w), h);
+      place(c, 0, y, int(w), h);
     }
     y += h;
   }
