@@ -66,6 +66,10 @@ QList<QPolygonF> czDashPieces(const QPainterPath& path, std::span<const qreal> p
     for (qsizetype i = 1; i < contour.size(); ++i)
       at[size_t(i)] = at[size_t(i - 1)] + QLineF(contour[i - 1], contour[i]).length();
     const qreal length = at.back();
+    qreal period = 0;
+    for (qreal step : pattern) period += std::max<qreal>(step, 0);
+    // About one piece per period: a long link has thousands, so grow the list once.
+    if (period > 0) pieces.reserve(pieces.size() + qsizetype(length / period) + 1);
     qreal d = 0;
     size_t index = 0;
     qsizetype from = 0;
