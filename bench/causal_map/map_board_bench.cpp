@@ -2,8 +2,9 @@
 // from a generated answer of 4,000 links, on a board 1,196 wide (a 1280-wide window).
 // Figures: card measurement per card (the resize path), and one fade frame (the link layer
 // and the cards of a 1,196 x 800 area in the middle, fade 0.5 between two selections) at
-// device pixel ratios 1 and 2; also the whole board at ratio 1. Goal (not checked here): a
-// frame within 16 ms at both ratios. Run: build/bin/map_board_bench
+// device pixel ratios 1 and 2; also the whole board at ratio 1; and the link caches built
+// for a new view. Goal (not checked here): a frame within 16 ms at both ratios.
+// Run: build/bin/map_board_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -101,6 +102,8 @@ void FadeFrame(benchmark::State& state) {
   const QRect area = whole ? board.rect() : middleArea(board);
   QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
+  // A fade frame follows a settled view: its per-view caches are built already.
+  board.painter().plan(board.fade());
   for (auto _ : state) {
     image.fill(Qt::white);
     board.render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
@@ -120,6 +123,7 @@ void LinkLayerFrame(benchmark::State& state) {
   const QRect area = middleArea(board);
   QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
+  board.painter().plan(board.fade());
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter p(&image);
@@ -132,8 +136,21 @@ void LinkLayerFrame(benchmark::State& state) {
   benchClock().advance(500);
 }
 
+// The first frame of a new view: shapes, flattened curves, dashes and label sizes of every
+// link, then the frame's plan.
+void LinkCacheBuild(benchmark::State& state) {
+  const auto owned = boardMidFade();
+  const causalmap::CzMapBoard& board = *owned;
+  for (auto _ : state) {
+    causalmap::EdgePainter fresh(board.painter().inputs());
+    benchmark::DoNotOptimize(fresh.plan(board.fade()).size());
+  }
+  benchClock().advance(500);
+}
+
 }  // namespace
 
+BENCHMARK(LinkCacheBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(LinkLayerFrame)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasureCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(FadeFrame)

@@ -256,6 +256,53 @@ TEST_F(PainterTest, OnlyExposedEdgesArePaintedButLabelsStillPlaced) {
   EXPECT_GT(qAlpha(image.pixel(low.toPoint())), 0);
 }
 
+// A frame that exposes only part of a long link paints there what a full frame paints:
+// cutting the link to the exposed area must not move caps, joins or dashes into view.
+TEST_F(PainterTest, PartlyExposedLinkMatchesTheFullFrameInside) {
+  struct Case {
+    const char* name;
+    double ax, bx;
+    int strength;
+    QRect area;
+  };
+  const Case cases[] = {
+      {"solid across columns, middle", 14, 86, 3, {0, 1200, 760, 300}},
+      {"solid across columns, strip at the top", 14, 86, 3, {0, 30, 760, 25}},
+      {"dashed across columns, middle", 14, 86, 1, {0, 1500, 760, 333}},
+      {"medium loop, narrow window", 50, 50, 2, {470, 900, 110, 140}},
+      {"dashed loop, lower end", 50, 50, 1, {400, 2880, 300, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = viewOf({mapNode("a", CzSide::cause, "politics", c.ax, 40),
+                        mapNode("b", CzSide::effect, "economy", c.bx, 3000)},
+                       {mapEdge("a", "b", c.strength)});
+    EdgePainter p = painterFor(view);
+    const auto frame = [&](const QRect& exposed) {
+      QImage image(760, 3100, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setClipRect(exposed);
+      p.paint(painter, QRectF(exposed), 1);
+      painter.end();
+      return image.copy(c.area);
+    };
+    const QImage part = frame(c.area), full = frame(QRect(0, 0, 760, 3100));
+    int inked = 0, worst = 0;
+    for (int y = 0; y < part.height(); ++y) {
+      for (int x = 0; x < part.width(); ++x) {
+        const QRgb a = part.pixel(x, y), b = full.pixel(x, y);
+        inked += qAlpha(b) > 0 ? 1 : 0;
+        worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                          std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    EXPECT_GT(inked, 0);
+    // Rounding of the cut ends may move a coverage value by a step or two, never more.
+    EXPECT_LE(worst, 2);
+  }
+}
+
 TEST(SmallPainters, GradArrowNeedsNinePixels) {
   struct Case {
     QSize size;

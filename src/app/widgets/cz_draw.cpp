@@ -27,18 +27,24 @@ void czHead(QPainter& p, QPointF tip, QPointF dir, const QBrush& fill, qreal len
 
 namespace {
 
-// Appends the part of `poly` between distances a and b (a < b) from its start.
-QPolygonF dashPieceOf(const QPolygonF& poly, const std::vector<qreal>& at, qreal a, qreal b) {
+// Appends the part of `poly` between distances a and b (a < b) from its start. `from` is the
+// first segment that can hold a; pieces come in increasing order, so it only moves forward
+// (a scan from the start for every dash made long dashed links quadratic).
+QPolygonF dashPieceOf(const QPolygonF& poly, const std::vector<qreal>& at, qreal a, qreal b,
+                      qsizetype& from) {
   QPolygonF out;
   const auto pointAt = [&](qsizetype i, qreal d) {
     const qreal seg = at[i + 1] - at[i];
     const qreal t = seg > 0 ? (d - at[i]) / seg : 0;
     return poly[i] + (poly[i + 1] - poly[i]) * t;
   };
-  for (qsizetype i = 0; i + 1 < poly.size(); ++i) {
+  for (qsizetype i = from; i + 1 < poly.size(); ++i) {
     if (at[i + 1] < a) continue;
     if (at[i] > b) break;
-    if (out.isEmpty()) out << pointAt(i, std::max(a, at[i]));
+    if (out.isEmpty()) {
+      from = i;
+      out << pointAt(i, std::max(a, at[i]));
+    }
     if (at[i + 1] <= b) {
       out << poly[i + 1];
     } else {
@@ -60,14 +66,19 @@ QList<QPolygonF> czDashPieces(const QPainterPath& path, std::span<const qreal> p
     for (qsizetype i = 1; i < contour.size(); ++i)
       at[size_t(i)] = at[size_t(i - 1)] + QLineF(contour[i - 1], contour[i]).length();
     const qreal length = at.back();
+    qreal period = 0;
+    for (qreal step : pattern) period += std::max<qreal>(step, 0);
+    // About one piece per period: a long link has thousands, so grow the list once.
+    if (period > 0) pieces.reserve(pieces.size() + qsizetype(length / period) + 1);
     qreal d = 0;
     size_t index = 0;
+    qsizetype from = 0;
     bool on = true;
     while (d < length) {
       const qreal step = pattern[index % pattern.size()];
       if (!(step > 0)) break;  // a zero or negative length would never end
       if (on) {
-        QPolygonF piece = dashPieceOf(contour, at, d, std::min(d + step, length));
+        QPolygonF piece = dashPieceOf(contour, at, d, std::min(d + step, length), from);
         if (piece.size() >= 2) pieces << piece;
       }
       d += step;

@@ -69,6 +69,32 @@ class PlacedLabels {
   mutable std::unordered_map<qint64, std::vector<int>> cells_;
 };
 
+// Cuts the segment a-b to `r` (Liang-Barsky); false when no part of it lies inside.
+bool clipSegment(const QRectF& r, QPointF& a, QPointF& b) {
+  const qreal dx = b.x() - a.x(), dy = b.y() - a.y();
+  qreal t0 = 0, t1 = 1;
+  const qreal p[4] = {-dx, dx, -dy, dy};
+  const qreal q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const qreal t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const QPointF from = a;
+  if (t1 < 1) b = from + t1 * QPointF(dx, dy);
+  if (t0 > 0) a = from + t0 * QPointF(dx, dy);
+  return true;
+}
+
 QRectF labelRectAt(QPointF m, QSizeF size) {
   const qreal hw = (size.width() + 8) / 2, hh = (size.height() + 2) / 2;
   return QRectF(QPointF(m.x() - hw, m.y() - hh), QPointF(m.x() + hw, m.y() + hh));
@@ -306,6 +332,10 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
       p.setPen(pen);
       p.setBrush(Qt::NoBrush);
       // One path per link, so a translucent stroke never blends twice where chunks meet.
+      // Segments are cut at the area grown by more than a cap's reach: a flattened curve has
+      // segments thousands of pixels long, and the stroker and rasterizer pay for all of it.
+      const qreal reach = s.width + 2;
+      const QRectF keep = area.adjusted(-reach, -reach, reach, reach);
       QPainterPath shown;
       bool open = false;
       for (const Cached::Chunk& chunk : c.chunks) {
@@ -315,9 +345,18 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
         }
         for (const QPolygonF& line : chunk.lines) {
           // Dashes each start anew; pieces of the curve continue the one before.
-          if (s.dashed || !open) shown.moveTo(line.front());
-          open = true;
-          for (qsizetype k = 1; k < line.size(); ++k) shown.lineTo(line[k]);
+          if (s.dashed) open = false;
+          for (qsizetype k = 1; k < line.size(); ++k) {
+            QPointF a = line[k - 1], b = line[k];
+            const bool whole = keep.contains(a) && keep.contains(b);
+            if (!whole && !clipSegment(keep, a, b)) {
+              open = false;
+              continue;
+            }
+            if (!open || a != line[k - 1]) shown.moveTo(a);
+            shown.lineTo(b);
+            open = b == line[k];
+          }
         }
       }
       p.drawPath(shown);
