@@ -11,6 +11,7 @@
 #include "platform/intl/local_zone.h"
 #include "qt_print.h"
 #include "repo_fixture.h"
+#include "signed_in_harness.h"
 
 namespace commentstest {
 
@@ -20,23 +21,8 @@ using testdata::run;
 using testsupport::settleFor;
 using testsupport::spinUntil;
 
-class CommentsTest : public ::testing::Test, public testsupport::AppHarness {
+class CommentsTest : public testsupport::SignedInHarness {
  protected:
-  void SetUp() override {
-    intl::setLocalZone(QTimeZone("Asia/Seoul"));
-    startHarness();
-    authServer = std::make_unique<fakebackend::FakeAuth>(*fake);
-  }
-  void TearDown() override {
-    stopHarness();
-    intl::setLocalZone(std::nullopt);
-  }
-
-  void signIn(const QString& email = QStringLiteral("ann@example.org")) {
-    if (!authServer->hasUser(email)) authServer->addUser(email, "password-1");
-    run(container->notifier(data::authProvider).signInWithEmail(email, "password-1"));
-  }
-
   std::shared_ptr<data::TalkRepo> talk() { return container->read(data::talkRepoProvider); }
   std::shared_ptr<data::CommentsRepo> comments() {
     return container->read(data::commentsRepoProvider);
@@ -62,7 +48,6 @@ class CommentsTest : public ::testing::Test, public testsupport::AppHarness {
     fake->onRpc(name, [answer](const Json&, const Request&) { return answer; });
   }
 
-  std::unique_ptr<fakebackend::FakeAuth> authServer;
 };
 
 inline Json comment(const char* id, Json extra = Json::object()) {

@@ -10,6 +10,7 @@
 #include "platform/intl/local_zone.h"
 #include "qt_print.h"
 #include "repo_fixture.h"
+#include "signed_in_harness.h"
 
 namespace tracktest {
 
@@ -21,24 +22,9 @@ inline QString uid(int n) { return testdata::uid(n); }
 // 2026-03-04T03:00:00Z, the harness clock's default.
 inline constexpr qint64 kNow = 1'772'593'200'000'000;
 
-class TrackingTest : public ::testing::Test, public testsupport::AppHarness {
+class TrackingTest : public testsupport::SignedInHarness {
  protected:
-  void SetUp() override {
-    intl::setLocalZone(QTimeZone("Asia/Seoul"));
-    startHarness();
-    authServer = std::make_unique<fakebackend::FakeAuth>(*fake);
-  }
-  void TearDown() override {
-    stopHarness();
-    intl::setLocalZone(std::nullopt);
-  }
-
   std::shared_ptr<data::TrackRepo> repo() { return container->read(data::trackRepoProvider); }
-
-  void signIn(const QString& email = QStringLiteral("ann@example.org")) {
-    if (!authServer->hasUser(email)) authServer->addUser(email, "password-1");
-    run(container->notifier(data::authProvider).signInWithEmail(email, "password-1"));
-  }
 
   // The guest record as stored, and set from a JSON text.
   QString storedRecord() const {
@@ -70,7 +56,6 @@ class TrackingTest : public ::testing::Test, public testsupport::AppHarness {
     return out;
   }
 
-  std::unique_ptr<fakebackend::FakeAuth> authServer;
 };
 
 inline Json row(const QString& id, Json extra = Json::object()) {
