@@ -197,4 +197,16 @@ const state::Family<QString, state::FutureProvider<std::optional<TalkPostFull>>>
                            })
                            .autoDispose();
 
+QString talkFailureText(std::exception_ptr failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const backend::BackendError& e) {
+    return e.code() + u' ' + e.message() + u' ' + e.details();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return {};
+}
+
 }  // namespace data

@@ -4,6 +4,7 @@
 // user from the session's token.
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,5 +94,9 @@ extern const state::Provider<std::shared_ptr<TalkRepo>> talkRepoProvider;
 extern const state::FutureProvider<TalkMe> talkMeProvider;
 extern const state::Family<QString, state::FutureProvider<std::optional<TalkPostFull>>>
     talkPostProvider;
+
+// The words of a failed community call (code, message and details of a backend error, or the
+// text of any other), for the screens to match its kind against.
+QString talkFailureText(std::exception_ptr failure);
 
 }  // namespace data

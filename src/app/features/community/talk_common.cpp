@@ -6,6 +6,7 @@
 
 #include "app/core/navigation.h"
 #include "app/data/auth/auth.h"
+#include "app/data/community/community.h"
 #include "app/widgets/button.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/popup_menu.h"
@@ -13,7 +14,6 @@
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_area.h"
-#include "platform/backend/errors.h"
 #include "platform/intl/date_format.h"
 #include "platform/intl/local_zone.h"
 #include "platform/json/json.h"
@@ -169,16 +169,7 @@ QString talkRpcError(const l10n::L& l, const QString& failure) {
 }
 
 QString talkRpcError(const l10n::L& l, std::exception_ptr failure) {
-  QString text;
-  try {
-    if (failure) std::rethrow_exception(failure);
-  } catch (const backend::BackendError& e) {
-    text = e.code() + u' ' + e.message() + u' ' + e.details();
-  } catch (const std::exception& e) {
-    text = QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return talkRpcError(l, text);
+  return talkRpcError(l, data::talkFailureText(failure));
 }
 
 QString talkReasonLabel(const l10n::L& l, const QString& code) {
