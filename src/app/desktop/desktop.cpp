@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "app/data/popup_device.h"
+#include "app/data/shared_future.h"
 #include "app/desktop/desktop_state.h"
 #include "app/desktop/error_text.h"
-#include "app/data/shared_future.h"
 #include "app/desktop/mini_geometry.h"
-#include "app/desktop/window_memory.h"
 #include "app/desktop/popup_store.h"
+#include "app/desktop/window_memory.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/widgets/routes.h"
 #include "platform/router/router.h"
@@ -110,7 +110,8 @@ QCoro::Task<void> runAfter(data::SharedFuture<bool> before, Step step,
 
 // Mode changes one after the other; the caller's task ends with its step and never fails.
 QCoro::Task<void> serial(Step step) {
-  auto inTurn = detail::inTurn(&Desktop::State::queue, std::move(step), QStringLiteral("desktop: "));
+  auto inTurn =
+      detail::inTurn(&Desktop::State::queue, std::move(step), QStringLiteral("desktop: "));
   co_await std::move(inTurn);
 }
 
@@ -204,7 +205,8 @@ QCoro::Task<void> leaveMini() {
 }
 
 QCoro::Task<void> setMiniStep(bool on, bool showMain) {
-  auto written = updateDevice([on](const data::PopupDevice& d) { return d.copyWith({.open = on}); });
+  auto written =
+      updateDevice([on](const data::PopupDevice& d) { return d.copyWith({.open = on}); });
   co_await std::move(written);
   publish(shell::miniOnProvider, on);
   if (on) {
@@ -271,6 +273,10 @@ QCoro::Task<void> storeBounds(bool snapWanted) {
 
 namespace detail {
 Desktop::State* currentState() { return current().get(); }
+Desktop::State* stateOf(quint64 generation) {
+  Desktop::State* s = current().get();
+  return s && s->generation == generation ? s : nullptr;
+}
 void logError(const QString& prefix) {
   services::debugLog(prefix + errorText(std::current_exception()));
 }
@@ -347,8 +353,8 @@ QCoro::Task<void> Desktop::beforeRun() {
   services::WindowOptions options;
   options.size = QSize(kWidth, kHeight);
   options.center = true;
-  options.minimumSize = s.startMini ? QSize(int(kMiniMinWidth), int(kMiniMinHeight))
-                                    : QSize(kMinWidth, kMinHeight);
+  options.minimumSize =
+      s.startMini ? QSize(int(kMiniMinWidth), int(kMiniMinHeight)) : QSize(kMinWidth, kMinHeight);
   options.title = QStringLiteral("Quillet");
   auto applied = win().waitUntilReadyToShow(options, [] {
     if (!current()) return;

@@ -36,7 +36,6 @@ const QString kDigestDayKey = QStringLiteral("desk_digest_day");
 constexpr qint64 kReleaseEveryMs = 6LL * 3600 * 1000;
 const QString kSeparator = QStringLiteral(" · ");
 
-
 prefs::Store& store() {
   Desktop::State* s = detail::currentState();
   if (!s || !s->services.store) throw std::runtime_error("no preference store");
@@ -98,7 +97,10 @@ QCoro::Task<void> trackedEventsStep() {
     const QString trackingProc = QStringLiteral("my_tracking");
     const Json params{{"p_lang", lang.toStdString()}};
     auto asked = api.rpc(trackingProc, params);
+    const quint64 generation = s->generation;
     const Json answer = co_await std::move(asked);
+    s = detail::stateOf(generation);
+    if (!s || !s->container) co_return;
     const std::vector<data::TrackRow> rows = data::trackRowsOf(answer);
 
     data::NotifyPrefs prefs;
@@ -109,12 +111,11 @@ QCoro::Task<void> trackedEventsStep() {
     } catch (...) {
       detail::logError(QStringLiteral("notify prefs: "));
     }
-    if (!detail::currentState()) co_return;
+    if (!detail::stateOf(generation)) co_return;
     const QDateTime now = data::localNow();
     const bool daily = prefs.mode == u"daily";
-    const bool held =
-        daily ? !digestDue(prefs.digestTime, store().getString(kDigestDayKey), now)
-              : prefs.quietNow(now);
+    const bool held = daily ? !digestDue(prefs.digestTime, store().getString(kDigestDayKey), now)
+                            : prefs.quietNow(now);
     QList<TrackEntry> entries;
     for (const data::TrackRow& r : rows) {
       entries.push_back({r.archived, r.eventId, r.newCount, r.notify});
@@ -166,14 +167,16 @@ QCoro::Task<void> releaseStep(bool force) {
   if (!force && nowMs - store().getInt(kReleaseCheckedKey).value_or(0) < kReleaseEveryMs) {
     co_return;
   }
+  const quint64 generation = s->generation;
   auto checked = store().setInt(kReleaseCheckedKey, nowMs);
   co_await std::move(checked);
+  if (!(s = detail::stateOf(generation))) co_return;
   try {
     if (!s->container) throw std::runtime_error("no backend client");
     backend::Client* db = s->container->read(data::dbProvider);
     auto asked = data::AppUpdate::flags(*db);
     const QMap<QString, QString> flags = co_await std::move(asked);
-    if (!(s = detail::currentState())) co_return;
+    if (!(s = detail::stateOf(generation))) co_return;
     const QString latest = flags.value(data::AppUpdate::kLatestKey);
     if (latest.isEmpty()) co_return;
     if (!s->services.packageInfo) throw std::runtime_error("no package information");
@@ -184,8 +187,7 @@ QCoro::Task<void> releaseStep(bool force) {
     const l10n::L& l = l10n::L::of();
     const QUrl address = downloadAddress(flags);
     auto shown = showNotice(l.deskReleaseTitle(),
-                            l.deskReleaseBody() + QStringLiteral(" (") + latest + u')',
-                            [address] {
+                            l.deskReleaseBody() + QStringLiteral(" (") + latest + u')', [address] {
                               Desktop::State* now = detail::currentState();
                               if (now && now->services.urlLauncher) {
                                 now->services.urlLauncher->openUrl(
@@ -214,8 +216,7 @@ bool Desktop::notifyOn() {
 
 bool Desktop::releaseNotifyOn() {
   Desktop::State* s = detail::currentState();
-  return !s || !s->services.store ||
-         s->services.store->getBool(kReleaseNotifyKey).value_or(true);
+  return !s || !s->services.store || s->services.store->getBool(kReleaseNotifyKey).value_or(true);
 }
 
 QCoro::Task<void> Desktop::checkUpdates() {
@@ -231,8 +232,8 @@ QCoro::Task<void> Desktop::checkRelease(bool force) {
 
 QCoro::Task<void> Desktop::notifyBigEvent(QString eventId, QString title) {
   try {
-    auto shown = showNotice(l10n::L::of().miniNewBig(), title,
-                            [eventId] { Desktop::openEvent(eventId); });
+    auto shown =
+        showNotice(l10n::L::of().miniNewBig(), title, [eventId] { Desktop::openEvent(eventId); });
     co_await std::move(shown);
   } catch (...) {
     detail::logError(QStringLiteral("mini notify: "));

@@ -22,6 +22,8 @@ class NoticeClicks final : public services::NotificationListener {
 };
 
 struct Desktop::State {
+  // Tells one install from the next, even at the same address.
+  const quint64 generation = nextGeneration();
   Services services;
   VisibleFlag windowVisible;
   data::SharedFuture<bool> queue;   // the tail of the chain of mode changes
@@ -47,10 +49,19 @@ struct Desktop::State {
     if (services.notifications) services.notifications->removeListener(&noticeClicks);
   }
   static Screens screens();
+
+ private:
+  static quint64 nextGeneration() {
+    static quint64 n = 0;
+    return ++n;
+  }
 };
 
 namespace detail {
 Desktop::State* currentState();  // none before install or after uninstall
+// The installed state when it is still the one of `generation`: a step that awaited can
+// outlive the install it started under (the app quitting, a test ending).
+Desktop::State* stateOf(quint64 generation);
 // Writes the caught error to the debug log after `prefix`.
 void logError(const QString& prefix);
 // Runs `step` after every step queued before it on the same chain (`tail`); an error is
