@@ -17,4 +17,20 @@ bool openExternal(const QUrl& url) {
   return launcher && launcher->openUrl(url, services::LaunchMode::ExternalApplication);
 }
 
+namespace {
+
+// Letters, digits and - _ . ! ~ * ' ( ) stay; all else is UTF-8 in %XX form.
+QByteArray component(const QString& text) { return QUrl::toPercentEncoding(text, "!*'()"); }
+
+}  // namespace
+
+QUrl mailtoWith(const QString& address, const QString& subject,
+                const std::optional<QString>& body) {
+  // The address is a build setting; "@" and "+" stay as they are.
+  QByteArray encoded =
+      "mailto:" + QUrl::toPercentEncoding(address, "@+") + "?subject=" + component(subject);
+  if (body) encoded += "&body=" + component(*body);
+  return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
 }  // namespace widgets

@@ -74,7 +74,8 @@ TalkPostFull TalkPostFull::fromJson(const Json& row) {
   p.isMine = isTrue(row, "is_mine");
   p.blocked = isTrue(row, "blocked");
   // Unlike the other lists, every entry here must be an object.
-  for (const Json& c : json::objectList(row, "comments")) p.comments.push_back(TalkComment::fromJson(c));
+  for (const Json& c : json::objectList(row, "comments"))
+    p.comments.push_back(TalkComment::fromJson(c));
   return p;
 }
 
@@ -165,8 +166,7 @@ Json TalkRepo::reportParams(const QString& type, const QString& id, const QStrin
   return params;
 }
 
-QCoro::Task<bool> TalkRepo::report(QString type, QString id, QString reason,
-                                   QString detail) const {
+QCoro::Task<bool> TalkRepo::report(QString type, QString id, QString reason, QString detail) const {
   const QString proc = QStringLiteral("community_report");
   const Json params = reportParams(type, id, reason, detail);
   const Json answer = co_await rpc(proc, params);
@@ -177,8 +177,9 @@ QCoro::Task<bool> TalkRepo::report(QString type, QString id, QString reason,
 
 // ---- providers
 
-const state::Provider<std::shared_ptr<TalkRepo>> talkRepoProvider(
-    [](state::Ref& ref) { return std::make_shared<TalkRepo>(ref.read(dbProvider)); });
+const state::Provider<std::shared_ptr<TalkRepo>> talkRepoProvider([](state::Ref& ref) {
+  return std::make_shared<TalkRepo>(ref.read(dbProvider));
+});
 
 const state::FutureProvider<TalkMe> talkMeProvider =
     state::FutureProvider<TalkMe>([](state::Ref& ref) -> QCoro::Task<TalkMe> {
@@ -187,15 +188,14 @@ const state::FutureProvider<TalkMe> talkMeProvider =
       co_return co_await repo->me();
     }).autoDispose();
 
-const state::Family<QString, state::FutureProvider<std::optional<TalkPostFull>>>
-    talkPostProvider = state::futureFamily<QString, std::optional<TalkPostFull>>(
-                           [](state::Ref& ref, const QString& id)
-                               -> QCoro::Task<std::optional<TalkPostFull>> {
-                             ref.watch(authProvider, statusUserPresent);
-                             const std::shared_ptr<TalkRepo> repo = ref.read(talkRepoProvider);
-                             co_return co_await repo->get(id);
-                           })
-                           .autoDispose();
+const state::Family<QString, state::FutureProvider<std::optional<TalkPostFull>>> talkPostProvider =
+    state::futureFamily<QString, std::optional<TalkPostFull>>(
+        [](state::Ref& ref, const QString& id) -> QCoro::Task<std::optional<TalkPostFull>> {
+          ref.watch(authProvider, statusUserPresent);
+          const std::shared_ptr<TalkRepo> repo = ref.read(talkRepoProvider);
+          co_return co_await repo->get(id);
+        })
+        .autoDispose();
 
 QString talkFailureText(std::exception_ptr failure) {
   try {

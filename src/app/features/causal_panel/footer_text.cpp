@@ -1,12 +1,12 @@
 #include "app/features/causal_panel/footer_text.h"
 
 #include <QKeyEvent>
-#include <cmath>
 #include <QPainter>
 #include <QTextLine>
+#include <cmath>
 
-#include "app/features/event/report_link.h"
 #include "app/widgets/keep_all.h"
+#include "app/widgets/url_open.h"
 #include "platform/ui/accessibility.h"
 
 namespace causalpanel {
@@ -23,12 +23,14 @@ QStringList footerPieces(const QString& text, const QString& address) {
 }
 
 QUrl reportLinkMail(const QString& address) {
-  return eventpage::mailtoWith(address, QStringLiteral("[연결 분석]"));
+  return widgets::mailtoWith(address, QStringLiteral("[연결 분석]"));
 }
 
 FooterText::FooterText(QStringList pieces, QString address, std::function<void()> onMail,
                        QWidget* parent)
-    : Themed(parent), pieces_(std::move(pieces)), address_(std::move(address)),
+    : Themed(parent),
+      pieces_(std::move(pieces)),
+      address_(std::move(address)),
       onMail_(std::move(onMail)) {
   setObjectName(QStringLiteral("cz-footer"));
   if (pieces_.isEmpty()) pieces_ << QString();

@@ -54,14 +54,14 @@ QWidget* dialogBody(const std::optional<QString>& title, QWidget* middle, const 
     col->addWidget(t);
   }
   col->addWidget(middle);
-  auto* cancel = new widgets::Button(l.cancel(), widgets::ButtonKind::text,
-                                     [box] { ui::dismissModal(box); });
+  auto* cancel =
+      new widgets::Button(l.cancel(), widgets::ButtonKind::text, [box] { ui::dismissModal(box); });
   cancel->setObjectName(QStringLiteral("talk-dialog-cancel"));
   widgets::ButtonStyle dangerStyle;
   dangerStyle.textLabel.color = QColor::fromRgba(core::kErrorColor);
   auto* ok = danger ? new widgets::Button(
-                          confirm, widgets::ButtonKind::text,
-                          [box] { ui::closeModal(box, true); }, {}, 1, nullptr, dangerStyle)
+                          confirm, widgets::ButtonKind::text, [box] { ui::closeModal(box, true); },
+                          {}, 1, nullptr, dangerStyle)
                     : new widgets::Button(confirm, widgets::ButtonKind::filled,
                                           [box] { ui::closeModal(box, true); });
   ok->setObjectName(QStringLiteral("talk-dialog-confirm"));

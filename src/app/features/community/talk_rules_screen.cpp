@@ -38,9 +38,7 @@ ui::TextStyle bodyStyle(const core::Ql& q) {
 
 QUrl rulesContactMail(const QString& address, const QString& reportLabel) {
   const QString subject = QLatin1Char('[') + reportLabel + QLatin1Char(']');
-  const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address, "@+") +
-                             "?subject=" + QUrl::toPercentEncoding(subject);
-  return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+  return widgets::mailtoWith(address, subject);
 }
 
 QUrl communityTermsUrl(const QString& termsPage) {
@@ -105,7 +103,8 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
   col->addStretch();
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("talk-rules-scroll"));
-  auto* frame = new widgets::QlScaffold(scroll, new widgets::AppBar(l.talkRules(), widgets::backAction()));
+  auto* frame =
+      new widgets::QlScaffold(scroll, new widgets::AppBar(l.talkRules(), widgets::backAction()));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);

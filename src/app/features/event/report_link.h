@@ -2,7 +2,6 @@
 // The closing note's "Report an error" mail.
 #include <QString>
 #include <QUrl>
-#include <optional>
 
 namespace eventpage {
 
@@ -10,9 +9,6 @@ namespace eventpage {
 // two line feeds, both URI-component encoded so no text can add a mail header.
 QUrl reportMailto(const QString& address, const QString& label, const QString& title,
                   const QString& eventId);
-// "mailto:" + address with the subject (and the body when given) URI-component encoded.
-QUrl mailtoWith(const QString& address, const QString& subject,
-                const std::optional<QString>& body = std::nullopt);
 // Hands the mail to the URL launcher in its default mode; its outcome is ignored.
 void openReport(const QUrl& mailto);
 
