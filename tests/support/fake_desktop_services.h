@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/services/errors.h"
@@ -96,6 +97,7 @@ class FakeWindowControl final : public services::WindowControl {
 
   QStringList steps;
   QSet<QString> failing;  // operations that throw, by the first word(s) of their line
+  std::function<void(const QString&)> onStep;  // sees each step as it is taken
   bool preventClose = false, visible = false, focused = false;
   QRect rect{100, 100, 480, 860};
   std::vector<services::WindowListener*> listeners;
@@ -106,6 +108,7 @@ class FakeWindowControl final : public services::WindowControl {
       if (line.startsWith(f)) throw services::ServiceError("window", line);
     }
     steps << line;
+    if (onStep) onStep(line);
   }
 };
 

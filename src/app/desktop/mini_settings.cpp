@@ -1,10 +1,705 @@
 #include "app/desktop/mini_settings.h"
 
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "app/core/settings.h"
+#include "app/core/theme.h"
+#include "app/desktop/desktop.h"
+#include "app/desktop/popup_store.h"
+#include "app/l10n/l.h"
+#include "app/widgets/page_scroll.h"
+#include "app/widgets/seg_choice.h"
+#include "app/widgets/settings_row.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/text_link.h"
+#include "platform/ui/accessibility.h"
+
 namespace desktop {
+namespace {
+
+const QString kPresets[] = {QStringLiteral("quiet"), QStringLiteral("normal"),
+                            QStringLiteral("active")};
+constexpr double kFontScales[] = {0.85, 1.0, 1.2, 1.4};
+constexpr int kRefreshSecs[] = {30, 60, 120, 300, 600};
+const QString kHighlights[] = {QStringLiteral("none"), QStringLiteral("soft"),
+                               QStringLiteral("normal")};
+constexpr int kFadeMs[] = {0, 300, 600, 1200, 2500};
+constexpr int kSegHeight = 30;
+constexpr qreal kSegFont = 12.5;
+constexpr int kMaxLines = 12;
+
+ui::TextStyle textStyle(qreal size, int weight, qreal lineHeight, const QColor& color) {
+  ui::TextStyle s;
+  s.family = QString::fromLatin1(core::kFontFamily);
+  s.pixelSize = size;
+  s.weight = weight;
+  s.lineHeight = lineHeight;
+  s.color = color;
+  return s;
+}
+
+using ColorOf = QColor (*)(const core::Ql&);
+QColor inkOf(const core::Ql& q) { return q.ink; }
+QColor mutedOf(const core::Ql& q) { return q.muted; }
+
+// One run of text in the panel's fixed type (the mini window ignores the system text size).
+widgets::StyledText* panelText(const QString& text, qreal size, int weight, qreal lineHeight,
+                               ColorOf color, widgets::TextOptions options = {.maxLines = 1}) {
+  auto* t = new widgets::StyledText;
+  t->setOptions(options);
+  t->setBuild([=](const core::Ql& q) {
+    return QList<widgets::Span>{{text, textStyle(size, weight, lineHeight, color(q))}};
+  });
+  return t;
+}
+
+void setText(widgets::StyledText* t, const QString& text, qreal size, int weight,
+             qreal lineHeight, ColorOf color, bool tabular = false) {
+  t->setBuild([=](const core::Ql& q) {
+    ui::TextStyle s = textStyle(size, weight, lineHeight, color(q));
+    s.tabular = tabular;
+    return QList<widgets::Span>{{text, s}};
+  });
+}
+
+// _Group: a header, its controls, and a rule below.
+class Group : public widgets::Themed<QWidget> {
+ public:
+  explicit Group(const QString& title) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 9, 0, 10 + 1);
+    col->setSpacing(0);
+    auto* head = panelText(title, 11.5, 700, 1.3, mutedOf);
+    head->setObjectName(QStringLiteral("group-title"));
+    head->setRole(ui::TapTarget::Role::heading);
+    col->addWidget(head);
+    col->addSpacing(6);
+    body_ = col;
+  }
+  void add(QWidget* child) { body_->addWidget(child); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRectF(0, height() - 1, width(), 1), ql().line);
+  }
+
+ private:
+  QVBoxLayout* body_;
+};
+
+// _Line: the label taking the room left, 6 px, the control. Tappable only when given a tap.
+class Line : public widgets::Themed<ui::TapTarget> {
+ public:
+  Line(const QString& label, QWidget* control) : Themed(nullptr, Role::button) {
+    setOverlayRadius(8);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 3, 0, 3);
+    row->setSpacing(6);
+    label_ = panelText(label, 13, 600, 1.3, inkOf);
+    label_->setObjectName(QStringLiteral("label"));
+    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(label_, 1, Qt::AlignVCenter);
+    if (control) row->addWidget(control, 0, Qt::AlignVCenter);
+    control_ = control;
+    setAccessibleName(label);
+  }
+  void setLabel(const QString& label) {
+    setText(label_, label, 13, 600, 1.3, inkOf);
+    setAccessibleName(label);
+  }
+  widgets::StyledText* label() const { return label_; }
+  QWidget* control() const { return control_; }
+
+ private:
+  widgets::StyledText* label_;
+  QWidget* control_ = nullptr;
+};
+
+// The 20 x 20 box of a _Check: outlined, filled with a tick while on.
+class CheckMark : public widgets::Themed<QWidget> {
+ public:
+  CheckMark() { setFixedSize(20, 20); }
+  void setOn(bool on) {
+    on_ = on;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const core::Ql q = ql();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(q.ink, 1));
+    p.setBrush(on_ ? QBrush(q.ink) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    if (on_) widgets::paintCheckMark(p, QRectF(rect()).center(), 14, q.bg);
+  }
+
+ private:
+  bool on_ = false;
+};
+
+// _Check: a line whose whole width toggles; it reports its state to accessibility.
+class Check : public Line {
+ public:
+  explicit Check(const QString& label)
+      : Line(label, new CheckMark), mark_(static_cast<CheckMark*>(control())) {
+    mark_->setObjectName(QStringLiteral("mark"));
+    ui::setAccessibleRole(this, QAccessible::CheckBox);
+    ui::setAccessibleChecked(this, false);
+  }
+  // `change` receives the opposite of `value`.
+  void set(bool value, std::function<void(bool)> change) {
+    value_ = value;
+    mark_->setOn(value);
+    ui::setAccessibleChecked(this, value);
+    setOnTap([value, change = std::move(change)] { change(!value); });
+  }
+  bool value() const { return value_; }
+
+ private:
+  CheckMark* mark_;
+  bool value_ = false;
+};
+
+enum class Glyph { minus, plus, up, down };
+
+// _Box: a 26 x 26 square with a 13 px glyph; without an action it is faded and inert.
+class Box : public widgets::Themed<ui::TapTarget> {
+ public:
+  explicit Box(Glyph glyph) : Themed(nullptr, Role::button), glyph_(glyph) {
+    setFixedSize(26, 26);
+    setOverlayRadius(8);
+  }
+  void setAction(std::function<void()> action) {
+    setOnTap(std::move(action));
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const core::Ql q = ql();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isTappable()) p.setOpacity(0.3);
+    p.setPen(QPen(q.line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    // The glyph on a 24-unit grid in a 13 px square; arrows point the same way in every
+    // reading direction.
+    const qreal side = 13;
+    p.translate((width() - side) / 2, (height() - side) / 2);
+    p.scale(side / 24, side / 24);
+    p.setPen(QPen(q.ink, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    switch (glyph_) {
+      case Glyph::minus:
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        break;
+      case Glyph::plus:
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        path.moveTo(12, 5);
+        path.lineTo(12, 19);
+        break;
+      case Glyph::up:
+        path.moveTo(12, 20);
+        path.lineTo(12, 4);
+        path.moveTo(6, 10);
+        path.lineTo(12, 4);
+        path.lineTo(18, 10);
+        break;
+      case Glyph::down:
+        path.moveTo(12, 4);
+        path.lineTo(12, 20);
+        path.moveTo(6, 14);
+        path.lineTo(12, 20);
+        path.lineTo(18, 14);
+        break;
+    }
+    p.drawPath(path);
+    p.resetTransform();
+    p.setOpacity(1);
+    paintOverlay(p);
+  }
+
+ private:
+  Glyph glyph_;
+};
+
+// _Stepper: minus, the value (42 px, 48 when wide, shrunk to fit), plus.
+class Stepper : public QWidget {
+ public:
+  explicit Stepper(bool wide) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    minus_ = new Box(Glyph::minus);
+    minus_->setObjectName(QStringLiteral("minus"));
+    value_ = new widgets::StyledText;
+    value_->setObjectName(QStringLiteral("value"));
+    value_->setOptions({.maxLines = 1,
+                        .overflow = widgets::Overflow::scaleDown,
+                        .align = Qt::AlignHCenter});
+    value_->setFixedWidth(wide ? 48 : 42);
+    plus_ = new Box(Glyph::plus);
+    plus_->setObjectName(QStringLiteral("plus"));
+    row->addWidget(minus_);
+    row->addWidget(value_, 0, Qt::AlignVCenter);
+    row->addWidget(plus_);
+  }
+  // `name` labels the two boxes for accessibility (no catalog text names a step).
+  void set(const QString& name, const QString& value, std::function<void()> minus,
+           std::function<void()> plus) {
+    setText(value_, value, 12, 400, 1.2, inkOf, true);
+    minus_->setAccessibleName(name + QStringLiteral(" −"));
+    plus_->setAccessibleName(name + QStringLiteral(" +"));
+    minus_->setAction(std::move(minus));
+    plus_->setAction(std::move(plus));
+  }
+
+ private:
+  Box* minus_;
+  widgets::StyledText* value_;
+  Box* plus_;
+};
+
+// _Key: a shortcut's label.
+widgets::StyledText* keyText(const QString& text) {
+  auto* t = panelText(text, 12, 700, 1.3, mutedOf);
+  t->setObjectName(QStringLiteral("key"));
+  return t;
+}
+
+// _Note: a muted remark under a group's controls, wrapping freely.
+widgets::StyledText* note(const QString& text) {
+  auto* t = panelText(text, 11.5, 400, 1.4, mutedOf, {});
+  t->setObjectName(QStringLiteral("note"));
+  t->setPadding(QMarginsF(0, 6, 0, 0));
+  return t;
+}
+
+// The footer's close button: ink with the page colour on it.
+class InkButton : public widgets::StyledText {
+ public:
+  InkButton(const QString& label, std::function<void()> onTap) {
+    setOptions({.maxLines = 1});
+    setPadding(QMarginsF(14, 0, 14, 0));
+    setFixedHeight(30);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setOverlayRadius(8);
+    ui::setAccessibleRole(this, QAccessible::Button);
+    setOnTap(std::move(onTap));
+    setBuild([label](const core::Ql& q) {
+      return QList<widgets::Span>{{label, textStyle(13, 800, 1.2, q.bg)}};
+    });
+  }
+
+ protected:
+  void paintBackground(QPainter& p) override {
+    p.setPen(Qt::NoPen);
+    p.setBrush(ql().ink);
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+  }
+};
+
+// Opacity on the 0.05 grid, kept within [lowest / 20, 1.0].
+double opacityStep(double value, int sign, int lowest) {
+  const double steps = std::round((value + sign * 0.05) * 20);
+  return std::clamp(steps, double(lowest), 20.0) / 20;
+}
+
+QString percent(double value) { return QString::number(std::lround(value * 100)) + u'%'; }
+
+QString sectionTitle(const l10n::L& l, const QString& key) {
+  if (key == QLatin1String("tracking")) return l.miniTracking();
+  if (key == QLatin1String("rank")) return l.rankingTitle();
+  return l.miniFresh();
+}
+
+QCoro::Task<void> resetAll(PopupNotifier* popup) {
+  // The bounds move only once the device record has lost its place, or the move would be
+  // written back over the reset.
+  auto cleared = popup->reset();
+  co_await std::move(cleared);
+  auto moved = Desktop::resetMiniBounds();
+  co_await std::move(moved);
+}
+
+}  // namespace
+
+QString miniFadeText(const l10n::L& l, int ms) {
+  if (ms % 1000 == 0) return l.miniSecN(ms / 1000);
+  QString text = l.miniSecN(7);
+  const qsizetype at = text.indexOf(u'7');
+  if (at < 0) return text;
+  return text.replace(at, 1, QString::number(ms / 1000.0, 'f', 1));
+}
+
+QString shiftQuietTime(const QString& time, int minutes) {
+  const int hours = time.left(2).toInt();
+  const int mins = time.mid(3, 2).toInt();
+  const int day = 24 * 60;
+  const int total = (((hours * 60 + mins + minutes) % day) + day) % day;
+  return QStringLiteral("%1:%2")
+      .arg(total / 60, 2, 10, QLatin1Char('0'))
+      .arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+struct MiniSettings::Parts {
+  struct Section {
+    Line* line;
+    Stepper* lines;
+    Box* up;
+    Box* down;
+  };
+  widgets::SegChoice<QString>* preset;
+  widgets::SegChoice<double>* font;
+  std::vector<Section> sections;
+  widgets::SegChoice<int>* refresh;
+  widgets::SegChoice<QString>* highlight;
+  Stepper* opacity;
+  Stepper* idleOpacity;
+  Stepper* fade;
+  Check* pin;
+  Check* hideFull;
+  Check* snap;
+  Check* sound;
+  Check* osNotify;
+  Check* quiet;
+  Line* quietStart;
+  Stepper* quietStartValue;
+  Line* quietEnd;
+  Stepper* quietEndValue;
+  widgets::StyledText* miniKey;
+  widgets::StyledText* pinKey;
+};
 
 MiniSettings::MiniSettings(std::function<void()> close, QWidget* parent)
-    : QWidget(parent), close_(std::move(close)) {
+    : ConsumerWidget(parent), close_(std::move(close)) {
   setObjectName(QStringLiteral("mini-settings"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(10, 8, 10, 8);
+  scroll_ = widgets::pageScroll(new QWidget, QStringLiteral("mini-settings-scroll"));
+  outer->addWidget(scroll_);
+  QObject::connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
+                   [this] { QWidget::update(); });
+  rebuildNow();
+}
+
+MiniSettings::~MiniSettings() = default;
+
+PopupNotifier& MiniSettings::popup() { return container().notifier(popupProvider); }
+
+void MiniSettings::rebuild() {
+  // A new language replaces the texts; any other change only refills the controls.
+  watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
+  const PopupPrefs prefs = watch(popupProvider);
+  const l10n::L* l = &l10n::L::of(this);
+  if (!parts_ || l != builtFor_ || parts_->sections.size() != size_t(prefs.sections().size()))
+    build(prefs);
+  fill(prefs);
+}
+
+void MiniSettings::paintEvent(QPaintEvent*) {
+  const core::Ql q = core::Ql::of(this);
+  QPainter p(this);
+  p.fillRect(rect(), q.bg);
+  p.fillRect(QRectF(rect()).adjusted(10, 8, -10, -8), q.surface);
+}
+
+void MiniSettings::build(const PopupPrefs& prefs) {
+  const l10n::L& l = l10n::L::of(this);
+  builtFor_ = &l;
+  auto parts = std::make_unique<Parts>();
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("mini-settings-content"));
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(10, 2, 10, 10);
+  col->setSpacing(0);
+
+  // 1. Presets.
+  auto* presets = new Group(l.miniPreset());
+  presets->setObjectName(QStringLiteral("mini-group-preset"));
+  parts->preset = new widgets::SegChoice<QString>(
+      {{kPresets[0], l.miniQuiet()}, {kPresets[1], l.miniNormal()}, {kPresets[2], l.miniActive()}},
+      std::nullopt, [this](const QString& name) { popup().applyPreset(name); }, kSegHeight,
+      kSegFont);
+  parts->preset->setObjectName(QStringLiteral("mini-preset"));
+  presets->add(parts->preset);
+  col->addWidget(presets);
+
+  // 2. Text size.
+  auto* font = new Group(l.miniFont());
+  parts->font = new widgets::SegChoice<double>(
+      {{kFontScales[0], l.miniFontS()},
+       {kFontScales[1], l.miniNormal()},
+       {kFontScales[2], l.miniFontL()},
+       {kFontScales[3], l.miniFontXL()}},
+      std::nullopt, [this](double scale) { popup().change({{"font_scale", scale}}); }, kSegHeight,
+      kSegFont);
+  parts->font->setObjectName(QStringLiteral("mini-font"));
+  font->add(parts->font);
+  col->addWidget(font);
+
+  // 3. Sections, their order and lines.
+  auto* sections = new Group(l.miniSections());
+  for (qsizetype i = 0; i < prefs.sections().size(); ++i) {
+    auto* control = new QWidget;
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    Parts::Section s;
+    s.lines = new Stepper(false);
+    s.up = new Box(Glyph::up);
+    s.up->setObjectName(QStringLiteral("up"));
+    s.down = new Box(Glyph::down);
+    s.down->setObjectName(QStringLiteral("down"));
+    row->addWidget(s.lines);
+    row->addSpacing(6);
+    row->addWidget(s.up);
+    row->addSpacing(3);
+    row->addWidget(s.down);
+    s.line = new Line(QString(), control);
+    s.line->setObjectName(QStringLiteral("mini-section-%1").arg(i));
+    sections->add(s.line);
+    parts->sections.push_back(s);
+  }
+  sections->add(note(l.miniAutoShrink()));
+  col->addWidget(sections);
+
+  // 4. Refresh period.
+  auto* refresh = new Group(l.miniRefresh());
+  widgets::SegChoice<int>::Options periods;
+  for (int sec : kRefreshSecs)
+    periods.emplace_back(sec, sec < 60 ? l.miniSecN(sec) : l.miniMinN(sec / 60));
+  parts->refresh = new widgets::SegChoice<int>(
+      std::move(periods), std::nullopt,
+      [this](int sec) { popup().change({{"refresh_sec", sec}}); }, kSegHeight, kSegFont);
+  parts->refresh->setObjectName(QStringLiteral("mini-refresh"));
+  refresh->add(parts->refresh);
+  col->addWidget(refresh);
+
+  // 5. Highlight.
+  auto* highlight = new Group(l.miniHighlight());
+  parts->highlight = new widgets::SegChoice<QString>(
+      {{kHighlights[0], l.miniHlNone()},
+       {kHighlights[1], l.miniHlSoft()},
+       {kHighlights[2], l.miniNormal()}},
+      std::nullopt,
+      [this](const QString& mode) { popup().change({{"highlight", mode.toStdString()}}); },
+      kSegHeight, kSegFont);
+  parts->highlight->setObjectName(QStringLiteral("mini-highlight"));
+  highlight->add(parts->highlight);
+  highlight->add(note(l.miniHlNote()));
+  col->addWidget(highlight);
+
+  // 6. Appearance.
+  auto* look = new Group(l.miniLook());
+  const auto stepperLine = [&](const QString& label, const QString& name, bool wide,
+                               Stepper** stepper) {
+    *stepper = new Stepper(wide);
+    auto* line = new Line(label, *stepper);
+    line->setObjectName(name);
+    return line;
+  };
+  look->add(stepperLine(l.miniOpacity(), QStringLiteral("mini-opacity"), false, &parts->opacity));
+  look->add(stepperLine(l.miniIdleOpacity(), QStringLiteral("mini-idle-opacity"), false,
+                        &parts->idleOpacity));
+  look->add(stepperLine(l.miniFade(), QStringLiteral("mini-fade"), false, &parts->fade));
+  col->addWidget(look);
+
+  // 7. Behaviour.
+  auto* behavior = new Group(l.miniBehavior());
+  const auto check = [&](const QString& label, const char* key, Check** out) {
+    *out = new Check(label);
+    (*out)->setObjectName(QStringLiteral("mini-check-") + QLatin1String(key));
+    behavior->add(*out);
+  };
+  check(l.miniPin(), "pin_top", &parts->pin);
+  check(l.miniHideFull(), "hide_fullscreen", &parts->hideFull);
+  check(l.miniSnap(), "snap", &parts->snap);
+  check(l.miniSound(), "sound", &parts->sound);
+  check(l.miniOsNotify(), "os_notify", &parts->osNotify);
+  col->addWidget(behavior);
+
+  // 8. Quiet hours.
+  auto* quiet = new Group(l.notifyQuiet());
+  parts->quiet = new Check(l.notifyQuiet());
+  parts->quiet->setObjectName(QStringLiteral("mini-quiet"));
+  quiet->add(parts->quiet);
+  parts->quietStart = stepperLine(l.notifyQuietStart(), QStringLiteral("mini-quiet-start"), true,
+                                  &parts->quietStartValue);
+  parts->quietEnd = stepperLine(l.notifyQuietEnd(), QStringLiteral("mini-quiet-end"), true,
+                                &parts->quietEndValue);
+  quiet->add(parts->quietStart);
+  quiet->add(parts->quietEnd);
+  col->addWidget(quiet);
+
+  // 9. Shortcuts, read only but for the two actions.
+  auto* keys = new Group(l.miniHotkey());
+  parts->miniKey = keyText(QString());
+  auto* miniLine = new Line(l.miniHotkey(), parts->miniKey);
+  miniLine->setObjectName(QStringLiteral("mini-key-mini"));
+  keys->add(miniLine);
+  parts->pinKey = keyText(QString());
+  auto* pinLine = new Line(l.miniPinHotkey(), parts->pinKey);
+  pinLine->setObjectName(QStringLiteral("mini-key-pin"));
+  keys->add(pinLine);
+  auto* openLine = new Line(l.miniOpenMain(), keyText(Desktop::kFixedHotkeyLabel));
+  openLine->setObjectName(QStringLiteral("mini-open-main"));
+  openLine->setOnTap([] { Desktop::openMain(); });
+  keys->add(openLine);
+  auto* turnOff = new Check(l.miniTurnOff());
+  turnOff->setObjectName(QStringLiteral("mini-turn-off"));
+  // Never ticked: the mini window is on while this panel shows.
+  turnOff->set(false, [](bool) { Desktop::setMini(false, true); });
+  keys->add(turnOff);
+  col->addWidget(keys);
+
+  // 10. Footer.
+  col->addSpacing(10);
+  auto* footer = new QHBoxLayout;
+  footer->setContentsMargins(0, 0, 0, 0);
+  auto* reset = new widgets::TextLink(l.miniReset(), [this] { resetAll(&popup()); },
+                                      {.size = 12.5, .bold = false});
+  reset->setObjectName(QStringLiteral("mini-reset"));
+  footer->addWidget(reset, 0, Qt::AlignVCenter);
+  footer->addStretch(1);
+  auto* close = new InkButton(l.miniClose(), [this] {
+    if (close_) close_();
+  });
+  close->setObjectName(QStringLiteral("mini-settings-close"));
+  footer->addWidget(close, 0, Qt::AlignVCenter);
+  col->addLayout(footer);
+  col->addStretch(1);
+
+  const int scrolled = scroll_->verticalScrollBar()->value();
+  parts_ = std::move(parts);
+  scroll_->setWidget(content);  // drops the widgets of an earlier language
+  content->setAutoFillBackground(false);
+  scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void MiniSettings::fill(const PopupPrefs& prefs) {
+  const l10n::L& l = l10n::L::of(this);
+  Parts& p = *parts_;
+
+  std::optional<QString> preset;
+  for (const QString& name : kPresets)
+    if (prefs.preset() == name) preset = name;
+  p.preset->setSelected(preset);
+
+  std::optional<double> scale;
+  for (double s : kFontScales) {
+    if (!scale && std::abs(s - prefs.fontScale()) <= 0.01) scale = s;
+  }
+  p.font->setSelected(scale);
+
+  const QList<PopupSection> sections = prefs.sections();
+  for (qsizetype i = 0; i < sections.size(); ++i) {
+    const PopupSection& s = sections[i];
+    Parts::Section& part = p.sections[size_t(i)];
+    const QString title = sectionTitle(l, s.key);
+    part.line->setLabel(title);
+    const QString key = s.key;
+    part.lines->set(title, s.lines == 0 ? l.miniHidden() : l.miniLinesN(s.lines),
+                    s.lines > 0 ? std::function<void()>([this, key] { popup().bumpLines(key, -1); })
+                                : nullptr,
+                    s.lines < kMaxLines
+                        ? std::function<void()>([this, key] { popup().bumpLines(key, 1); })
+                        : nullptr);
+    const int index = int(i);
+    part.up->setAccessibleName(title + QStringLiteral(" ▲"));
+    part.down->setAccessibleName(title + QStringLiteral(" ▼"));
+    part.up->setAction(i == 0 ? nullptr
+                              : std::function<void()>([this, index] { popup().moveSection(index, -1); }));
+    part.down->setAction(i + 1 == sections.size()
+                             ? nullptr
+                             : std::function<void()>([this, index] { popup().moveSection(index, 1); }));
+  }
+
+  const int refresh = prefs.refreshSec();
+  p.refresh->setSelected(std::find(std::begin(kRefreshSecs), std::end(kRefreshSecs), refresh) !=
+                                 std::end(kRefreshSecs)
+                             ? std::optional<int>(refresh)
+                             : std::nullopt);
+  p.highlight->setSelected(prefs.highlight());
+
+  const double opacity = prefs.opacity();
+  p.opacity->set(
+      l.miniOpacity(), percent(opacity),
+      opacity > 0.3 ? std::function<void()>([this, opacity] {
+        popup().change({{"opacity", opacityStep(opacity, -1, 6)}});
+      })
+                    : nullptr,
+      opacity < 1.0 ? std::function<void()>([this, opacity] {
+        popup().change({{"opacity", opacityStep(opacity, 1, 6)}});
+      })
+                    : nullptr);
+  const double idle = prefs.idleOpacityRaw();
+  p.idleOpacity->set(
+      l.miniIdleOpacity(), percent(idle),
+      idle > 0.1 ? std::function<void()>([this, idle] {
+        popup().change({{"idle_opacity", opacityStep(idle, -1, 2)}});
+      })
+                 : nullptr,
+      idle < 1.0 ? std::function<void()>([this, idle] {
+        popup().change({{"idle_opacity", opacityStep(idle, 1, 2)}});
+      })
+                 : nullptr);
+  const int fades = int(std::size(kFadeMs));
+  int fade = fades - 1;
+  for (int i = 0; i < fades; ++i) {
+    if (kFadeMs[i] >= prefs.idleFadeMs()) {
+      fade = i;
+      break;
+    }
+  }
+  const auto fadeTo = [this](int ms) {
+    return std::function<void()>([this, ms] { popup().change({{"idle_fade_ms", ms}}); });
+  };
+  p.fade->set(l.miniFade(), miniFadeText(l, kFadeMs[fade]),
+              fade > 0 ? fadeTo(kFadeMs[fade - 1]) : nullptr,
+              fade + 1 < fades ? fadeTo(kFadeMs[fade + 1]) : nullptr);
+
+  const auto toggle = [this](const char* key) {
+    return [this, key](bool value) { popup().change({{key, value}}); };
+  };
+  p.pin->set(prefs.pinTop(), toggle("pin_top"));
+  p.hideFull->set(prefs.hideFullscreen(), toggle("hide_fullscreen"));
+  p.snap->set(prefs.snap(), toggle("snap"));
+  p.sound->set(prefs.sound(), toggle("sound"));
+  p.osNotify->set(prefs.osNotify(), toggle("os_notify"));
+
+  p.quiet->set(prefs.quietOn(), [this](bool on) { popup().setQuiet({.on = on}); });
+  p.quietStart->setVisible(prefs.quietOn());
+  p.quietEnd->setVisible(prefs.quietOn());
+  const QString start = prefs.quietStart(), end = prefs.quietEnd();
+  p.quietStartValue->set(
+      l.notifyQuietStart(), start,
+      [this, start] { popup().setQuiet({.start = shiftQuietTime(start, -30)}); },
+      [this, start] { popup().setQuiet({.start = shiftQuietTime(start, 30)}); });
+  p.quietEndValue->set(
+      l.notifyQuietEnd(), end,
+      [this, end] { popup().setQuiet({.end = shiftQuietTime(end, -30)}); },
+      [this, end] { popup().setQuiet({.end = shiftQuietTime(end, 30)}); });
+
+  // The device record's hotkeys go back to the defaults on a reset.
+  setText(p.miniKey, Desktop::miniHotkeyLabel(), 12, 700, 1.3, mutedOf);
+  setText(p.pinKey, Desktop::pinHotkeyLabel(), 12, 700, 1.3, mutedOf);
 }
 
 }  // namespace desktop
