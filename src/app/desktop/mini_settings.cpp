@@ -2,12 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -52,17 +51,6 @@ using ColorOf = QColor (*)(const core::Ql&);
 QColor inkOf(const core::Ql& q) { return q.ink; }
 QColor mutedOf(const core::Ql& q) { return q.muted; }
 
-// One run of text in the panel's fixed type (the mini window ignores the system text size).
-widgets::StyledText* panelText(const QString& text, qreal size, int weight, qreal lineHeight,
-                               ColorOf color, widgets::TextOptions options = {.maxLines = 1}) {
-  auto* t = new widgets::StyledText;
-  t->setOptions(options);
-  t->setBuild([=](const core::Ql& q) {
-    return QList<widgets::Span>{{text, textStyle(size, weight, lineHeight, color(q))}};
-  });
-  return t;
-}
-
 void setText(widgets::StyledText* t, const QString& text, qreal size, int weight,
              qreal lineHeight, ColorOf color, bool tabular = false) {
   t->setBuild([=](const core::Ql& q) {
@@ -72,7 +60,16 @@ void setText(widgets::StyledText* t, const QString& text, qreal size, int weight
   });
 }
 
-// _Group: a header, its controls, and a rule below.
+// One run of text in the panel's fixed type (the mini window ignores the system text size).
+widgets::StyledText* panelText(const QString& text, qreal size, int weight, qreal lineHeight,
+                               ColorOf color, widgets::TextOptions options = {.maxLines = 1}) {
+  auto* t = new widgets::StyledText;
+  t->setOptions(options);
+  setText(t, text, size, weight, lineHeight, color);
+  return t;
+}
+
+// A group: a header, its controls, and a rule below.
 class Group : public widgets::Themed<QWidget> {
  public:
   explicit Group(const QString& title) {
@@ -98,7 +95,7 @@ class Group : public widgets::Themed<QWidget> {
   QVBoxLayout* body_;
 };
 
-// _Line: the label taking the room left, 6 px, the control. Tappable only when given a tap.
+// A line: the label taking the room left, 6 px, the control. Tappable only when given a tap.
 class Line : public widgets::Themed<ui::TapTarget> {
  public:
   Line(const QString& label, QWidget* control) : Themed(nullptr, Role::button) {
@@ -126,7 +123,15 @@ class Line : public widgets::Themed<ui::TapTarget> {
   QWidget* control_ = nullptr;
 };
 
-// The 20 x 20 box of a _Check: outlined, filled with a tick while on.
+// The panel's square with rounded 8 px corners and a 1 px outline.
+void paintBox(QPainter& p, const QRect& box, const QColor& outline, const QBrush& fill) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(outline, 1));
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+// The 20 x 20 box of a check line: outlined, filled with a tick while on.
 class CheckMark : public widgets::Themed<QWidget> {
  public:
   CheckMark() { setFixedSize(20, 20); }
@@ -139,10 +144,7 @@ class CheckMark : public widgets::Themed<QWidget> {
   void paintEvent(QPaintEvent*) override {
     const core::Ql q = ql();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(q.ink, 1));
-    p.setBrush(on_ ? QBrush(q.ink) : QBrush(Qt::NoBrush));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintBox(p, rect(), q.ink, on_ ? QBrush(q.ink) : QBrush(Qt::NoBrush));
     if (on_) widgets::paintCheckMark(p, QRectF(rect()).center(), 14, q.bg);
   }
 
@@ -150,7 +152,7 @@ class CheckMark : public widgets::Themed<QWidget> {
   bool on_ = false;
 };
 
-// _Check: a line whose whole width toggles; it reports its state to accessibility.
+// A check line: a line whose whole width toggles; it reports its state to accessibility.
 class Check : public Line {
  public:
   explicit Check(const QString& label)
@@ -175,7 +177,23 @@ class Check : public Line {
 
 enum class Glyph { minus, plus, up, down };
 
-// _Box: a 26 x 26 square with a 13 px glyph; without an action it is faded and inert.
+// A glyph's strokes on a 24-unit grid.
+QList<QPolygonF> strokes(Glyph glyph) {
+  const QPolygonF across{{5, 12}, {19, 12}};
+  switch (glyph) {
+    case Glyph::minus:
+      return {across};
+    case Glyph::plus:
+      return {across, QPolygonF{{12, 5}, {12, 19}}};
+    case Glyph::up:
+      return {QPolygonF{{12, 20}, {12, 4}}, QPolygonF{{6, 10}, {12, 4}, {18, 10}}};
+    case Glyph::down:
+      return {QPolygonF{{12, 4}, {12, 20}}, QPolygonF{{6, 14}, {12, 20}, {18, 14}}};
+  }
+  return {};
+}
+
+// A step box: a 26 x 26 square with a 13 px glyph; without an action it is faded and inert.
 class Box : public widgets::Themed<ui::TapTarget> {
  public:
   explicit Box(Glyph glyph) : Themed(nullptr, Role::button), glyph_(glyph) {
@@ -191,45 +209,15 @@ class Box : public widgets::Themed<ui::TapTarget> {
   void paintEvent(QPaintEvent*) override {
     const core::Ql q = ql();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     if (!isTappable()) p.setOpacity(0.3);
-    p.setPen(QPen(q.line, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintBox(p, rect(), q.line, Qt::NoBrush);
     // The glyph on a 24-unit grid in a 13 px square; arrows point the same way in every
     // reading direction.
     const qreal side = 13;
     p.translate((width() - side) / 2, (height() - side) / 2);
     p.scale(side / 24, side / 24);
     p.setPen(QPen(q.ink, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    switch (glyph_) {
-      case Glyph::minus:
-        path.moveTo(5, 12);
-        path.lineTo(19, 12);
-        break;
-      case Glyph::plus:
-        path.moveTo(5, 12);
-        path.lineTo(19, 12);
-        path.moveTo(12, 5);
-        path.lineTo(12, 19);
-        break;
-      case Glyph::up:
-        path.moveTo(12, 20);
-        path.lineTo(12, 4);
-        path.moveTo(6, 10);
-        path.lineTo(12, 4);
-        path.lineTo(18, 10);
-        break;
-      case Glyph::down:
-        path.moveTo(12, 4);
-        path.lineTo(12, 20);
-        path.moveTo(6, 14);
-        path.lineTo(12, 20);
-        path.lineTo(18, 14);
-        break;
-    }
-    p.drawPath(path);
+    for (const QPolygonF& stroke : strokes(glyph_)) p.drawPolyline(stroke);
     p.resetTransform();
     p.setOpacity(1);
     paintOverlay(p);
@@ -239,7 +227,7 @@ class Box : public widgets::Themed<ui::TapTarget> {
   Glyph glyph_;
 };
 
-// _Stepper: minus, the value (42 px, 48 when wide, shrunk to fit), plus.
+// A stepper: minus, the value (42 px, 48 when wide, shrunk to fit), plus.
 class Stepper : public QWidget {
  public:
   explicit Stepper(bool wide) {
@@ -276,14 +264,14 @@ class Stepper : public QWidget {
   Box* plus_;
 };
 
-// _Key: a shortcut's label.
+// A shortcut's label.
 widgets::StyledText* keyText(const QString& text) {
   auto* t = panelText(text, 12, 700, 1.3, mutedOf);
   t->setObjectName(QStringLiteral("key"));
   return t;
 }
 
-// _Note: a muted remark under a group's controls, wrapping freely.
+// A muted remark under a group's controls, wrapping freely.
 widgets::StyledText* note(const QString& text) {
   auto* t = panelText(text, 11.5, 400, 1.4, mutedOf, {});
   t->setObjectName(QStringLiteral("note"));
@@ -327,6 +315,22 @@ QString sectionTitle(const l10n::L& l, const QString& key) {
   if (key == QLatin1String("tracking")) return l.miniTracking();
   if (key == QLatin1String("rank")) return l.rankingTitle();
   return l.miniFresh();
+}
+
+// A group holding one segmented choice, and a note under it when given.
+template <class T>
+widgets::SegChoice<T>* choiceGroup(QVBoxLayout* col, const QString& title, const char* name,
+                                   typename widgets::SegChoice<T>::Options options,
+                                   std::function<void(const T&)> chosen,
+                                   QWidget* remark = nullptr) {
+  auto* group = new Group(title);
+  auto* choice = new widgets::SegChoice<T>(std::move(options), std::nullopt, std::move(chosen),
+                                           kSegHeight, kSegFont);
+  choice->setObjectName(QLatin1String(name));
+  group->add(choice);
+  if (remark) group->add(remark);
+  col->addWidget(group);
+  return choice;
 }
 
 QCoro::Task<void> resetAll(PopupNotifier* popup) {
@@ -430,29 +434,18 @@ void MiniSettings::build(const PopupPrefs& prefs) {
   col->setContentsMargins(10, 2, 10, 10);
   col->setSpacing(0);
 
-  // 1. Presets.
-  auto* presets = new Group(l.miniPreset());
-  presets->setObjectName(QStringLiteral("mini-group-preset"));
-  parts->preset = new widgets::SegChoice<QString>(
+  // 1. Presets; 2. text size.
+  parts->preset = choiceGroup<QString>(
+      col, l.miniPreset(), "mini-preset",
       {{kPresets[0], l.miniQuiet()}, {kPresets[1], l.miniNormal()}, {kPresets[2], l.miniActive()}},
-      std::nullopt, [this](const QString& name) { popup().applyPreset(name); }, kSegHeight,
-      kSegFont);
-  parts->preset->setObjectName(QStringLiteral("mini-preset"));
-  presets->add(parts->preset);
-  col->addWidget(presets);
-
-  // 2. Text size.
-  auto* font = new Group(l.miniFont());
-  parts->font = new widgets::SegChoice<double>(
+      [this](const QString& name) { popup().applyPreset(name); });
+  parts->font = choiceGroup<double>(
+      col, l.miniFont(), "mini-font",
       {{kFontScales[0], l.miniFontS()},
        {kFontScales[1], l.miniNormal()},
        {kFontScales[2], l.miniFontL()},
        {kFontScales[3], l.miniFontXL()}},
-      std::nullopt, [this](double scale) { popup().change({{"font_scale", scale}}); }, kSegHeight,
-      kSegFont);
-  parts->font->setObjectName(QStringLiteral("mini-font"));
-  font->add(parts->font);
-  col->addWidget(font);
+      [this](const double& scale) { popup().change({{"font_scale", scale}}); });
 
   // 3. Sections, their order and lines.
   auto* sections = new Group(l.miniSections());
@@ -480,31 +473,21 @@ void MiniSettings::build(const PopupPrefs& prefs) {
   sections->add(note(l.miniAutoShrink()));
   col->addWidget(sections);
 
-  // 4. Refresh period.
-  auto* refresh = new Group(l.miniRefresh());
+  // 4. Refresh period; 5. highlight.
   widgets::SegChoice<int>::Options periods;
   for (int sec : kRefreshSecs)
     periods.emplace_back(sec, sec < 60 ? l.miniSecN(sec) : l.miniMinN(sec / 60));
-  parts->refresh = new widgets::SegChoice<int>(
-      std::move(periods), std::nullopt,
-      [this](int sec) { popup().change({{"refresh_sec", sec}}); }, kSegHeight, kSegFont);
-  parts->refresh->setObjectName(QStringLiteral("mini-refresh"));
-  refresh->add(parts->refresh);
-  col->addWidget(refresh);
-
-  // 5. Highlight.
-  auto* highlight = new Group(l.miniHighlight());
-  parts->highlight = new widgets::SegChoice<QString>(
+  parts->refresh = choiceGroup<int>(col, l.miniRefresh(), "mini-refresh", std::move(periods),
+                                    [this](const int& sec) {
+                                      popup().change({{"refresh_sec", sec}});
+                                    });
+  parts->highlight = choiceGroup<QString>(
+      col, l.miniHighlight(), "mini-highlight",
       {{kHighlights[0], l.miniHlNone()},
        {kHighlights[1], l.miniHlSoft()},
        {kHighlights[2], l.miniNormal()}},
-      std::nullopt,
       [this](const QString& mode) { popup().change({{"highlight", mode.toStdString()}}); },
-      kSegHeight, kSegFont);
-  parts->highlight->setObjectName(QStringLiteral("mini-highlight"));
-  highlight->add(parts->highlight);
-  highlight->add(note(l.miniHlNote()));
-  col->addWidget(highlight);
+      note(l.miniHlNote()));
 
   // 6. Appearance.
   auto* look = new Group(l.miniLook());
@@ -638,28 +621,19 @@ void MiniSettings::fill(const PopupPrefs& prefs) {
                              : std::nullopt);
   p.highlight->setSelected(prefs.highlight());
 
-  const double opacity = prefs.opacity();
-  p.opacity->set(
-      l.miniOpacity(), percent(opacity),
-      opacity > 0.3 ? std::function<void()>([this, opacity] {
-        popup().change({{"opacity", opacityStep(opacity, -1, 6)}});
-      })
-                    : nullptr,
-      opacity < 1.0 ? std::function<void()>([this, opacity] {
-        popup().change({{"opacity", opacityStep(opacity, 1, 6)}});
-      })
-                    : nullptr);
-  const double idle = prefs.idleOpacityRaw();
-  p.idleOpacity->set(
-      l.miniIdleOpacity(), percent(idle),
-      idle > 0.1 ? std::function<void()>([this, idle] {
-        popup().change({{"idle_opacity", opacityStep(idle, -1, 2)}});
-      })
-                 : nullptr,
-      idle < 1.0 ? std::function<void()>([this, idle] {
-        popup().change({{"idle_opacity", opacityStep(idle, 1, 2)}});
-      })
-                 : nullptr);
+  // On the 0.05 grid between lowest / 20 and 1.0; the floor disables minus.
+  const auto opacityStepper = [this](Stepper* stepper, const QString& label, const char* key,
+                                     double value, int lowest) {
+    const auto stepTo = [this, key, value, lowest](int sign) {
+      return std::function<void()>(
+          [=, this] { popup().change({{key, opacityStep(value, sign, lowest)}}); });
+    };
+    stepper->set(label, percent(value), value > lowest / 20.0 ? stepTo(-1) : nullptr,
+                 value < 1.0 ? stepTo(1) : nullptr);
+  };
+  opacityStepper(p.opacity, l.miniOpacity(), "opacity", prefs.opacity(), 6);
+  // The stored idle value, even where the window uses the lower opacity.
+  opacityStepper(p.idleOpacity, l.miniIdleOpacity(), "idle_opacity", prefs.idleOpacityRaw(), 2);
   const int fades = int(std::size(kFadeMs));
   int fade = fades - 1;
   for (int i = 0; i < fades; ++i) {

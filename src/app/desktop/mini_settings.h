@@ -31,13 +31,13 @@ class MiniSettings : public state::ConsumerWidget {
   explicit MiniSettings(std::function<void()> close, QWidget* parent = nullptr);
   ~MiniSettings() override;
 
-  struct Parts;
-
  protected:
   void rebuild() override;
   void paintEvent(QPaintEvent*) override;
 
  private:
+  struct Parts;  // the controls a new value refills
+
   void build(const PopupPrefs& prefs);
   void fill(const PopupPrefs& prefs);
   PopupNotifier& popup();
