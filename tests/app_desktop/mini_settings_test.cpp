@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "app/core/theme.h"
@@ -210,9 +211,21 @@ TEST(MiniSettingsPanel, ChoicesSelectOnlyTheirOwnValues) {
     EXPECT_EQ(w.at(row.stored), row.after);
     EXPECT_TRUE(w.shows([&] { return seg->selectedIndex() == row.tap; }));
   }
+}
+
+// Someone stepping with the keyboard keeps the focus on the box: a new value refills the
+// panel's controls instead of making new ones.
+TEST(MiniSettingsPanel, StepsKeepTheFocusOnTheBox) {
   PanelWorld w;
-  w.popup().change({{"refresh_sec", 90}});
-  EXPECT_EQ(w.value().refreshSec(), 90);  // the window keeps using it
+  w.open();
+  w.frame->activateWindow();
+  ui::TapTarget* minus = w.box("mini-opacity", "minus");
+  minus->setFocus();
+  ASSERT_TRUE(spinUntil([&] { return minus->hasFocus(); }));
+  QTest::keyClick(minus, Qt::Key_Space);
+  ASSERT_TRUE(w.shows([&] { return w.valueOf("mini-opacity") == "90%"; }));
+  EXPECT_EQ(w.box("mini-opacity", "minus"), minus);
+  EXPECT_TRUE(minus->hasFocus());
 }
 
 TEST(MiniSettingsPanel, RefreshLabelsCountSecondsThenMinutes) {
