@@ -228,6 +228,21 @@ TEST(MiniSettingsPanel, StepsKeepTheFocusOnTheBox) {
   EXPECT_TRUE(minus->hasFocus());
 }
 
+// Screen readers move by headings: the nine groups, in the panel's order.
+TEST(MiniSettingsPanel, GroupTitlesAreHeadingsInOrder) {
+  PanelWorld w;
+  w.open();
+  QStringList headings;
+  for (QWidget* title : w.panel->findChildren<QWidget*>(QStringLiteral("group-title"))) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(title);
+    EXPECT_EQ(a->role(), QAccessible::Heading) << title->accessibleName().toStdString();
+    headings << a->text(QAccessible::Name);
+  }
+  EXPECT_EQ(headings, (QStringList{"Quick presets", "Text size", "Sections, order and lines",
+                                   "Refresh interval", "Highlight changed rows", "Appearance",
+                                   "Behavior", "Quiet hours", "Mini window shortcut"}));
+}
+
 TEST(MiniSettingsPanel, RefreshLabelsCountSecondsThenMinutes) {
   PanelWorld w;
   w.open();
