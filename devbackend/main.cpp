@@ -1,5 +1,5 @@
 // devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N] [--latest-version V]
-// [--refresh-delay MS]:
+// [--refresh-delay MS] [--rising-news SECONDS]:
 // the sample backend on 127.0.0.1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption closedOption("community-closed",
                                         "Pause posting in the community (submits say \"closed\").");
   parser.addOption(closedOption);
+  const QCommandLineOption risingOption(
+      "rising-news", "Every S seconds, one more new record on each tracked event (0 = never).",
+      "S", "0");
+  parser.addOption(risingOption);
   parser.process(app);
 
   bool portOk = false;
@@ -94,7 +98,8 @@ int main(int argc, char** argv) {
   fakebackend::FakeAuth auth(backend);
   auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));
   auth.addUser(QStringLiteral("demo2@example.org"), QStringLiteral("demo-password"));
-  registerTrackingProcedures(backend, auth, dataDir);
+  registerTrackingProcedures(backend, auth, dataDir,
+                             std::clamp(parser.value(risingOption).toInt(), 0, 86400));
   devdata::registerRefreshEvent(backend, auth,
                                 std::clamp(parser.value(refreshDelayOption).toInt(), 0, 600000));
   // Community standings to try by hand: agreed, not yet agreed, banned until a date, banned

@@ -79,6 +79,8 @@ class Tracking {
   QHash<QString, SeriesInfo> seriesOf;    // event id -> its series
   QHash<QString, QString> closing;        // event id -> closing summary (sample data)
   std::map<std::string, Json> translations;
+  qint64 risePeriodMs = 0;
+  QDateTime riseFrom;
 
   // The caller, or "login_required".
   UserState& user(const Request& r) {
@@ -99,7 +101,14 @@ class Tracking {
     int n = 0;
     for (const Json* e : entriesOf(id))
       if (!since.isValid() || parseInstant(str(*e, "created_at")) > since) ++n;
-    return n;
+    return n + risenSince(since);
+  }
+  // Made-up news for trying desktop notices: one more on every tracked event each period.
+  int risenSince(const QDateTime& since) const {
+    if (risePeriodMs <= 0) return 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch();
+    const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch() : 0;
+    return int(now / risePeriodMs - std::max<qint64>(from, 0) / risePeriodMs);
   }
 
   Json row(const QString& id, const Tracked& t, const QString& lang) const {
@@ -426,9 +435,11 @@ void registerAll(const std::shared_ptr<Tracking>& tr) {
 }  // namespace devdata
 
 void registerTrackingProcedures(fakebackend::FakeBackend& backend, fakebackend::FakeAuth& auth,
-                                const QString& dataDir) {
+                                const QString& dataDir, int riseEverySeconds) {
   using namespace devdata;
   auto tr = std::make_shared<Tracking>(backend, auth);
+  tr->risePeriodMs = qint64(std::max(riseEverySeconds, 0)) * 1000;
+  tr->riseFrom = QDateTime::currentDateTimeUtc();
   const QDir dir(dataDir);
   const QDateTime start = QDateTime::currentDateTimeUtc();
 

@@ -9,6 +9,8 @@ class FakeBackend;
 class FakeAuth;
 }  // namespace fakebackend
 
-// Register after the sample tables are loaded and the sample accounts exist.
+// Register after the sample tables are loaded and the sample accounts exist. With a rise
+// period, every tracked event gains one new record per period (counted, not listed), so
+// desktop notices can be tried by hand; 0 keeps the data fixed.
 void registerTrackingProcedures(fakebackend::FakeBackend& backend, fakebackend::FakeAuth& auth,
-                                const QString& dataDir);
+                                const QString& dataDir, int riseEverySeconds = 0);

@@ -16,6 +16,12 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+// The icon and the desktop entry share the program's name (both installed with it).
+const QString kAppIcon = QStringLiteral("quillet");
+const QString kDesktopEntry = QStringLiteral("quillet");
+// Servers show the "default" action as the click on the notice itself, rarely as a button,
+// so its label is almost never seen and the host keeps one.
+const QString kDefaultActionLabel = QStringLiteral("Open");
 
 services::ServiceError notifyFailure(const QString& message) {
   return services::ServiceError(QStringLiteral("notifications"), message);
@@ -28,6 +34,8 @@ QDBusMessage method(const QString& name) {
 }  // namespace
 
 DbusNotifications::DbusNotifications() {
+  // Connected by the service name, QtDBus lets through only signals from its current owner:
+  // another program on the bus cannot click our notices.
   QDBusConnection bus = QDBusConnection::sessionBus();
   bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
               SLOT(onActionInvoked(uint, QString)));
@@ -45,17 +53,26 @@ QCoro::Task<void> DbusNotifications::setup(QString appName) {
   if (reply.isError()) throw notifyFailure(reply.error().message());
   appName_ = appName;
   bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
+  actions_ = reply.value().contains(QStringLiteral("actions"));
 }
 
 QCoro::Task<void> DbusNotifications::show(services::Notice notice) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) throw notifyFailure(QStringLiteral("no session bus"));
-  QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
-  if (notice.silent) hints.insert(QStringLiteral("suppress-sound"), true);
+  QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
+                    {QStringLiteral("desktop-entry"), kDesktopEntry}};
+  if (notice.silent) {
+    hints.insert(QStringLiteral("suppress-sound"), true);
+  } else {
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+  }
+  // Without the "actions" capability the notice still shows; it just cannot be clicked.
+  const QStringList actions =
+      actions_ ? QStringList{QStringLiteral("default"), kDefaultActionLabel} : QStringList();
   QDBusMessage call = method(QStringLiteral("Notify"));
-  call << appName_ << uint(0) << QString() << notice.title
-       << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body)
-       << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
+  call << appName_ << uint(0) << kAppIcon << notice.title
+       << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body) << actions << hints
+       << int(-1);
   QDBusPendingReply<uint> reply = co_await bus.asyncCall(call);
   if (reply.isError()) throw notifyFailure(reply.error().message());
   shown_.insert(reply.value(), notice.id);

@@ -27,6 +27,7 @@ class DbusNotifications final : public QObject, public services::Notifications {
  private:
   QString appName_;
   bool bodyMarkup_ = false;     // the server reads markup in bodies: ours must be escaped
+  bool actions_ = false;        // the server reports clicks
   QHash<uint, QString> shown_;  // server id -> the caller's notice id
   std::vector<services::NotificationListener*> listeners_;
 };

@@ -16,6 +16,7 @@
 #include "host/single_instance.h"
 #include "host/startup_probe.h"
 #include "host/widget_window_control.h"
+#include "host/x11_hotkeys.h"
 #include "host/xdg_login_item.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/link_auth_session.h"
@@ -36,6 +37,7 @@ void registerServices(services::Registry& registry, QWidget* window) {
   registry.setAlertSound(std::make_shared<BeepAlertSound>());
   registry.setTray(std::make_shared<QtTray>());
   registry.setNotifications(std::make_shared<DbusNotifications>());
+  registry.setHotkeys(std::make_shared<X11Hotkeys>());
   registry.setWindowControl(std::make_shared<WidgetWindowControl>(window));
   registry.setLoginItem(std::make_shared<XdgLoginItem>(XdgLoginItem::defaultEntryPath(),
                                                        QCoreApplication::applicationFilePath()));

@@ -25,6 +25,7 @@ class QtTray final : public services::Tray {
   // context menu itself only for the right click).
   void activate(QSystemTrayIcon::ActivationReason reason);
   QMenu* menu() const { return menu_.get(); }
+  QSystemTrayIcon* systemIcon() const { return icon_.get(); }  // none before the first use
 
  private:
   QSystemTrayIcon& icon();

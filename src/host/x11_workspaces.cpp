@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/xcb_connection.h"
+
 namespace host {
 namespace {
 
@@ -18,25 +20,14 @@ constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 constexpr quint32 kStateRemove = 0, kStateAdd = 1;
 constexpr quint32 kSourceApplication = 1;
 
-xcb_connection_t* connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-struct FreeReply {
-  void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
+using xcb::connection;
+using xcb::Reply;
+using xcb::rootOf;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   const Reply<xcb_intern_atom_reply_t> reply(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr));
   return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-xcb_window_t rootOf(xcb_connection_t* c) {
-  return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
 std::vector<quint32> cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,

@@ -3,6 +3,8 @@
 // menu, the hotkeys, launch at login and the desktop notices.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "app/core/settings.h"
@@ -11,6 +13,8 @@
 #include "app/l10n/lookup.h"
 #include "fake_desktop_services.h"
 #include "fake_url_launcher.h"
+#include "host/login_item_channel.h"
+#include "host/xdg_login_item.h"
 #include "platform/router/router.h"
 #include "platform/services/login_item.h"
 #include "platform/services/package_info.h"
@@ -346,6 +350,30 @@ TEST(DesktopLaunchAtLogin, SwitchesOnceAndReadsBack) {
   SetupWorld w;
   w.login.on = true;
   EXPECT_TRUE(w.ran(Desktop::launchAtStartupEnabled()));
+}
+
+// The host's own channel over an autostart folder: it answers a failed switch as done, so the
+// read-back is what tells. A plain file where the folder should be stands for a write that
+// fails (permissions would not: CI runs as root).
+TEST(DesktopLaunchAtLogin, TheHostsChannelOverTheAutostartFolder) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "autostart is a file" : "autostart can be written");
+    QTemporaryDir config;
+    if (blocked) {
+      QFile file(config.filePath("autostart"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString entry = config.filePath("autostart/quillet.desktop");
+    host::XdgLoginItem item(entry, QStringLiteral("/opt/quillet/bin/quillet"));
+    SetupWorld w(kMainDevice, false);
+    w.services.channels().setHandler(services::kLoginItemChannel, host::loginItemHandler(item));
+    w.afterRun();
+    EXPECT_EQ(QFile::exists(entry), !blocked);
+    EXPECT_EQ(w.store->getBool("desk_autostart_set").has_value(), !blocked);
+    EXPECT_EQ(w.logWith("autostart: ").size(), blocked ? 1 : 0);
+    EXPECT_EQ(w.ran(Desktop::launchAtStartupEnabled()), !blocked);
+    EXPECT_EQ(w.ran(Desktop::setLaunchAtStartup(true)), !blocked);
+  }
 }
 
 // ---- notices

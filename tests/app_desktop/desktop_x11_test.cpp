@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include "app/desktop/desktop.h"
 #include "app/features/shell/shell_slots.h"
@@ -15,6 +16,7 @@
 #include "host/qt_screens.h"
 #include "host/reopen_windows.h"
 #include "host/widget_window_control.h"
+#include "host/x11_hotkeys.h"
 #include "host/x11_workspaces.h"
 #include "platform/router/router.h"
 #include "popup_world.h"
@@ -42,10 +44,12 @@ QString idOf(QWidget& w) { return QStringLiteral("0x%1").arg(nativeId(w), 0, 16)
 
 class X11World : public PopupWorld, public desktop::DesktopListeners {
  public:
-  explicit X11World(const Json& device, bool trayAvailable = true) : control(&window) {
+  explicit X11World(const Json& device, bool trayAvailable = true,
+                    services::Hotkeys* hotkeys = nullptr)
+      : control(&window) {
     storeText(kDeviceKey, device);
     tray.available = trayAvailable;
-    Desktop::install({&control, &screens, &tray, nullptr, &clock, store.get()});
+    Desktop::install({&control, &screens, &tray, hotkeys, &clock, store.get()});
     router::Config config;
     config.routes = {router::Route{.path = "/", .builder = [](const router::RouteState&) {
                                      return new QWidget;
@@ -217,6 +221,35 @@ TEST(DesktopX11, MovesNearAnEdgeSnap) {
   EXPECT_EQ(QRect(device["x"].get<int>(), device["y"].get<int>(), device["w"].get<int>(),
                   device["h"].get<int>()),
             snapped);
+}
+
+TEST(DesktopX11, AHotkeyHeldByAnotherProgramIsLoggedAndTheOthersStillWork) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  // Another program holds the mini window's default, Alt+Shift+G (G is keycode 42).
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  xcb_generic_error_t* refused = xcb_request_check(
+      other, xcb_grab_key_checked(other, 0, xcb_setup_roots_iterator(xcb_get_setup(other)).data->root,
+                                  XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT, 42, XCB_GRAB_MODE_ASYNC,
+                                  XCB_GRAB_MODE_ASYNC));
+  ASSERT_EQ(refused, nullptr);
+  {
+    host::X11Hotkeys keys;
+    X11World w(kMainDevice, true, &keys);
+    w.run(Desktop::whenSetUp());
+    int failures = 0;
+    for (const QString& line : w.log()) failures += line.startsWith(u"hotkey: ");
+    EXPECT_EQ(failures, 1) << w.log().join(u'\n').toStdString();
+    const bool pinned = w.value().pinTop();
+    ASSERT_TRUE(tool("xdotool", {"key", "alt+shift+p"}));
+    EXPECT_TRUE(spinUntil([&] { return w.value().pinTop() != pinned; }));
+    // The fixed one: the focused main window goes (into the mini shape, which is wanted).
+    w.control.focus();
+    ASSERT_TRUE(spinUntil([&] { return w.control.isFocused(); }));
+    ASSERT_TRUE(tool("xdotool", {"key", "ctrl+shift+g"}));
+    EXPECT_TRUE(spinUntil([&] { return Desktop::inMini(); }));
+    w.run(Desktop::whenIdle());
+  }
+  xcb_disconnect(other);
 }
 
 }  // namespace

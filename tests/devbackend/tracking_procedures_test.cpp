@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
 
 #include "fake_auth.h"
 #include "fake_backend.h"
@@ -225,3 +227,43 @@ TEST_F(TrackingProcedures, RefreshEventIsForSignedInReadersAndLandsLater) {
 }
 
 }  // namespace
+
+// The start option for trying desktop notices: every tracked event gains news over time, and
+// a visit counts from itself again.
+TEST(TrackingRisingNews, EveryTrackedEventGainsOneNewRecordEachPeriod) {
+  const QString data = QStringLiteral(QUILLET_DEVBACKEND_DATA);
+  fakebackend::FakeBackend backend;
+  ASSERT_TRUE(backend.loadDataDir(data));
+  registerSampleProcedures(backend, data);
+  fakebackend::FakeAuth auth{backend};
+  auth.addUser("demo@example.org", "demo-password");
+  registerTrackingProcedures(backend, auth, data, 1);
+  ASSERT_TRUE(backend.listen(0));
+  const HttpAnswer in = postJson(backend.url(), "/auth/v1/token?grant_type=password",
+                                 {{"email", "demo@example.org"}, {"password", "demo-password"}});
+  const QString token = QString::fromStdString(in.body.value("access_token", ""));
+  const auto counts = [&] {
+    std::vector<int> out;
+    for (const Json& r : postJson(backend.url(), "/rest/v1/rpc/my_tracking", {{"p_lang", "en"}}, token).body)
+      out.push_back(r["new_count"].get<int>());
+    return out;
+  };
+  const auto atLeast = [&](int n) {
+    for (int i = 0; i < 100; ++i) {
+      const std::vector<int> now = counts();
+      if (!now.empty() && *std::min_element(now.begin(), now.end()) >= n) return true;
+      QThread::msleep(50);
+    }
+    return false;
+  };
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    ASSERT_EQ(postJson(backend.url(), "/rest/v1/rpc/track_mark_all_seen", Json::object(), token).status,
+              200);
+    const std::vector<int> seen = counts();
+    ASSERT_GE(seen.size(), 8u);
+    // At most one period has passed since the visit.
+    EXPECT_LE(*std::max_element(seen.begin(), seen.end()), 1);
+    EXPECT_TRUE(atLeast(2));
+  }
+}

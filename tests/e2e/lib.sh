@@ -6,7 +6,7 @@ quillet="$1"
 devbackend="$2"
 work=$(mktemp -d)
 cleanup() {
-  for pid in "${app:-}" "${wm:-}" "${display_pid:-}" "${backend:-}"; do
+  for pid in "${app:-}" "${wm:-}" "${display_pid:-}" "${backend:-}" "${notifier:-}"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -29,8 +29,8 @@ write_prefs() {  # write_prefs JSON: the preference store the app starts with
   chmod 600 "$prefs_file"
 }
 
-start_backend() {
-  "$devbackend" --port 0 --log "$work/requests.jsonl" > "$work/backend.out" 2>&1 &
+start_backend() {  # start_backend [DEVBACKEND OPTIONS]
+  "$devbackend" --port 0 --log "$work/requests.jsonl" "$@" > "$work/backend.out" 2>&1 &
   backend=$!
   for _ in $(seq 1 100); do grep -q '^listening on' "$work/backend.out" && break; sleep 0.1; done
   url=$(sed -n 's/^listening on //p' "$work/backend.out")
