@@ -137,8 +137,18 @@ double HomeLeadSlot::contentWidth() const {
   return inner_->width() > 0 ? inner_->width() : std::max(0, width() - 24);
 }
 
+void HomeLeadSlot::showEvent(QShowEvent* event) {
+  Themed::showEvent(event);
+  if (window_ != window()) {
+    if (window_) window_->removeEventFilter(this);
+    window_ = window();
+    if (window_ != this) window_->installEventFilter(this);
+  }
+  if ((window()->width() >= kWideFrom) != wide_) changed();
+}
+
 bool HomeLeadSlot::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == inner_ && event->type() == QEvent::Resize) {
+  if ((watched == inner_ || watched == window_) && event->type() == QEvent::Resize) {
     const bool wide = window()->width() >= kWideFrom;
     if (wide != wide_ || contentWidth() != builtWidth_) changed();
   }

@@ -84,6 +84,7 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
  protected:
   void rebuild() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void themeChanged() override;
 
  private:
@@ -145,6 +146,7 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
 
   // Widgets.
   QWidget* inner_ = nullptr;
+  QPointer<QWidget> window_;  // watched for its width ("wide")
   QVBoxLayout* col_ = nullptr;
   QWidget* panel_ = nullptr;
   QList<QWidget*> blocks_;

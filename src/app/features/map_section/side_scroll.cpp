@@ -1,5 +1,6 @@
 #include "app/features/map_section/side_scroll.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -42,7 +43,21 @@ void SideScroll::wheelEvent(QWheelEvent* e) {
   const bool sideways = std::abs(angle.x()) > std::abs(angle.y()) ||
                         std::abs(pixels.x()) > std::abs(pixels.y());
   if (!sideways && !shift) {
-    e->ignore();  // the page's own scrolling takes it
+    // The page's own scrolling takes it. Qt passes only spontaneous wheels on to the
+    // parents, so it is handed to the scroll area around this one.
+    QAbstractScrollArea* page = nullptr;
+    for (QWidget* w = parentWidget(); w && !page; w = w->parentWidget())
+      page = qobject_cast<QAbstractScrollArea*>(w);
+    if (!page) {
+      e->ignore();
+      return;
+    }
+    QWidget* target = page->viewport();
+    const QPointF at = target->mapFromGlobal(e->globalPosition());
+    QWheelEvent passed(at, e->globalPosition(), pixels, angle, e->buttons(), e->modifiers(),
+                       e->phase(), e->inverted(), e->source());
+    QCoreApplication::sendEvent(target, &passed);
+    e->setAccepted(passed.isAccepted());
     return;
   }
   QScrollBar* bar = horizontalScrollBar();
