@@ -176,6 +176,29 @@ TEST_F(HeadTest, TheHelpToggleFillsWhileTheBoxAndItsBasisLineShow) {
   EXPECT_EQ(named("cz-basis"), nullptr);
 }
 
+TEST_F(HeadTest, InRightToLeftThePillsFollowTheReadingAndTheBoardStaysLeftToRight) {
+  struct Case {
+    int width;
+    const char* scroll;
+    Qt::LayoutDirection direction;
+  };
+  const Case cases[] = {
+      {600, "cz-pill-scroll", Qt::RightToLeft},
+      {600, "cz-board-scroll", Qt::LeftToRight},
+      {1100, "cz-board-scroll", Qt::LeftToRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.scroll);
+    delete window;
+    open(c.width);
+    window->setLayoutDirection(Qt::RightToLeft);
+    settle();
+    auto* scroll = named<QScrollArea>(c.scroll);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget()->layoutDirection(), c.direction);
+  }
+}
+
 TEST_F(HeadTest, ThePolicyLinkOpensThePolicyPage) {
   auto launcher = std::make_shared<testsupport::RecordingLauncher>();
   services.setUrlLauncher(launcher);

@@ -402,6 +402,31 @@ TEST_F(SectionTest, SelectingHelpAndTrackingLeaveTheViewsAsTheyWere) {
   EXPECT_NE(section->shownView(), view);
 }
 
+TEST_F(SectionTest, AChangeKeepsThePageWhereItWasAndTheFocusOnItsControl) {
+  auto* page = new QScrollArea;
+  window = page;
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  section = new mapsection::HomeLeadSlot(nullptr, container.get());
+  col->addWidget(section);
+  col->addSpacing(2000);
+  page->setWidgetResizable(true);
+  page->setWidget(content);
+  page->resize(1100, 500);
+  page->show();
+  page->activateWindow();
+  ASSERT_TRUE(spinUntil([&] { return section->board() != nullptr; }));
+  settle();
+  tapCard(id(2));  // the detail panel's controls follow the help toggle
+  page->verticalScrollBar()->setValue(0);
+  named("cz-help")->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(named("cz-help")->hasFocus());
+  tap("cz-help");
+  EXPECT_NE(named("cz-help-box"), nullptr);
+  EXPECT_EQ(page->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(named("cz-help")->hasFocus());
+}
+
 TEST_F(SectionTest, AVerticalWheelOverTheBoardScrollsThePage) {
   auto* page = new QScrollArea;
   window = page;

@@ -229,8 +229,10 @@ QWidget* mapHead(QWidget* title, QWidget* periods, QWidget* fields, bool wide, i
   row->addWidget(periods);
   row->addWidget(fields);
   row->addStretch(1);
-  auto* scroll = new SideScroll(strip);
+  auto* scroll = new SideScroll(strip, false);
   scroll->setObjectName(QStringLiteral("cz-pill-scroll"));
+  // The row is short: Shift with the wheel, or a sideways swipe, moves it without a bar.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   col->addWidget(scroll);
   return head;
 }

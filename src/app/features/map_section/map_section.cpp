@@ -1,5 +1,6 @@
 #include "app/features/map_section/map_section.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -203,6 +204,13 @@ causalmap::KeySet HomeLeadSlot::nearFor(const data::MapViewPtr& view, int days) 
 // Building
 
 void HomeLeadSlot::clearBlocks() {
+  // A focused control that hides hands the focus on, and the page would scroll to the next
+  // one; the focus leaves quietly and comes back to the new control of the same key.
+  refocus_.clear();
+  if (QWidget* f = QApplication::focusWidget(); f && inner_->isAncestorOf(f)) {
+    refocus_ = f->objectName();
+    f->clearFocus();
+  }
   while (QLayoutItem* item = col_->takeAt(0)) delete item;
   for (QWidget* block : std::as_const(blocks_)) {
     block->hide();
@@ -270,6 +278,13 @@ void HomeLeadSlot::rebuild() {
     buildFull(*maps_, fields);
   if (!boardShown_) boardWrap_->hide();
   col_->addStretch(1);
+  if (!refocus_.isEmpty()) {
+    // The new controls show at the end of this turn; the focus can land only then.
+    QPointer<QWidget> again = inner_->findChild<QWidget*>(refocus_);
+    QTimer::singleShot(0, this, [again] {
+      if (again && again->isVisible()) again->setFocus(Qt::OtherFocusReason);
+    });
+  }
 }
 
 QWidget* HomeLeadSlot::actionsRow(QWidget* toggle, QWidget* link) {

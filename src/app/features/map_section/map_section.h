@@ -159,7 +159,7 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   causalmap::CzMapStack* stack_ = nullptr;
   causalmap::CzDetailPanel* detail_ = nullptr;
   QWidget* title_ = nullptr;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  QString refocus_;  // key of the control that had the focus before a build
 };
 
 }  // namespace mapsection

@@ -7,8 +7,8 @@
 
 namespace mapsection {
 
-SideScroll::SideScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
-  setLayoutDirection(Qt::LeftToRight);
+SideScroll::SideScroll(QWidget* content, bool leftToRight, QWidget* parent) : QScrollArea(parent) {
+  if (leftToRight) setLayoutDirection(Qt::LeftToRight);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -18,13 +18,26 @@ SideScroll::SideScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) 
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setWidget(content);
   content->adjustSize();
+  content->installEventFilter(this);
+}
+
+bool SideScroll::eventFilter(QObject* watched, QEvent* e) {
+  // The content sets its own size (a new view, a new width): the area follows its height.
+  if (watched == widget() && e->type() == QEvent::Resize) updateGeometry();
+  return QScrollArea::eventFilter(watched, e);
+}
+
+void SideScroll::resizeEvent(QResizeEvent* e) {
+  QScrollArea::resizeEvent(e);
+  updateGeometry();  // the bar shows only while the content is wider
 }
 
 QSize SideScroll::sizeHint() const {
   const QWidget* w = widget();
-  const int content = w ? w->height() : 0;
-  const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
-  return {w ? w->width() : 0, content + bar};
+  const QSize content = w ? w->size().expandedTo(w->sizeHint()) : QSize();
+  const bool bar = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && width() > 0 &&
+                   content.width() > width();
+  return {content.width(), content.height() + (bar ? horizontalScrollBar()->sizeHint().height() : 0)};
 }
 
 QSize SideScroll::minimumSizeHint() const { return {0, sizeHint().height()}; }
