@@ -128,6 +128,25 @@ class SectionTest : public testsupport::SignedInHarness {
     settle();
     return section;
   }
+  // The section in a scrolling page `size` big, with `above` pixels over it and 2000 below.
+  QScrollArea* openInPage(QSize size, int above = 0) {
+    auto* page = new QScrollArea;
+    window = page;
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    if (above > 0) col->addSpacing(above);
+    section = new mapsection::HomeLeadSlot(nullptr, container.get());
+    col->addWidget(section);
+    col->addSpacing(2000);
+    page->setWidgetResizable(true);
+    page->setWidget(content);
+    page->resize(size);
+    page->show();
+    page->activateWindow();
+    EXPECT_TRUE(spinUntil([&] { return section->shownView() != nullptr; }));
+    settle();
+    return page;
+  }
   // Queued rebuilds and answers run.
   static void settle() { settleFor(30); }
 

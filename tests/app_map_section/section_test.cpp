@@ -123,20 +123,9 @@ TEST_F(SectionTest, TapsSelectThenOpenAndASecondTapOnAnIndicatorClears) {
 }
 
 TEST_F(SectionTest, CentringAndGoingBackClearTheSelectionAndKeepFilterAndPeriods) {
-  auto* screenScroll = new QScrollArea;
-  window = screenScroll;
-  section = new mapsection::HomeLeadSlot(nullptr, container.get());
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->addSpacing(900);  // the section starts below the first screen
-  col->addWidget(section);
-  col->addSpacing(1600);
-  screenScroll->setWidgetResizable(true);
-  screenScroll->setWidget(page);
-  screenScroll->resize(700, 600);  // narrow: the full board scrolls sideways
-  screenScroll->show();
-  ASSERT_TRUE(spinUntil([&] { return section->shownView() != nullptr; }));
-  settle();
+  // Narrow (the full board scrolls sideways), the section below the first screen.
+  QScrollArea* screenScroll = openInPage({700, 600}, 900);
+  QWidget* page = screenScroll->widget();
 
   section->setPeriod(CzPeriod::week);
   section->setFocusPeriod(CzPeriod::day);
@@ -368,6 +357,31 @@ TEST_F(SectionTest, ARefreshThatDropsTheCentreShowsTheFullMap) {
   EXPECT_EQ(section->centerInEffect(), std::nullopt);
 }
 
+TEST_F(SectionTest, ANewSectionReloadsMapsOlderThanFiveMinutesOnce) {
+  open();
+  const int first = calls("causal_map");
+  EXPECT_EQ(first, 4);
+  struct Case {
+    int seconds;  // since the maps were fetched
+    int more;     // calls the new section makes
+  };
+  const Case cases[] = {{300, 0}, {301, 4}};
+  const qint64 fetched = pinned.nowMicros();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    pinned.setNowMicros(fetched + qint64(c.seconds) * 1'000'000);
+    const int before = calls("causal_map");
+    delete window;
+    open();
+    ASSERT_TRUE(spinUntil([&] {
+      return calls("causal_map") - before >= c.more &&
+             !container->read(data::causalMapsProvider).isLoading();
+    }));
+    settle();
+    EXPECT_EQ(calls("causal_map") - before, c.more);
+  }
+}
+
 TEST_F(SectionTest, SelectingHelpAndTrackingLeaveTheViewsAsTheyWere) {
   open();
   section->enter(id(3));
@@ -403,20 +417,8 @@ TEST_F(SectionTest, SelectingHelpAndTrackingLeaveTheViewsAsTheyWere) {
 }
 
 TEST_F(SectionTest, AChangeKeepsThePageWhereItWasAndTheFocusOnItsControl) {
-  auto* page = new QScrollArea;
-  window = page;
-  auto* content = new QWidget;
-  auto* col = new QVBoxLayout(content);
-  section = new mapsection::HomeLeadSlot(nullptr, container.get());
-  col->addWidget(section);
-  col->addSpacing(2000);
-  page->setWidgetResizable(true);
-  page->setWidget(content);
-  page->resize(1100, 500);
-  page->show();
-  page->activateWindow();
-  ASSERT_TRUE(spinUntil([&] { return section->board() != nullptr; }));
-  settle();
+  QScrollArea* page = openInPage({1100, 500});
+  ASSERT_NE(section->board(), nullptr);
   tapCard(id(2));  // the detail panel's controls follow the help toggle
   page->verticalScrollBar()->setValue(0);
   named("cz-help")->setFocus(Qt::TabFocusReason);
@@ -428,19 +430,8 @@ TEST_F(SectionTest, AChangeKeepsThePageWhereItWasAndTheFocusOnItsControl) {
 }
 
 TEST_F(SectionTest, AVerticalWheelOverTheBoardScrollsThePage) {
-  auto* page = new QScrollArea;
-  window = page;
-  auto* content = new QWidget;
-  auto* col = new QVBoxLayout(content);
-  section = new mapsection::HomeLeadSlot(nullptr, container.get());
-  col->addWidget(section);
-  col->addSpacing(2000);
-  page->setWidgetResizable(true);
-  page->setWidget(content);
-  page->resize(600, 500);
-  page->show();
-  ASSERT_TRUE(spinUntil([&] { return section->board() != nullptr; }));
-  settle();
+  QScrollArea* page = openInPage({600, 500});
+  ASSERT_NE(section->board(), nullptr);
   QScrollArea* board = section->boardScroll();
   ASSERT_GT(board->horizontalScrollBar()->maximum(), 0);
   struct Case {

@@ -74,7 +74,9 @@ class SpreadRow : public QWidget {
   QWidget *start_, *end_;
 };
 
-QWidget* inset(QWidget* child, int side) {
+}  // namespace
+
+QWidget* insetBlock(QWidget* child, int side) {
   auto* host = new QWidget;
   auto* box = new QVBoxLayout(host);
   box->setContentsMargins(side, 0, side, 0);
@@ -82,8 +84,6 @@ QWidget* inset(QWidget* child, int side) {
   box->addWidget(child);
   return host;
 }
-
-}  // namespace
 
 widgets::StyledText* textOf(std::function<QList<Span>(const core::Ql&)> build) {
   auto* t = new widgets::StyledText;
@@ -214,13 +214,13 @@ QWidget* mapHead(QWidget* title, QWidget* periods, QWidget* fields, bool wide, i
     auto* pills = new widgets::FlowBox(18, 8);
     pills->addWidget(periods);
     pills->addWidget(fields);
-    return inset(new SpreadRow(title, pills), side);
+    return insetBlock(new SpreadRow(title, pills), side);
   }
   auto* head = new QWidget;
   auto* col = new QVBoxLayout(head);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(inset(title, side));
+  col->addWidget(insetBlock(title, side));
   col->addSpacing(8);
   auto* strip = new QWidget;
   auto* row = new QHBoxLayout(strip);

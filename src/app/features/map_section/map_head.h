@@ -21,6 +21,9 @@ namespace mapsection {
 // A text component built from the current tokens.
 widgets::StyledText* textOf(std::function<QList<widgets::Span>(const core::Ql&)> build);
 
+// `child` with `side` pixels of inset left and right.
+QWidget* insetBlock(QWidget* child, int side);
+
 // "Last 30 days", "Last 7 days" or "Today".
 QString periodLabel(const l10n::L& l, data::CzPeriod period);
 // The full map's period pills: "Today" only while today has links or is the chosen period.

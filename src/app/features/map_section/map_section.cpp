@@ -230,14 +230,7 @@ void HomeLeadSlot::addBlock(QWidget* block, int above) {
   col_->addWidget(block);
 }
 
-QWidget* HomeLeadSlot::inset(QWidget* child) const {
-  auto* host = new QWidget;
-  auto* box = new QVBoxLayout(host);
-  box->setContentsMargins(inset_, 0, inset_, 0);
-  box->setSpacing(0);
-  box->addWidget(child);
-  return host;
-}
+QWidget* HomeLeadSlot::inset(QWidget* child) const { return insetBlock(child, inset_); }
 
 void HomeLeadSlot::rebuild() {
   ++builds_;
