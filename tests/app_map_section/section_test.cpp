@@ -249,6 +249,7 @@ TEST_F(SectionTest, TrackingShowsAtOnceAndFollowsTheListOrFallsBack) {
   EXPECT_EQ(message(), l().trackAdded());
   EXPECT_EQ(calls("track_add"), 1);
   EXPECT_TRUE(tracked.count(id(2)));
+  EXPECT_FALSE(section->overridden(id(2)));
   EXPECT_TRUE(section->isTracked(id(2)));  // now from the list
   ASSERT_NE(named("cz-track-on"), nullptr);
   EXPECT_TRUE(named("cz-track-on")->isEnabled());
@@ -259,6 +260,7 @@ TEST_F(SectionTest, TrackingShowsAtOnceAndFollowsTheListOrFallsBack) {
   ASSERT_TRUE(spinUntil([&] { return !section->busy(id(2)); }));
   settle();
   EXPECT_EQ(message(), l().trackStopped());
+  EXPECT_TRUE(section->overridden(id(2)));
   EXPECT_FALSE(section->isTracked(id(2)));
   EXPECT_NE(named("cz-track-off"), nullptr);
   listDown = false;
@@ -284,6 +286,7 @@ TEST_F(SectionTest, TrackingShowsAtOnceAndFollowsTheListOrFallsBack) {
     ASSERT_TRUE(spinUntil([&] { return !section->busy(id(4)); }));
     settle();
     EXPECT_EQ(message(), c.toast);
+    EXPECT_FALSE(section->overridden(id(4)));
     EXPECT_FALSE(section->isTracked(id(4)));
     EXPECT_NE(named("cz-track-off"), nullptr);
     EXPECT_EQ(named("cz-track-on"), nullptr);

@@ -51,6 +51,8 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   bool helpOpen() const { return helpOpen_; }
   bool busy(const QString& id) const { return trackBusy_.contains(id); }
   bool isTracked(const QString& id) const;
+  // Whether the shown tracking state is the section's own rather than the list's.
+  bool overridden(const QString& id) const { return trackOverride_.contains(id); }
   bool wide() const { return wide_; }
   // The view on screen (none without maps), and how often each kind was made.
   const data::MapViewPtr& shownView() const { return shown_; }
