@@ -132,6 +132,14 @@ TEST(Routes, EverySettingsPageExists) {
   }
 }
 
+TEST(Routes, TheMapBranchShowsTheMapPage) {
+  ShellFixture f;
+  f.router().go("/map");
+  EXPECT_EQ(f.at(), "/map");
+  EXPECT_EQ(f.branch(), 1);
+  EXPECT_NE(f.window.findChild<QWidget*>("causal-screen"), nullptr);
+}
+
 TEST(Routes, ThePageNotFoundHasAWayBack) {
   const struct {
     bool pushed;

@@ -16,6 +16,7 @@
 #include "app/features/home/home_screen.h"
 #include "app/features/lists/collection_screen.h"
 #include "app/features/lists/event_list_screen.h"
+#include "app/features/map_section/causal_screen.h"
 #include "app/features/onboarding/language_screen.h"
 #include "app/features/ranking/ranking_screen.h"
 #include "app/features/recall/recall_screen.h"
@@ -53,6 +54,9 @@ Route branchRoute(int index) {
   switch (index) {
     case 0:
       builder = home::buildHomeScreen;
+      break;
+    case 1:
+      builder = mapsection::buildCausalScreen;
       break;
     case 2:
       builder = ranking::buildRankingScreen;

@@ -2,11 +2,10 @@
 // The panel's closing paragraph: how the analysis is made, when, and where to report a
 // wrong link. The first occurrence of the support address is a link inside the paragraph,
 // found under the pointer through the text layout and reachable by keyboard.
-#include <QTextLayout>
 #include <QUrl>
 #include <functional>
 
-#include "app/widgets/themed.h"
+#include "app/widgets/span_paragraph.h"
 
 namespace causalpanel {
 
@@ -15,7 +14,7 @@ QStringList footerPieces(const QString& text, const QString& address);
 // "mailto:" + address with the subject "[연결 분석]", encoded as the report mails are.
 QUrl reportLinkMail(const QString& address);
 
-class FooterText : public widgets::Themed<QWidget> {
+class FooterText : public widgets::SpanParagraph {
  public:
   // `pieces` as footerPieces gives; the address joins them, the first one as a link.
   FooterText(QStringList pieces, QString address, std::function<void()> onMail,
@@ -23,29 +22,11 @@ class FooterText : public widgets::Themed<QWidget> {
   bool hasLink() const { return pieces_.size() > 1; }
   QString text() const;
   // Whether the point (in widget coordinates) lies on the address link.
-  bool linkAt(QPointF point) const;
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return {0, 0}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mouseMoveEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-  void keyPressEvent(QKeyEvent*) override;
-  void themeChanged() override;
+  bool linkAt(QPointF point) const { return SpanParagraph::linkAt(point) >= 0; }
 
  private:
-  qreal lay(qreal width) const;
-
   QStringList pieces_;
   QString address_;
-  std::function<void()> onMail_;
-  int linkStart_ = -1;  // in the shown text
-  mutable QTextLayout layout_;
-  mutable qreal laidWidth_ = -1;
 };
 
 }  // namespace causalpanel

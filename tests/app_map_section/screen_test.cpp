@@ -1,0 +1,76 @@
+// The page of "/map": the spinner of the first load, the map kept through a refresh, the
+// retry box and a retry that brings the map.
+#include "app/features/map_section/causal_screen.h"
+#include "app/widgets/error_retry.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "section_fixture.h"
+
+namespace sectiontest {
+namespace {
+
+class ScreenTest : public SectionTest {
+ protected:
+  mapsection::CausalScreen* openScreen() {
+    auto* screen = new mapsection::CausalScreen(nullptr, container.get());
+    window = screen;
+    screen->resize(1100, 900);
+    screen->show();
+    return screen;
+  }
+  int mapCalls() const { return int(fake->requestsTo("/rest/v1/rpc/causal_map").size()); }
+};
+
+TEST_F(ScreenTest, TheSpinnerShowsUntilTheFourCallsFinish) {
+  fake->setDelay(120);
+  mapsection::CausalScreen* screen = openScreen();
+  settle();
+  EXPECT_TRUE(screen->spinner()->isVisible());
+  EXPECT_FALSE(screen->retry()->isVisible());
+  EXPECT_EQ(screen->section(), nullptr);
+  ASSERT_TRUE(spinUntil([&] { return screen->section() != nullptr; }));
+  EXPECT_EQ(mapCalls(), 4);
+  EXPECT_FALSE(screen->spinner()->isVisible());
+  fake->setDelay(0);
+}
+
+TEST_F(ScreenTest, ARefreshKeepsTheMapOnScreen) {
+  mapsection::CausalScreen* screen = openScreen();
+  ASSERT_TRUE(spinUntil([&] { return screen->section() && screen->section()->board(); }));
+  mapsection::HomeLeadSlot* shown = screen->section();
+  const auto view = shown->shownView();
+  fake->setDelay(120);
+  auto refresh = screen->refresh();
+  settle();
+  EXPECT_EQ(screen->section(), shown);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(screen->spinner()->isVisible());
+  ASSERT_TRUE(spinUntil([&] { return shown->shownView() != view; }));
+  EXPECT_EQ(screen->section(), shown);
+  EXPECT_EQ(mapCalls(), 8);
+}
+
+TEST_F(ScreenTest, WithTheBackendDownARetryBringsTheMap) {
+  mapsDown = true;
+  mapsection::CausalScreen* screen = openScreen();
+  ASSERT_TRUE(spinUntil([&] { return screen->retry()->isVisible(); }));
+  EXPECT_EQ(screen->section(), nullptr);
+  auto* retry = screen->retry()->findChild<widgets::ErrorRetry*>();
+  ASSERT_NE(retry, nullptr);
+  QStringList texts;
+  for (auto* t : retry->findChildren<widgets::StyledText*>()) texts << t->text();
+  EXPECT_TRUE(texts.contains(l().errNetwork())) << texts.join('|').toStdString();
+  // Still down: the box stays.
+  static_cast<ui::TapTarget*>(retry->button())->activate();
+  const int asked = mapCalls();
+  ASSERT_TRUE(spinUntil([&] { return mapCalls() > asked && !container->read(data::causalMapsProvider).isLoading(); }));
+  settle();
+  EXPECT_TRUE(screen->retry()->isVisible());
+  mapsDown = false;
+  retry = screen->retry()->findChild<widgets::ErrorRetry*>();
+  static_cast<ui::TapTarget*>(retry->button())->activate();
+  ASSERT_TRUE(spinUntil([&] { return screen->section() && screen->section()->board(); }));
+  EXPECT_FALSE(screen->retry()->isVisible());
+}
+
+}  // namespace
+}  // namespace sectiontest

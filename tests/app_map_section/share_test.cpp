@@ -1,0 +1,91 @@
+// The map's share image: the frame's width, the title line and the lit chain, and what the
+// share sheet receives.
+#include <QImage>
+
+#include "app/features/map_section/map_share.h"
+#include "app/features/share/share.h"
+#include "app/features/share/share_frame.h"
+#include "app/widgets/styled_text.h"
+#include "section_fixture.h"
+
+namespace sectiontest {
+namespace {
+
+using data::CzPeriod;
+
+class ShareTest : public SectionTest {
+ protected:
+  // Taps the share link and waits for the sheet; the PNG as an image.
+  QImage shareImage() {
+    const size_t before = share->items.size();
+    tap("cz-share");
+    EXPECT_TRUE(spinUntil([&] { return share->items.size() > before; }));
+    if (share->items.size() <= before) return {};
+    const services::ShareItem& item = share->items.back();
+    EXPECT_EQ(item.text, share::shareTextMap(l()));
+    EXPECT_EQ(item.mimeType, "image/png");
+    return QImage::fromData(item.bytes, "PNG");
+  }
+};
+
+TEST_F(ShareTest, TheFullMapSharesItsPeriodWithTheChainLit) {
+  open();
+  section->setPeriod(CzPeriod::week);
+  settle();
+  tapCard(id(2));
+  const QImage image = shareImage();
+  EXPECT_EQ(image.width(), 820 * 3);
+
+  // The frame the link hands over.
+  mapsection::MapShare s{section->shownView(), section->selectedInEffect(),
+                         mapsection::periodLabel(l(), CzPeriod::week), nullptr};
+  auto frame = mapsection::mapShareFrame(s);
+  EXPECT_EQ(frame->frameWidth(), 820);
+  EXPECT_FALSE(frame->sensitive());
+  auto* body = dynamic_cast<mapsection::MapShareBody*>(frame->body());
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->boardWidth(), 760);
+  EXPECT_EQ(body->titleText(), l().czMapTitle() + "   " + l().czLast7() + " \u00B7 " + l().czAiTag());
+  auto* board = boardtest::childOf<causalmap::CzMapBoard>(body);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->args().selected, id(2));
+  EXPECT_EQ(board->chainNodes(), section->board()->chainNodes() ? board->chainNodes() : nullptr);
+  ASSERT_NE(board->chainNodes(), nullptr);
+  EXPECT_EQ(*board->chainNodes(), *section->board()->chainNodes());
+  EXPECT_NE(boardtest::childOf<causalmap::CzSideTitles>(body), nullptr);
+}
+
+TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
+  struct Case {
+    int centre;
+    Json full;
+    int cols;
+    int width;
+  };
+  // Two steps either side make five columns; one step makes three.
+  const Case cases[] = {{3, chainAnswer(400), 5, 1080}, {30, societyWeek(), 3, 820}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.centre);
+    answers[400] = c.full;
+    delete window;
+    open();
+    refreshMaps();  // the maps outlive the section
+    section->enter(id(c.centre));
+    settle();
+    ASSERT_EQ(section->shownView()->cols(), c.cols);
+    const QImage image = shareImage();
+    EXPECT_EQ(image.width(), c.width * 3);
+    const auto view = section->shownView();
+    ASSERT_NE(view->centerNode(), nullptr) << view->center().value_or("none").toStdString();
+    mapsection::MapShare s{view, std::nullopt,
+                           l().czLvCenter() + " " + view->centerNode()->title, nullptr};
+    auto frame = mapsection::mapShareFrame(s);
+    EXPECT_EQ(frame->frameWidth(), c.width);
+    auto* body = dynamic_cast<mapsection::MapShareBody*>(frame->body());
+    EXPECT_TRUE(body->titleText().startsWith(l().czMapTitle() + "   " + l().czLvCenter()));
+    EXPECT_NE(boardtest::childOf<causalmap::CzLevelTitles>(body), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace sectiontest
