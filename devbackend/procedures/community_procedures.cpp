@@ -220,7 +220,7 @@ class Community {
     Json out = Json::array();
     for (int i = offset; i < int(groups.size()) && i < offset + limit; ++i) {
       const Group& g = groups[size_t(i)];
-      QHash<QString, int> numbers;
+      QHash<QString, QHash<QString, int>> numbers;  // by event, as its own page numbers them
       Json events = Json::array();
       events.push_back({{"id", g.eventId.toStdString()},
                         {"title", eventTitle(g.eventId)},
@@ -229,11 +229,14 @@ class Community {
         events.push_back({{"id", rel.toStdString()},
                           {"title", eventTitle(rel)},
                           {"count", int(commentsOf(rel, v).size())}});
+      for (const QString& id : QStringList{g.eventId} + related.value(g.eventId))
+        for (const Item* c : commentsOf(id, v)) who(*c, v, {}, numbers[id]);
       Json comments = Json::array();
       // The newest few, oldest first.
       const int from = std::max(0, int(g.comments.size()) - per);
       for (int k = 0; k < int(g.comments.size()); ++k) {
-        Json row = commentJson(*g.comments[size_t(k)], v, numbers);  // numbers in thread order
+        const Item& c = *g.comments[size_t(k)];
+        Json row = commentJson(c, v, numbers[c.parentId]);
         if (k >= from) comments.push_back(std::move(row));
       }
       out.push_back({{"key", g.eventId.toStdString()},

@@ -21,6 +21,7 @@
 #include "app/widgets/routes.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
+#include "app/widgets/rule.h"
 #include "app/widgets/text_link.h"
 #include "platform/ui/accessibility.h"
 
@@ -113,6 +114,9 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
   bool first = true;
   for (const data::EventComment& c : g.comments) {
     if (g.events.size() > 1 && c.eventTitle && c.eventId != leadId) {
+      // The line between two comments goes above the event line, which belongs to the comment.
+      if (!first) col->addWidget(new widgets::Rule);
+      first = true;  // the row draws no line of its own between its event line and it
       auto* line = mutedLink(*c.eventTitle,
                              [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql, 13);
       line->setObjectName(QStringLiteral("group-link-") + c.id);

@@ -18,6 +18,7 @@
 #include "app/widgets/keep_all.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/routes.h"
+#include "app/widgets/rule.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_area.h"
@@ -103,20 +104,6 @@ class EventChip : public widgets::StyledText {
   }
 };
 
-// A hairline in the theme's line colour.
-class Hairline : public widgets::Themed<QWidget> {
- public:
-  Hairline() {
-    setObjectName(QStringLiteral("talk-divider"));
-    setFixedHeight(1);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ql().line); }
-};
-
-QWidget* divider() { return new Hairline; }
-
 }  // namespace
 
 TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* container)
@@ -161,7 +148,7 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   auto* barCol = new QVBoxLayout(bar_);
   barCol->setContentsMargins(0, 0, 0, 0);
   barCol->setSpacing(0);
-  barCol->addWidget(divider());
+  barCol->addWidget(new widgets::Rule);
   auto* barInner = new QVBoxLayout;
   barInner->setContentsMargins(16, 10, 16, 12);
   barInner->addWidget(gate_);
@@ -311,9 +298,9 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
     auto* item = new QWidget;
     item->setObjectName(QStringLiteral("talk-comment-") + c.id);
     auto* ic = new QVBoxLayout(item);
-    ic->setContentsMargins(kPostSide, 0, kPostSide - 8, 4);
+    ic->setContentsMargins(kPostSide, 0, kPostSide - 8, 10);
     ic->setSpacing(6);
-    ic->addWidget(divider());
+    ic->addWidget(new widgets::Rule);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     const bool strong = c.isMine || c.who == kPostAuthorLabel;
