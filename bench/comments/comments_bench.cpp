@@ -143,7 +143,7 @@ Json feedPage(int page) {
 }
 
 void BM_FeedAppendTenthPage(benchmark::State& state) {
-  int relaid = 0, cards = 0;
+  int relaid = 0, cards = 0, idle = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto screen = std::make_unique<comments::CommentsScreen>();
@@ -153,13 +153,22 @@ void BM_FeedAppendTenthPage(benchmark::State& state) {
       if (!screen->loading()) screen->load(false);
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    screen->layout()->activate();
+    // Settled: every card laid out at its final size before counting starts.
+    for (int i = 0; i < 20; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
     drain();
     RelayoutCounter counter;
     for (comments::GroupCard* card : screen->cards()) {
       card->installEventFilter(&counter);
       for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(&counter);
     }
+    // The same turns of the event loop without a new page: what happens anyway.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    idle = counter.events;
+    counter.events = 0;
     state.ResumeTiming();
     screen->load(false);
     while (screen->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -173,7 +182,10 @@ void BM_FeedAppendTenthPage(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["cards"] = cards;
+  // Resizes, moves and layout requests among the 180 cards shown before (and inside them),
+  // while the page appends, and over the same loop turns with no page coming.
   state.counters["shown_cards_relaid"] = relaid;
+  state.counters["shown_cards_relaid_idle"] = idle;
 }
 
 BENCHMARK(BM_PanelBuildAndLayout200)->Unit(benchmark::kMillisecond)->Iterations(10);
