@@ -154,10 +154,7 @@ void BM_FeedAppendTenthPage(benchmark::State& state) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     // Settled: every card laid out at its final size before counting starts.
-    for (int i = 0; i < 20; ++i) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
+    testsupport::settleFor(300);
     drain();
     RelayoutCounter counter;
     for (comments::GroupCard* card : screen->cards()) {
