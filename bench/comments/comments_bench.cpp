@@ -1,6 +1,8 @@
 // The event comments panel with 200 comments: building and laying it out (per row), and the
 // time from a like to the repaint, with how many rows that repaint touched (the liked row
-// alone is the aim). Figures are printed; no goal is checked here.
+// alone is the aim). The comments tab: appending the 10th page (200 cards of 4 comments),
+// with how many of the 180 cards already shown were resized, moved or laid out again (none
+// is the aim). Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 #include "../app_bench_main.h"
 
 #include "app/data/auth/auth.h"
+#include "app/features/comments/comments_screen.h"
 #include "app/features/comments/event_comments.h"
 #include "fake_auth.h"
 #include "repo_fixture.h"
@@ -106,8 +109,85 @@ void BM_LikeToRepaint(benchmark::State& state) {
   state.counters["rows_repainted"] = painted;
 }
 
+// Counts what happens again to the cards already shown: resizes, moves, layout requests.
+class RelayoutCounter : public QObject {
+ public:
+  int events = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::Resize || t == QEvent::Move || t == QEvent::LayoutRequest) ++events;
+    return false;
+  }
+};
+
+Json feedPage(int page) {
+  Json groups = Json::array();
+  for (int g = 0; g < comments::kFeedPage; ++g) {
+    const std::string key = "e" + std::to_string(page * comments::kFeedPage + g);
+    Json list = Json::array();
+    for (int i = 0; i < 4; ++i)
+      list.push_back({{"id", key + "-" + std::to_string(i)},
+                      {"event_id", key},
+                      {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다."},
+                      {"who", "익명" + std::to_string(i + 1)},
+                      {"likes", i},
+                      {"created_at", "2026-03-01T00:00:00Z"}});
+    groups.push_back({{"key", key},
+                      {"lead_id", key},
+                      {"lead_title", "사건 " + key + " 의 제목은 두 줄까지 보입니다"},
+                      {"total", 9},
+                      {"events", Json::array({{{"id", key}, {"title", "사건 " + key}, {"count", 9}}})},
+                      {"comments", list}});
+  }
+  return groups;
+}
+
+void BM_FeedAppendTenthPage(benchmark::State& state) {
+  int relaid = 0, cards = 0, idle = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto screen = std::make_unique<comments::CommentsScreen>();
+    screen->resize(720, 900);
+    screen->show();
+    while (screen->groupCount() < 9 * comments::kFeedPage || screen->loading()) {
+      if (!screen->loading()) screen->load(false);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Settled: every card laid out at its final size before counting starts.
+    testsupport::settleFor(300);
+    drain();
+    RelayoutCounter counter;
+    for (comments::GroupCard* card : screen->cards()) {
+      card->installEventFilter(&counter);
+      for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(&counter);
+    }
+    // The same turns of the event loop without a new page: what happens anyway.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    idle = counter.events;
+    counter.events = 0;
+    state.ResumeTiming();
+    screen->load(false);
+    while (screen->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    screen->layout()->activate();
+    state.PauseTiming();
+    relaid = counter.events;
+    cards = screen->groupCount();
+    screen.reset();
+    drain();
+    state.ResumeTiming();
+  }
+  state.counters["cards"] = cards;
+  // Resizes, moves and layout requests among the 180 cards shown before (and inside them),
+  // while the page appends, and over the same loop turns with no page coming.
+  state.counters["shown_cards_relaid"] = relaid;
+  state.counters["shown_cards_relaid_idle"] = idle;
+}
+
 BENCHMARK(BM_PanelBuildAndLayout200)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LikeToRepaint)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_FeedAppendTenthPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -123,6 +203,12 @@ int main(int argc, char** argv) {
   world->fake->onRpc("event_comments_get", [answer](const Json&, const fakebackend::Request&) { return answer; });
   world->fake->onRpc("event_comment_like", [](const Json&, const fakebackend::Request&) {
     return Json{{"liked", true}, {"likes", 1}};
+  });
+  std::vector<Json> feed;
+  for (int page = 0; page < 10; ++page) feed.push_back(feedPage(page));
+  world->fake->onRpc("comments_feed", [feed](const Json& p, const fakebackend::Request&) {
+    const int page = p["p_offset"].get<int>() / comments::kFeedPage;
+    return page < int(feed.size()) ? feed[size_t(page)] : Json::array();
   });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -192,9 +192,20 @@ class Community {
       QDateTime last;
       int likes = 0;
     };
+    // An event linked to a lead joins the lead's group instead of making its own.
+    QSet<QString> folded;
+    for (const QStringList& rel : std::as_const(related))
+      for (const QString& id : rel) folded.insert(id);
     std::vector<Group> groups;
     for (const Json& e : b_.table("events")) {
+      if (folded.contains(str(e, "id"))) continue;
       Group g{str(e, "id"), commentsOf(str(e, "id"), v), {}, 0};
+      for (const QString& rel : related.value(g.eventId)) {
+        const auto more = commentsOf(rel, v);
+        g.comments.insert(g.comments.end(), more.begin(), more.end());
+      }
+      std::stable_sort(g.comments.begin(), g.comments.end(),
+                       [](const Item* a, const Item* b) { return a->at < b->at; });
       if (g.comments.empty()) continue;
       for (const Item* c : g.comments) {
         g.last = std::max(g.last, c->at);
@@ -209,7 +220,7 @@ class Community {
     Json out = Json::array();
     for (int i = offset; i < int(groups.size()) && i < offset + limit; ++i) {
       const Group& g = groups[size_t(i)];
-      QHash<QString, int> numbers;
+      QHash<QString, QHash<QString, int>> numbers;  // by event, as its own page numbers them
       Json events = Json::array();
       events.push_back({{"id", g.eventId.toStdString()},
                         {"title", eventTitle(g.eventId)},
@@ -218,11 +229,14 @@ class Community {
         events.push_back({{"id", rel.toStdString()},
                           {"title", eventTitle(rel)},
                           {"count", int(commentsOf(rel, v).size())}});
+      for (const QString& id : QStringList{g.eventId} + related.value(g.eventId))
+        for (const Item* c : commentsOf(id, v)) who(*c, v, {}, numbers[id]);
       Json comments = Json::array();
       // The newest few, oldest first.
       const int from = std::max(0, int(g.comments.size()) - per);
       for (int k = 0; k < int(g.comments.size()); ++k) {
-        Json row = commentJson(*g.comments[size_t(k)], v, numbers);  // numbers in thread order
+        const Item& c = *g.comments[size_t(k)];
+        Json row = commentJson(c, v, numbers[c.parentId]);
         if (k >= from) comments.push_back(std::move(row));
       }
       out.push_back({{"key", g.eventId.toStdString()},
@@ -434,9 +448,11 @@ void seed(Community& c, const QDateTime& now) {
   comment(ids[1], "sample-8", sentence(2), 40);
 
   // Community posts with comments; the demo account blocks one author.
-  auto post = [&](const QString& author, const QString& event, QString title, QString body,
-                  int minutesAgo) -> Item& {
+  // Posts have fixed ids, to be opened by hand as "/talk/post/<id>".
+  auto post = [&](const char* id, const QString& author, const QString& event, QString title,
+                  QString body, int minutesAgo) -> Item& {
     Item it;
+    it.id = QString::fromLatin1(id);
     it.kind = QStringLiteral("post");
     it.parentId = event;
     it.author = author;
@@ -454,15 +470,24 @@ void seed(Community& c, const QDateTime& now) {
     it.at = now.addSecs(-60LL * minutesAgo);
     c.add(std::move(it));
   };
-  const Item& p1 = post("sample-1", ids[0], QStringLiteral("달 착륙 영상 원본을 찾았어요"),
+  const Item& p1 = post("post-1", "sample-1", ids[0], QStringLiteral("달 착륙 영상 원본을 찾았어요"),
                         QStringLiteral("기록 보관소에서 복원된 영상이 공개되었다고 합니다."), 800);
   postComment(p1, "sample-2", sentence(4), 700);
   postComment(p1, demo, QStringLiteral("좋은 정보 감사합니다."), 650);
   postComment(p1, "sample-1", QStringLiteral("도움이 되었다니 다행이에요."), 600);
-  const Item& p2 = post("sample-9", ids[4], QStringLiteral("그때 현장에 있었습니다"),
+  const Item& p2 = post("post-2", "sample-9", ids[4], QStringLiteral("그때 현장에 있었습니다"),
                         QStringLiteral("직접 겪은 일을 조금 적어 봅니다."), 1500);
   postComment(p2, "sample-3", sentence(8), 1400);
-  post(demo, {}, QStringLiteral("커뮤니티 첫 글"), QStringLiteral("모두 반갑습니다."), 100);
+  post("post-3", demo, {}, QStringLiteral("커뮤니티 첫 글"), QStringLiteral("모두 반갑습니다."), 100);
+  // The demo account's own post under review, and one about an event that is gone.
+  Item& waiting = post("post-4", demo, ids[5], QStringLiteral("검토 중인 글"),
+                       QStringLiteral("자료 링크를 함께 올립니다: https://example.org/archive"), 90);
+  waiting.status = QStringLiteral("pending");
+  const Item& orphan = post("post-5", "sample-2", QStringLiteral("event-gone"),
+                            QStringLiteral("사라진 사건에 대한 글"),
+                            QStringLiteral("원래 사건 기록은 정리되어 합쳐졌습니다."), 3000);
+  postComment(orphan, "sample-2", QStringLiteral("글쓴이가 남기는 덧글입니다."), 2900);
+  postComment(orphan, "sample-4", sentence(11), 2800);
   c.members[demo].blocked.insert(QStringLiteral("sample-9"));
   comment(ids[0], "sample-9", QStringLiteral("차단된 작성자의 댓글입니다."), 20);
 }

@@ -19,6 +19,8 @@ struct CommunityOptions {
 
 // Register after the sample tables are loaded and the sample accounts exist. Accounts the
 // sample state knows by e-mail: demo@ and demo2@ (agreed), agreed@, new@ (not agreed),
-// banned@ (until a date), banned-forever@ (for good), all @example.org.
+// banned@ (until a date), banned-forever@ (for good), all @example.org. Posts "post-1" to
+// "post-5": an ordinary one, one by an author demo@ blocks, demo@'s own, demo@'s own under
+// review, and one about an event that is gone.
 void registerCommunityProcedures(fakebackend::FakeBackend& backend, fakebackend::FakeAuth& auth,
                                  CommunityOptions options = {});

@@ -3,11 +3,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "app/features/event/event_body.h"
 #include "app/features/event/event_sections.h"
 #include "app/features/event/event_settings.h"
+#include "app/features/event/event_slots.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/text_link.h"
 #include "event_fixture.h"
@@ -64,6 +66,52 @@ TEST_F(EventScreenTest, CommentsScrollOnceAfterTheFirstContent) {
     settle();
     clock.advance(1000);
     EXPECT_EQ(bar->value(), 0);
+  }
+}
+
+// Comments in rows named as the panel names them, the one asked for far down the block.
+class HighlightScrollTest : public EventFixture {
+ protected:
+  void addOverrides(std::vector<state::Override>& o) override {
+    o.push_back(eventpage::commentsPanelSlot.overrideWithValue(
+        eventpage::CommentsPanel([](const QString&, std::optional<QString>) {
+          auto* panel = new QWidget;
+          auto* col = new QVBoxLayout(panel);
+          for (int i = 0; i < 30; ++i) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("c-cmt-%1").arg(i));
+            row->setFixedHeight(80);
+            col->addWidget(row);
+          }
+          return panel;
+        })));
+  }
+};
+
+TEST_F(HighlightScrollTest, TheCommentAskedForIsScrolledToWhenItsRowIsThere) {
+  addEvent({.n = 1, .records = 3});
+  struct Case {
+    QString c;
+    QString target;  // what comes to the top of the view
+  };
+  const Case cases[] = {
+      {"cmt-12", "c-cmt-12"},
+      {"gone", eventpage::kCommentsKey},  // no such row: the comments block
+      {"all", eventpage::kCommentsKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.c.toStdString());
+    EventScreen* p = open("/event/" + uid(1) + "?c=" + c.c);
+    ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+    QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 0; }));
+    settle();  // laid out, as the page is by the time the delay ends
+    clock.advance(450);
+    ASSERT_GT(bar->value(), 0);
+    QWidget* target = p->body()->findChild<QWidget*>(c.target);
+    ASSERT_NE(target, nullptr);
+    const int top = target->mapTo(p->scrollArea()->viewport(), QPoint(0, 0)).y();
+    EXPECT_LT(std::abs(top), 40) << top;  // near the top, as the page aligns a target
   }
 }
 

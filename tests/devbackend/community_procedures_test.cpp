@@ -141,12 +141,41 @@ TEST_F(CommunityProcedures, TheSampleContentCoversWhatTheScreensShow) {
   const QString demo = signIn("demo@example.org");
   const CJson feed = rpc("comments_feed", {{"p_sort", "new"}, {"p_limit", 100}, {"p_offset", 0}, {"p_per", 4}}, demo).body;
   EXPECT_GE(feed.size(), 45u);
-  bool sixLinked = false;
+  bool sixLinked = false, linkedComment = false;
   for (const CJson& g : feed) {
     EXPECT_LE(g["comments"].size(), 4u);
-    if (g["events"].size() == 7) sixLinked = true;  // the lead and six more
+    if (g["events"].size() != 7) continue;  // the lead and six more
+    sixLinked = true;
+    for (const CJson& c : g["comments"]) linkedComment |= c["event_id"] != g["lead_id"];
   }
   EXPECT_TRUE(sixLinked);
+  EXPECT_TRUE(linkedComment);  // a comment of a linked event shows in the lead's card
+  // Posts by fixed id, in the states the post screen shows.
+  const QString demo2 = signIn("demo2@example.org");
+  struct PostCase {
+    const char* id;
+    const QString* viewer;
+    const char* status;  // none: no post for this viewer
+    bool blocked, eventTitle;
+  };
+  const PostCase posts[] = {
+      {"post-1", &demo, "visible", false, true},   {"post-2", &demo, "visible", true, true},
+      {"post-2", &demo2, "visible", false, true},  {"post-4", &demo, "pending", false, true},
+      {"post-4", &demo2, nullptr, false, false},   {"post-5", &demo, "visible", false, false},
+  };
+  for (const PostCase& p : posts) {
+    SCOPED_TRACE(p.id);
+    const CJson post = rpc("community_get", {{"p_id", p.id}}, *p.viewer).body;
+    if (!p.status) {
+      EXPECT_TRUE(post.is_null());
+      continue;
+    }
+    ASSERT_TRUE(post.is_object());
+    EXPECT_EQ(post["status"], p.status);
+    EXPECT_EQ(post["blocked"], p.blocked);
+    EXPECT_FALSE(post["event_id"].is_null());
+    EXPECT_EQ(post["event_title"].is_string(), p.eventTitle);
+  }
   // One event has 250 comments, more than a page.
   bool busy = false;
   for (const CJson& e : backend.table("events")) {

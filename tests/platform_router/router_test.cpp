@@ -213,6 +213,56 @@ TEST_F(RouterTest, PushCompletesWithThePoppedResult) {
   EXPECT_EQ(router->currentLocation(), "/settings");
 }
 
+// A page that answers its own pop: it hands back what it decided, whatever the pop asked.
+class DecidingPage final : public QLabel, public PopInterceptor {
+ public:
+  QVariant popResult(const QVariant& asked) override {
+    seen << asked;
+    return decided;
+  }
+  QVariant decided = false;
+  QVariantList seen;
+};
+
+TEST_F(RouterTest, AnInterceptingPageGivesTheResultOfItsPop) {
+  Config config = table();
+  QPointer<DecidingPage> deciding;
+  config.routes.insert(config.routes.begin(),
+                       Route{"/post/:id", [&deciding](const RouteState&) {
+                               deciding = new DecidingPage;
+                               return deciding.data();
+                             }});
+  make(std::move(config));
+  struct Case {
+    const char* from;  // a root page over the shell, or a page on a branch's stack
+    QVariant decided;
+    QVariant asked;
+  };
+  const Case cases[] = {
+      {"/", false, QVariant()},
+      {"/", true, QVariant()},
+      {"/settings", true, QVariant(false)},
+      {"/live", QVariant(), QVariant(7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " asked " + c.asked.toString().toStdString());
+    router->go(c.from);
+    QCoro::Task<QVariant> task = router->push("/post/1");
+    ASSERT_TRUE(deciding);
+    deciding->decided = c.decided;
+    DecidingPage* page = deciding;
+    router->pop(c.asked);
+    EXPECT_EQ(page->seen, QVariantList{c.asked});
+    EXPECT_EQ(router->currentLocation(), c.from);
+    EXPECT_EQ(QCoro::waitFor(task), c.decided);
+  }
+  // Going elsewhere is no pop: the pusher learns only that the page went.
+  QCoro::Task<QVariant> byGo = router->push("/post/2");
+  deciding->decided = true;
+  router->go("/live");
+  EXPECT_FALSE(QCoro::waitFor(byGo).isValid());
+}
+
 TEST_F(RouterTest, PushCompletesEmptyWhenThePageIsRemoved) {
   make();
   QCoro::Task<QVariant> byGo = router->push("/event/1");

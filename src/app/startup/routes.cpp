@@ -10,6 +10,8 @@
 #include "app/features/auth/login_screen.h"
 #include "app/features/auth/new_password_screen.h"
 #include "app/features/auth/reset_password_screen.h"
+#include "app/features/comments/comments_screen.h"
+#include "app/features/community/talk_post_screen.h"
 #include "app/features/community/talk_rules_screen.h"
 #include "app/features/event/event_screen.h"
 #include "app/features/feed/feed_screen.h"
@@ -66,6 +68,9 @@ Route branchRoute(int index) {
       break;
     case 4:
       builder = feed::buildFeedScreen;
+      break;
+    case 5:
+      builder = comments::buildCommentsScreen;
       break;
     case 6:
       builder = about::buildAboutScreen;
@@ -173,6 +178,7 @@ router::Config routeConfig(state::Container& container) {
                 }},
       redirectRoute("/community", "/comments"),
       Route{.path = "/talk/rules", .builder = community::buildTalkRulesScreen},
+      Route{.path = "/talk/post/:id", .builder = community::buildTalkPostScreen},
   };
   router::ShellRoute shellRoute;
   shellRoute.builder = [c](router::ShellNavigator& nav, QWidget* content) -> QWidget* {

@@ -50,6 +50,11 @@ AppBar::AppBar(QString title, std::function<void()> onBack, QWidget* parent, con
   }
 }
 
+void AppBar::addAction(QWidget* action) {
+  action->setParent(this);
+  static_cast<QHBoxLayout*>(layout())->addWidget(action, 0, Qt::AlignVCenter);
+}
+
 void AppBar::paintEvent(QPaintEvent*) {}
 
 // A page is built before the router puts it on its stack, so whether there is a page to go

@@ -26,6 +26,8 @@ class AppBar : public QWidget {
   AppBar(QString title, std::function<void()> onBack, QWidget* parent = nullptr,
          const AppBarStyle& st = kDefaultAppBarStyle);
   QString title() const { return title_; }
+  // Puts a control at the bar's end (after the title), such as a menu button.
+  void addAction(QWidget* action);
   QSize sizeHint() const override { return {st_.preferredWidth, st_.height}; }
 
  protected:

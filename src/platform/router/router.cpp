@@ -272,7 +272,10 @@ void Router::popTop(const QVariant& result) {
   }
   Page page = std::move(pages->back());
   pages->pop_back();
-  if (page.result) page.result->complete(result);
+  QVariant value = result;
+  if (auto* interceptor = dynamic_cast<PopInterceptor*>(page.widget.data()))
+    value = interceptor->popResult(result);
+  if (page.result) page.result->complete(value);
   drop(page);
 }
 

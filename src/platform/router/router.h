@@ -17,6 +17,15 @@ class QWidget;
 
 namespace router {
 
+// A pushed page that decides the result of its own pop, whoever asks for it: the app bar's
+// back, the back keys and button, or a pop with a value. What popResult returns is what the
+// pusher's push() completes with.
+class PopInterceptor {
+ public:
+  virtual ~PopInterceptor() = default;
+  virtual QVariant popResult(const QVariant& asked) = 0;
+};
+
 namespace detail {
 class PageResult;
 struct Match;
@@ -54,6 +63,7 @@ class Router final : public QObject {
   // Pops the top page when there is one to pop (result empty), then pushes `location`;
   // otherwise acts as go().
   void replace(const QString& location);
+  // Pops the top page; a page that is a PopInterceptor gives the result instead.
   void pop(QVariant result = {});
   bool canPop() const;
   // The way back of the desktop's back keys and button: pops when there is a page to pop;

@@ -477,32 +477,33 @@ void EventCommentsPanel::showList(const data::EventComments* v, bool failed, boo
 }
 
 QCoro::Task<void> EventCommentsPanel::like(data::EventComment comment) {
-  state::Container* c = &container();
+  const data::LikeState previous =
+      overrides_.value(comment.id, data::LikeState{comment.liked, comment.likes});
+  const QString id = comment.id;
+  return toggleLike(this, &container(), id, previous, [this, id](data::LikeState state) {
+    overrides_.insert(id, state);
+    if (CommentRow* r = rows_.value(id)) r->setLikeState(state);
+  });
+}
+
+QCoro::Task<void> toggleLike(QPointer<QWidget> owner, state::Container* c, QString commentId,
+                             data::LikeState previous, std::function<void(data::LikeState)> show) {
   if (!c->read(data::authProvider).user) {
     c->read(core::navigatorProvider)->push(QStringLiteral("/login"));
     co_return;
   }
-  const QString id = comment.id;
-  const data::LikeState previous =
-      overrides_.value(id, data::LikeState{comment.liked, comment.likes});
-  const data::LikeState toggled{!previous.liked,
-                                previous.likes + (previous.liked ? -1 : 1)};
-  overrides_.insert(id, toggled);
-  if (CommentRow* r = rows_.value(id)) r->setLikeState(toggled);
-  QPointer<EventCommentsPanel> self(this);
+  show(data::LikeState{!previous.liked, previous.likes + (previous.liked ? -1 : 1)});
   const std::shared_ptr<data::CommentsRepo> repo = c->read(data::commentsRepoProvider);
   std::optional<data::LikeState> answered;
   std::exception_ptr failure;
   try {
-    answered = co_await repo->like(id);
+    answered = co_await repo->like(commentId);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) co_return;
-  const data::LikeState now = answered.value_or(previous);
-  overrides_.insert(id, now);
-  if (CommentRow* r = rows_.value(id)) r->setLikeState(now);
-  if (failure) ui::toast(this, community::talkRpcError(l10n::L::of(this), failure));
+  if (!owner) co_return;
+  show(answered.value_or(previous));
+  if (failure) ui::toast(owner, community::talkRpcError(l10n::L::of(owner), failure));
 }
 
 }  // namespace comments

@@ -40,6 +40,14 @@ class LikeButton : public widgets::StyledText {
   data::LikeState state_;
 };
 
+// The like steps every list of event comments takes: signed out, "/login" and nothing
+// else; otherwise `show` gets the toggled state at once, then the backend's answer, or the
+// earlier state back and the failure's message. `previous` is the state on screen (the
+// list's override, else the row's own). Nothing is shown once `owner` is gone.
+QCoro::Task<void> toggleLike(QPointer<QWidget> owner, state::Container* container,
+                             QString commentId, data::LikeState previous,
+                             std::function<void(data::LikeState)> show);
+
 class CommentRow : public widgets::Themed<QWidget> {
  public:
   CommentRow(const data::EventComment& comment, bool reply, bool first, bool highlight,

@@ -233,8 +233,14 @@ void EventScreen::rebuild() {
         pages_->setCurrentWidget(scroll_);
         if (scrollPending_) {
           scrollPending_ = false;
-          commentsTimer_ =
-              data::appClock().singleShot(kCommentsDelayMs, [this] { scrollTo(kCommentsKey); });
+          commentsTimer_ = data::appClock().singleShot(kCommentsDelayMs, [this] {
+            // The asked-for comment when its row is there by now, else the comments block.
+            const std::optional<QString> h = highlightId();
+            const QByteArray row = h ? (QStringLiteral("c-") + *h).toUtf8() : QByteArray();
+            QWidget* comments = body_->findChild<QWidget*>(QString::fromLatin1(kCommentsKey));
+            const bool rowShown = h && comments && comments->findChild<QWidget*>(QString::fromUtf8(row));
+            scrollTo(rowShown ? row.constData() : kCommentsKey);
+          });
         }
         return 0;
       },

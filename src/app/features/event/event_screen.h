@@ -1,7 +1,8 @@
 #pragma once
 // The event page ("/event/:id", query "c"): the frame with the share action and the bottom
 // banner, the loading and error states, the arranged sections, pull to refresh, scrolling
-// to a section and the one comments scroll a "c" asks for.
+// to a section and the one comments scroll a "c" asks for (to the comment it names when
+// its row is built by then).
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <functional>

@@ -1,0 +1,383 @@
+#include "app/features/comments/comments_screen.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "app/core/navigation.h"
+#include "app/core/theme.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/comments/event_comments.h"
+#include "app/l10n/l.h"
+#include "app/widgets/cz_pill_tabs.h"
+#include "app/widgets/error_retry.h"
+#include "app/widgets/flow_box.h"
+#include "app/widgets/keep_all.h"
+#include "app/widgets/panel.h"
+#include "app/widgets/ql_scaffold.h"
+#include "app/widgets/routes.h"
+#include "app/widgets/spinner.h"
+#include "app/widgets/styled_text.h"
+#include "app/widgets/rule.h"
+#include "app/widgets/text_link.h"
+#include "platform/ui/accessibility.h"
+
+namespace comments {
+namespace {
+
+constexpr int kSide = 16, kRelatedShown = 4;
+
+widgets::StyledText* feedText(const QString& value, std::function<ui::TextStyle(const core::Ql&)> st,
+                              int maxLines = 0, Qt::Alignment align = Qt::AlignLeading) {
+  auto* t = new widgets::StyledText;
+  t->setOptions({.maxLines = maxLines, .align = align});
+  t->setBuild([value, st = std::move(st)](const core::Ql& ql) {
+    return QList<widgets::Span>{{value, st(ql)}};
+  });
+  return t;
+}
+
+widgets::TextLink* mutedLink(const QString& label, std::function<void()> onTap,
+                             const core::Ql& ql, qreal size = 13.5) {
+  auto* link = new widgets::TextLink(label, std::move(onTap),
+                                     {.size = size, .color = ql.muted, .padding = {0, 3, 0, 3}});
+  link->setOptions({.maxLines = 1});
+  return link;
+}
+
+void clearLayout(QVBoxLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+
+}  // namespace
+
+// ---- GroupCard
+
+GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::LikeState>& overrides,
+                     const Actions& actions, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("group-") + g.key);
+  const l10n::L& l = l10n::L::of(this);
+  const core::Ql ql = core::Ql::of(this);
+  auto* inner = new QWidget;
+  auto* col = new QVBoxLayout(inner);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(6);
+
+  const QString leadId = g.leadId;
+  auto* title = feedText(
+      widgets::keepAll(g.leadTitle),
+      [](const core::Ql& q) { return core::headStyle(18).withColor(q.ink); }, 2);
+  title->setObjectName(QStringLiteral("group-title-") + leadId);
+  ui::setAccessibleRole(title, QAccessible::Link);
+  title->setOnTap([open = actions.open, leadId] { open(leadId, std::nullopt); });
+  col->addWidget(title);
+
+  const std::vector<data::GroupEvent> related = g.related();
+  if (!related.empty()) {
+    auto* linked = feedText(l.commentsLinked(), [](const core::Ql& q) {
+      return ui::TextStyle{.pixelSize = 12.5, .weight = 700, .color = q.muted};
+    });
+    linked->setObjectName(QStringLiteral("group-linked"));
+    col->addWidget(linked);
+    auto* flow = new widgets::FlowBox(12, 2);
+    flow->setObjectName(QStringLiteral("group-related"));
+    for (size_t i = 0; i < related.size() && i < size_t(kRelatedShown); ++i) {
+      const data::GroupEvent& e = related[i];
+      const QString label = e.count >= 1 ? e.title + QLatin1Char(' ') + QString::number(e.count) : e.title;
+      auto* link = mutedLink(label, [open = actions.open, id = e.id] { open(id, std::nullopt); }, ql);
+      link->setObjectName(QStringLiteral("group-related-") + e.id);
+      flow->addWidget(link);
+    }
+    if (related.size() > size_t(kRelatedShown)) {
+      auto* rest = feedText(QStringLiteral("+") + QString::number(related.size() - kRelatedShown),
+                            [](const core::Ql& q) {
+                              return ui::TextStyle{.pixelSize = 13.5, .weight = 700, .color = q.muted};
+                            });
+      rest->setObjectName(QStringLiteral("group-related-more"));
+      rest->setPadding({0, 3, 0, 3});
+      flow->addWidget(rest);
+    }
+    col->addWidget(flow);
+  }
+
+  bool first = true;
+  for (const data::EventComment& c : g.comments) {
+    if (g.events.size() > 1 && c.eventTitle && c.eventId != leadId) {
+      // The line between two comments goes above the event line, which belongs to the comment.
+      if (!first) col->addWidget(new widgets::Rule);
+      first = true;  // the row draws no line of its own between its event line and it
+      auto* line = mutedLink(*c.eventTitle,
+                             [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql, 13);
+      line->setObjectName(QStringLiteral("group-link-") + c.id);
+      col->addWidget(line);
+    }
+    std::optional<data::LikeState> over;
+    if (const auto it = overrides.constFind(c.id); it != overrides.constEnd()) over = *it;
+    auto* row = new CommentRow(
+        c, false, first, false, over, [like = actions.like, c] { like(c); }, actions.reload,
+        [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, inner);
+    rows_ << row;
+    col->addWidget(row);
+    first = false;
+  }
+
+  if (g.total > int(g.comments.size())) {
+    auto* all = new widgets::TextLink(
+        l.commentsSeeAll(g.total), [open = actions.open, leadId] { open(leadId, std::nullopt); },
+        {.size = 13.5, .bold = true});
+    all->setObjectName(QStringLiteral("group-see-all"));
+    col->addWidget(all, 0, Qt::AlignLeading);
+  }
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(new widgets::Panel(inner, QMargins(16, 14, 16, 10)));
+}
+
+// ---- CommentsScreen
+
+CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
+    : ConsumerWidget(parent, container) {
+  setObjectName(QStringLiteral("comments-screen"));
+  const l10n::L& l = l10n::L::of(this);
+  list_ = new browse::BrowseList(32);
+  list_->setObjectName(QStringLiteral("comments-list"));
+
+  header_ = new QWidget;
+  header_->setObjectName(QStringLiteral("comments-header"));
+  headerLayout_ = new QVBoxLayout(header_);
+  headerLayout_->setSpacing(12);
+  heading_ = new widgets::StyledText;
+  heading_->setObjectName(QStringLiteral("comments-heading"));
+  ui::setAccessibleRole(heading_, QAccessible::Heading);
+  headerLayout_->addWidget(heading_);
+  list_->addHead(header_);
+
+  auto box = [](const char* name, QVBoxLayout** layout) {
+    auto* w = new QWidget;
+    w->setObjectName(QString::fromLatin1(name));
+    *layout = new QVBoxLayout(w);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(0);
+    return w;
+  };
+  stateBox_ = box("comments-state", &stateLayout_);
+  cardsBox_ = box("comments-cards", &cardsLayout_);
+  tailBox_ = box("comments-tail", &tailLayout_);
+  list_->addHead(stateBox_);
+  list_->addHead(cardsBox_);
+  list_->addHead(tailBox_);
+
+  const core::Ql ql = core::Ql::of(this);
+  auto* footer = new QWidget;
+  footer->setObjectName(QStringLiteral("comments-rules"));
+  auto* foot = new QVBoxLayout(footer);
+  foot->setContentsMargins(kSide + 4, 20, kSide + 4, 0);
+  foot->setSpacing(2);
+  foot->addWidget(feedText(l.commentsRulesNote(), [](const core::Ql& q) {
+    return ui::TextStyle{.pixelSize = 13, .lineHeight = 1.5, .color = q.muted};
+  }));
+  state::Container* c = &this->container();
+  auto* rules = new widgets::TextLink(
+      l.talkRules(),
+      [c] { c->read(core::navigatorProvider)->push(QStringLiteral("/talk/rules")); },
+      {.size = 13, .bold = true, .color = ql.muted});
+  rules->setObjectName(QStringLiteral("comments-rules-link"));
+  foot->addWidget(rules, 0, Qt::AlignLeading);
+  list_->addHead(footer);
+
+  list_->setOnRefresh([this] { return load(true); });
+  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
+
+  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scaffold);
+  placeHeader();
+  showState();
+  rebuildNow();
+  load(true);
+}
+
+void CommentsScreen::resizeEvent(QResizeEvent* e) {
+  ConsumerWidget::resizeEvent(e);
+  if ((width() >= kWideFrom) != wide_) placeHeader();
+}
+
+// The heading grows and the pills take their full form on a wide screen.
+void CommentsScreen::placeHeader() {
+  wide_ = width() >= kWideFrom;
+  const l10n::L& l = l10n::L::of(this);
+  headerLayout_->setContentsMargins(kSide + 4, wide_ ? 40 : 20, kSide, 14);
+  const qreal size = wide_ ? 34 : 28;
+  const QString title = l.tabComments();
+  heading_->setBuild([title, size](const core::Ql& q) {
+    return QList<widgets::Span>{{title, core::headStyle(size).withColor(q.ink)}};
+  });
+  if (pills_) {
+    pills_->hide();
+    pills_->setParent(nullptr);
+    pills_->deleteLater();
+  }
+  pills_ = new widgets::CzPillTabs<QString>(
+      {{QStringLiteral("new"), l.commentsSortNew()}, {QStringLiteral("hot"), l.commentsSortHot()}},
+      sort_, [this](const QString& s) { setSort(s); }, l.commentsSortLabel(), !wide_);
+  pills_->setObjectName(QStringLiteral("comments-sort"));
+  headerLayout_->addWidget(pills_);
+}
+
+void CommentsScreen::setSort(const QString& sort) {
+  if (sort == sort_) return;
+  sort_ = sort;
+  if (pills_) pills_->setSelected(sort);
+  load(true);
+}
+
+QCoro::Task<void> CommentsScreen::load(bool reset) {
+  if (loading_ && !reset) co_return;
+  if (reset) ++generation_;
+  const int generation = generation_;
+  loading_ = true;
+  error_ = false;
+  if (reset) {
+    clearCards();
+    loaded_ = false;
+    more_ = true;
+  }
+  showState();
+  const int offset = reset ? 0 : int(cards_.size());
+  const QString sort = sort_;
+  QPointer<CommentsScreen> self(this);
+  const std::shared_ptr<data::CommentsRepo> repo = read(data::commentsRepoProvider);
+  std::vector<data::CommentGroup> page;
+  bool failed = false;
+  try {
+    QCoro::Task<std::vector<data::CommentGroup>> call = repo->feed(sort, offset);
+    page = co_await std::move(call);
+  } catch (...) {
+    failed = true;
+  }
+  if (!self || generation != generation_) co_return;
+  if (failed) {
+    error_ = true;
+  } else {
+    appendGroups(page, reset);
+    more_ = int(page.size()) >= kFeedPage;
+  }
+  loading_ = false;
+  showState();
+}
+
+void CommentsScreen::appendGroups(const std::vector<data::CommentGroup>& page, bool reset) {
+  loaded_ = true;
+  QPointer<CommentsScreen> self(this);
+  GroupCard::Actions actions{
+      .like = [this](const data::EventComment& c) { like(c); },
+      .open = [this](const QString& id, std::optional<QString> c) { openEvent(id, std::move(c)); },
+      .reload =
+          [self] {
+            if (self) self->load(true);
+          },
+  };
+  for (const data::CommentGroup& g : page) {
+    if (!reset && keys_.contains(g.key)) continue;
+    keys_.insert(g.key);
+    auto* card = new GroupCard(g, overrides_, actions, cardsBox_);
+    cards_ << card;
+    cardsLayout_->addWidget(card);
+  }
+}
+
+void CommentsScreen::clearCards() {
+  cards_.clear();
+  keys_.clear();
+  clearLayout(cardsLayout_);
+}
+
+// What stands before the cards and after them, rebuilt only when it changes.
+void CommentsScreen::showState() {
+  QString state, tail;
+  if (!loaded_)
+    state = error_ ? QStringLiteral("error") : QStringLiteral("loading");
+  else if (cards_.isEmpty())
+    state = QStringLiteral("empty");
+  else if (error_)
+    tail = QStringLiteral("retry");
+  else if (loading_)
+    tail = QStringLiteral("loading");
+  else if (more_)
+    tail = QStringLiteral("more");
+  const l10n::L& l = l10n::L::of(this);
+  if (state != stateShown_) {
+    stateShown_ = state;
+    clearLayout(stateLayout_);
+    if (state == u"error") {
+      auto* retry = new widgets::ErrorRetry([this] { load(true); });
+      retry->setObjectName(QStringLiteral("comments-error"));
+      retry->setFixedHeight(kFirstErrorHeight);
+      stateLayout_->addWidget(retry);
+    } else if (state == u"loading") {
+      stateLayout_->addWidget(widgets::centredSpinner(40, 40));
+    } else if (state == u"empty") {
+      auto* empty = feedText(
+          l.commentsFeedEmpty(),
+          [](const core::Ql& q) { return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = q.muted}; },
+          0, Qt::AlignHCenter);
+      empty->setObjectName(QStringLiteral("comments-empty"));
+      empty->setPadding({kSide, 48, kSide, 48});
+      stateLayout_->addWidget(empty);
+    }
+  }
+  if (tail != tailShown_) {
+    tailShown_ = tail;
+    clearLayout(tailLayout_);
+    if (tail == u"retry" || tail == u"more") {
+      auto* link = new widgets::TextLink(tail == u"retry" ? l.retry() : l.loadMore(),
+                                         [this] { load(false); }, {.size = 14, .bold = true});
+      link->setObjectName(tail == u"retry" ? QStringLiteral("comments-retry")
+                                           : QStringLiteral("comments-more"));
+      tailLayout_->addWidget(link, 0, Qt::AlignHCenter);
+    } else if (tail == u"loading") {
+      tailLayout_->addWidget(widgets::centredSpinner());
+    }
+  }
+}
+
+void CommentsScreen::onScroll() {
+  if (!more_ || loading_ || error_) return;
+  const QScrollBar* bar = list_->verticalScrollBar();
+  if (bar->maximum() - bar->value() < kLoadAheadPx) load(false);
+}
+
+QCoro::Task<void> CommentsScreen::like(data::EventComment comment) {
+  const QString id = comment.id;
+  const data::LikeState previous = overrides_.value(id, data::LikeState{comment.liked, comment.likes});
+  return toggleLike(this, &container(), id, previous, [this, id](data::LikeState state) {
+    overrides_.insert(id, state);
+    for (GroupCard* card : std::as_const(cards_))
+      for (CommentRow* row : card->rows())
+        if (row->commentId() == id) row->setLikeState(state);
+  });
+}
+
+void CommentsScreen::openEvent(const QString& eventId, std::optional<QString> comment) {
+  const QString c = comment.value_or(QStringLiteral("all"));
+  read(core::navigatorProvider)
+      ->push(widgets::eventRoute(eventId) + QStringLiteral("?c=") +
+             QString::fromLatin1(QUrl::toPercentEncoding(c)));
+}
+
+QWidget* buildCommentsScreen(const router::RouteState&) { return new CommentsScreen; }
+
+}  // namespace comments
