@@ -1,5 +1,5 @@
 // devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N] [--latest-version V]
-// [--refresh-delay MS] [--rising-news SECONDS]:
+// [--refresh-delay MS] [--rising-news SECONDS] [--moving-ranking SECONDS]:
 // the sample backend on 127.0.0.1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,6 +63,13 @@ int main(int argc, char** argv) {
       "rising-news", "Every S seconds, one more new record on each tracked event (0 = never).",
       "S", "0");
   parser.addOption(risingOption);
+  // Off by default, so that end-to-end runs see the fixed sample ranking.
+  const QCommandLineOption movingOption(
+      "moving-ranking",
+      "Every S seconds, the live ranking moves on: places swap, counts grow, and an event from "
+      "outside the top 12 enters the top 3 (0 = never).",
+      "S", "0");
+  parser.addOption(movingOption);
   parser.process(app);
 
   bool portOk = false;
@@ -93,7 +100,8 @@ int main(int argc, char** argv) {
     }
   }
   registerSampleProcedures(backend, dataDir,
-                           std::clamp(parser.value(causalOption).toInt(), 0, 200000));
+                           std::clamp(parser.value(causalOption).toInt(), 0, 200000),
+                           std::clamp(parser.value(movingOption).toInt(), 0, 86400));
   // Sign-in for local runs: two confirmed sample accounts, each with its own tracked events.
   fakebackend::FakeAuth auth(backend);
   auth.addUser(QStringLiteral("demo@example.org"), QStringLiteral("demo-password"));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "fake_backend.h"
+#include "procedures/moving_ranking.h"
 #include "procedures/relative_dates.h"
 #include "procedures/sample_context.h"
 #include "procedures/sample_rows.h"
@@ -32,8 +33,13 @@ Json ranking(const SampleContext& c, const QString& period, const Json& params) 
   const auto allowed =
       scoped(c.events(), textParam(params, "p_scope"), textParam(params, "p_country"));
   const QString computed = instantText(c.now().addSecs(-60 * qint64(rankingAge(p))));
+  Json rows = p.value("rows", Json::array());
+  if (period == QLatin1String("live") && c.movingRankingSec > 0) {
+    const qint64 step = c.startedAt.secsTo(c.now()) / c.movingRankingSec;
+    rows = movingRankingRows(rows, c.rankingNewcomers, step);
+  }
   Json out = Json::array();
-  for (const Json& r : p.value("rows", Json::array())) {
+  for (const Json& r : rows) {
     const QString id = str(r, "event_id");
     const auto ev = std::find_if(allowed.begin(), allowed.end(),
                                  [&](const Json* e) { return str(*e, "id") == id; });

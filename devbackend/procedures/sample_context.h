@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,9 @@ struct SampleContext {
   QHash<QString, qint64> views;              // counted by bump_view
   Json causal = Json::object();              // {analyses: {event id -> analysis}, stats: {...}}
   int generatedLinks = 0;                    // > 0: causal_map answers from the generator
+  int movingRankingSec = 0;                  // > 0: the live ranking moves on this often
+  QDateTime startedAt;                       // when the moving ranking stood at step 0
+  QStringList rankingNewcomers;              // ids that may enter the moving ranking
 
   const Json& events() const;
   const Json& entries() const;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "fake_backend.h"
+#include "procedures/moving_ranking.h"
 #include "procedures/relative_dates.h"
 #include "procedures/sample_context.h"
 #include "procedures/sample_rows.h"
@@ -65,7 +66,7 @@ void registerSmallProcedures(const Context& ctx) {
 }  // namespace devdata
 
 void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& dataDir,
-                              int causalLinks) {
+                              int causalLinks, int movingRankingSec) {
   using namespace devdata;
   auto ctx = std::make_shared<SampleContext>();
   ctx->backend = &backend;
@@ -77,6 +78,11 @@ void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& 
     if (backend.hasTable(table)) resolveTokens(backend.table(table), now);
   }
   ctx->rankings = readJson(dir.filePath("rpc/rankings.json"), Json::object());
+  ctx->movingRankingSec = movingRankingSec;
+  ctx->startedAt = now;
+  if (ctx->rankings.contains("live"))
+    ctx->rankingNewcomers =
+        rankingNewcomers(ctx->rankings["live"].value("rows", Json::array()), ctx->events());
   ctx->series = readJson(dir.filePath("rpc/series.json"), Json::object());
   ctx->examples = readJson(dir.filePath("rpc/search_examples.json"), Json::array());
   resolveTokens(ctx->series, now);

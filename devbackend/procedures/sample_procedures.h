@@ -8,6 +8,7 @@ namespace fakebackend {
 class FakeBackend;
 }
 
-// causalLinks > 0 serves generated cause-and-effect maps of about that many links.
+// causalLinks > 0 serves generated cause-and-effect maps of about that many links;
+// movingRankingSec > 0 moves the live ranking on every that many seconds (moving_ranking.h).
 void registerSampleProcedures(fakebackend::FakeBackend& backend, const QString& dataDir,
-                              int causalLinks = 0);
+                              int causalLinks = 0, int movingRankingSec = 0);

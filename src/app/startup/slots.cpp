@@ -9,6 +9,7 @@
 #include "app/data/community/community.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
+#include "app/desktop/mini_window.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/causal_panel/causal_panel.h"
 #include "app/features/event/event_screen.h"
@@ -72,15 +73,6 @@ std::function<void()> adsResume(state::Ref& ref) {
 shell::UpdateCheck updateCheck(state::Ref& ref) {
   state::Container* c = &ref.container();
   return [c](QWidget* context) { settings::UpdateCheck::check(context, *c); };
-}
-
-// Until the mini window's own view exists: the page background alone (the palette's window
-// colour is the theme's page background, so it follows the theme).
-QWidget* emptyMiniWindow() {
-  auto* view = new QWidget;
-  view->setObjectName(QStringLiteral("mini-window"));
-  view->setAutoFillBackground(true);
-  return view;
 }
 
 // The window's and the tray's events go to the desktop while the root view holds this.
@@ -152,7 +144,8 @@ std::vector<state::Override> slotOverrides() {
       shell::openMiniSlot.overrideWithValue(std::function<void()>([] {
         desktop::Desktop::setMini(true);
       })),
-      shell::miniWindowSlot.overrideWithValue(std::function<QWidget*()>(emptyMiniWindow)),
+      shell::miniWindowSlot.overrideWithValue(
+          std::function<QWidget*()>([]() -> QWidget* { return new desktop::MiniWindow; })),
       shell::desktopAttachSlot.overrideWithValue(shell::DesktopAttach(attachDesktop)),
   };
 }

@@ -1,0 +1,359 @@
+#include "app/desktop/mini_parts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "app/desktop/desktop.h"
+#include "app/l10n/l.h"
+#include "app/widgets/app_mark.h"
+#include "app/widgets/delayed_tip.h"
+#include "app/widgets/styled_text.h"
+#include "platform/ui/accessibility.h"
+
+namespace desktop::mini {
+namespace {
+
+constexpr int kTipDelayMs = 600;
+constexpr int kButton = 28;
+
+// A box placed from the start edge of `parent`, mirrored in a right-to-left window.
+void placeFromStart(QWidget* parent, QWidget* child, qreal start, qreal top, qreal width,
+                    qreal height) {
+  const qreal left =
+      parent->layoutDirection() == Qt::RightToLeft ? parent->width() - start - width : start;
+  child->setGeometry(QRectF(left, top, width, height).toAlignedRect());
+}
+
+// The notice's close button: a 13 px close mark, as high as the box.
+class CloseMark final : public widgets::Themed<ui::TapTarget> {
+ public:
+  explicit CloseMark(QWidget* parent) : Themed(parent, Role::button) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const qreal side = 13;
+    paintMiniIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), Icon::close,
+                  ql().ink);
+    paintOverlay(p);
+  }
+};
+
+}  // namespace
+
+void paintMiniIcon(QPainter& p, const QRectF& box, Icon icon, const QColor& color) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(box.topLeft());
+  p.scale(box.width() / 24, box.height() / 24);
+  QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  switch (icon) {
+    case Icon::pin:
+    case Icon::pinned: {
+      QPainterPath head;
+      head.moveTo(8, 3);
+      head.lineTo(16, 3);
+      head.moveTo(9.5, 3);
+      head.lineTo(9.5, 9);
+      head.lineTo(6, 14);
+      head.lineTo(18, 14);
+      head.lineTo(14.5, 9);
+      head.lineTo(14.5, 3);
+      if (icon == Icon::pinned) p.setBrush(color);
+      p.drawPath(head);
+      p.drawLine(QPointF(12, 14), QPointF(12, 21));
+      break;
+    }
+    case Icon::sliders: {
+      const qreal rows[] = {6, 12, 18}, knobs[] = {9, 16, 7};
+      for (int i = 0; i < 3; ++i) {
+        const qreal y = rows[i], k = knobs[i], r = 2.5;
+        p.drawLine(QPointF(3, y), QPointF(k - r, y));
+        p.drawLine(QPointF(k + r, y), QPointF(21, y));
+        p.drawEllipse(QPointF(k, y), r, r);
+      }
+      break;
+    }
+    case Icon::check:
+      p.drawPolyline(QPolygonF{{5, 12.5}, {10, 17.5}, {19, 7}});
+      break;
+    case Icon::close:
+      p.drawLine(QPointF(6, 6), QPointF(18, 18));
+      p.drawLine(QPointF(18, 6), QPointF(6, 18));
+      break;
+  }
+  p.restore();
+}
+
+// Bar button.
+
+BarButton::BarButton(QString label, Icon icon, bool active, std::function<void()> onTap,
+                     QWidget* parent)
+    : Themed(parent, Role::button) {
+  setFixedSize(kButton, kButton);
+  setOverlayRadius(8);
+  widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return label_; });
+  set(std::move(label), icon, active, std::move(onTap));
+}
+
+void BarButton::set(QString label, Icon icon, bool active, std::function<void()> onTap) {
+  label_ = std::move(label);
+  icon_ = icon;
+  active_ = active;
+  setAccessibleName(label_);
+  setOnTap(std::move(onTap));
+  update();
+}
+
+void BarButton::enterEvent(QEnterEvent* e) {
+  hover_ = true;
+  update();
+  Themed::enterEvent(e);
+}
+
+void BarButton::leaveEvent(QEvent* e) {
+  hover_ = false;
+  update();
+  Themed::leaveEvent(e);
+}
+
+void BarButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QColor ink = ql().ink;
+  if (!hover_ && !active_) ink.setAlphaF(ink.alphaF() * 0.55);
+  const qreal side = 16;
+  paintMiniIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), icon_, ink);
+}
+
+// Bar.
+
+Bar::Bar(QWidget* parent) : Themed(parent) {
+  setObjectName(QStringLiteral("mini-bar"));
+  const l10n::L& l = l10n::L::of(this);
+  app_ = new ui::TapTarget(this, ui::TapTarget::Role::button);
+  app_->setObjectName(QStringLiteral("mini-open-main"));
+  app_->setOverlayRadius(6);
+  app_->setOnTap([] { Desktop::openMain(); });
+  widgets::DelayedTip::attach(app_, kTipDelayMs, [this] { return l10n::L::of(this).miniOpenMain(); });
+  mark_ = new widgets::AppMark(18, app_);
+  name_ = miniOneLine(app_);
+  name_->setObjectName(QStringLiteral("mini-app-name"));
+  name_->setBuild([name = l.appName()](const core::Ql& q) {
+    return QList<widgets::Span>{{name, miniStyle(12.5, 800, 1.2, q.ink).withSpacing(-0.4)}};
+  });
+  app_->setAccessibleName(l.appName());
+  asOf_ = miniOneLine(this);
+  asOf_->setObjectName(QStringLiteral("mini-as-of"));
+  asOf_->setOptions({.maxLines = 1, .align = Qt::AlignTrailing});
+  pin_ = new BarButton(l.miniPin(), Icon::pin, false, [] { Desktop::togglePin(); }, this);
+  pin_->setObjectName(QStringLiteral("mini-pin"));
+  settings_ = new BarButton(l.miniSettings(), Icon::sliders, false, nullptr, this);
+  settings_->setObjectName(QStringLiteral("mini-settings-button"));
+  close_ = new BarButton(l.miniCloseWindow(), Icon::close, false, [] { Desktop::closeMini(); },
+                         this);
+  close_->setObjectName(QStringLiteral("mini-close"));
+  setFixedHeight(kBarHeight);
+}
+
+void Bar::setSpec(BarSpec spec) {
+  spec_ = std::move(spec);
+  const l10n::L& l = l10n::L::of(this);
+  const QString asOf = spec_.asOf.value_or(QString());
+  asOf_->setBuild([asOf](const core::Ql& q) {
+    ui::TextStyle s = miniStyle(11, 400, 1.2, q.muted);
+    s.tabular = true;
+    return QList<widgets::Span>{{asOf, s}};
+  });
+  pin_->set(l.miniPin(), spec_.pinned ? Icon::pinned : Icon::pin, spec_.pinned,
+            [] { Desktop::togglePin(); });
+  const auto toggle = spec_.toggle;
+  const auto onToggle = [toggle] {
+    if (toggle) toggle();
+  };
+  if (spec_.settingsOpen) {
+    settings_->set(l.miniClose(), Icon::check, true, onToggle);
+  } else {
+    settings_->set(l.miniSettings(), Icon::sliders, false, onToggle);
+  }
+  arrange();
+}
+
+bool Bar::showsName() const { return width() >= 230; }
+bool Bar::showsAsOf() const { return spec_.asOf.has_value() && width() >= 200; }
+
+void Bar::resizeEvent(QResizeEvent*) { arrange(); }
+
+void Bar::arrange() {
+  // Below the 3 px top rule and above the 1 px bottom rule.
+  const qreal top = 3, band = kBarHeight - 4, mid = top + band / 2;
+  qreal start = 10;
+  const qreal end = width() - 4;
+  name_->setVisible(showsName());
+  const qreal nameWidth = showsName() ? 6 + name_->sizeHint().width() : 0;
+  placeFromStart(this, app_, start, mid - kButton / 2.0, 18 + nameWidth, kButton);
+  placeFromStart(app_, mark_, 0, (kButton - 18) / 2.0, 18, 18);
+  if (showsName())
+    placeFromStart(app_, name_, 24, (kButton - 15) / 2.0, name_->sizeHint().width(), 15);
+  start += 18 + nameWidth + 8;
+  qreal buttons = end - 3 * kButton;
+  placeFromStart(this, pin_, buttons, mid - kButton / 2.0, kButton, kButton);
+  placeFromStart(this, settings_, buttons + kButton, mid - kButton / 2.0, kButton, kButton);
+  placeFromStart(this, close_, buttons + 2 * kButton, mid - kButton / 2.0, kButton, kButton);
+  asOf_->setVisible(showsAsOf());
+  const qreal asOfHeight = 11 * 1.2;
+  placeFromStart(this, asOf_, start, mid - asOfHeight / 2, std::max<qreal>(0, buttons - start),
+                 asOfHeight);
+}
+
+void Bar::paintEvent(QPaintEvent*) {
+  const core::Ql q = ql();
+  QPainter p(this);
+  p.fillRect(rect(), q.bg);
+  p.fillRect(QRectF(0, 0, width(), 3), q.ink);
+  p.fillRect(QRectF(0, height() - 1, width(), 1), q.ink);
+}
+
+// Strip.
+
+Strip::Strip(QWidget* parent) : Themed(parent, Role::button) {
+  setObjectName(QStringLiteral("mini-strip"));
+  setOverlayEnabled(false);
+  rank_ = miniOneLine(this);
+  title_ = miniOneLine(this);
+  title_->setObjectName(QStringLiteral("mini-strip-text"));
+  tag_ = miniOneLine(this);
+}
+
+void Strip::set(std::optional<Line> line, double fontSize, QString emptyText) {
+  line_ = std::move(line);
+  fontSize_ = fontSize;
+  const double x = fontSize;
+  rank_->setVisible(line_ && line_->rank);
+  tag_->setVisible(line_ && line_->tag);
+  if (!line_) {
+    setOnTap(nullptr);
+    title_->setBuild([emptyText, x](const core::Ql& q) {
+      return QList<widgets::Span>{{emptyText, miniStyle(0.9 * x, 400, 1.3, q.muted)}};
+    });
+    setAccessibleName(emptyText);
+    arrange();
+    return;
+  }
+  setOnTap([id = line_->id] { Desktop::openEvent(id); });
+  setAccessibleName(line_->title);
+  if (line_->rank) {
+    const QString text = QString::number(*line_->rank);
+    rank_->setBuild([text, x](const core::Ql& q) {
+      ui::TextStyle s = miniStyle(x, 800, 1.2, q.ink);
+      s.tabular = true;
+      return QList<widgets::Span>{{text, s}};
+    });
+  }
+  title_->setBuild([title = line_->title, x](const core::Ql& q) {
+    return QList<widgets::Span>{{title, miniStyle(x, 600, 1.3, q.ink).withSpacing(-0.02 * x)}};
+  });
+  if (line_->tag) {
+    tag_->setBuild([tag = *line_->tag, solemn = line_->solemn, x](const core::Ql& q) {
+      return QList<widgets::Span>{{tag, solemn ? miniStyle(0.8 * x, 600, 1.2, q.muted)
+                                               : miniStyle(0.8 * x, 800, 1.2, q.gold)}};
+    });
+  }
+  arrange();
+}
+
+QString Strip::shownText() const { return title_->text(); }
+
+void Strip::resizeEvent(QResizeEvent*) { arrange(); }
+
+void Strip::arrange() {
+  const double x = fontSize_;
+  const qreal mid = 3 + (height() - 3) / 2.0;
+  qreal start = 10, end = width() - 10;
+  if (rank_->isVisibleTo(this)) {
+    const qreal w = rank_->sizeHint().width();
+    placeFromStart(this, rank_, start, mid - 0.6 * x, w, 1.2 * x);
+    start += w + 8;
+  }
+  if (tag_->isVisibleTo(this)) {
+    const qreal w = tag_->sizeHint().width();
+    placeFromStart(this, tag_, end - w, mid - 0.48 * x, w, 0.96 * x);
+    end -= w + 8;
+  }
+  const qreal h = line_ ? 1.3 * x : 1.3 * 0.9 * x;
+  placeFromStart(this, title_, start, mid - h / 2, std::max<qreal>(0, end - start), h);
+}
+
+void Strip::paintEvent(QPaintEvent*) {
+  const core::Ql q = ql();
+  QPainter p(this);
+  p.fillRect(rect(), q.bg);
+  p.fillRect(QRectF(0, 0, width(), 3), q.ink);
+}
+
+// Notice.
+
+Notice::Notice(QWidget* parent) : Themed(parent) {
+  setObjectName(QStringLiteral("mini-notice"));
+  text_ = miniOneLine(this);
+  text_->setObjectName(QStringLiteral("mini-notice-text"));
+  text_->setRole(ui::TapTarget::Role::link);
+  text_->setPadding(QMarginsF(8, 0, 0, 0));
+  close_ = new CloseMark(this);
+  close_->setObjectName(QStringLiteral("mini-notice-close"));
+}
+
+void Notice::set(QString label, QString title, QString closeLabel, double fontSize,
+                 std::function<void()> open, std::function<void()> close) {
+  const double x = fontSize;
+  text_->setBuild([label, title, x](const core::Ql& q) {
+    const ui::TextStyle s = miniStyle(0.9 * x, 400, 1.3, q.ink);
+    return QList<widgets::Span>{{label + QStringLiteral(" · "), s}, {title, s.withWeight(800)}};
+  });
+  text_->setOnTap(std::move(open));
+  close_->setAccessibleName(closeLabel);
+  close_->setOnTap(std::move(close));
+  resizeEvent(nullptr);
+}
+
+void Notice::resizeEvent(QResizeEvent*) {
+  const qreal w = width(), h = height();
+  const qreal textHeight = text_->heightForWidth(int(w - 26));
+  placeFromStart(this, text_, 0, (h - textHeight) / 2, std::max<qreal>(0, w - 26), textHeight);
+  placeFromStart(this, close_, w - 26, 0, 26, h);
+}
+
+void Notice::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QPen(ql().ink, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// Section head.
+
+SecHead::SecHead(QWidget* parent) : Themed(parent) {
+  setFixedHeight(kHeight);
+  text_ = miniOneLine(this);
+  text_->setObjectName(QStringLiteral("mini-sec-head"));
+  text_->setRole(ui::TapTarget::Role::heading);
+}
+
+void SecHead::setTitle(const QString& title) {
+  if (title == text_->text()) return;
+  text_->setBuild([title](const core::Ql& q) {
+    return QList<widgets::Span>{{title, miniStyle(10.5, 800, 1.3, q.muted)}};
+  });
+  resizeEvent(nullptr);
+}
+
+QString SecHead::title() const { return text_->text(); }
+
+void SecHead::resizeEvent(QResizeEvent*) {
+  const qreal h = 10.5 * 1.3;
+  text_->setGeometry(QRectF(0, kHeight - 3 - h, width(), h).toAlignedRect());
+}
+
+}  // namespace desktop::mini

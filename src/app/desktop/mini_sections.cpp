@@ -1,0 +1,160 @@
+#include "app/desktop/mini_sections.h"
+
+#include <QPainter>
+#include <QSet>
+#include <cmath>
+
+#include "app/desktop/mini_parts.h"
+#include "app/widgets/styled_text.h"
+
+namespace desktop::mini {
+namespace {
+
+constexpr int kSide = 10, kBottom = 8, kNoticeGap = 6;
+
+}  // namespace
+
+Sections::Sections(QWidget* parent) : Themed(parent) {
+  setObjectName(QStringLiteral("mini-sections"));
+  notice_ = new Notice(this);
+  notice_->hide();
+  allHidden_ = new widgets::StyledText(this);
+  allHidden_->setObjectName(QStringLiteral("mini-all-hidden"));
+  allHidden_->hide();
+}
+
+Sections::~Sections() = default;
+
+QList<Row*> Sections::rows() const {
+  QList<Row*> out;
+  for (const SectionSpec& s : spec_.sections) {
+    for (const RowSpec& r : s.rows) {
+      if (Row* row = rows_.value(s.key + u':' + r.line.id)) out.append(row);
+    }
+  }
+  return out;
+}
+
+void Sections::set(SectionsSpec spec) {
+  spec_ = std::move(spec);
+  const double x = spec_.fontSize;
+
+  notice_->setVisible(spec_.notice.has_value());
+  if (spec_.notice) {
+    const NoticeSpec& n = *spec_.notice;
+    notice_->set(n.label, n.title, n.closeLabel, x, n.open, n.close);
+  }
+  allHidden_->setVisible(spec_.allHidden.has_value());
+  if (spec_.allHidden) {
+    allHidden_->setBuild([text = *spec_.allHidden, x](const core::Ql& q) {
+      return QList<widgets::Span>{{text, miniStyle(0.9 * x, 400, 1.4, q.muted)}};
+    });
+  }
+
+  // Heads and blocks by section, rows by key: what stays is updated, the rest goes.
+  QSet<QString> keptSections, keptRows;
+  for (const SectionSpec& s : spec_.sections) {
+    keptSections.insert(s.key);
+    Block& block = blocks_[s.key];
+    if (!block.head) {
+      block.head = new SecHead(this);
+      block.head->setObjectName(QStringLiteral("mini-head-") + s.key);
+      block.head->show();
+    }
+    block.head->setTitle(s.title);
+    if (s.empty) {
+      if (!block.empty) {
+        block.empty = miniOneLine(this);
+        block.empty->setObjectName(QStringLiteral("mini-empty-") + s.key);
+        block.empty->setPadding(QMarginsF(kSide, 0, kSide, 0));
+        block.empty->show();
+      }
+      block.empty->setBuild([text = *s.empty, x](const core::Ql& q) {
+        return QList<widgets::Span>{{text, miniStyle(0.9 * x, 400, 1.3, q.muted)}};
+      });
+    } else if (block.empty) {
+      delete block.empty;
+      block.empty = nullptr;
+    }
+    for (const RowSpec& r : s.rows) {
+      const QString key = s.key + u':' + r.line.id;
+      keptRows.insert(key);
+      if (Row* row = rows_.value(key)) {
+        row->setSpec(r);
+      } else {
+        row = new Row(r, this);
+        row->setObjectName(QStringLiteral("mini-row-") + key);
+        row->show();
+        rows_.insert(key, row);
+      }
+    }
+  }
+  for (auto it = rows_.begin(); it != rows_.end();) {
+    if (keptRows.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    it.value()->hide();
+    it.value()->deleteLater();  // it may be the row whose tap led here
+    it = rows_.erase(it);
+  }
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    if (keptSections.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    delete it->head;
+    delete it->empty;
+    it = blocks_.erase(it);
+  }
+  arrange();
+}
+
+void Sections::resizeEvent(QResizeEvent*) { arrange(); }
+
+void Sections::arrange() {
+  const int w = width();
+  const int inner = std::max(0, w - 2 * kSide);
+  const int oneRow = int(std::lround(rowHeight(spec_.fontSize, false)));
+  int y = 0;
+  if (spec_.notice) {
+    y += kNoticeGap;
+    notice_->setGeometry(kSide, y, inner, oneRow);
+    y += oneRow;
+  }
+  if (spec_.allHidden) {
+    y += 8;
+    const int h = allHidden_->heightForWidth(inner);
+    allHidden_->setGeometry(kSide, y, inner, h);
+    y += h;
+  }
+  for (const SectionSpec& s : spec_.sections) {
+    Block& block = blocks_[s.key];
+    block.head->setGeometry(kSide, y, inner, SecHead::kHeight);
+    y += SecHead::kHeight;
+    const int top = y;
+    if (block.empty) {
+      const int h = block.empty->heightForWidth(inner);
+      block.empty->setGeometry(kSide, y + (oneRow - h) / 2, inner, h);
+      y += oneRow;
+    }
+    for (const RowSpec& r : s.rows) {
+      Row* row = rows_.value(s.key + u':' + r.line.id);
+      const int h = row->rowHeight();
+      row->setGeometry(kSide, y, inner, h);
+      y += h;
+    }
+    block.area = QRect(kSide, top, inner, y - top);
+  }
+  height_ = y + kBottom;
+  if (minimumHeight() != height_) setMinimumHeight(height_);
+  update();
+}
+
+void Sections::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor surface = ql().surface;
+  for (const Block& b : std::as_const(blocks_)) p.fillRect(b.area, surface);
+}
+
+}  // namespace desktop::mini
