@@ -3,6 +3,7 @@
 // and desktop notice, the tracked-count beep, the sections' texts and the fading.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QScrollArea>
 
 #include "app/core/theme.h"
@@ -291,6 +292,45 @@ TEST(MiniWindow, TheTrackingSectionShowsNewRecordsOrOneEmptyLine) {
     EXPECT_EQ(head != nullptr, c.section);
     EXPECT_EQ(textOf(mini, "mini-empty-tracking"), c.empty);
     EXPECT_EQ(w.row("tracking:" + eid(1)) != nullptr, QString(c.name) == "new records");
+  }
+}
+
+// A press that moves a few pixels on a row or the bar moves the window; a press that stays
+// put is still a tap on the row (which opens its event in the main window).
+TEST(MiniWindow, DraggingMovesTheWindowAndATapStillOpensTheRow) {
+  struct Case {
+    const char* name;
+    const char* target;  // object name of the pressed widget
+    int moveBy;
+    bool drag, opened;
+  };
+  const Case cases[] = {
+      {"tap on a row", "mini-row-rank:", 2, false, true},
+      {"drag from a row", "mini-row-rank:", 12, true, false},
+      {"drag from the bar", "mini-as-of", 12, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MiniWorld w;
+    w.serve({1, 2, 3});
+    MiniWindowState* mini = w.open();
+    QString name = QString::fromLatin1(c.target);
+    if (name.endsWith(u':')) name += eid(2);
+    auto* target = mini->findChild<QWidget*>(name);
+    ASSERT_TRUE(target);
+    const QPointF at = QRectF(target->rect()).center();
+    const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+      QMouseEvent e(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
+      QApplication::sendEvent(target, &e);
+    };
+    const QPointF to = at + QPointF(c.moveBy, 0);
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    testsupport::settleFor(30);
+    EXPECT_EQ(w.window.steps.contains("drag"), c.drag);
+    EXPECT_EQ(!desktop::Desktop::inMini(), c.opened);
   }
 }
 

@@ -1,9 +1,12 @@
 // The sample procedures answer over HTTP with the shapes the app reads.
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QFile>
+#include <algorithm>
 
 #include "fake_backend.h"
 #include "http_call.h"
+#include "procedures/moving_ranking.h"
 #include "procedures/relative_dates.h"
 #include "procedures/sample_procedures.h"
 #include "procedures/sample_rows.h"
@@ -62,6 +65,38 @@ TEST_F(SampleProcedures, RankingsAreNumberedFreshAndScoped) {
     EXPECT_EQ(r["prev_snapshot"], false);
   }
   EXPECT_EQ(rpc("event_ranking_period", {{"p_country", "KR"}, {"p_period", "day"}}).status, 400);
+}
+
+// --moving-ranking: step 0 is the sample ranking; every later step moves places and counts,
+// and an event from outside the previous top 12 enters the top 3, the first of them memorial.
+TEST_F(SampleProcedures, TheMovingRankingMovesOnEveryStep) {
+  QFile file(QStringLiteral(QUILLET_DEVBACKEND_DATA "/rpc/rankings.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const Json rows = Json::parse(file.readAll().toStdString())["live"]["rows"];
+  const QStringList newcomers = devdata::rankingNewcomers(rows, backend.table("events"));
+  EXPECT_EQ(devdata::movingRankingRows(rows, newcomers, 0), rows);
+  const auto ids = [](const Json& ranking, size_t count) {
+    QStringList out;
+    for (size_t i = 0; i < std::min(count, ranking.size()); ++i)
+      out << devdata::str(ranking[i], "event_id");
+    return out;
+  };
+  bool solemn = false;
+  for (qint64 step = 1; step <= 8; ++step) {
+    SCOPED_TRACE(step);
+    const Json before = devdata::movingRankingRows(rows, newcomers, step - 1);
+    const Json now = devdata::movingRankingRows(rows, newcomers, step);
+    EXPECT_NE(ids(now, 12), ids(before, 12));
+    const QStringList top3 = ids(now, 3), previous = ids(before, 12);
+    EXPECT_TRUE(std::any_of(top3.begin(), top3.end(),
+                            [&](const QString& id) { return !previous.contains(id); }));
+    for (const QString& id : ids(now, 10)) {
+      const Json* e = event(id);
+      ASSERT_TRUE(e) << id.toStdString();
+      solemn |= e->value("memorial", false) || e->value("sensitive", false);
+    }
+  }
+  EXPECT_TRUE(solemn);
 }
 
 TEST_F(SampleProcedures, ListsAnswerEventRows) {

@@ -48,11 +48,17 @@ class DragWatch final : public QObject {
       case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) break;
-        dragging_ = false;
-        pressAt_.reset();
+        // An ignored press travels on to the parents: the same press, seen again.
+        const bool again = pressAt_ && *pressAt_ == e->globalPosition() &&
+                           pressTime_ == e->timestamp();
         if (QWidget* w = inArea(watched)) {
           pressAt_ = e->globalPosition();
+          pressTime_ = e->timestamp();
           pressed_ = w;
+          dragging_ = false;
+        } else if (!again) {
+          pressAt_.reset();
+          dragging_ = false;
         }
         break;
       }
@@ -101,6 +107,7 @@ class DragWatch final : public QObject {
 
   QList<QPointer<QWidget>> areas_;
   std::optional<QPointF> pressAt_;
+  quint64 pressTime_ = 0;
   QPointer<QWidget> pressed_;
   bool dragging_ = false;
   bool calling_ = false;
