@@ -80,15 +80,22 @@ struct MiniBenchWorld {
     testsupport::HarnessOptions options;
     options.clock = &clock;
     options.overrides.push_back(data::trackingProvider.overrideWith(
-        [this](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> { co_return values.tracks; }));
+        [this](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> {
+          std::vector<data::TrackRow> rows = values.tracks;  // co_return of a member moves it
+          co_return rows;
+        }));
     options.overrides.push_back(data::miniRankProvider.overrideWith(
         [this](state::Ref& ref) -> QCoro::Task<data::MiniRanks> {
           ref.watch(data::homeRankingProvider);  // reloads with it, as the real one does
-          co_return values.ranks;
+          data::MiniRanks ranks = values.ranks;
+          co_return ranks;
         }));
     options.overrides.push_back(data::homeRankingProvider.overrideWithValue({}));
     options.overrides.push_back(data::homeLiveProvider.overrideWith(
-        [this](state::Ref&) -> QCoro::Task<QList<data::EventItem>> { co_return values.live; }));
+        [this](state::Ref&) -> QCoro::Task<QList<data::EventItem>> {
+          QList<data::EventItem> events = values.live;
+          co_return events;
+        }));
     world.startHarness(std::move(options));
     desktop::Desktop::install({&window, &screens, &tray, nullptr, &clock, world.store.get()});
     auto started = desktop::Desktop::beforeRun();
@@ -172,6 +179,9 @@ void BM_MiniFadeStep(benchmark::State& state) {
   desktop::MiniWindowState* mini = w.host->current();
   w.world.container->notifier(desktop::popupProvider).change({{"idle_fade_ms", 5000}});
   w.clock.advance(10'000);  // past the first fade
+  // Hidden, so the refresh ticks on the way only mark a skipped refresh: what is counted
+  // below is the fade alone.
+  desktop::Desktop::windowVisible().set(false);
   QCoreApplication::processEvents();
   WidgetEvents events(w.host.get());
   bool over = false;
@@ -187,7 +197,9 @@ void BM_MiniFadeStep(benchmark::State& state) {
     QCoreApplication::processEvents();  // whatever the step asked for runs here
     ++steps;
   }
-  state.counters["widget_events_per_step"] = double(events.count) / double(std::max<qint64>(1, steps));
+  // Layouts, moves, resizes and paints of the window's widgets over all the steps.
+  state.counters["widget_events"] = events.count;
+  state.counters["steps"] = double(steps);
 }
 BENCHMARK(BM_MiniFadeStep)->Unit(benchmark::kMicrosecond);
 
@@ -195,6 +207,7 @@ BENCHMARK(BM_MiniFadeStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QUILLET_LOG", "0");
   QApplication app(argc, argv);
   core::loadAppFonts();
   benchmark::Initialize(&argc, argv);

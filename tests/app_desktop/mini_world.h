@@ -73,9 +73,15 @@ class MiniWorld : public testsupport::AppHarness {
     testsupport::HarnessOptions options;
     options.clock = &clock;
     options.overrides.push_back(data::trackingProvider.overrideWith(
-        [this](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> { co_return tracks; }));
+        [this](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> {
+          std::vector<data::TrackRow> rows = tracks;  // co_return of a member would move it
+          co_return rows;
+        }));
     options.overrides.push_back(data::homeLiveProvider.overrideWith(
-        [this](state::Ref&) -> QCoro::Task<QList<data::EventItem>> { co_return live; }));
+        [this](state::Ref&) -> QCoro::Task<QList<data::EventItem>> {
+          QList<data::EventItem> events = live;
+          co_return events;
+        }));
     startHarness(std::move(options));
     services.setAlertSound(sound);
     fake->onRpc("event_ranking", [this](const Json&, const fakebackend::Request&) {
@@ -154,10 +160,6 @@ class MiniWorld : public testsupport::AppHarness {
   int rankings() const {
     std::lock_guard lock(logMutex_);
     return int(log_.filter(QStringLiteral("mini: ranking")).size());
-  }
-  QString lastLog() const {
-    std::lock_guard lock(logMutex_);
-    return log_.isEmpty() ? QString() : log_.last();
   }
 
   desktop::PopupNotifier& popup() { return container->notifier(desktop::popupProvider); }

@@ -203,12 +203,14 @@ MiniWindowState::MiniWindowState(QWidget* parent) : ConsumerWidget(parent) {
   listen(data::miniRankProvider, [this](const state::AsyncValue<data::MiniRanks>& v) {
     if (settled(v) && v.valueOrNull() != lastRanks_) {
       lastRanks_ = v.valueOrNull();
+      ranks_ = v;  // the rows shown are the ranking compared, not the last rebuild's
       onRanks(v.value().ranks, v.value().solemn);
     }
   });
   listen(data::trackingProvider, [this](const state::AsyncValue<std::vector<data::TrackRow>>& v) {
     if (settled(v) && v.valueOrNull() != lastTracks_) {
       lastTracks_ = v.valueOrNull();
+      tracks_ = v;
       onTracks(v.value());
     }
   });
@@ -244,6 +246,7 @@ void MiniWindowState::afterFirstFrame() {
     const auto ranks = read(data::miniRankProvider);
     if (settled(ranks)) {
       lastRanks_ = ranks.valueOrNull();
+      ranks_ = ranks;
       onRanks(ranks.value().ranks, ranks.value().solemn);
     }
   }
@@ -251,6 +254,7 @@ void MiniWindowState::afterFirstFrame() {
     const auto tracks = read(data::trackingProvider);
     if (settled(tracks)) {
       lastTracks_ = tracks.valueOrNull();
+      tracks_ = tracks;
       onTracks(tracks.value());
     }
   }
