@@ -8,6 +8,7 @@
 
 #include "app/core/theme.h"
 #include "app/core/theme_fonts.h"
+#include "app/desktop/mini_settings.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/styled_text.h"
 #include "grab.h"
@@ -292,6 +293,37 @@ TEST(MiniWindow, TheTrackingSectionShowsNewRecordsOrOneEmptyLine) {
     EXPECT_EQ(head != nullptr, c.section);
     EXPECT_EQ(textOf(mini, "mini-empty-tracking"), c.empty);
     EXPECT_EQ(w.row("tracking:" + eid(1)) != nullptr, QString(c.name) == "new records");
+  }
+}
+
+// The bar's settings button opens the panel in place of the sections and keeps the window at
+// its opacity; the panel's close button and the bar's button both close it again.
+TEST(MiniWindow, TheSettingsPanelOpensInPlaceOfTheSections) {
+  MiniWorld w;
+  w.serve({1, 2});
+  MiniWindowState* mini = w.open();
+  mini->setHover(false);
+  w.clock.advance(1500 + 19 * 33);  // idle, wherever the pointer was
+  auto* button = mini->findChild<ui::TapTarget*>(QStringLiteral("mini-settings-button"));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->accessibleName(), "Mini window settings");
+  for (const char* closer : {"mini-settings-close", "mini-settings-button"}) {
+    SCOPED_TRACE(closer);
+    w.window.steps.clear();
+    button->activate();
+    auto* panel = mini->findChild<desktop::MiniSettings*>();
+    ASSERT_TRUE(panel && panel->isVisibleTo(mini));
+    EXPECT_FALSE(mini->sections()->isVisibleTo(mini));
+    EXPECT_EQ(button->accessibleName(), "Close");
+    w.clock.advance(7 * 33);
+    EXPECT_EQ(w.opacitySteps().size(), 7);
+    EXPECT_EQ(w.opacitySteps().last(), "opacity 0.95");
+    mini->findChild<ui::TapTarget*>(QLatin1String(closer))->activate();
+    testsupport::settleFor(10);
+    EXPECT_FALSE(mini->findChild<desktop::MiniSettings*>());
+    EXPECT_TRUE(mini->sections()->isVisibleTo(mini));
+    w.clock.advance(7 * 33);
+    EXPECT_EQ(w.opacitySteps().last(), "opacity 0.55");
   }
 }
 
