@@ -152,6 +152,24 @@ TEST(MiniWindow, FirstRankingsOnlySetTheBaseline) {
   EXPECT_EQ(w.sound->plays, 2);
 }
 
+// The shell keeps the one widget; each entry into the mini shape starts a fresh state,
+// whose first ranking is a baseline again.
+TEST(MiniWindow, EachEntryIntoTheMiniShapeStartsAfresh) {
+  MiniWorld w;
+  w.serve({1, 2, 3});
+  w.open();
+  ASSERT_TRUE(w.nextRanking({2, 1, 3}));
+  EXPECT_EQ(w.markOf(2), QString::fromUtf8("▲1"));
+  w.container->set(shell::miniModeProvider, false);
+  ASSERT_TRUE(spinUntil([&] { return w.host->current() == nullptr; }));
+  const int before = w.rankings();
+  w.container->set(shell::miniModeProvider, true);
+  ASSERT_TRUE(spinUntil([&] { return w.host->current() && w.rankings() > before; }));
+  EXPECT_EQ(w.markOf(2), "");
+  ASSERT_TRUE(w.nextRanking({3, 2, 1}));
+  EXPECT_EQ(w.markOf(3), QString::fromUtf8("▲2"));
+}
+
 TEST(MiniWindow, ABigEventIsAnnouncedAsThePreferencesAllow) {
   struct Case {
     const char* name;

@@ -166,6 +166,7 @@ void MiniWindow::rebuild() {
     state_->setGeometry(rect());
     state_->show();
   } else if (!mini && state_) {
+    state_->end();
     state_->hide();
     state_->deleteLater();  // a tap inside it may have led here
     state_ = nullptr;
@@ -224,10 +225,22 @@ MiniWindowState::MiniWindowState(QWidget* parent) : ConsumerWidget(parent) {
     ++stripIndex_;
     arrange();
   });
-  QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
+  QTimer::singleShot(0, this, [this] {
+    if (!ended_) afterFirstFrame();
+  });
 }
 
 MiniWindowState::~MiniWindowState() = default;
+
+void MiniWindowState::end() {
+  ended_ = true;
+  disconnect(&Desktop::windowVisible(), nullptr, this, nullptr);
+  fade_.reset();
+  refresh_.reset();
+  highlightClear_.reset();
+  stripTimer_.reset();
+  firstFade_.reset();
+}
 
 qint64 MiniWindowState::nowMs() const { return data::appClock().nowMicros() / 1000; }
 
@@ -484,6 +497,7 @@ void MiniWindowState::toggleSettings() {
 // Rankings and tracked counts.
 
 void MiniWindowState::onRanks(const QList<data::RankItem>& ranks, const QSet<QString>& solemn) {
+  if (ended_) return;
   const bool quiet = prefs_.quietNow();
   QList<RankEntry> current;
   for (qsizetype i = 0; i < std::min<qsizetype>(10, ranks.size()); ++i)
@@ -532,6 +546,7 @@ void MiniWindowState::onRanks(const QList<data::RankItem>& ranks, const QSet<QSt
 }
 
 void MiniWindowState::onTracks(const std::vector<data::TrackRow>& rows) {
+  if (ended_) return;
   const bool signedIn = read(data::authProvider).user.has_value();
   const std::optional<QHash<QString, int>> old = std::move(previousCounts_);
   QHash<QString, int> counts;

@@ -67,6 +67,9 @@ class MiniWindowState final : public state::ConsumerWidget {
 
   void toggleSettings();
   void setHover(bool over);
+  // The window left the mini shape: timers stop and values are no longer compared, while
+  // the widget waits to be deleted.
+  void end();
 
   std::optional<double> opacityApplied() const { return applied_; }
   bool settingsOpen() const { return settingsOpen_; }
@@ -111,6 +114,7 @@ class MiniWindowState final : public state::ConsumerWidget {
   int fadeStep_ = 0, fadeSteps_ = 0;
   double fadeFrom_ = 0, fadeTo_ = 0;
   bool skipped_ = false;
+  bool ended_ = false;
   qint64 lastReload_ = 0;  // ms since the epoch
   std::optional<RankPlaces> previousPositions_;
   std::optional<QHash<QString, int>> previousCounts_;
