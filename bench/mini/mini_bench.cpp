@@ -101,9 +101,10 @@ struct MiniBenchWorld {
     auto started = desktop::Desktop::beforeRun();
     spinUntil([&] { return window.visible; });
     world.container->notifier(desktop::popupProvider)
-        .change({{"sections", {{{"key", "tracking"}, {"lines", 4}},
-                               {{"key", "rank"}, {"lines", 10}},
-                               {{"key", "fresh"}, {"lines", 4}}}}});
+        .change({{"sections",
+                  {{{"key", "tracking"}, {"lines", 4}},
+                   {{"key", "rank"}, {"lines", 10}},
+                   {{"key", "fresh"}, {"lines", 4}}}}});
     world.container->set(shell::miniModeProvider, true);
     host = std::make_unique<desktop::MiniWindow>();
     host->resize(320, 900);
@@ -182,7 +183,10 @@ void BM_MiniFadeStep(benchmark::State& state) {
   // Hidden, so the refresh ticks on the way only mark a skipped refresh: what is counted
   // below is the fade alone.
   desktop::Desktop::windowVisible().set(false);
-  QCoreApplication::processEvents();
+  for (int i = 0; i < 3; ++i) {  // the rebuild after the change, and the layouts it asked for
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
   WidgetEvents events(w.host.get());
   bool over = false;
   qint64 steps = 0;

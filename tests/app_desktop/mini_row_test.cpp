@@ -154,8 +154,8 @@ TEST(MiniRow, TheCountRunsToItsNewValue) {
     w.clock.advance(16);
     if (row->secondLineText() != seen.last()) seen << row->secondLineText();
   }
-  EXPECT_EQ(seen, QStringList({"3 new entries", "4 new entries", "5 new entries",
-                               "6 new entries", "7 new entries"}));
+  EXPECT_EQ(seen, QStringList({"3 new entries", "4 new entries", "5 new entries", "6 new entries",
+                               "7 new entries"}));
   w.clock.advance(4);  // 900 ms
   EXPECT_EQ(row->secondLineText(), "7 new entries");
   w.clock.advance(16);  // the next frame finds the count done

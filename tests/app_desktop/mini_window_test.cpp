@@ -49,8 +49,8 @@ TEST(MiniWindow, BeforeAnyValueOnlyTheBarShows) {
   w.fake->script("POST", "/rest/v1/rpc/event_ranking", slow);
   // Every section hidden: once the ranking has a value this says so, not before.
   w.popup().change({{"sections", Json::array({{{"key", "tracking"}, {"lines", 0}},
-                                               {{"key", "rank"}, {"lines", 0}},
-                                               {{"key", "fresh"}, {"lines", 0}}})}});
+                                              {{"key", "rank"}, {"lines", 0}},
+                                              {{"key", "fresh"}, {"lines", 0}}})}});
   MiniWindowState* mini = w.open(320, 560, false);
   EXPECT_TRUE(textOf(mini, "mini-as-of").isEmpty());
   EXPECT_TRUE(mini->sections()->rows().isEmpty());
@@ -174,10 +174,10 @@ TEST(MiniWindow, ABigEventIsAnnouncedAsThePreferencesAllow) {
   struct Case {
     const char* name;
     bool sound, notify;
-    bool quiet = false;        // quiet hours on and now
-    bool solemn = false;       // the risen event is memorial
-    bool flagsFail = false;    // the memorial and sensitive flags cannot be read
-    bool twoRisen = false;     // events 9 and 8 both enter the top 3
+    bool quiet = false;      // quiet hours on and now
+    bool solemn = false;     // the risen event is memorial
+    bool flagsFail = false;  // the memorial and sensitive flags cannot be read
+    bool twoRisen = false;   // events 9 and 8 both enter the top 3
     int beeps, notices;
   };
   const Case cases[] = {
@@ -224,9 +224,7 @@ TEST(MiniWindow, MarksStayUntilTheNextRankingAndHighlightsEndAfter40s) {
   w.open();
   ASSERT_TRUE(w.nextRanking({2, 1, 3, 4, 5}));
   EXPECT_EQ(w.markOf(2), QString::fromUtf8("▲1"));
-  const auto highlighted = [&](int n) {
-    return w.row("rank:" + eid(n))->background().alpha() > 0;
-  };
+  const auto highlighted = [&](int n) { return w.row("rank:" + eid(n))->background().alpha() > 0; };
   w.clock.advance(1200);  // the background has come in
   EXPECT_TRUE(highlighted(2));
   EXPECT_FALSE(highlighted(3));
@@ -296,7 +294,9 @@ TEST(MiniWindow, TheTrackingSectionShowsNewRecordsOrOneEmptyLine) {
   };
   const Case cases[] = {
       {"new records", {tracked(1, 2), tracked(2, 0)}, true, ""},
-      {"nothing new", {tracked(1, 0), tracked(2, 3, true)}, true,
+      {"nothing new",
+       {tracked(1, 0), tracked(2, 3, true)},
+       true,
        "No new updates in tracked events."},
       {"archived only", {tracked(1, 2, true)}, false, ""},
       {"nothing tracked", {}, false, ""},

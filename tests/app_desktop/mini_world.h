@@ -84,9 +84,8 @@ class MiniWorld : public testsupport::AppHarness {
         }));
     startHarness(std::move(options));
     services.setAlertSound(sound);
-    fake->onRpc("event_ranking", [this](const Json&, const fakebackend::Request&) {
-      return rankingAnswer;
-    });
+    fake->onRpc("event_ranking",
+                [this](const Json&, const fakebackend::Request&) { return rankingAnswer; });
     previousSink_ = services::setLogSink([this](const QString& line) {
       if (!line.startsWith(QLatin1String("mini: "))) return;
       std::lock_guard lock(logMutex_);
@@ -122,9 +121,8 @@ class MiniWorld : public testsupport::AppHarness {
   void flagSolemn(const QList<int>& memorial) {
     Json rows = Json::array();
     for (int n = 1; n <= 20; ++n)
-      rows.push_back({{"id", eid(n).toStdString()},
-                      {"memorial", memorial.contains(n)},
-                      {"sensitive", false}});
+      rows.push_back(
+          {{"id", eid(n).toStdString()}, {"memorial", memorial.contains(n)}, {"sensitive", false}});
     fake->setRows("events", rows);
   }
 

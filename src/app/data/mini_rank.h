@@ -1,11 +1,11 @@
 #pragma once
 // The mini window's ranking: the first rows of the live ranking, and which of them are about
 // memorial or sensitive events (solemn), so that nothing marks, beeps or announces those.
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <qcoro/qcorotask.h>
 
 #include "app/data/list_rows.h"
 #include "platform/state/state.h"

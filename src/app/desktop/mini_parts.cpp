@@ -137,7 +137,8 @@ Bar::Bar(QWidget* parent) : Themed(parent) {
   app_->setObjectName(QStringLiteral("mini-open-main"));
   app_->setOverlayRadius(6);
   app_->setOnTap([] { Desktop::openMain(); });
-  widgets::DelayedTip::attach(app_, kTipDelayMs, [this] { return l10n::L::of(this).miniOpenMain(); });
+  widgets::DelayedTip::attach(app_, kTipDelayMs,
+                              [this] { return l10n::L::of(this).miniOpenMain(); });
   mark_ = new widgets::AppMark(18, app_);
   name_ = miniOneLine(app_);
   name_->setObjectName(QStringLiteral("mini-app-name"));
@@ -148,12 +149,13 @@ Bar::Bar(QWidget* parent) : Themed(parent) {
   asOf_ = miniOneLine(this);
   asOf_->setObjectName(QStringLiteral("mini-as-of"));
   asOf_->setOptions({.maxLines = 1, .align = Qt::AlignTrailing});
-  pin_ = new BarButton(l.miniPin(), Icon::pin, false, [] { Desktop::togglePin(); }, this);
+  pin_ = new BarButton(
+      l.miniPin(), Icon::pin, false, [] { Desktop::togglePin(); }, this);
   pin_->setObjectName(QStringLiteral("mini-pin"));
   settings_ = new BarButton(l.miniSettings(), Icon::sliders, false, nullptr, this);
   settings_->setObjectName(QStringLiteral("mini-settings-button"));
-  close_ = new BarButton(l.miniCloseWindow(), Icon::close, false, [] { Desktop::closeMini(); },
-                         this);
+  close_ = new BarButton(
+      l.miniCloseWindow(), Icon::close, false, [] { Desktop::closeMini(); }, this);
   close_->setObjectName(QStringLiteral("mini-close"));
   setFixedHeight(kBarHeight);
 }

@@ -230,8 +230,8 @@ void Row::fill() {
     const QString text = *l.tag;
     const bool solemn = l.solemn;
     tag_->setBuild([text, x, solemn](const core::Ql& q) {
-      return QList<widgets::Span>{
-          {text, solemn ? miniStyle(0.8 * x, 600, 1.2, q.muted) : miniStyle(0.8 * x, 800, 1.2, q.gold)}};
+      return QList<widgets::Span>{{text, solemn ? miniStyle(0.8 * x, 600, 1.2, q.muted)
+                                                : miniStyle(0.8 * x, 800, 1.2, q.gold)}};
     });
   }
   const bool marked = l.move && !l.solemn && spec_.highlight != QLatin1String("none");

@@ -33,14 +33,14 @@ inline constexpr int kFlashMs = 1400, kCountMs = 900, kDecorMs = 1200;
 struct Line {
   QString id;
   QString title;
-  std::optional<int> rank;      // ranking lines: the position, 1 to 10
-  std::optional<QString> sub;   // the second line
-  std::optional<QString> tag;   // tracked events: their count of new records
-  bool solemn = false;          // memorial or sensitive
+  std::optional<int> rank;     // ranking lines: the position, 1 to 10
+  std::optional<QString> sub;  // the second line
+  std::optional<QString> tag;  // tracked events: their count of new records
+  bool solemn = false;         // memorial or sensitive
   std::optional<RankMove> move;
-  int steps = 0;                // places moved, positive upwards
-  bool changed = false;         // in the window's current highlight set
-  std::optional<qint64> count;  // what the second line counts
+  int steps = 0;                         // places moved, positive upwards
+  bool changed = false;                  // in the window's current highlight set
+  std::optional<qint64> count;           // what the second line counts
   std::function<QString(qint64)> subOf;  // the second line for another count
 };
 

@@ -49,8 +49,8 @@ class DragWatch final : public QObject {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) break;
         // An ignored press travels on to the parents: the same press, seen again.
-        const bool again = pressAt_ && *pressAt_ == e->globalPosition() &&
-                           pressTime_ == e->timestamp();
+        const bool again =
+            pressAt_ && *pressAt_ == e->globalPosition() && pressTime_ == e->timestamp();
         if (QWidget* w = inArea(watched)) {
           pressAt_ = e->globalPosition();
           pressTime_ = e->timestamp();
@@ -271,8 +271,8 @@ void MiniWindowState::afterFirstFrame() {
       onTracks(tracks.value());
     }
   }
-  firstFade_ = data::appClock().singleShot(kFirstFadeMs,
-                                           [this] { fadeTo(prefs_.idleFadeMs(), target()); });
+  firstFade_ =
+      data::appClock().singleShot(kFirstFadeMs, [this] { fadeTo(prefs_.idleFadeMs(), target()); });
 }
 
 void MiniWindowState::arrange() {
@@ -372,8 +372,7 @@ void MiniWindowState::arrange() {
   scroll_->show();
 
   const double rowHeight = miniRowHeight(x);
-  const double available =
-      h - mini::kBarHeight - 8 - (notice_ ? 6 + rowHeight : 0);
+  const double available = h - mini::kBarHeight - 8 - (notice_ ? 6 + rowHeight : 0);
   const MiniLinePlan plan = planMiniLines(counts, order, x, available);
   const bool twoLines = plan.twoLines && w >= 240;
 
@@ -417,8 +416,8 @@ void MiniWindowState::resizeEvent(QResizeEvent*) { arrange(); }
 
 void MiniWindowState::startRefresh(int seconds) {
   refresh_.reset();
-  refresh_ = data::appClock().repeating(std::max(seconds, kMinRefreshSec) * 1000,
-                                        [this] { reload(); });
+  refresh_ =
+      data::appClock().repeating(std::max(seconds, kMinRefreshSec) * 1000, [this] { reload(); });
 }
 
 void MiniWindowState::reload() {
