@@ -195,7 +195,7 @@ TEST(MiniBar, NarrowBarsDropTheNameThenTheTime) {
   MiniWorld w;
   desktop::mini::Bar bar;
   desktop::mini::BarSpec s;
-  s.asOf = QStringLiteral("As of 09:15");
+  s.asOf.emplace(QStringLiteral("As of 09:15"));
   bar.setSpec(s);
   bar.show();
   struct Case {
