@@ -20,7 +20,11 @@ if [ "${1:-}" = "--openbox" ]; then
   shift
   HOME="$work" openbox --sm-disable > "$work/wm.out" 2>&1 &
   wm=$!
-  # The manager is up once it names itself on the root window.
-  for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+  # The manager is ready once it lists the windows it manages (none yet). It names itself on
+  # the root window earlier, before it has loaded its theme: a window mapped then waits, seconds
+  # on a busy machine.
+  ready() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "_NET_CLIENT_LIST("; }
+  for _ in $(seq 1 300); do ready && break; sleep 0.1; done
+  ready || { echo "openbox did not start"; cat "$work/wm.out"; exit 1; }
 fi
 QT_QPA_PLATFORM=xcb QUILLET_LOG=0 QUILLET_NEEDS_X11=1 HOME="$work" XDG_RUNTIME_DIR="$work" "$@"
