@@ -178,7 +178,9 @@ bool WidgetWindowControl::holding() const { return held_ && mayAnswerStale(); }
 
 void WidgetWindowControl::place(const QRect& bounds) {
   QWidget& w = window();
-  if (!mayAnswerStale()) {
+  // Out of the transit, bounds Qt believes the window has already are not asked for again, and
+  // no answer would confirm them.
+  if (!mayAnswerStale() || (!transit_ && !holding() && bounds == w.geometry())) {
     held_.reset();
     w.setGeometry(bounds);
     return;
