@@ -90,7 +90,9 @@ QCoro::Task<void> WidgetWindowControl::waitUntilReadyToShow(services::WindowOpti
   co_return;
 }
 
-bool WidgetWindowControl::settling() const { return transit_ || flags_ || minimizeWanted_; }
+bool WidgetWindowControl::settling() const {
+  return transit_ || flags_ || minimizeWanted_ || settleQueued_ || (holding() && !heldConfirmed_);
+}
 
 void WidgetWindowControl::show() {
   QWidget& w = window();
@@ -189,6 +191,7 @@ void WidgetWindowControl::place(const QRect& bounds) {
   held_ = QRect(bounds.topLeft(),
                 bounds.size().expandedTo(w.minimumSize()).boundedTo(w.maximumSize()));
   heldTries_ = 0;
+  heldConfirmed_ = false;
   Applying applying(applying_);
   w.setGeometry(bounds);
 }
@@ -217,7 +220,8 @@ void WidgetWindowControl::reapplyHeld() {
 
 // After the manager's report, and once it has taken the window: the window where it was asked
 // confirms the held bounds; elsewhere, they are set again, a few times at most (a manager that
-// insists wins, and its place is reported).
+// insists wins, and its place is reported). Confirmed, they stay held for the rest of the
+// second: an older report that comes late is not the window's place.
 void WidgetWindowControl::checkHeld() {
   if (!held_ || !window_ || transit_) return;
   if (!holding()) {
@@ -226,13 +230,13 @@ void WidgetWindowControl::checkHeld() {
   }
   const QRect wanted = *held_;
   const QRect now = window_->geometry();
-  if (heldShown()) {
-    // Qt's own geometry may still be a stale report's, which the next flag change would use.
-    if (window_->geometry() != wanted) {
+  if (heldConfirmed_ || heldShown()) {
+    heldConfirmed_ = true;
+    // Qt's own geometry follows the reports, the late ones too; the next flag change uses it.
+    if (now != wanted) {
       Applying applying(applying_);
       window_->setGeometry(wanted);
     }
-    held_.reset();
     return;
   }
   if (heldTries_ < kReapplyLimit) {
@@ -283,6 +287,7 @@ void WidgetWindowControl::applyFlags() {
   if (wasVisible && wasHeld) {
     held_ = where;
     heldTries_ = 0;
+    heldConfirmed_ = false;
   }
 }
 
@@ -300,6 +305,8 @@ void WidgetWindowControl::endTransit() {
   // Each time the window comes on screen (mapped again after a hide, or after a flag change),
   // the manager is asked again.
   if (allWorkspaces_ && window_) applyWorkspaces();
+  // At once, before anything else moves the window (a drag once it shows).
+  checkHeld();
   queue(settleQueued_, &WidgetWindowControl::settle);
 }
 
@@ -320,7 +327,6 @@ void WidgetWindowControl::queue(bool& queued, void (WidgetWindowControl::*step)(
 // The window is on screen: the changes that waited go ahead, the flags first (a new transit
 // that the rest waits for again).
 void WidgetWindowControl::settle() {
-  checkHeld();  // before a flag change maps the window again
   if (!window_ || transit_) return;
   applyFlags();
   if (transit_) return;
@@ -490,7 +496,14 @@ void WidgetWindowControl::onHandleEvent(QWindow& handle, QEvent* event) {
       break;
     case QEvent::Move:
     case QEvent::Resize:
-      if (held_ && event->spontaneous()) queue(checkQueued_, &WidgetWindowControl::checkHeld);
+      if (!held_ || !event->spontaneous()) break;
+      // Once confirmed, a report of the window elsewhere than the server has it is a late one;
+      // the server has it elsewhere too when the window was moved (a drag), which is reported.
+      if (heldConfirmed_ && holding() && !heldShown()) {
+        held_.reset();
+        break;
+      }
+      queue(checkQueued_, &WidgetWindowControl::checkHeld);
       break;
     default:
       break;

@@ -44,8 +44,8 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   void addListener(services::WindowListener* listener) override;
   void removeListener(services::WindowListener* listener) override;
 
-  // The window manager is still taking the window last mapped (shown, not yet exposed), or
-  // changes wait for it to finish: flag changes and a minimise.
+  // The window manager is still taking the window last mapped (shown, not yet exposed), changes
+  // wait for it to finish (flag changes, a minimise), or bounds asked for are not confirmed yet.
   bool settling() const;
 
  protected:
@@ -92,9 +92,11 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   bool minimizeWanted_ = false;
   bool settleQueued_ = false;
   // Bounds asked for while the manager may still answer with stale geometry (in transit, and
-  // up to 1 s after): held, set again when a report differs, until a report matches.
+  // up to 1 s after): held, set again while the server has the window elsewhere, until it has
+  // it there; then late reports are passed over until the second ends.
   std::optional<QRect> held_;
   int heldTries_ = 0;
+  bool heldConfirmed_ = false;  // the server has had the window there since
   QDeadlineTimer quietAfter_;  // the end of that second
   bool checkQueued_ = false;
   QTimer workspaceRetry_;  // asks the manager once the window it had not mapped yet shows
