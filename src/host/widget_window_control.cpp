@@ -172,8 +172,9 @@ void WidgetWindowControl::setMinimumSize(const QSize& size) { window().setMinimu
 
 void WidgetWindowControl::setTitle(const QString& title) { window().setWindowTitle(title); }
 
+// In transit, with a flag change to come (it maps the window again), and for a second after.
 bool WidgetWindowControl::mayAnswerStale() const {
-  return window_ && window_->isVisible() && (transit_ || !quietAfter_.hasExpired());
+  return window_ && window_->isVisible() && (transit_ || flags_ || !quietAfter_.hasExpired());
 }
 
 bool WidgetWindowControl::holding() const { return held_ && mayAnswerStale(); }
@@ -192,6 +193,7 @@ void WidgetWindowControl::place(const QRect& bounds) {
                 bounds.size().expandedTo(w.minimumSize()).boundedTo(w.maximumSize()));
   heldTries_ = 0;
   heldConfirmed_ = false;
+  if (flags_) return;  // the flag change maps the window there
   Applying applying(applying_);
   w.setGeometry(bounds);
 }
@@ -249,28 +251,32 @@ void WidgetWindowControl::checkHeld() {
 }
 
 // Changing a flag makes Qt hide the window and map it again, without the hints it carried:
-// put it back where it was, with its workspaces and opacity, and show it again. While the
-// manager is still taking the window, the change waits and goes with any other.
+// put it back where it was, with its workspaces and opacity, and show it again. On X11 the
+// change goes on the next turn, with the others asked in this one and the bounds asked with
+// them (one new mapping, not one per change), or once the manager has taken the window.
 void WidgetWindowControl::setFlag(Qt::WindowType flag, bool on) {
   QWidget& w = window();
   Qt::WindowFlags wanted = flags_.value_or(w.windowFlags());
   wanted.setFlag(flag, on);
-  if (wanted == w.windowFlags()) {
-    flags_.reset();
-    return;
-  }
   flags_ = wanted;
-  if (!transit_) applyFlags();
+  if (!onX11()) {
+    applyFlags();
+  } else if (!transit_) {
+    queue(settleQueued_, &WidgetWindowControl::settle);
+  }
 }
 
 void WidgetWindowControl::applyFlags() {
   if (!flags_ || !window_) return;
   QWidget& w = *window_;
-  const Qt::WindowFlags wanted = *std::exchange(flags_, std::nullopt);
-  if (w.windowFlags() == wanted) return;
   const bool wasVisible = w.isVisible();
   const bool wasHeld = holding();
   const QRect where = bounds();
+  const Qt::WindowFlags wanted = *std::exchange(flags_, std::nullopt);
+  if (w.windowFlags() == wanted) {
+    if (wasHeld && w.geometry() != where) place(where);  // the bounds that waited for it
+    return;
+  }
   {
     Applying applying(applying_);
     w.setWindowFlags(wanted);
