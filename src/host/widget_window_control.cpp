@@ -288,8 +288,8 @@ void WidgetWindowControl::applyFlags() {
     if (allWorkspaces_) applyWorkspaces();
     if (opacity_) w.setWindowOpacity(*opacity_);
   }
-  // The window maps again where it was. Bounds the manager had not confirmed yet stay held: it
-  // may still be taking the window it had.
+  // The window maps again where it was, or at the bounds asked for with the change; those stay
+  // held until the server has the window there.
   if (wasVisible && wasHeld) {
     held_ = where;
     heldTries_ = 0;
@@ -330,8 +330,8 @@ void WidgetWindowControl::queue(bool& queued, void (WidgetWindowControl::*step)(
       Qt::QueuedConnection);
 }
 
-// The window is on screen: the changes that waited go ahead, the flags first (a new transit
-// that the rest waits for again).
+// The changes that waited go ahead: the flags first (a new mapping, which the rest waits for
+// again), then a minimise.
 void WidgetWindowControl::settle() {
   if (!window_ || transit_) return;
   applyFlags();

@@ -88,12 +88,14 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   // leave it unmapped, and bounds set then may be lost. Flag changes and a minimise wait.
   bool transit_ = false;
   QTimer transitLimit_;  // a window that is never exposed (fully covered) ends it all the same
-  std::optional<Qt::WindowFlags> flags_;  // waiting for the transit to end, applied together
+  // Flags asked for, applied together on the next turn or once the transit ends.
+  std::optional<Qt::WindowFlags> flags_;
   bool minimizeWanted_ = false;
   bool settleQueued_ = false;
-  // Bounds asked for while the manager may still answer with stale geometry (in transit, and
-  // up to 1 s after): held, set again while the server has the window elsewhere, until it has
-  // it there; then late reports are passed over until the second ends.
+  // Bounds asked for while the manager may still answer with stale geometry (in transit, with a
+  // flag change to come, and up to 1 s after the window shows): held, set again while the server
+  // has the window elsewhere, until it has it there; then late reports are passed over until the
+  // second ends.
   std::optional<QRect> held_;
   int heldTries_ = 0;
   bool heldConfirmed_ = false;  // the server has had the window there since
