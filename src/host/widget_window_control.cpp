@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -18,11 +17,34 @@ namespace {
 services::ServiceError windowFailure(const QString& message) {
   return services::ServiceError(QStringLiteral("window"), message);
 }
+
+// How long the manager may take a mapped window before the waiting changes go ahead anyway,
+// how long after it shows a report may still be stale, and how often held bounds are set again.
+constexpr int kTransitLimitMs = 2000;
+constexpr int kQuietMs = 1000;
+constexpr int kReapplyLimit = 3;
+
+QRect nativeRect(const QRect& r, const QWindow& handle) {
+  const qreal ratio = handle.devicePixelRatio();
+  if (ratio == 1.0) return r;
+  return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+               qRound(r.height() * ratio));
+}
+
+struct Applying {
+  explicit Applying(int& count) : n(count) { ++n; }
+  ~Applying() { --n; }
+  int& n;
+};
 }  // namespace
 
+// One event filter, on the application: it sees the quit, the widget's events and those of its
+// native window (a second filter on the widget reported each of its events twice).
 WidgetWindowControl::WidgetWindowControl(QWidget* window) : window_(window) {
-  if (window_) window_->installEventFilter(this);
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  transitLimit_.setSingleShot(true);
+  transitLimit_.setInterval(kTransitLimitMs);
+  QObject::connect(&transitLimit_, &QTimer::timeout, this, [this] { endTransit(); });
   workspaceRetry_.setInterval(50);
   QObject::connect(&workspaceRetry_, &QTimer::timeout, this, [this] {
     if (!window_ || !window_->isVisible() || ++workspaceTries_ > 40) {
@@ -38,7 +60,7 @@ WidgetWindowControl::WidgetWindowControl(QWidget* window) : window_(window) {
 }
 
 WidgetWindowControl::~WidgetWindowControl() {
-  if (window_) window_->removeEventFilter(this);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
 }
 
 QWidget& WidgetWindowControl::window() const {
@@ -68,16 +90,35 @@ QCoro::Task<void> WidgetWindowControl::waitUntilReadyToShow(services::WindowOpti
   co_return;
 }
 
+bool WidgetWindowControl::settling() const {
+  return transit_ || flags_ || minimizeWanted_ || settleQueued_ || (holding() && !heldConfirmed_);
+}
+
 void WidgetWindowControl::show() {
   QWidget& w = window();
+  minimizeWanted_ = false;
+  if (!w.isVisible()) applyFlags();  // hidden: they go on before it maps
   if (w.isMinimized()) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
   w.show();
   w.raise();
 }
 
-void WidgetWindowControl::hide() { window().hide(); }
+void WidgetWindowControl::hide() {
+  QWidget& w = window();
+  minimizeWanted_ = false;
+  w.hide();
+  applyFlags();
+}
 
-void WidgetWindowControl::minimize() { window().showMinimized(); }
+// A window the manager is still taking could miss the request: it waits for the flag changes.
+void WidgetWindowControl::minimize() {
+  QWidget& w = window();
+  if (settling()) {
+    minimizeWanted_ = true;
+    return;
+  }
+  w.showMinimized();
+}
 
 void WidgetWindowControl::focus() {
   window().raise();
@@ -85,63 +126,220 @@ void WidgetWindowControl::focus() {
 }
 
 bool WidgetWindowControl::isVisible() const {
-  return window().isVisible() && !window().isMinimized();
+  return window().isVisible() && !window().isMinimized() && !minimizeWanted_;
 }
 
 bool WidgetWindowControl::isFocused() const { return window().isActiveWindow(); }
 
 // Read and set by one measure, the client area: reading the frame and setting the client
-// grew the window by its title bar on every round trip.
-QRect WidgetWindowControl::bounds() const { return window().geometry(); }
-
-void WidgetWindowControl::setBounds(const QRect& bounds) {
+// grew the window by its title bar on every round trip. Held bounds are what the window will
+// have once the manager has placed it.
+QRect WidgetWindowControl::bounds() const {
   QWidget& w = window();
-  w.setGeometry(bounds);
-  if (handle_ && handle_ == w.windowHandle() && w.isVisible() && !handleShown_) {
-    pendingBounds_ = bounds;
-    pendingTries_ = 0;
-  }
+  return holding() ? *held_ : w.geometry();
 }
 
-void WidgetWindowControl::setSize(const QSize& size) { window().resize(size); }
+void WidgetWindowControl::setBounds(const QRect& bounds) { place(bounds); }
+
+void WidgetWindowControl::setSize(const QSize& size) {
+  if (mayAnswerStale()) {
+    place(QRect(bounds().topLeft(), size));
+  } else {
+    window().resize(size);
+  }
+}
 
 void WidgetWindowControl::center() {
   QWidget& w = window();
   const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
   if (!screen) throw windowFailure(QStringLiteral("no screen"));
-  QRect frame = w.frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  w.move(frame.topLeft());
+  if (!w.testAttribute(Qt::WA_WState_Created)) {
+    // No frame yet: Qt places the frame by the position given.
+    QRect frame = w.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    w.move(frame.topLeft());
+    return;
+  }
+  const QRect client = w.geometry(), outer = w.frameGeometry();
+  const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                       outer.right() - client.right(), outer.bottom() - client.bottom());
+  QRect target = bounds().marginsAdded(frame);
+  target.moveCenter(screen->availableGeometry().center());
+  place(target.marginsRemoved(frame));
 }
 
 void WidgetWindowControl::setMinimumSize(const QSize& size) { window().setMinimumSize(size); }
 
 void WidgetWindowControl::setTitle(const QString& title) { window().setWindowTitle(title); }
 
-// Changing a flag re-creates the native window, hidden and without the hints the old one
-// carried: put it back where it was, with its workspaces and opacity, and show it again.
+// In transit, with a flag change to come (it maps the window again), and for a second after.
+bool WidgetWindowControl::mayAnswerStale() const {
+  return window_ && window_->isVisible() && (transit_ || flags_ || !quietAfter_.hasExpired());
+}
+
+bool WidgetWindowControl::holding() const { return held_ && mayAnswerStale(); }
+
+void WidgetWindowControl::place(const QRect& bounds) {
+  QWidget& w = window();
+  // Out of the transit, bounds Qt believes the window has already are not asked for again, and
+  // no answer would confirm them.
+  if (!mayAnswerStale() || (!transit_ && !holding() && bounds == w.geometry())) {
+    held_.reset();
+    w.setGeometry(bounds);
+    return;
+  }
+  // As the widget will have it, within its size limits, so that a report can match.
+  held_ = QRect(bounds.topLeft(),
+                bounds.size().expandedTo(w.minimumSize()).boundedTo(w.maximumSize()));
+  heldTries_ = 0;
+  heldConfirmed_ = false;
+  if (flags_) return;  // the flag change maps the window there
+  Applying applying(applying_);
+  w.setGeometry(bounds);
+}
+
+// As the X server has the window now: Qt's geometry is only the last it asked for or heard of,
+// and Qt does not pass on a report that repeats the one before.
+bool WidgetWindowControl::heldShown() const {
+  const QWindow* handle = window_->windowHandle();
+  if (!handle) return window_->geometry() == *held_;
+  const std::optional<QRect> shown = serverGeometry(handle->winId());
+  return shown ? *shown == nativeRect(*held_, *handle) : handle->geometry() == *held_;
+}
+
+// Sets the held bounds again, on the native window too: after a stale report the widget may
+// already read them while the window is elsewhere.
+void WidgetWindowControl::reapplyHeld() {
+  QWidget& w = *window_;
+  ++heldTries_;
+  Applying applying(applying_);
+  w.setGeometry(*held_);
+  if (QWindow* handle = w.windowHandle()) {
+    if (handle->geometry() != *held_) handle->setGeometry(*held_);
+    requestGeometry(handle->winId(), nativeRect(*held_, *handle));  // Qt may think it is there
+  }
+}
+
+// After the manager's report, and once it has taken the window: the window where it was asked
+// confirms the held bounds; elsewhere, they are set again, a few times at most (a manager that
+// insists wins, and its place is reported). Confirmed, they stay held for the rest of the
+// second: an older report that comes late is not the window's place.
+void WidgetWindowControl::checkHeld() {
+  if (!held_ || !window_ || transit_) return;
+  if (!holding()) {
+    held_.reset();
+    return;
+  }
+  const QRect wanted = *held_;
+  const QRect now = window_->geometry();
+  if (heldConfirmed_ || heldShown()) {
+    heldConfirmed_ = true;
+    // Qt's own geometry follows the reports, the late ones too; the next flag change uses it.
+    if (now != wanted) {
+      Applying applying(applying_);
+      window_->setGeometry(wanted);
+    }
+    return;
+  }
+  if (heldTries_ < kReapplyLimit) {
+    reapplyHeld();
+    return;
+  }
+  held_.reset();
+  if (now.topLeft() != wanted.topLeft()) notify([](auto& l) { l.onWindowMoved(); });
+  if (now.size() != wanted.size()) notify([](auto& l) { l.onWindowResized(); });
+}
+
+// Changing a flag makes Qt hide the window and map it again, without the hints it carried:
+// put it back where it was, with its workspaces and opacity, and show it again. On X11 the
+// change goes on the next turn, with the others asked in this one and the bounds asked with
+// them (one new mapping, not one per change), or once the manager has taken the window.
 void WidgetWindowControl::setFlag(Qt::WindowType flag, bool on) {
   QWidget& w = window();
-  if (w.windowFlags().testFlag(flag) == on) return;
+  Qt::WindowFlags wanted = flags_.value_or(w.windowFlags());
+  wanted.setFlag(flag, on);
+  flags_ = wanted;
+  if (!onX11()) {
+    applyFlags();
+  } else if (!transit_) {
+    queue(settleQueued_, &WidgetWindowControl::settle);
+  }
+}
+
+void WidgetWindowControl::applyFlags() {
+  if (!flags_ || !window_) return;
+  QWidget& w = *window_;
   const bool wasVisible = w.isVisible();
-  const QRect place = w.geometry();
-  ++holdingReports_;
-  struct Release {
-    int& n;
-    ~Release() { --n; }
-  } release{holdingReports_};
-  w.setWindowFlag(flag, on);
-  w.setGeometry(place);
-  placed_ = place;
-  if (opacity_) w.setWindowOpacity(*opacity_);
-  if (wasVisible) w.show();
-  // On the new native window; not yet mapped, it carries them when the manager maps it, and
-  // asks again once it shows (a manager that mapped it before the hints came would miss them).
-  if (allWorkspaces_) applyWorkspaces();
-  watchHandle();
-  handleShown_ = false;  // Qt may keep the QWindow and re-create only its native window
-  pendingBounds_.reset();
-  if (opacity_) w.setWindowOpacity(*opacity_);
+  const bool wasHeld = holding();
+  const QRect where = bounds();
+  const Qt::WindowFlags wanted = *std::exchange(flags_, std::nullopt);
+  if (w.windowFlags() == wanted) {
+    if (wasHeld && w.geometry() != where) place(where);  // the bounds that waited for it
+    return;
+  }
+  {
+    Applying applying(applying_);
+    w.setWindowFlags(wanted);
+    w.setGeometry(where);
+    if (opacity_) w.setWindowOpacity(*opacity_);
+    if (wasVisible) w.show();
+    // Not yet mapped, the window carries them when the manager maps it, and asks again once
+    // it shows (a manager that mapped it before the hints came would miss them).
+    if (allWorkspaces_) applyWorkspaces();
+    if (opacity_) w.setWindowOpacity(*opacity_);
+  }
+  // The window maps again where it was, or at the bounds asked for with the change; those stay
+  // held until the server has the window there.
+  if (wasVisible && wasHeld) {
+    held_ = where;
+    heldTries_ = 0;
+    heldConfirmed_ = false;
+  }
+}
+
+void WidgetWindowControl::beginTransit() {
+  if (!onX11()) return;  // no manager to wait for
+  transit_ = true;
+  transitLimit_.start();
+}
+
+void WidgetWindowControl::endTransit() {
+  transitLimit_.stop();
+  if (!transit_) return;
+  transit_ = false;
+  quietAfter_ = QDeadlineTimer(kQuietMs);
+  // Each time the window comes on screen (mapped again after a hide, or after a flag change),
+  // the manager is asked again.
+  if (allWorkspaces_ && window_) applyWorkspaces();
+  // At once, before anything else moves the window (a drag once it shows).
+  checkHeld();
+  queue(settleQueued_, &WidgetWindowControl::settle);
+}
+
+// On a later turn, not inside the event that asked for it (a flag change hides the window
+// whose exposure is being delivered).
+void WidgetWindowControl::queue(bool& queued, void (WidgetWindowControl::*step)()) {
+  if (queued) return;
+  queued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this, &queued, step] {
+        queued = false;
+        (this->*step)();
+      },
+      Qt::QueuedConnection);
+}
+
+// The changes that waited go ahead: the flags first (a new mapping, which the rest waits for
+// again), then a minimise.
+void WidgetWindowControl::settle() {
+  if (!window_ || transit_) return;
+  applyFlags();
+  if (transit_) return;
+  if (minimizeWanted_) {
+    minimizeWanted_ = false;
+    window_->showMinimized();
+  }
 }
 
 // The manager may read a new window's hints before they come, or take a request while it is
@@ -159,14 +357,6 @@ bool WidgetWindowControl::workspacesShown() const {
   const WorkspaceHints hints = readWorkspaceHints(window().windowHandle()->winId());
   const bool everywhere = hints.sticky || hints.desktop == 0xFFFFFFFFu;
   return everywhere == allWorkspaces_;
-}
-
-void WidgetWindowControl::watchHandle() {
-  QWindow* handle = window().windowHandle();
-  if (!handle || handle == handle_) return;
-  handle_ = handle;
-  handleShown_ = false;
-  handle->installEventFilter(this);
 }
 
 void WidgetWindowControl::setTitleBarStyle(services::TitleBarStyle style, bool) {
@@ -189,7 +379,6 @@ void WidgetWindowControl::setVisibleOnAllWorkspaces(bool visible, bool) {
   if (!visible && !allWorkspaces_) return;
   allWorkspaces_ = visible;
   applyWorkspaces();
-  watchHandle();
 }
 
 // The opacity shows only with a compositor; without one it is kept and reads back all the same.
@@ -221,21 +410,11 @@ void WidgetWindowControl::removeListener(services::WindowListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-// Sets the pending bounds again until the manager's reports agree with them (a few times at
-// most: a manager that insists wins).
-void WidgetWindowControl::settlePending() {
-  if (!pendingBounds_ || !window_ || !handleShown_) return;
-  if (window_->geometry() == *pendingBounds_ || pendingTries_ >= 3) {
-    pendingBounds_.reset();
-    return;
-  }
-  ++pendingTries_;
-  placed_ = *pendingBounds_;
-  window_->setGeometry(*pendingBounds_);
-}
-
-bool WidgetWindowControl::ownChange() const {
-  return holdingReports_ > 0 || pendingBounds_ || (placed_ && window_->geometry() == *placed_);
+// Moves and resizes of a window not on screen (Qt sends them as it shows one), those the
+// service causes itself, and the manager's answers while it takes the window or while bounds
+// are held are not the user's.
+bool WidgetWindowControl::ownReport() const {
+  return !window_->isVisible() || applying_ > 0 || transit_ || holding();
 }
 
 bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
@@ -243,23 +422,9 @@ bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Quit) quitting_ = true;
     return false;
   }
-  if (watched == handle_ && watched != window_) {
-    // Each time the window comes on screen (mapped again after a hide, or a new native
-    // window), the manager is asked again.
-    if (event->type() == QEvent::Expose) {
-      if (!handle_->isExposed()) {
-        handleShown_ = false;
-      } else if (!handleShown_) {
-        handleShown_ = true;
-        if (allWorkspaces_ && window_) applyWorkspaces();
-        settlePending();
-      }
-    }
-    return false;
-  }
-  if (watched != window_) return false;
-  switch (event->type()) {
-    case QEvent::Close:
+  if (!window_) return false;
+  if (watched == window_) {
+    if (event->type() == QEvent::Close) {
       // Not while the application quits (Ctrl+Q): it closes every window first, and a
       // refusal there would cancel the quit.
       if (preventClose_ && !destroying_ && !quitting_) {
@@ -267,34 +432,53 @@ bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
         notify([](auto& l) { l.onWindowClose(); });
         return true;
       }
-      break;
+      return false;
+    }
+    onWidgetEvent(event);
+    return false;
+  }
+  if (QWindow* handle = window_->windowHandle(); handle && watched == handle) {
+    onHandleEvent(*handle, event);
+  }
+  return false;
+}
+
+void WidgetWindowControl::onWidgetEvent(QEvent* event) {
+  QWidget& w = *window_;
+  switch (event->type()) {
     case QEvent::Hide:
-      away_ = true;
+      transit_ = false;
+      transitLimit_.stop();
+      held_.reset();
+      if (flags_ || minimizeWanted_) queue(settleQueued_, &WidgetWindowControl::settle);
+      if (!applying_) away_ = true;
       break;
     case QEvent::Show:
-      if (away_ && !window_->isMinimized()) {
+      // The application's own show maps the window; a restore by the manager does not.
+      if (!event->spontaneous() && !w.isMinimized()) beginTransit();
+      if (!applying_ && away_ && !w.isMinimized()) {
         away_ = false;
         notify([](auto& l) { l.onWindowRestore(); });
       }
       break;
     case QEvent::WindowStateChange:
-      if (window_->isMinimized()) {
+      if (w.isMinimized()) {
+        // A minimised window is not exposed: nothing to wait for.
+        transit_ = false;
+        transitLimit_.stop();
+        if (flags_) queue(settleQueued_, &WidgetWindowControl::settle);
         away_ = true;
         notify([](auto& l) { l.onWindowMinimize(); });
-      } else if (away_ && window_->isVisible()) {
+      } else if (away_ && w.isVisible()) {
         away_ = false;
         notify([](auto& l) { l.onWindowRestore(); });
       }
       break;
     case QEvent::Move:
-      settlePending();
-      if (ownChange()) break;
-      notify([](auto& l) { l.onWindowMoved(); });
+      if (!ownReport()) notify([](auto& l) { l.onWindowMoved(); });
       break;
     case QEvent::Resize:
-      settlePending();
-      if (ownChange()) break;
-      notify([](auto& l) { l.onWindowResized(); });
+      if (!ownReport()) notify([](auto& l) { l.onWindowResized(); });
       break;
     case QEvent::WindowActivate:
       notify([](auto& l) { l.onWindowFocus(); });
@@ -305,7 +489,31 @@ bool WidgetWindowControl::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  return false;
+}
+
+// The native window's events: its exposure, and the manager's reports of its geometry (the
+// widget hears of a report only when it changes the widget's own geometry).
+void WidgetWindowControl::onHandleEvent(QWindow& handle, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Expose:
+      // An exposure left from the window's earlier mapping may still come after a flag change
+      // has hidden and shown it: the transit ends once the server has the window mapped again.
+      if (transit_ && handle.isExposed() && isViewable(handle.winId())) endTransit();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (!held_ || !event->spontaneous()) break;
+      // Once confirmed, a report of the window elsewhere than the server has it is a late one;
+      // the server has it elsewhere too when the window was moved (a drag), which is reported.
+      if (heldConfirmed_ && holding() && !heldShown()) {
+        held_.reset();
+        break;
+      }
+      queue(checkQueued_, &WidgetWindowControl::checkHeld);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace host

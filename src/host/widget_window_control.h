@@ -1,10 +1,10 @@
 #pragma once
 // Window control over the host's one QWidget window: Qt window flags, geometry and opacity.
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 #include <optional>
 #include <vector>
 
@@ -44,16 +44,32 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   void addListener(services::WindowListener* listener) override;
   void removeListener(services::WindowListener* listener) override;
 
+  // The window manager is still taking the window last mapped (shown, not yet exposed), changes
+  // wait for it to finish (flag changes, a minimise), or bounds asked for are not confirmed yet.
+  bool settling() const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget& window() const;
   void setFlag(Qt::WindowType flag, bool on);
+  void applyFlags();
+  void place(const QRect& bounds);
+  bool mayAnswerStale() const;
+  bool holding() const;
+  bool heldShown() const;
+  void reapplyHeld();
+  void checkHeld();
+  void beginTransit();
+  void endTransit();
+  void queue(bool& queued, void (WidgetWindowControl::*step)());
+  void settle();
   void applyWorkspaces();
-  void watchHandle();
   bool workspacesShown() const;
-  bool ownChange() const;
+  bool ownReport() const;
+  void onWidgetEvent(QEvent* event);
+  void onHandleEvent(QWindow& handle, QEvent* event);
   template <typename F>
   void notify(F call);
 
@@ -62,22 +78,31 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   bool away_ = true;  // hidden or minimised since last reported
   bool destroying_ = false;
   bool quitting_ = false;  // the application asked to quit: closes go through
-  // What a flag change's new native window must carry again.
+  // What the window must carry again once a flag change has hidden and shown it.
   bool allWorkspaces_ = false;
   std::optional<double> opacity_;
-  // Moves and resizes the service causes itself are not reported: none while it applies a
-  // flag, and none that leave the window where the last flag change put it.
-  int holdingReports_ = 0;
-  std::optional<QRect> placed_;
+  // Inside the service's own changes: the moves, resizes, hides and shows they cause are not
+  // reported.
+  int applying_ = 0;
+  // From map until expose the manager is still taking the window: a flag change then could
+  // leave it unmapped, and bounds set then may be lost. Flag changes and a minimise wait.
+  bool transit_ = false;
+  QTimer transitLimit_;  // a window that is never exposed (fully covered) ends it all the same
+  // Flags asked for, applied together on the next turn or once the transit ends.
+  std::optional<Qt::WindowFlags> flags_;
+  bool minimizeWanted_ = false;
+  bool settleQueued_ = false;
+  // Bounds asked for while the manager may still answer with stale geometry (in transit, with a
+  // flag change to come, and up to 1 s after the window shows): held, set again while the server
+  // has the window elsewhere, until it has it there; then late reports are passed over until the
+  // second ends.
+  std::optional<QRect> held_;
+  int heldTries_ = 0;
+  bool heldConfirmed_ = false;  // the server has had the window there since
+  QDeadlineTimer quietAfter_;  // the end of that second
+  bool checkQueued_ = false;
   QTimer workspaceRetry_;  // asks the manager once the window it had not mapped yet shows
   int workspaceTries_ = 0;
-  QPointer<QWindow> handle_;  // the native window whose first exposure re-applies workspaces
-  bool handleShown_ = false;
-  // Bounds asked for while the manager was still taking a new native window: it may place the
-  // window by the geometry it read at mapping, so they are set again once the window shows.
-  std::optional<QRect> pendingBounds_;
-  int pendingTries_ = 0;
-  void settlePending();
   std::vector<services::WindowListener*> listeners_;
 };
 

@@ -113,4 +113,34 @@ WorkspaceHints readWorkspaceHints(WId window) {
   return hints;
 }
 
+bool isViewable(WId window) {
+  xcb_connection_t* c = connection();
+  return c && mapped(c, xcb_window_t(window));
+}
+
+std::optional<QRect> serverGeometry(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c) return std::nullopt;
+  const auto w = xcb_window_t(window);
+  const auto geometryCookie = xcb_get_geometry(c, w);
+  const auto placeCookie = xcb_translate_coordinates(c, w, rootOf(c), 0, 0);
+  const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+  const Reply<xcb_translate_coordinates_reply_t> place(
+      xcb_translate_coordinates_reply(c, placeCookie, nullptr));
+  if (!geometry || !place) return std::nullopt;
+  return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+}
+
+void requestGeometry(WId window, const QRect& rect) {
+  xcb_connection_t* c = connection();
+  if (!c) return;
+  const quint32 values[] = {quint32(rect.x()), quint32(rect.y()), quint32(rect.width()),
+                            quint32(rect.height())};
+  xcb_configure_window(c, xcb_window_t(window),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(c);
+}
+
 }  // namespace host

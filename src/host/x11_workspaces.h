@@ -1,6 +1,7 @@
 #pragma once
 // Workspace states of a top-level window through the X11 window manager's EWMH hints (the
 // app library never links X11; only the host does).
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
@@ -24,5 +25,15 @@ struct WorkspaceHints {
   quint32 frameTop = 0;            // _NET_FRAME_EXTENTS: the title bar's height, when framed
 };
 WorkspaceHints readWorkspaceHints(WId window);
+
+// Whether the window is on screen as the X server has it now: mapped, with the frame the manager
+// put it in. Between the application's map and the manager's, it is not.
+bool isViewable(WId window);
+
+// The window's client area on the root window as the X server has it now, in native pixels
+// (Qt's own geometry is the last it asked for or heard of); none off X11.
+std::optional<QRect> serverGeometry(WId window);
+// Asks for the client area at `rect` (native pixels), also where Qt believes it is already.
+void requestGeometry(WId window, const QRect& rect);
 
 }  // namespace host

@@ -67,12 +67,13 @@ class X11World : public PopupWorld, public desktop::DesktopListeners {
   }
 
   void run(QCoro::Task<void> task) { runTask(std::move(task)); }
-  // The manager has framed (a title bar) or left frameless the mapped window, as its flags ask.
+  // The manager has taken the window (the service's flag changes waited for it and are on) and
+  // framed it (a title bar) or left it frameless, as its flags ask.
   bool settled() {
     return spinUntil([&] {
       const bool framed = host::readWorkspaceHints(nativeId(window)).frameTop > 0;
       const bool frameless = window.windowFlags().testFlag(Qt::FramelessWindowHint);
-      return window.isVisible() && framed != frameless;
+      return window.isVisible() && !control.settling() && framed != frameless;
     });
   }
   bool onAllWorkspaces() {

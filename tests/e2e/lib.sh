@@ -46,11 +46,13 @@ start_display() {  # a display on a free number (Xvfb writes it when ready)
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
-start_window_manager() {  # openbox on the display, ready once it names itself on the root
+# openbox on the display, ready once it lists the windows it manages (none yet): it names itself
+# on the root window earlier, before it has loaded its theme, and a window mapped then waits.
+start_window_manager() {
   openbox > "$work/openbox.out" 2>&1 &
   wm=$!
   for _ in $(seq 1 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '_NET_CLIENT_LIST(' && break
     sleep 0.1
   done
 }

@@ -6,6 +6,7 @@
 
 #include "host/reopen_windows.h"
 #include "host/widget_window_control.h"
+#include "spin.h"
 
 namespace host {
 namespace {
@@ -14,6 +15,12 @@ struct Recorder final : services::WindowListener {
   void onWindowClose() override { events << QStringLiteral("close"); }
   void onWindowMinimize() override { events << QStringLiteral("minimize"); }
   void onWindowRestore() override { events << QStringLiteral("restore"); }
+  QStringList events;
+};
+
+struct BoundsRecorder final : services::WindowListener {
+  void onWindowMoved() override { events << QStringLiteral("moved"); }
+  void onWindowResized() override { events << QStringLiteral("resized"); }
   QStringList events;
 };
 
@@ -57,6 +64,20 @@ TEST(WindowTest, InterceptedCloseOnlyReportsAndRestoreFollowsHide) {
   control.setAlwaysOnTop(true);  // a flag change keeps the window up
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  control.removeListener(&recorder);
+}
+
+TEST(WindowTest, EachMoveAndResizeIsReportedOnce) {
+  QWidget window;
+  WidgetWindowControl control(&window);
+  control.setBounds(QRect(100, 100, 400, 500));
+  control.show();
+  testsupport::settleFor(50);
+  BoundsRecorder recorder;
+  control.addListener(&recorder);
+  control.setBounds(QRect(120, 90, 420, 500));
+  testsupport::settleFor(50);
+  EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("moved"), QStringLiteral("resized")}));
   control.removeListener(&recorder);
 }
 

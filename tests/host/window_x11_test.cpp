@@ -4,8 +4,10 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include "host/widget_window_control.h"
+#include "host/x11_workspaces.h"
 #include "spin.h"
 
 namespace host {
@@ -33,6 +35,57 @@ TEST(WindowX11Test, BoundsRoundTripWithoutCreep) {
     EXPECT_FALSE(spinUntil([&] { return control.bounds() != start; }, 300)) << "round trip " << i;
   }
   EXPECT_EQ(control.bounds(), start);
+}
+
+struct MoveCounter final : services::WindowListener {
+  void onWindowMoved() override { ++reports; }
+  void onWindowResized() override { ++reports; }
+  int reports = 0;
+};
+
+// Changes asked while the manager is still taking a window it has just mapped wait for it and
+// go on together; the bounds asked for read back at once and are where the window lands; a
+// minimise waits for the flag changes; none of it is reported as the user's moves.
+TEST(WindowX11Test, ChangesWhileTheManagerTakesTheWindowLandTogether) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    GTEST_SKIP() << "needs an X server with a window manager";
+  }
+  QWidget window;
+  window.setGeometry(200, 150, 480, 600);
+  WidgetWindowControl control(&window);
+  MoveCounter counter;
+  control.addListener(&counter);
+  const auto framed = [&] {
+    window.winId();
+    return readWorkspaceHints(window.windowHandle()->winId()).frameTop > 0;
+  };
+  const Qt::WindowFlags shape = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+  control.show();
+  EXPECT_TRUE(control.settling());  // mapped, not yet exposed
+  control.setAsFrameless();
+  control.setAlwaysOnTop(true);
+  const QRect mini(900, 40, 320, 560);
+  control.setBounds(mini);
+  EXPECT_EQ(control.bounds(), mini);
+  ASSERT_TRUE(spinUntil([&] { return !control.settling(); }));
+  EXPECT_EQ(window.windowFlags() & shape, shape);
+  EXPECT_TRUE(spinUntil([&] { return window.geometry() == mini && !framed(); }))
+      << window.geometry().x() << "," << window.geometry().y();
+
+  control.setAlwaysOnTop(false);
+  control.setTitleBarStyle(services::TitleBarStyle::Normal, true);
+  control.setBounds(QRect(200, 150, 480, 600));
+  control.minimize();
+  EXPECT_FALSE(control.isVisible());
+  ASSERT_TRUE(spinUntil([&] { return window.isMinimized() && !control.settling(); }));
+  EXPECT_EQ(window.windowFlags() & shape, Qt::WindowFlags());
+
+  control.show();  // the window the changes left behind maps again, framed
+  EXPECT_TRUE(spinUntil([&] { return window.windowHandle()->isExposed() && framed(); }));
+  EXPECT_TRUE(spinUntil([&] { return window.geometry() == QRect(200, 150, 480, 600); }));
+  EXPECT_EQ(counter.reports, 0);
+  control.removeListener(&counter);
 }
 
 }  // namespace
