@@ -36,8 +36,7 @@ TEST(DesktopTrayInTheShell, ALanguageChosenInTheSettingsRebuildsTheMenu) {
   runTask(Desktop::whenSetUp());
   auto* app = new shell::QuilletApp(&f.window, f.container.get());
   f.window.layout()->addWidget(app);
-  EXPECT_EQ(labelsOf(tray),
-            (QStringList{"Open", "Live mini window", "Keep on top", "", "Quit"}));
+  EXPECT_EQ(labelsOf(tray), (QStringList{"Open", "Live mini window", "Keep on top", "", "Quit"}));
 
   const int menus = tray.menus;
   runTask(f.container->notifier(core::settingsProvider).setLocale(intl::Locale::parse("de")));

@@ -176,9 +176,15 @@ TEST(Paragraph, AOneLineTextInAWiderBoxSitsWhereItsAlignmentSays) {
     ASSERT_GE(last, first);
     const int centreOfInk = (first + last) / 2;
     switch (c.side) {
-      case left: EXPECT_LT(first, 4); break;
-      case right: EXPECT_GT(last, kBox - 5); break;
-      case centre: EXPECT_NEAR(centreOfInk, kBox / 2, 4); break;
+      case left:
+        EXPECT_LT(first, 4);
+        break;
+      case right:
+        EXPECT_GT(last, kBox - 5);
+        break;
+      case centre:
+        EXPECT_NEAR(centreOfInk, kBox / 2, 4);
+        break;
     }
   }
 }

@@ -3,13 +3,13 @@
 // ("bounds 10,20 320x560", "opacity 0.5", "hide"), can be told to fail an operation, and let
 // a test report window events as the host would. Each one's `onStep` sees what it was asked
 // as it happens, so a test can put the calls of several services in one order.
+#include <QCoro/QCoroTimer>
 #include <QRect>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
-#include <QCoro/QCoroTimer>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 

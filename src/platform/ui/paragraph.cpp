@@ -92,8 +92,7 @@ Setup setupFor(const TextStyle& base, const QList<TextSpan>& spans, const Paragr
   }
   s.option.setTextDirection(dir);
   // Qt's text layout takes left and right as they are: leading and trailing are resolved here.
-  s.option.setAlignment(
-      QStyle::visualAlignment(dir, options.alignment & Qt::AlignHorizontal_Mask));
+  s.option.setAlignment(QStyle::visualAlignment(dir, options.alignment & Qt::AlignHorizontal_Mask));
   s.option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   s.option.setUseDesignMetrics(true);
   if (base.lineHeight > 0) {
