@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "app/core/hotkey_text.h"
 #include "app/core/settings.h"
 #include "app/desktop/desktop.h"
 #include "app/features/shell/shell_slots.h"
@@ -44,10 +45,12 @@ struct LoginItem {
   bool ignoreSwitch = false;  // answers a switch as done without making it
   bool badState = false;      // answers the state with a text
   QStringList calls;
+  std::function<void(const QString&)> onStep;
 
   services::MethodHandler handler() {
     return [this](const QString& method, const QVariant& args) {
       calls << method;
+      if (onStep) onStep("login " + method);
       if (method == u"launchAtStartupIsEnabled") {
         return badState ? services::MethodResult::success(QStringLiteral("yes"))
                         : services::MethodResult::success(on);
@@ -184,6 +187,62 @@ TEST(DesktopSetup, RunsItsStepsAndLogsEachFailure) {
   }
 }
 
+// One journal across the services: the steps in the Part's order, each after the one before
+// (the notification server answers late, and the hotkeys still wait for it).
+TEST(DesktopSetup, StepsRunInOrderEachAfterTheOneBefore) {
+  SetupWorld w;
+  QStringList journal;
+  const auto note = [&](const QString& line) {
+    if (line == u"tray icon") {
+      journal << QStringLiteral("tray icon, flag %1, timers %2")
+                     .arg(w.store->getBool("desk_autostart_set").value_or(false))
+                     .arg(w.clock.activeTimers());
+    } else {
+      journal << line;
+    }
+  };
+  w.notices.onStep = w.hotkeys.onStep = w.tray.onStep = w.login.onStep = note;
+  w.notices.setupDelayMs = 30;
+  w.afterRun();
+  EXPECT_EQ(journal, (QStringList{"notifier Quillet", "unregister all",
+                                  "register 0x7000a cmd shift", "register 0x7000a alt shift",
+                                  "register 0x70013 alt shift", "login launchAtStartupIsEnabled",
+                                  "login launchAtStartupSetEnabled",
+                                  "login launchAtStartupIsEnabled", "tray icon, flag 1, timers 0",
+                                  "tray menu"}));
+  EXPECT_EQ(w.clock.activeTimers(), 2);
+}
+
+// Checks that overlap (the first run, the tick, a switch in the settings) run one after
+// another, and both run: the second sees the baseline the first wrote, so one rise is
+// announced once.
+TEST(DesktopChecks, OverlappingChecksRunInTurnAndNoneIsSkipped) {
+  SetupWorld w;
+  w.signInQuietly("u1");
+  Json rows = Json::array({{{"event_id", "a"}, {"title", "Event a"}, {"new_count", 0}, {"notify", true}}});
+  w.fake->onRpc("my_tracking", [&](const Json&, const fakebackend::Request&) { return rows; });
+  w.fake->onRpc("notify_prefs_get", [](const Json&, const fakebackend::Request&) { return Json(); });
+  w.fake->setRows("app_flags", Json::array());
+  w.afterRun();
+  w.run(Desktop::checkUpdates());  // the baseline
+  rows[0]["new_count"] = 2;
+  w.fake->clearRequests();
+  w.fake->setDelay(40);  // every answer late, so unguarded checks would interleave
+  w.run([]() -> QCoro::Task<void> {
+    auto first = Desktop::checkUpdates();
+    auto second = Desktop::checkUpdates();
+    co_await std::move(first);
+    co_await std::move(second);
+  }());
+  QStringList calls;
+  for (const fakebackend::Request& r : w.fake->requests()) {
+    if (r.path.startsWith(u"/rest/v1/rpc/")) calls << r.path.mid(13);
+  }
+  EXPECT_EQ(calls,
+            (QStringList{"my_tracking", "notify_prefs_get", "my_tracking", "notify_prefs_get"}));
+  EXPECT_EQ(w.notices.lines(), QStringList{"Event a | 2 new updates"});
+}
+
 TEST(DesktopHotkeys, TextsBecomeRegistrations) {
   struct Case {
     const char* mini;
@@ -210,7 +269,7 @@ TEST(DesktopHotkeys, TextsBecomeRegistrations) {
   SetupWorld w({{"v", 1}, {"mode", "main"}, {"hotkey", "Ctrl+Cmd+K"}});
   EXPECT_EQ(Desktop::miniHotkeyLabel(), "Ctrl + K");
   EXPECT_EQ(Desktop::pinHotkeyLabel(), "Alt + Shift + P");
-  EXPECT_EQ(Desktop::kFixedHotkeyLabel, "Ctrl + Shift + G");
+  EXPECT_EQ(core::kFixedHotkeyLabel, "Ctrl + Shift + G");
   {
     SCOPED_TRACE("the fixed hotkey toggles the window");
     w.run(Desktop::registerHotkeys());

@@ -1,7 +1,14 @@
 // The page of "/map": the spinner of the first load, the map kept through a refresh, the
-// retry box and a retry that brings the map.
+// retry box and a retry that brings the map; the page in the looks and in Arabic, wide and
+// narrow (kept in QUILLET_SHOT_DIR when set, for a look by eye).
+#include <QGuiApplication>
+
+#include "app/core/theme.h"
 #include "app/features/map_section/causal_screen.h"
+#include "app/l10n/languages.h"
+#include "app/l10n/lookup.h"
 #include "app/widgets/error_retry.h"
+#include "grab.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "section_fixture.h"
 
@@ -70,6 +77,55 @@ TEST_F(ScreenTest, WithTheBackendDownARetryBringsTheMap) {
   static_cast<ui::TapTarget*>(retry->button())->activate();
   ASSERT_TRUE(spinUntil([&] { return screen->section() && screen->section()->board(); }));
   EXPECT_FALSE(screen->retry()->isVisible());
+}
+
+TEST_F(ScreenTest, ThePageInTheLooksAndInArabicWideAndNarrow) {
+  struct Look {
+    const char* name;
+    core::AppTheme theme;
+    const char* lang;
+  };
+  const Look looks[] = {{"light", core::AppTheme::light, "en"},
+                        {"dark", core::AppTheme::dark, "en"},
+                        {"arabic", core::AppTheme::light, "ar"}};
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    core::applyTheme(core::buildTheme(look.theme));
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(look.lang)));
+    QGuiApplication::setLayoutDirection(l10n::directionOf(l()));
+    for (const int width : {1280, 500}) {
+      delete window;
+      mapsection::CausalScreen* screen = openScreen();
+      screen->resize(width, 900);
+      ASSERT_TRUE(spinUntil([&] { return screen->section() != nullptr; }));
+      section = screen->section();
+      settle();
+      EXPECT_EQ(section->wide(), width == 1280);
+      const QString name = QStringLiteral("map-%1-%2").arg(look.name).arg(width);
+      // A rebuild's blocks show and settle their heights over later turns of the event loop,
+      // which a fresh look's first layouts can push past the settling time.
+      const auto shown = [&] {
+        if (!spinUntil([&] { return section->titleRow() && section->titleRow()->isVisible(); }))
+          return false;
+        for (int h = -1, i = 0; i < 20 && section->height() != h; ++i) {
+          h = section->height();
+          settleFor(60);
+        }
+        return true;
+      };
+      tap("cz-help");
+      tapCard(id(2));
+      ASSERT_TRUE(shown());
+      EXPECT_TRUE(testsupport::grabShowsSomething(section, name + "-selected"));
+      section->enter(id(3));
+      settle();
+      ASSERT_TRUE(shown());
+      EXPECT_TRUE(testsupport::grabShowsSomething(section, name + "-centred"));
+    }
+  }
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+  core::applyTheme(core::buildTheme(core::AppTheme::light));
 }
 
 }  // namespace

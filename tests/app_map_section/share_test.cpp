@@ -1,5 +1,7 @@
 // The map's share image: the frame's width, the title line and the lit chain, and what the
-// share sheet receives.
+// share sheet receives. What the link sends is compared with frames rendered the same way
+// from chosen captions and selections, so the caption and the chain are checked on the
+// link's own picture.
 #include <QImage>
 
 #include "app/features/map_section/map_share.h"
@@ -26,6 +28,12 @@ class ShareTest : public SectionTest {
     EXPECT_EQ(item.mimeType, "image/png");
     return QImage::fromData(item.bytes, "PNG");
   }
+  // The picture a frame made from `s` gives, rendered as the link renders its own.
+  QImage rendered(const mapsection::MapShare& s) {
+    const std::optional<QByteArray> png =
+        share::renderSharePng(named("cz-share"), mapsection::mapShareFrame(s));
+    return png ? QImage::fromData(*png, "PNG") : QImage();
+  }
 };
 
 TEST_F(ShareTest, TheFullMapSharesItsPeriodWithTheChainLit) {
@@ -35,6 +43,15 @@ TEST_F(ShareTest, TheFullMapSharesItsPeriodWithTheChainLit) {
   tapCard(id(2));
   const QImage image = shareImage();
   EXPECT_EQ(image.width(), 820 * 3);
+  {
+    SCOPED_TRACE("the link's picture: captioned with the period, the chain lit");
+    const auto view = section->shownView();
+    const QString week = mapsection::periodLabel(l(), CzPeriod::week);
+    EXPECT_EQ(week, l().czLast7());
+    EXPECT_TRUE(image == rendered({view, id(2), week, nullptr}));
+    EXPECT_FALSE(image == rendered({view, id(2), l().czLast30(), nullptr}));
+    EXPECT_FALSE(image == rendered({view, std::nullopt, week, nullptr}));
+  }
 
   // The frame the link hands over.
   mapsection::MapShare s{section->shownView(), section->selectedInEffect(),
@@ -77,6 +94,14 @@ TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
     EXPECT_EQ(image.width(), c.width * 3);
     const auto view = section->shownView();
     ASSERT_NE(view->centerNode(), nullptr) << view->center().value_or("none").toStdString();
+    {
+      SCOPED_TRACE("the link's picture is captioned with the centre event");
+      const causalmap::KeySet near = section->board()->args().near;
+      const QString centre = l().czLvCenter() + " " + view->centerNode()->title;
+      EXPECT_TRUE(centre.startsWith("Center event"));
+      EXPECT_TRUE(image == rendered({view, std::nullopt, centre, near}));
+      EXPECT_FALSE(image == rendered({view, std::nullopt, l().czLvCenter(), near}));
+    }
     mapsection::MapShare s{view, std::nullopt,
                            l().czLvCenter() + " " + view->centerNode()->title, nullptr};
     auto frame = mapsection::mapShareFrame(s);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include "platform/ui/paragraph.h"
 #include "platform/ui/text_block.h"
@@ -127,4 +129,62 @@ TEST(TextBlock, FollowsTheWidgetDirection) {
   EXPECT_EQ(block.paragraph().options().direction, Qt::LeftToRight);
   block.setLayoutDirection(Qt::RightToLeft);
   EXPECT_EQ(block.paragraph().options().direction, Qt::RightToLeft);
+}
+
+// A line that fits is shaped once and moved in a wider box; where its ink lands must follow
+// the alignment in the paragraph's direction, whatever script the text starts with.
+TEST(Paragraph, AOneLineTextInAWiderBoxSitsWhereItsAlignmentSays) {
+  const QString arabic = QStringLiteral("سياسات عامة");
+  const QString latin = QStringLiteral("Policy");
+  const QString mixed = QStringLiteral("السياسة  03.06");
+  enum Side { left, centre, right };
+  struct Case {
+    QString text;
+    Qt::LayoutDirection direction;
+    Qt::Alignment alignment;
+    Side side;
+  } cases[] = {
+      {latin, Qt::LeftToRight, Qt::AlignLeading, left},
+      {latin, Qt::RightToLeft, Qt::AlignLeading, right},
+      {arabic, Qt::RightToLeft, Qt::AlignLeading, right},
+      {arabic, Qt::LeftToRight, Qt::AlignLeading, left},
+      {mixed, Qt::RightToLeft, Qt::AlignLeading, right},
+      {arabic, Qt::RightToLeft, Qt::AlignTrailing, left},
+      {latin, Qt::LeftToRight, Qt::AlignHCenter, centre},
+      {arabic, Qt::RightToLeft, Qt::AlignHCenter, centre},
+  };
+  constexpr int kBox = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + (c.direction == Qt::RightToLeft ? " rtl" : " ltr") +
+                 " alignment " + std::to_string(int(c.alignment)));
+    Paragraph p({TextSpan{.text = c.text}}, base(),
+                {.alignment = c.alignment, .direction = c.direction});
+    p.layout(kBox);
+    QImage image(kBox, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      p.draw(painter, {0, 0}, Qt::black);
+    }
+    int first = kBox, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < kBox; ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    ASSERT_GE(last, first);
+    const int centreOfInk = (first + last) / 2;
+    switch (c.side) {
+      case left:
+        EXPECT_LT(first, 4);
+        break;
+      case right:
+        EXPECT_GT(last, kBox - 5);
+        break;
+      case centre:
+        EXPECT_NEAR(centreOfInk, kBox / 2, 4);
+        break;
+    }
+  }
 }

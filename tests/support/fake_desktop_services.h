@@ -1,12 +1,15 @@
 #pragma once
 // Fakes of the window, screen and tray services: they keep what was asked of them as lines
 // ("bounds 10,20 320x560", "opacity 0.5", "hide"), can be told to fail an operation, and let
-// a test report window events as the host would.
+// a test report window events as the host would. Each one's `onStep` sees what it was asked
+// as it happens, so a test can put the calls of several services in one order.
+#include <QCoro/QCoroTimer>
 #include <QRect>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -134,11 +137,13 @@ class FakeTray final : public services::Tray {
     if (fail) throw services::ServiceError("tray", "no icon");
     iconSize = size;
     iconMissing = icon.isNull();
+    if (onStep) onStep("tray icon");
   }
   void setToolTip(const QString& text) override { toolTip = text; }
   void setContextMenu(const std::vector<services::TrayMenuItem>& items) override {
     menu = items;
     ++menus;
+    if (onStep) onStep("tray menu");
   }
   void addListener(services::TrayListener* l) override { listeners.push_back(l); }
   void removeListener(services::TrayListener* l) override {
@@ -147,6 +152,7 @@ class FakeTray final : public services::Tray {
   void click(const services::TrayMenuItem& item) {
     for (services::TrayListener* l : std::vector(listeners)) l->onTrayMenuItemClick(item);
   }
+  std::function<void(const QString&)> onStep;
   bool available = true, fail = false, iconMissing = true;
   int iconSize = 0, menus = 0;
   QString toolTip;
@@ -162,6 +168,7 @@ class FakeHotkeys final : public services::Hotkeys {
   QCoro::Task<void> registerHotKey(services::HotKey key, std::function<void()> onKeyDown) override {
     const QString line = lineOf(key);
     if (refused.contains(line)) throw services::ServiceError("hotkey", line + " is taken");
+    if (onStep) onStep("register " + line);
     registered << line;
     ids << key.identifier;
     actions.push_back(std::move(onKeyDown));
@@ -170,6 +177,7 @@ class FakeHotkeys final : public services::Hotkeys {
   QCoro::Task<void> unregisterAll() override {
     ++unregistered;
     if (failUnregister) throw services::ServiceError("hotkey", "cannot unregister");
+    if (onStep) onStep("unregister all");
     registered.clear();
     actions.clear();
     co_return;
@@ -182,6 +190,7 @@ class FakeHotkeys final : public services::Hotkeys {
     if (key.modifiers & services::HotKey::Shift) line += " shift";
     return line;
   }
+  std::function<void(const QString&)> onStep;
   QStringList registered, ids;
   QSet<QString> refused;
   std::vector<std::function<void()>> actions;
@@ -193,9 +202,13 @@ class FakeHotkeys final : public services::Hotkeys {
 class FakeNotifications final : public services::Notifications {
  public:
   QCoro::Task<void> setup(QString name) override {
+    if (setupDelayMs > 0) {
+      auto slept = QCoro::sleepFor(std::chrono::milliseconds(setupDelayMs));
+      co_await std::move(slept);
+    }
     if (failSetup) throw services::ServiceError("notifications", "no server");
     appName = name;
-    co_return;
+    if (onStep) onStep("notifier " + name);
   }
   QCoro::Task<void> show(services::Notice notice) override {
     if (failAfter >= 0 && int(shown.size()) >= failAfter) {
@@ -217,6 +230,8 @@ class FakeNotifications final : public services::Notifications {
     for (const services::Notice& n : shown) out << n.title + " | " + n.body;
     return out;
   }
+  std::function<void(const QString&)> onStep;
+  int setupDelayMs = 0;  // the server answers the set-up this late
   QString appName;
   std::vector<services::Notice> shown;
   std::vector<services::NotificationListener*> listeners;

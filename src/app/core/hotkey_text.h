@@ -17,4 +17,7 @@ std::optional<HotKey> parseHotkey(const QString& text);
 // "Ctrl + Alt + Shift + G"; a text that does not parse is shown as it is.
 QString hotkeyText(const QString& text);
 
+// The fixed quick-open hotkey (Command + Shift + G, Command being Ctrl here) as it is shown.
+inline const QString kFixedHotkeyLabel = QStringLiteral("Ctrl + Shift + G");
+
 }  // namespace core

@@ -94,8 +94,7 @@ class Desktop {
   // The tray's icon, tooltip and menu in the current language; an error is logged "tray: ".
   static QCoro::Task<void> refreshTray();
 
-  // The fixed hotkey (Ctrl+Shift+G, Cmd being Ctrl here) and its label.
-  static inline const QString kFixedHotkeyLabel = QStringLiteral("Ctrl + Shift + G");
+  // The fixed hotkey is Ctrl+Shift+G (Cmd being Ctrl here); its label is core::kFixedHotkeyLabel.
   static constexpr int kCheckEveryMs = 300'000, kFirstCheckMs = 20'000;
   // A hotkey text as a system-wide registration (no identifier yet); none when it does not
   // parse to a letter or digit.

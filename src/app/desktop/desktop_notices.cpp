@@ -89,23 +89,18 @@ QUrl downloadAddress(const QMap<QString, QString>& flags) {
 QCoro::Task<void> trackedEventsStep() {
   Desktop::State* s = detail::currentState();
   if (!s || !Desktop::notifyOn() || !s->container) co_return;
-  backend::Client* db = s->container->read(data::dbProvider);
-  const data::TrackApi api(db);
-  if (!api.signedIn()) co_return;
+  const std::shared_ptr<data::TrackRepo> repo = s->container->read(data::trackRepoProvider);
+  if (!repo->signedIn()) co_return;
   try {
     const QString lang = s->container->read(core::settingsProvider).contentLang();
-    const QString trackingProc = QStringLiteral("my_tracking");
-    const Json params{{"p_lang", lang.toStdString()}};
-    auto asked = api.rpc(trackingProc, params);
+    auto asked = repo->accountRows(lang);
     const quint64 generation = s->generation;
-    const Json answer = co_await std::move(asked);
+    const std::vector<data::TrackRow> rows = co_await std::move(asked);
     s = detail::stateOf(generation);
     if (!s || !s->container) co_return;
-    const std::vector<data::TrackRow> rows = data::trackRowsOf(answer);
 
     data::NotifyPrefs prefs;
     try {
-      const std::shared_ptr<data::TrackRepo> repo = s->container->read(data::trackRepoProvider);
       auto read = repo->notifyPrefs();
       prefs = co_await std::move(read);
     } catch (...) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/hotkey_text.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/desktop/desktop.h"
@@ -541,7 +542,7 @@ void MiniSettings::build(const PopupPrefs& prefs) {
   auto* pinLine = new Line(l.miniPinHotkey(), parts->pinKey);
   pinLine->setObjectName(QStringLiteral("mini-key-pin"));
   keys->add(pinLine);
-  auto* openLine = new Line(l.miniOpenMain(), keyText(Desktop::kFixedHotkeyLabel));
+  auto* openLine = new Line(l.miniOpenMain(), keyText(core::kFixedHotkeyLabel));
   openLine->setObjectName(QStringLiteral("mini-open-main"));
   openLine->setOnTap([] { Desktop::openMain(); });
   keys->add(openLine);

@@ -114,7 +114,6 @@ settings::DesktopControls desktopControls(state::Ref& ref) {
     controls.setReleaseNotify = [](bool on) { return Desktop::setReleaseNotify(on); };
     controls.launchAtStartupEnabled = [] { return Desktop::launchAtStartupEnabled(); };
     controls.setLaunchAtStartup = [](bool on) { return Desktop::setLaunchAtStartup(on); };
-    controls.quickOpenLabel = Desktop::kFixedHotkeyLabel;
   }
   return controls;
 }

@@ -23,7 +23,8 @@ ui::TextSpan spanOf(const Span& s, const ui::TextStyle& base) {
 Qt::Alignment absoluteAlignment(Qt::Alignment a, Qt::LayoutDirection d) {
   if (a & Qt::AlignHCenter) return Qt::AlignHCenter;
   const bool trailing = (a & Qt::AlignTrailing) || (a & Qt::AlignRight);
-  return (trailing != (d == Qt::RightToLeft)) ? Qt::AlignRight : Qt::AlignLeft;
+  return ((trailing != (d == Qt::RightToLeft)) ? Qt::AlignRight : Qt::AlignLeft) |
+         Qt::AlignAbsolute;
 }
 
 QString flattened(QString s, bool oneLine) {

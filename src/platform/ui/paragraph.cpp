@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -90,7 +91,8 @@ Setup setupFor(const TextStyle& base, const QList<TextSpan>& spans, const Paragr
     dir = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
   }
   s.option.setTextDirection(dir);
-  s.option.setAlignment(options.alignment & Qt::AlignHorizontal_Mask);
+  // Qt's text layout takes left and right as they are: leading and trailing are resolved here.
+  s.option.setAlignment(QStyle::visualAlignment(dir, options.alignment & Qt::AlignHorizontal_Mask));
   s.option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   s.option.setUseDesignMetrics(true);
   if (base.lineHeight > 0) {

@@ -30,7 +30,9 @@ struct TextSpan {
 struct ParagraphOptions {
   int maxLines = 0;      // 0: no limit
   bool ellipsis = true;  // an ellipsis ends a cut last line; false cuts it plainly
-  Qt::Alignment alignment = Qt::AlignLeading;               // horizontal part is used
+  // The horizontal part is used: leading and trailing follow the direction, left and right
+  // with Qt::AlignAbsolute stay where they are.
+  Qt::Alignment alignment = Qt::AlignLeading;
   Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;  // auto: from the text
   bool scaleDownToFit = false;  // one line, shrunk as a whole when wider than the width
 };

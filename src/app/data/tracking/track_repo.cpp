@@ -162,6 +162,13 @@ QCoro::Task<std::vector<TrackRow>> TrackRepo::list() {
   co_return co_await summary(store);
 }
 
+QCoro::Task<std::vector<TrackRow>> TrackRepo::accountRows(QString lang) {
+  const Json params{{"p_lang", json::toStd(lang)}};
+  const QString proc = QStringLiteral("my_tracking");
+  const Json answer = co_await rpc(proc, params);
+  co_return trackRowsOf(answer);
+}
+
 QCoro::Task<TrackState> TrackRepo::state(QString eventId) {
   if (api_.signedIn()) {
     try {

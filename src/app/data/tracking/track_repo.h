@@ -51,6 +51,10 @@ class TrackRepo {
   TrackRepo(TrackApi api, std::function<QString()> lang, std::function<void(bool)> changed);
 
   QCoro::Task<std::vector<TrackRow>> list();
+  bool signedIn() const { return api_.signedIn(); }
+  // The signed-in account's rows in `lang` as the backend answers them, without the guest
+  // merge that list() may make first: what the desktop's background checks compare.
+  QCoro::Task<std::vector<TrackRow>> accountRows(QString lang);
   QCoro::Task<TrackState> state(QString eventId);
   QCoro::Task<void> add(QString eventId);
   QCoro::Task<void> remove(QString eventId);

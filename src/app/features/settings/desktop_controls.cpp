@@ -4,6 +4,7 @@
 
 #include "app/data/inputs.h"
 #include "platform/prefs/store.h"
+#include "platform/services/login_item.h"
 #include "platform/services/method_channel.h"
 #include "platform/services/registry.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 const QString kNotifyKey = QStringLiteral("desk_notify");
 const QString kReleaseKey = QStringLiteral("desk_release_notify");
-// The host answers this channel with its launch-at-login service.
-const QString kLoginItemChannel = QStringLiteral("login_item");
 
 QCoro::Task<void> storeFlag(prefs::Store* store, QString key, bool on) {
   try {
@@ -25,7 +24,8 @@ QCoro::Task<void> storeFlag(prefs::Store* store, QString key, bool on) {
 
 QCoro::Task<bool> launchEnabled(services::ChannelRegistry* channels) {
   try {
-    const services::MethodChannel channel(kLoginItemChannel, channels);
+    const services::MethodChannel channel(QString::fromLatin1(services::kLoginItemChannel),
+                                          channels);
     auto asked = channel.invokeMethod(QStringLiteral("launchAtStartupIsEnabled"));
     const QVariant answer = co_await std::move(asked);
     co_return answer.toBool();
@@ -36,7 +36,8 @@ QCoro::Task<bool> launchEnabled(services::ChannelRegistry* channels) {
 
 QCoro::Task<bool> setLaunch(services::ChannelRegistry* channels, bool on) {
   try {
-    const services::MethodChannel channel(kLoginItemChannel, channels);
+    const services::MethodChannel channel(QString::fromLatin1(services::kLoginItemChannel),
+                                          channels);
     QVariantMap args;
     args.insert(QStringLiteral("setEnabledValue"), on);
     auto set = channel.invokeMethod(QStringLiteral("launchAtStartupSetEnabled"), args);

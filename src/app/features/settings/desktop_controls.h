@@ -11,9 +11,6 @@
 
 namespace settings {
 
-// The quick-open hotkey as the user reads it (Ctrl stands for the Command key on Linux).
-inline constexpr char kQuickOpenLabel[] = "Ctrl + Shift + G";
-
 struct DesktopControls {
   std::function<bool()> notifyOn;         // update alerts; true when never set
   std::function<bool()> releaseNotifyOn;  // new-version alerts; true when never set
@@ -22,7 +19,6 @@ struct DesktopControls {
   std::function<QCoro::Task<bool>()> launchAtStartupEnabled;  // false when the host fails
   std::function<QCoro::Task<bool>(bool)> setLaunchAtStartup;  // true when it took effect
   std::function<void(bool)> setMini;                          // not awaited by the switch
-  QString quickOpenLabel = QString::fromLatin1(kQuickOpenLabel);
 };
 
 // The preference-store and login-item forms over `container`'s store and host channels.

@@ -221,7 +221,7 @@ void DesktopSection::rebuild() {
   autostart->trailing()->setEnabled(autostart_.has_value());
   rows << autostart;
   rows << row(QStringLiteral("desk-quick-open"),
-              {.title = l.deskHotkey(), .trailing = widgets::rowValue(controls_.quickOpenLabel, true)});
+              {.title = l.deskHotkey(), .trailing = widgets::rowValue(core::kFixedHotkeyLabel, true)});
 
   delete card_;
   card_ = new widgets::GlassGroup(rows);
