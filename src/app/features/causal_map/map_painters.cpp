@@ -28,6 +28,8 @@ constexpr qreal kMaxSegment = 24;
 // Height of a band of still links kept during a fade, and how many are kept at most.
 constexpr qreal kFadeBand = 256;
 constexpr size_t kMaxFadeBands = 12;
+// The tallest frame drawn off screen at once.
+constexpr int kFrameStrip = 1024;
 
 qreal strokeWidthOf(int strength) { return strength == 3 ? 3.2 : strength == 2 ? 1.8 : 1.1; }
 
@@ -418,22 +420,25 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   if (!in_.view) return;
   if (t >= 1) fade_.reset();  // settled: the bands of the last fade are of no more use
   const QRect target = exposed.toAlignedRect();
-  if (target.isEmpty()) return;
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const FadeBands* fb = t < 1 ? &fadeBands(dpr, QRectF(target).translated(0, -kOriginDown)) : nullptr;
-  const QSize pixels = (QSizeF(target.size()) * dpr).toSize();
-  if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  frame_.setDevicePixelRatio(dpr);
-  // The frame is drawn off screen on a worker (see onPoolWorkers), then laid on in one blit.
-  onPoolWorkers({[&] {
-    QPainter fp(&frame_);
-    fp.translate(-target.topLeft());
-    if (fb)
-      paintFading(fp, QRectF(target), t, *fb);
-    else
-      paintDirect(fp, QRectF(target), t, true);
-  }});
-  p.drawImage(QPointF(target.topLeft()), frame_);
+  // A frame is drawn off screen on a worker (see onPoolWorkers), then laid on in one blit;
+  // a tall area (a whole board) goes in strips, so the off-screen image stays small.
+  for (int top = target.top(); top <= target.bottom(); top += kFrameStrip) {
+    const QRect strip(target.left(), top, target.width(), std::min(kFrameStrip, target.bottom() + 1 - top));
+    const FadeBands* fb = t < 1 ? &fadeBands(dpr, QRectF(strip).translated(0, -kOriginDown)) : nullptr;
+    const QSize pixels = (QSizeF(strip.size()) * dpr).toSize();
+    if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(dpr);
+    onPoolWorkers({[&] {
+      QPainter fp(&frame_);
+      fp.translate(-strip.topLeft());
+      if (fb)
+        paintFading(fp, QRectF(strip), t, *fb);
+      else
+        paintDirect(fp, QRectF(strip), t, true);
+    }});
+    p.drawImage(QPointF(strip.topLeft()), frame_);
+  }
 }
 
 void EdgePainter::paintDirect(QPainter& p, const QRectF& exposed, double t) const {
@@ -498,8 +503,10 @@ const EdgePainter::FadeBands& EdgePainter::fadeBands(qreal dpr, const QRectF& ar
     fade_->prevNear = in_.prevNear;
     fade_->dpr = dpr;
     fade_->still.assign(cache_.size(), false);
+    // Only faint links (no label, below kLabelMinAlpha) go into the bands: moving them
+    // under the moving links and the labels then changes a pixel by that little opacity.
     for (size_t i = 0; i < cache_.size(); ++i)
-      if (cache_[i]) fade_->still[i] = !fades(i);
+      if (cache_[i]) fade_->still[i] = !fades(i) && alphaOf(i, 1) < kLabelMinAlpha;
   }
   FadeBands& fb = *fade_;
   const int first = int(std::floor(area.top() / kFadeBand));
@@ -531,7 +538,9 @@ void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, double t,
   p.save();
   p.translate(0, kOriginDown);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(area, Qt::transparent);
+  // The bands span the board's width and every row of the area: they cover it, unless it
+  // reaches past the board's sides.
+  if (area.left() < 0 || area.right() > in_.boardWidth + 1) p.fillRect(area, Qt::transparent);
   for (const auto& [index, image] : fb.bands) {
     const QRectF band(0, index * kFadeBand, image.width() / dpr, kFadeBand);
     const QRectF shown = band & area;
