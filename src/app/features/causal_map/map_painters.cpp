@@ -503,10 +503,11 @@ const EdgePainter::FadeBands& EdgePainter::fadeBands(qreal dpr, const QRectF& ar
     fade_->prevNear = in_.prevNear;
     fade_->dpr = dpr;
     fade_->still.assign(cache_.size(), false);
-    // Only faint links (no label, below kLabelMinAlpha) go into the bands: moving them
-    // under the moving links and the labels then changes a pixel by that little opacity.
+    // Mid-fade the still links lie under the moving ones and under every label: where they
+    // cross, a pixel differs from the edge-by-edge order by about the still link's opacity
+    // (0.05 off a chain), for the length of the fade.
     for (size_t i = 0; i < cache_.size(); ++i)
-      if (cache_[i]) fade_->still[i] = !fades(i) && alphaOf(i, 1) < kLabelMinAlpha;
+      if (cache_[i]) fade_->still[i] = !fades(i);
   }
   FadeBands& fb = *fade_;
   const int first = int(std::floor(area.top() / kFadeBand));

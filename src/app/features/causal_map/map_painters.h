@@ -96,8 +96,9 @@ class EdgePainter {
   std::vector<Drawn> plan(double t) const;
   const EdgeShape* shape(size_t i) const;
   // Paints the edges whose bounds meet `exposed` (widget coordinates); labels are placed
-  // over all of them. Mid-fade (t < 1) the faint links whose opacity stays are laid from
-  // bands drawn once per fade, under the others; a settled frame is drawn edge by edge.
+  // over all of them. Mid-fade (t < 1) the links whose opacity stays are laid from bands
+  // drawn once per fade, under the moving ones and the labels; a settled frame is drawn
+  // edge by edge.
   void paint(QPainter& p, const QRectF& exposed, double t) const;
   // Edge by edge onto `p` at any t: what a fade frame stands for.
   void paintDirect(QPainter& p, const QRectF& exposed, double t) const;
