@@ -28,6 +28,8 @@ constexpr qreal kMaxSegment = 24;
 // Height of a band of still links kept during a fade, and how many are kept at most.
 constexpr qreal kFadeBand = 256;
 constexpr size_t kMaxFadeBands = 12;
+// At most this many moving links are kept as pieces during a fade.
+constexpr int kMaxKeptMoving = 256;
 // The tallest frame drawn off screen at once.
 constexpr int kFrameStrip = 1024;
 
@@ -352,8 +354,13 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   return out;
 }
 
-void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area) const {
+void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool line,
+                         bool head) const {
   const EdgeShape& s = c.shape;
+  if (!line) {
+    widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+    return;
+  }
   QBrush brush;
   if (s.shaded) {
     QLinearGradient grad(s.p0, s.g);
@@ -404,7 +411,7 @@ void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area) const
     }
   }
   p.drawPath(shown);
-  widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+  if (head) widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
 }
 
 void EdgePainter::paintLabel(QPainter& p, const Cached& c, const QRectF& at) const {
@@ -476,11 +483,15 @@ bool EdgePainter::fades(size_t i) const {
 
 int EdgePainter::keptBands() const { return fade_ ? int(fade_->bands.size()) : 0; }
 
-// Still links of one band, in edge order, at their (unchanging) opacity; no labels.
-void EdgePainter::paintBand(QImage& band, int index, const FadeBands& fb) const {
-  band.fill(Qt::transparent);
-  const QRectF area(0, index * kFadeBand, band.width() / fb.dpr, kFadeBand);
-  QPainter p(&band);
+// Still links of one band, in edge order, at their (unchanging) opacity; no labels. Then
+// each moving link's part in the band, opaque, on its own.
+void EdgePainter::paintBand(FadeBands::Band& band, int index, const FadeBands& fb) const {
+  const qreal width = in_.boardWidth + 1;
+  const QRectF area(0, index * kFadeBand, width, kFadeBand);
+  band.still = QImage(QSizeF(width * fb.dpr, kFadeBand * fb.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  band.still.setDevicePixelRatio(fb.dpr);
+  band.still.fill(Qt::transparent);
+  QPainter p(&band.still);
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(0, -area.top());
   for (size_t i = 0; i < cache_.size(); ++i) {
@@ -488,6 +499,36 @@ void EdgePainter::paintBand(QImage& band, int index, const FadeBands& fb) const 
     if (!c || !fb.still[i] || !c->bounds.intersects(area)) continue;
     p.setOpacity(alphaOf(i, 1));
     stroke(p, *c, area);
+  }
+  p.end();
+  if (!fb.pieces) return;
+  for (size_t i = 0; i < cache_.size(); ++i) {
+    const auto& c = cache_[i];
+    if (!c || fb.still[i] || !c->bounds.intersects(area)) continue;
+    const qreal grow = c->shape.width + 2;
+    QRectF line;
+    for (const Cached::Chunk& chunk : c->chunks)
+      if (chunk.bounds.intersects(area)) line |= chunk.bounds.adjusted(-grow, -grow, grow, grow);
+    const qreal reach = kHeadLength + kHeadWidth;
+    const QRectF head(c->shape.tip - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+    for (const bool isLine : {true, false}) {
+      const QRectF shown = isLine ? line : head;
+      if (shown.isNull() || !shown.intersects(area)) continue;
+      // Whole device pixels, so laying the piece on moves no pixel.
+      const QRect px = QRectF(shown.topLeft() * fb.dpr, shown.size() * fb.dpr).toAlignedRect() &
+                       QRectF(area.topLeft() * fb.dpr, area.size() * fb.dpr).toAlignedRect();
+      if (px.isEmpty()) continue;
+      FadeBands::Piece piece{int(i), QRectF(QPointF(px.topLeft()) / fb.dpr, QSizeF(px.size()) / fb.dpr),
+                             QImage(px.size(), QImage::Format_ARGB32_Premultiplied)};
+      piece.image.setDevicePixelRatio(fb.dpr);
+      piece.image.fill(Qt::transparent);
+      QPainter pp(&piece.image);
+      pp.setRenderHint(QPainter::Antialiasing);
+      pp.translate(-piece.rect.topLeft());
+      stroke(pp, *c, area, isLine, !isLine);
+      pp.end();
+      band.moving.push_back(std::move(piece));
+    }
   }
 }
 
@@ -506,8 +547,14 @@ const EdgePainter::FadeBands& EdgePainter::fadeBands(qreal dpr, const QRectF& ar
     // Mid-fade the still links lie under the moving ones and under every label: where they
     // cross, a pixel differs from the edge-by-edge order by about the still link's opacity
     // (0.05 off a chain), for the length of the fade.
-    for (size_t i = 0; i < cache_.size(); ++i)
+    int moving = 0;
+    for (size_t i = 0; i < cache_.size(); ++i) {
       if (cache_[i]) fade_->still[i] = !fades(i);
+      moving += cache_[i] && !fade_->still[i] ? 1 : 0;
+    }
+    // A few moving links are kept as opaque pieces; when most links move (a first
+    // selection) those would take more memory than a frame is worth, and they are stroked.
+    fade_->pieces = moving <= kMaxKeptMoving;
   }
   FadeBands& fb = *fade_;
   const int first = int(std::floor(area.top() / kFadeBand));
@@ -518,12 +565,9 @@ const EdgePainter::FadeBands& EdgePainter::fadeBands(qreal dpr, const QRectF& ar
       it = it->first < first || it->first > last ? fb.bands.erase(it) : std::next(it);
   }
   std::vector<std::function<void()>> jobs;
-  const qreal width = in_.boardWidth + 1;
   for (int k = first; k <= last; ++k) {
     if (fb.bands.count(k)) continue;
-    QImage& band = fb.bands[k];
-    band = QImage(QSizeF(width * dpr, kFadeBand * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    band.setDevicePixelRatio(dpr);
+    FadeBands::Band& band = fb.bands[k];
     jobs.push_back([this, &band, k, &fb] { paintBand(band, k, fb); });
   }
   onPoolWorkers(jobs);
@@ -542,11 +586,13 @@ void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, double t,
   // The bands span the board's width and every row of the area: they cover it, unless it
   // reaches past the board's sides.
   if (area.left() < 0 || area.right() > in_.boardWidth + 1) p.fillRect(area, Qt::transparent);
-  for (const auto& [index, image] : fb.bands) {
-    const QRectF band(0, index * kFadeBand, image.width() / dpr, kFadeBand);
-    const QRectF shown = band & area;
+  std::unordered_map<int, std::vector<const FadeBands::Piece*>> pieces;
+  for (const auto& [index, band] : fb.bands) {
+    const QRectF rect(0, index * kFadeBand, band.still.width() / dpr, kFadeBand);
+    const QRectF shown = rect & area;
     if (shown.isEmpty()) continue;
-    p.drawImage(shown, image, QRectF((shown.topLeft() - band.topLeft()) * dpr, shown.size() * dpr));
+    p.drawImage(shown, band.still, QRectF((shown.topLeft() - rect.topLeft()) * dpr, shown.size() * dpr));
+    for (const FadeBands::Piece& piece : band.moving) pieces[piece.edge].push_back(&piece);
   }
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::Antialiasing);
@@ -554,7 +600,19 @@ void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, double t,
     const Cached& c = *cache_[size_t(d.edge)];
     if (!fb.still[size_t(d.edge)] && c.bounds.intersects(area)) {
       p.setOpacity(d.alpha);
-      stroke(p, c, area);
+      if (fb.pieces) {
+        const auto it = pieces.find(d.edge);
+        if (it != pieces.end()) {
+          for (const FadeBands::Piece* piece : it->second) {
+            const QRectF shown = piece->rect & area;
+            if (shown.isEmpty()) continue;
+            p.drawImage(shown, piece->image,
+                        QRectF((shown.topLeft() - piece->rect.topLeft()) * dpr, shown.size() * dpr));
+          }
+        }
+      } else {
+        stroke(p, c, area);
+      }
       p.setOpacity(1);
     }
     if (d.label && d.label->intersects(area)) paintLabel(p, c, *d.label);

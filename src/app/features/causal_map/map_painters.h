@@ -128,16 +128,30 @@ class EdgePainter {
   };
   // The still links of one fade, drawn in bands across the board's width.
   struct FadeBands {
+    // A moving link's line within one band, or its head, drawn opaque: each frame lays it
+    // on at the link's opacity (apart, as the head blends over the line).
+    struct Piece {
+      int edge;
+      QRectF rect;
+      QImage image;
+    };
+    struct Band {
+      QImage still;
+      std::vector<Piece> moving;  // in edge order
+    };
     KeySet chain, prevChain, near, prevNear;
     qreal dpr = 0;
     std::vector<bool> still;  // by edge
-    std::map<int, QImage> bands;  // by index, top down; references stay while others come
+    bool pieces = false;      // whether the moving links are kept as pieces too
+    std::map<int, Band> bands;  // by index, top down; references stay while others come
   };
   void ensureShapes() const;
   void ensureStyle() const;
-  void stroke(QPainter& p, const Cached& c, const QRectF& area) const;
+  // The link's line cut to `area`, and its head.
+  void stroke(QPainter& p, const Cached& c, const QRectF& area, bool line = true,
+              bool head = true) const;
   void paintLabel(QPainter& p, const Cached& c, const QRectF& at) const;
-  void paintBand(QImage& band, int index, const FadeBands& fb) const;
+  void paintBand(FadeBands::Band& band, int index, const FadeBands& fb) const;
   const FadeBands& fadeBands(qreal dpr, const QRectF& area) const;
   void paintDirect(QPainter& p, const QRectF& exposed, double t, bool clear) const;
   void paintFading(QPainter& p, const QRectF& exposed, double t, const FadeBands& fb) const;
