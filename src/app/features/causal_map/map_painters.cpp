@@ -252,6 +252,7 @@ void EdgePainter::ensureShapes() const {
   if (shapesReady_) return;
   cache_.clear();
   fade_.reset();
+  ends_.reset();
   styleReady_ = false;
   if (!in_.view) {
     shapesReady_ = true;
@@ -298,6 +299,7 @@ void EdgePainter::ensureStyle() const {
   if (styleReady_) return;
   labels_.clear();
   fade_.reset();
+  ends_.reset();
   styleReady_ = true;
   if (!in_.view) return;
   QHash<QString, int> byText;
@@ -335,22 +337,53 @@ const EdgeShape* EdgePainter::shape(size_t i) const {
 
 std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   ensureStyle();
+  if (!in_.view) return {};
+  // Both looks' opacities once per pair of looks; the labels' places once per set of links
+  // bright enough to carry one (a fade changes that set a few times at most).
+  if (!ends_ || ends_->chain != in_.chain || ends_->prevChain != in_.prevChain ||
+      ends_->near != in_.near || ends_->prevNear != in_.prevNear) {
+    ends_ = std::make_unique<Ends>();
+    ends_->chain = in_.chain;
+    ends_->prevChain = in_.prevChain;
+    ends_->near = in_.near;
+    ends_->prevNear = in_.prevNear;
+    ends_->from.resize(cache_.size());
+    ends_->to.resize(cache_.size());
+    const auto& edges = in_.view->edges();
+    for (size_t i = 0; i < cache_.size(); ++i) {
+      if (!cache_[i]) continue;
+      ends_->from[i] = op(in_.prevChain, in_.prevNear, edges[i]);
+      ends_->to[i] = op(in_.chain, in_.near, edges[i]);
+    }
+  }
+  Ends& e = *ends_;
+  const double k = std::clamp(t, 0.0, 1.0);
   std::vector<Drawn> out;
   out.reserve(cache_.size());
-  PlacedLabels placed;
+  std::vector<bool> lit(cache_.size(), false);
   for (size_t i = 0; i < cache_.size(); ++i) {
     const auto& c = cache_[i];
     if (!c) continue;
-    Drawn d{int(i), alphaOf(i, t), std::nullopt};
-    if (d.alpha >= kLabelMinAlpha && c->label >= 0) {
+    // As alphaOf.
+    const double alpha = t >= 1 ? e.to[i] : e.from[i] + (e.to[i] - e.from[i]) * k;
+    lit[i] = alpha >= kLabelMinAlpha && c->label >= 0;
+    out.push_back({int(i), alpha, std::nullopt});
+  }
+  if (!e.placed || lit != e.lit) {
+    e.lit = std::move(lit);
+    e.placed.emplace(cache_.size());
+    PlacedLabels placed;
+    for (size_t i = 0; i < cache_.size(); ++i) {
+      if (!e.lit[i]) continue;
+      const auto& c = cache_[i];
       const QRectF r = labelRectAt(c->shape.middle(), labels_[size_t(c->label)].size);
       if (!placed.collides(r)) {
         placed.add(r);
-        d.label = r;
+        (*e.placed)[i] = r;
       }
     }
-    out.push_back(d);
   }
+  for (Drawn& d : out) d.label = (*e.placed)[size_t(d.edge)];
   return out;
 }
 

@@ -145,6 +145,13 @@ class EdgePainter {
     bool pieces = false;      // whether the moving links are kept as pieces too
     std::map<int, Band> bands;  // by index, top down; references stay while others come
   };
+  // Every link's opacity in both looks, and the labels' places for one set of lit links.
+  struct Ends {
+    KeySet chain, prevChain, near, prevNear;
+    std::vector<double> from, to;
+    std::vector<bool> lit;
+    std::optional<std::vector<std::optional<QRectF>>> placed;
+  };
   void ensureShapes() const;
   void ensureStyle() const;
   // The link's line cut to `area`, and its head.
@@ -161,6 +168,7 @@ class EdgePainter {
   mutable std::vector<std::optional<Cached>> cache_;
   mutable std::vector<Label> labels_;
   mutable std::unique_ptr<FadeBands> fade_;
+  mutable std::unique_ptr<Ends> ends_;
   mutable QImage frame_;  // the last frame, reused while its size holds
 };
 
