@@ -2,8 +2,10 @@
 // from a generated answer of 4,000 links, on a board 1,196 wide (a 1280-wide window).
 // Figures: card measurement per card (the resize path), and one fade frame (the link layer
 // and the cards of a 1,196 x 800 area in the middle, fade 0.5 between two selections) at
-// device pixel ratios 1 and 2; also the whole board at ratio 1; and the link caches built
-// for a new view. Goal (not checked here): a frame within 16 ms at both ratios.
+// device pixel ratios 1 and 2; also the whole board at ratio 1, the first frame of a fade
+// (its bands drawn), a settled frame of the link layer, and the link caches built for a new
+// view. Goal (not checked here): a fade frame within 16 ms at both ratios. CPU times count
+// every thread (the bands and frames are drawn on the global pool's workers).
 // Run: build/bin/map_board_bench
 #include <benchmark/benchmark.h>
 
@@ -147,6 +149,26 @@ void LinkLayerFrame(benchmark::State& state) {
   benchClock().advance(500);
 }
 
+// The link layer settled at the second selection, over the same area: every link drawn
+// edge by edge (no goal; the last frame of a fade and every scroll pay it).
+void SettledLinkFrame(benchmark::State& state) {
+  const double ratio = double(state.range(0));
+  const auto owned = boardMidFade();
+  benchClock().advance(500);
+  const causalmap::CzMapBoard& board = *owned;
+  const QRect area = middleArea(board);
+  QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  board.painter().plan(board.fade());
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, -area.top());
+    board.painter().paint(p, QRectF(area), board.fade());
+  }
+  state.counters["fade"] = board.fade();
+}
+
 // The first frame of a fade: the bands of still links under the area are drawn, then the
 // frame.
 void FadeStart(benchmark::State& state) {
@@ -190,6 +212,13 @@ BENCHMARK(LinkLayerFrame)
     ->Arg(1)
     ->Arg(2)
     ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SettledLinkFrame)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FadeStart)
     ->ArgName("ratio")
