@@ -2,14 +2,17 @@
 // from a generated answer of 4,000 links, on a board 1,196 wide (a 1280-wide window).
 // Figures: card measurement per card (the resize path), and one fade frame (the link layer
 // and the cards of a 1,196 x 800 area in the middle, fade 0.5 between two selections) at
-// device pixel ratios 1 and 2; also the whole board at ratio 1; and the link caches built
-// for a new view. Goal (not checked here): a frame within 16 ms at both ratios.
+// device pixel ratios 1 and 2; also the whole board at ratio 1, the first frame of a fade
+// (its bands drawn), a settled frame of the link layer, and the link caches built for a new
+// view. Goal (not checked here): a fade frame within 16 ms at both ratios. CPU times count
+// every thread (the bands and frames are drawn on the global pool's workers).
 // Run: build/bin/map_board_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 
 #include "app/core/theme.h"
 #include "app/data/map_graph.h"
@@ -102,8 +105,11 @@ void FadeFrame(benchmark::State& state) {
   const QRect area = whole ? board.rect() : middleArea(board);
   QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
-  // A fade frame follows a settled view: its per-view caches are built already.
+  // A fade frame follows a settled view, and the fade's first frame: the per-view caches
+  // and the fade's bands of still links are built already (FadeStart times those).
   board.painter().plan(board.fade());
+  image.fill(Qt::white);
+  board.render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
   for (auto _ : state) {
     image.fill(Qt::white);
     board.render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
@@ -124,15 +130,65 @@ void LinkLayerFrame(benchmark::State& state) {
   QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   board.painter().plan(board.fade());
+  const auto frame = [&] {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, -area.top());
+    board.painter().paint(p, QRectF(area), board.fade());
+  };
+  frame();
+  for (auto _ : state) frame();
+  int labels = 0, moving = 0;
+  for (const auto& d : board.painter().plan(board.fade())) {
+    labels += d.label ? 1 : 0;
+    moving += board.painter().fades(size_t(d.edge)) ? 1 : 0;
+  }
+  state.counters["labels"] = labels;
+  state.counters["moving"] = moving;
+  state.counters["bands"] = board.painter().keptBands();
+  benchClock().advance(500);
+}
+
+// The link layer settled at the second selection, over the same area: every link drawn
+// edge by edge (no goal; the last frame of a fade and every scroll pay it).
+void SettledLinkFrame(benchmark::State& state) {
+  const double ratio = double(state.range(0));
+  const auto owned = boardMidFade();
+  benchClock().advance(500);
+  const causalmap::CzMapBoard& board = *owned;
+  const QRect area = middleArea(board);
+  QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  board.painter().plan(board.fade());
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter p(&image);
     p.translate(0, -area.top());
     board.painter().paint(p, QRectF(area), board.fade());
   }
-  int labels = 0;
-  for (const auto& d : board.painter().plan(board.fade())) labels += d.label ? 1 : 0;
-  state.counters["labels"] = labels;
+  state.counters["fade"] = board.fade();
+}
+
+// The first frame of a fade: the bands of still links under the area are drawn, then the
+// frame.
+void FadeStart(benchmark::State& state) {
+  const double ratio = double(state.range(0));
+  const auto owned = boardMidFade();
+  const causalmap::CzMapBoard& board = *owned;
+  const QRect area = middleArea(board);
+  QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  board.painter().plan(board.fade());
+  for (auto _ : state) {
+    causalmap::EdgePainter fresh(board.painter().inputs());
+    fresh.plan(board.fade());  // the per-view caches, as a settled view has them
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, -area.top());
+    const auto start = std::chrono::steady_clock::now();
+    fresh.paint(p, QRectF(area), board.fade());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
   benchClock().advance(500);
 }
 
@@ -151,13 +207,32 @@ void LinkCacheBuild(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(LinkCacheBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(LinkLayerFrame)->ArgName("ratio")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkLayerFrame)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SettledLinkFrame)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FadeStart)
+    ->ArgName("ratio")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasureCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(FadeFrame)
     ->ArgNames({"ratio", "whole"})
     ->Args({1, 0})
     ->Args({2, 0})
     ->Args({1, 1})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -277,6 +277,61 @@ TEST_F(BoardStateTest, CardOpacitiesFadeTogetherFromOneClock) {
   EXPECT_EQ(clock.activeTimers(), 0) << "the clock stops when everything settled";
 }
 
+// The whole card shows at its opacity, as one layer. Mid-fade that layer is kept and laid on
+// at each frame's opacity: the same pixels as a layer drawn for one paint; a new look
+// mid-fade is drawn again, and settled cards drop their layers.
+TEST_F(BoardStateTest, CardsFadeFromAKeptImage) {
+  auto board = makeBoard(fullView());
+  const auto worstDiff = [](causalmap::CzMapCard* card) {
+    const QImage kept = card->grab().toImage();
+    card->setKeepImage(false);
+    const QImage direct = card->grab().toImage();
+    card->setKeepImage(true);
+    int worst = 0;
+    for (int y = 0; y < kept.height(); ++y)
+      for (int x = 0; x < kept.width(); ++x) {
+        const QRgb a = kept.pixel(x, y), b = direct.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      }
+    return worst;
+  };
+  board->setArgs(with(*board, [](BoardArgs& a) { a.selected = "d"; }));
+  clock.advance(80);
+  for (const char* id : {"a", "b", "d"}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(board->card(id)->keepsImage());
+    EXPECT_EQ(worstDiff(board->card(id)), 0);
+  }
+  board->setArgs(with(*board, [](BoardArgs& a) { a.selected = "b"; }));  // d unselected
+  clock.advance(32);
+  EXPECT_EQ(worstDiff(board->card("d")), 0);
+  EXPECT_EQ(worstDiff(board->card("b")), 0);
+  clock.advance(200);
+  for (const data::MapNode& n : board->laid()->nodes()) EXPECT_FALSE(board->card(n.id)->keepsImage());
+  // A dimmed card over white is its full look laid on at its opacity: the tint under the
+  // title does not darken the title.
+  causalmap::CzMapCard* dim = board->card("d");  // off the chain of b
+  const double op = dim->opacity();
+  ASSERT_LT(op, 1);
+  const auto onWhite = [&](double opacity) {
+    dim->setOpacity(opacity);
+    QImage image(dim->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    dim->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  };
+  const QImage full = onWhite(1), faded = onWhite(op);
+  int worst = 0;
+  for (int y = 0; y < full.height(); ++y)
+    for (int x = 0; x < full.width(); ++x) {
+      const QRgb f = full.pixel(x, y), d = faded.pixel(x, y);
+      for (auto [a, b] : {std::pair{qRed(f), qRed(d)}, {qGreen(f), qGreen(d)}, {qBlue(f), qBlue(d)}})
+        worst = std::max(worst, int(std::abs(255 + op * (a - 255) - b)));
+    }
+  EXPECT_LE(worst, 2);
+}
+
 TEST_F(BoardStateTest, CardsReportTapsAndKeysAndReadAsOneButton) {
   auto board = makeBoard(fullView(), QStringLiteral("b"));
   board->show();

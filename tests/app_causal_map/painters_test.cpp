@@ -303,6 +303,82 @@ TEST_F(PainterTest, PartlyExposedLinkMatchesTheFullFrameInside) {
   }
 }
 
+// Mid-fade, the links whose opacity stays come from bands drawn once per fade, under the
+// moving ones and the labels. The frame differs from one drawn edge by edge only where such
+// a link crosses a moving link or a label: by about its opacity (0.05 off a chain), more for
+// a strong link that stays; the bands follow each new fade and go once the view settles.
+TEST_F(PainterTest, FadeFrameThroughTheKeptBandsMatchesOneDrawnEdgeByEdge) {
+  // Links between the side columns cross in the middle; one is weak (dashed).
+  auto view = viewOf({mapNode("a", CzSide::cause, "politics", 14, 40),
+                      mapNode("b", CzSide::effect, "economy", 86, 420),
+                      mapNode("c", CzSide::cause, "society", 14, 300),
+                      mapNode("d", CzSide::effect, "politics", 86, 90),
+                      mapNode("e", CzSide::mid, "economy", 50, 200)},
+                     {mapEdge("a", "b", 3), mapEdge("c", "d", 2), mapEdge("a", "d", 1),
+                      mapEdge("c", "b", 3), mapEdge("e", "b", 2), mapEdge("e", "d", 1)});
+  const KeySet ab = causalmap::keySet({"a>b", "e>b"}), cd = causalmap::keySet({"c>d"});
+  const KeySet near = causalmap::keySet({"a>b", "c>d", "e>d"});
+  struct Case {
+    const char* name;
+    KeySet prevChain, chain, prevNear, near;
+    double t;
+    QRect exposed;
+    int worst;  // the most a crossing may move a pixel; -1: a strong link stays
+  };
+  const Case cases[] = {
+      {"chain to chain, whole board", ab, cd, {}, {}, 0.5, {0, 0, 760, 500}, 13},
+      {"chain to chain, later, a strip", ab, cd, {}, {}, 0.8, {0, 150, 760, 120}, 13},
+      {"another fade on the same painter", cd, ab, {}, {}, 0.3, {0, 0, 760, 500}, 13},
+      {"one near set to another", {}, {}, near, cd, 0.5, {0, 0, 760, 500}, -1},
+  };
+  EdgePainter p = painterFor(view);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    causalmap::EdgeLayerInputs in = p.inputs();
+    in.prevNear = c.prevNear;
+    in.near = c.near;
+    in.prevChain = c.prevChain;
+    in.chain = c.chain;
+    p.setInputs(std::move(in));
+    const auto frame = [&](bool kept) {
+      QImage image(760, 500, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setClipRect(c.exposed);
+      if (kept)
+        p.paint(painter, QRectF(c.exposed), c.t);
+      else
+        p.paintDirect(painter, QRectF(c.exposed), c.t);
+      painter.end();
+      return image.copy(c.exposed);
+    };
+    const QImage kept = frame(true), direct = frame(false);
+    EXPECT_GT(p.keptBands(), 0);
+    int inked = 0, worst = 0;
+    double total = 0;
+    for (int y = 0; y < kept.height(); ++y) {
+      for (int x = 0; x < kept.width(); ++x) {
+        const QRgb a = kept.pixel(x, y), b = direct.pixel(x, y);
+        const int d = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        if (qAlpha(b) == 0 && qAlpha(a) == 0) continue;
+        ++inked;
+        total += d;
+        worst = std::max(worst, d);
+      }
+    }
+    EXPECT_GT(inked, 500);
+    if (c.worst >= 0) EXPECT_LE(worst, c.worst + 3);
+    EXPECT_LT(total / inked, 1.0);
+  }
+  // Settled: drawn edge by edge, and the bands are gone.
+  QImage image(760, 500, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  p.paint(painter, QRectF(0, 0, 760, 500), 1);
+  EXPECT_EQ(p.keptBands(), 0);
+}
+
 TEST(SmallPainters, GradArrowNeedsNinePixels) {
   struct Case {
     QSize size;

@@ -175,6 +175,7 @@ void CzMapCard::setState(data::MapNode node, bool isCenter, bool isSelected, boo
   if (same) return;
   own_.reset();
   ownWidth_ = -1;
+  image_ = QImage();
   refreshA11y();
   update();
 }
@@ -182,7 +183,13 @@ void CzMapCard::setState(data::MapNode node, bool isCenter, bool isSelected, boo
 void CzMapCard::setTexts(std::shared_ptr<CardTexts> texts) {
   if (texts == given_) return;
   given_ = std::move(texts);
+  image_ = QImage();
   update();
+}
+
+void CzMapCard::setKeepImage(bool keep) {
+  keepImage_ = keep;
+  if (!keep) image_ = QImage();
 }
 
 void CzMapCard::setOpacity(double opacity) {
@@ -227,21 +234,45 @@ QSize CzMapCard::sizeHint() const {
 
 void CzMapCard::resizeEvent(QResizeEvent* e) {
   Themed::resizeEvent(e);
+  image_ = QImage();
   update();
 }
 
 void CzMapCard::themeChanged() {
   own_.reset();
   ownWidth_ = -1;
+  image_ = QImage();
   Themed::themeChanged();
 }
 
 void CzMapCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  // The opacity is painted here, not through an effect: an effect renders the card off
-  // screen on every frame of a fade.
-  p.setOpacity(opacity_);
+  if (opacity_ < 1) {
+    // The whole card shows at its opacity: drawn into a layer first, so the tint does not
+    // show through the texts. Not an effect: that renders the card off screen on every frame
+    // of a fade, where this keeps the layer while the fade runs.
+    const qreal dpr = devicePixelRatioF();
+    QImage layer = image_;
+    if (layer.isNull() || layer.devicePixelRatio() != dpr) {
+      layer = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+      layer.setDevicePixelRatio(dpr);
+      layer.fill(Qt::transparent);
+      QPainter lp(&layer);
+      lp.setRenderHint(QPainter::Antialiasing);
+      paintLook(lp);
+      lp.end();
+      if (keepImage_) image_ = layer;
+    }
+    p.setOpacity(opacity_);
+    p.drawImage(QPointF(0, 0), layer);
+  } else {
+    paintLook(p);
+  }
+  paintOverlay(p);
+}
+
+void CzMapCard::paintLook(QPainter& p) const {
   const core::Ql q = ql();
   const QRectF r = QRectF(rect());
   widgets::CzToneBox::paintLook(p, r, q, node_.tone, node_.indicator, isSelected_, isCenter_);
@@ -254,7 +285,6 @@ void CzMapCard::paintEvent(QPaintEvent*) {
   const double top = box.top() + (box.height() - content) / 2;
   t.meta.paint(p, QPointF(box.left(), top));
   t.title.paint(p, QPointF(box.left(), top + metaH + spec_.gap()));
-  paintOverlay(p);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -372,7 +402,14 @@ void CzMapBoard::tick() {
   }
   if (t >= 1) linkFade_ = false;
   if (c >= 1) cardFade_ = false;
-  if (!linkFade_ && !cardFade_) timer_.reset();
+  if (!linkFade_ && !cardFade_) {
+    timer_.reset();
+    keepCardImages(false);
+  }
+}
+
+void CzMapBoard::keepCardImages(bool keep) {
+  for (CzMapCard* c : std::as_const(cards_)) c->setKeepImage(keep);
 }
 
 void CzMapBoard::themeChanged() {
@@ -501,6 +538,7 @@ void CzMapBoard::rebuild() {
     for (auto it = cardOpacity_.cbegin(); it != cardOpacity_.cend(); ++it)
       if (CzMapCard* card = cards_.value(it.key())) card->setOpacity(it->second);
   }
+  keepCardImages(linkFade_ || cardFade_);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // the one-line column titles, the stack's arrow and the legend marks. All of them run left
 // to right in every language.
 #include <QHash>
+#include <QImage>
 #include <QMarginsF>
 #include <QPointer>
 #include <functional>
@@ -70,6 +71,10 @@ class CzMapCard : public widgets::Themed<ui::TapTarget> {
   void setTexts(std::shared_ptr<CardTexts> texts);
   void setOpacity(double opacity);
   double opacity() const { return opacity_; }
+  // While a fade runs the card's layer is drawn once and laid on at each frame's opacity;
+  // off, the layer goes (a settled card below full opacity draws it anew for each paint).
+  void setKeepImage(bool keep);
+  bool keepsImage() const { return keepImage_; }
   const data::MapNode& node() const { return node_; }
   bool isCenter() const { return isCenter_; }
   QString accessibleLabel() const;
@@ -87,6 +92,7 @@ class CzMapCard : public widgets::Themed<ui::TapTarget> {
  private:
   const CardTexts& textsFor(double width) const;
   void refreshA11y();
+  void paintLook(QPainter& p) const;
 
   data::MapNode node_;
   CzCardSpec spec_;
@@ -95,6 +101,8 @@ class CzMapCard : public widgets::Themed<ui::TapTarget> {
   std::shared_ptr<CardTexts> given_;
   mutable std::shared_ptr<CardTexts> own_;
   mutable double ownWidth_ = -1;
+  bool keepImage_ = false;
+  QImage image_;
 };
 
 struct BoardArgs {
@@ -138,6 +146,7 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   void rebuild();
   void tick();
   void ensureTimer();
+  void keepCardImages(bool keep);
   double cardProgress() const;
   QString measureKey(double scale) const;
 

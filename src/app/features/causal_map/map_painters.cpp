@@ -2,6 +2,9 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #include <unordered_map>
 
@@ -19,6 +22,16 @@ constexpr qreal kHeadLength = 7.2, kHeadWidth = 6.8, kTipAhead = 6.4, kEndGap = 
 constexpr qreal kLabelGrow = 2, kLabelRadius = 3;
 constexpr double kLabelBgAlpha = 0.92;
 constexpr qsizetype kSegmentsPerChunk = 16;
+// Longer segments are split: the rasterizer walks every segment of a path again for each
+// band of scanlines it fills, so a long slanted one costs far more than its pixels.
+constexpr qreal kMaxSegment = 24;
+// Height of a band of still links kept during a fade, and how many are kept at most.
+constexpr qreal kFadeBand = 256;
+constexpr size_t kMaxFadeBands = 12;
+// At most this many moving links are kept as pieces during a fade.
+constexpr int kMaxKeptMoving = 256;
+// The tallest frame drawn off screen at once.
+constexpr int kFrameStrip = 1024;
 
 qreal strokeWidthOf(int strength) { return strength == 3 ? 3.2 : strength == 2 ? 1.8 : 1.1; }
 
@@ -93,6 +106,43 @@ bool clipSegment(const QRectF& r, QPointF& a, QPointF& b) {
   if (t1 < 1) b = from + t1 * QPointF(dx, dy);
   if (t0 > 0) a = from + t0 * QPointF(dx, dy);
   return true;
+}
+
+// The same polyline with no segment longer than kMaxSegment.
+QPolygonF splitLong(const QPolygonF& line) {
+  QPolygonF out;
+  out.reserve(line.size());
+  for (qsizetype k = 0; k < line.size(); ++k) {
+    if (k > 0) {
+      const QPointF a = line[k - 1], d = line[k] - a;
+      const int pieces = int(std::ceil(std::hypot(d.x(), d.y()) / kMaxSegment));
+      for (int j = 1; j < pieces; ++j) out << a + d * (qreal(j) / pieces);
+    }
+    out << line[k];
+  }
+  return out;
+}
+
+// Runs the jobs on free workers of the global pool, together, and waits for them; those
+// that find no free worker run here. On a worker the raster engine blends its spans itself;
+// from any other thread it hands each large batch of spans to the pool and waits, which on
+// a loaded machine costs several times the blending. The caller's objects are only read
+// (or, for one job's own image, written) while it waits.
+void onPoolWorkers(const std::vector<std::function<void()>>& jobs) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const bool inPool = pool->contains(QThread::currentThread());
+  QSemaphore done;
+  int started = 0;
+  for (const auto& job : jobs) {
+    if (!inPool && pool->tryStart([&job, &done] {
+          job();
+          done.release();
+        }))
+      ++started;
+    else
+      job();
+  }
+  done.acquire(started);
 }
 
 QRectF labelRectAt(QPointF m, QSizeF size) {
@@ -201,6 +251,8 @@ double EdgePainter::alphaOf(size_t i, double t) const {
 void EdgePainter::ensureShapes() const {
   if (shapesReady_) return;
   cache_.clear();
+  fade_.reset();
+  ends_.reset();
   styleReady_ = false;
   if (!in_.view) {
     shapesReady_ = true;
@@ -229,7 +281,7 @@ void EdgePainter::ensureShapes() const {
                                         pieces.begin() + std::min(pieces.size(), i + kSegmentsPerChunk)));
     } else {
       const QList<QPolygonF> flat = path.toSubpathPolygons();
-      const QPolygonF line = flat.isEmpty() ? QPolygonF() : flat.front();
+      const QPolygonF line = flat.isEmpty() ? QPolygonF() : splitLong(flat.front());
       for (qsizetype i = 0; i + 1 < line.size(); i += kSegmentsPerChunk)
         addChunk({line.mid(i, std::min(kSegmentsPerChunk + 1, line.size() - i))});
     }
@@ -246,6 +298,8 @@ void EdgePainter::ensureStyle() const {
   ensureShapes();
   if (styleReady_) return;
   labels_.clear();
+  fade_.reset();
+  ends_.reset();
   styleReady_ = true;
   if (!in_.view) return;
   QHash<QString, int> byText;
@@ -283,27 +337,161 @@ const EdgeShape* EdgePainter::shape(size_t i) const {
 
 std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   ensureStyle();
+  if (!in_.view) return {};
+  // Both looks' opacities once per pair of looks; the labels' places once per set of links
+  // bright enough to carry one (a fade changes that set a few times at most).
+  if (!ends_ || ends_->chain != in_.chain || ends_->prevChain != in_.prevChain ||
+      ends_->near != in_.near || ends_->prevNear != in_.prevNear) {
+    ends_ = std::make_unique<Ends>();
+    ends_->chain = in_.chain;
+    ends_->prevChain = in_.prevChain;
+    ends_->near = in_.near;
+    ends_->prevNear = in_.prevNear;
+    ends_->from.resize(cache_.size());
+    ends_->to.resize(cache_.size());
+    const auto& edges = in_.view->edges();
+    for (size_t i = 0; i < cache_.size(); ++i) {
+      if (!cache_[i]) continue;
+      ends_->from[i] = op(in_.prevChain, in_.prevNear, edges[i]);
+      ends_->to[i] = op(in_.chain, in_.near, edges[i]);
+    }
+  }
+  Ends& e = *ends_;
+  const double k = std::clamp(t, 0.0, 1.0);
   std::vector<Drawn> out;
   out.reserve(cache_.size());
-  PlacedLabels placed;
+  std::vector<bool> lit(cache_.size(), false);
   for (size_t i = 0; i < cache_.size(); ++i) {
     const auto& c = cache_[i];
     if (!c) continue;
-    Drawn d{int(i), alphaOf(i, t), std::nullopt};
-    if (d.alpha >= kLabelMinAlpha && c->label >= 0) {
+    // As alphaOf.
+    const double alpha = t >= 1 ? e.to[i] : e.from[i] + (e.to[i] - e.from[i]) * k;
+    lit[i] = alpha >= kLabelMinAlpha && c->label >= 0;
+    out.push_back({int(i), alpha, std::nullopt});
+  }
+  if (!e.placed || lit != e.lit) {
+    e.lit = std::move(lit);
+    e.placed.emplace(cache_.size());
+    PlacedLabels placed;
+    for (size_t i = 0; i < cache_.size(); ++i) {
+      if (!e.lit[i]) continue;
+      const auto& c = cache_[i];
       const QRectF r = labelRectAt(c->shape.middle(), labels_[size_t(c->label)].size);
       if (!placed.collides(r)) {
         placed.add(r);
-        d.label = r;
+        (*e.placed)[i] = r;
       }
     }
-    out.push_back(d);
   }
+  for (Drawn& d : out) d.label = (*e.placed)[size_t(d.edge)];
   return out;
+}
+
+void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool line,
+                         bool head) const {
+  const EdgeShape& s = c.shape;
+  if (!line) {
+    widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+    return;
+  }
+  QBrush brush;
+  if (s.shaded) {
+    QLinearGradient grad(s.p0, s.g);
+    grad.setColorAt(0, c.from);
+    grad.setColorAt(1, c.to);
+    brush = QBrush(grad);
+  } else {
+    brush = QBrush(c.to);
+  }
+  QPen pen(brush, s.width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  // One path per solid link, so a translucent stroke never blends twice where chunks meet;
+  // one per chunk of dashes, which never touch each other (the rasterizer walks the whole
+  // path again for every band of scanlines it fills, so a tall path costs more than its
+  // pixels). Segments are cut at the area grown by more than a cap's reach: a flattened
+  // curve has segments thousands of pixels long, and the stroker and rasterizer pay for all
+  // of it.
+  const qreal reach = s.width + 2;
+  const QRectF keep = area.adjusted(-reach, -reach, reach, reach);
+  QPainterPath shown;
+  bool open = false;
+  for (const Cached::Chunk& chunk : c.chunks) {
+    if (!chunk.bounds.intersects(area)) {
+      open = false;
+      continue;
+    }
+    if (s.dashed && !shown.isEmpty()) {
+      p.drawPath(shown);
+      shown.clear();
+    }
+    for (const QPolygonF& line : chunk.lines) {
+      // Dashes each start anew; pieces of the curve continue the one before.
+      if (s.dashed) open = false;
+      for (qsizetype k = 1; k < line.size(); ++k) {
+        QPointF a = line[k - 1], b = line[k];
+        const bool whole = keep.contains(a) && keep.contains(b);
+        if (!whole && !clipSegment(keep, a, b)) {
+          open = false;
+          continue;
+        }
+        if (!open || a != line[k - 1]) shown.moveTo(a);
+        shown.lineTo(b);
+        open = b == line[k];
+      }
+    }
+  }
+  p.drawPath(shown);
+  if (head) widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+}
+
+void EdgePainter::paintLabel(QPainter& p, const Cached& c, const QRectF& at) const {
+  QColor bg = in_.labelBackground;
+  bg.setAlphaF(float(kLabelBgAlpha));
+  QPainterPath box;
+  box.addRoundedRect(at, kLabelRadius, kLabelRadius);
+  p.fillPath(box, bg);
+  labels_[size_t(c.label)].layout.paint(p, at.topLeft() + QPointF(4, 1));
 }
 
 void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   if (!in_.view) return;
+  if (t >= 1) fade_.reset();  // settled: the bands of the last fade are of no more use
+  const QRect target = exposed.toAlignedRect();
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  // A frame is drawn off screen on a worker (see onPoolWorkers), then laid on in one blit;
+  // a tall area (a whole board) goes in strips, so the off-screen image stays small.
+  for (int top = target.top(); top <= target.bottom(); top += kFrameStrip) {
+    const QRect strip(target.left(), top, target.width(), std::min(kFrameStrip, target.bottom() + 1 - top));
+    const FadeBands* fb = t < 1 ? &fadeBands(dpr, QRectF(strip).translated(0, -kOriginDown)) : nullptr;
+    const QSize pixels = (QSizeF(strip.size()) * dpr).toSize();
+    if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(dpr);
+    onPoolWorkers({[&] {
+      QPainter fp(&frame_);
+      fp.translate(-strip.topLeft());
+      if (fb)
+        paintFading(fp, QRectF(strip), t, *fb);
+      else
+        paintDirect(fp, QRectF(strip), t, true);
+    }});
+    p.drawImage(QPointF(strip.topLeft()), frame_);
+  }
+}
+
+void EdgePainter::paintDirect(QPainter& p, const QRectF& exposed, double t) const {
+  paintDirect(p, exposed, t, false);
+}
+
+void EdgePainter::paintDirect(QPainter& p, const QRectF& exposed, double t, bool clear) const {
+  if (!in_.view) return;
+  if (clear) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(exposed, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
   const std::vector<Drawn> drawn = plan(t);
   const QRectF area = exposed.translated(0, -kOriginDown);
   p.save();
@@ -311,66 +499,156 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   p.translate(0, kOriginDown);
   for (const Drawn& d : drawn) {
     const Cached& c = *cache_[size_t(d.edge)];
-    const bool edgeShown = c.bounds.intersects(area);
-    const bool labelShown = d.label && d.label->intersects(area);
-    if (!edgeShown && !labelShown) continue;
-    if (edgeShown) {
-      const EdgeShape& s = c.shape;
-      QBrush brush;
-      if (s.shaded) {
-        QLinearGradient grad(s.p0, s.g);
-        grad.setColorAt(0, c.from);
-        grad.setColorAt(1, c.to);
-        brush = QBrush(grad);
-      } else {
-        brush = QBrush(c.to);
-      }
+    if (c.bounds.intersects(area)) {
       p.setOpacity(d.alpha);
-      QPen pen(brush, s.width);
-      pen.setCapStyle(Qt::RoundCap);
-      pen.setJoinStyle(Qt::RoundJoin);
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      // One path per link, so a translucent stroke never blends twice where chunks meet.
-      // Segments are cut at the area grown by more than a cap's reach: a flattened curve has
-      // segments thousands of pixels long, and the stroker and rasterizer pay for all of it.
-      const qreal reach = s.width + 2;
-      const QRectF keep = area.adjusted(-reach, -reach, reach, reach);
-      QPainterPath shown;
-      bool open = false;
-      for (const Cached::Chunk& chunk : c.chunks) {
-        if (!chunk.bounds.intersects(area)) {
-          open = false;
-          continue;
-        }
-        for (const QPolygonF& line : chunk.lines) {
-          // Dashes each start anew; pieces of the curve continue the one before.
-          if (s.dashed) open = false;
-          for (qsizetype k = 1; k < line.size(); ++k) {
-            QPointF a = line[k - 1], b = line[k];
-            const bool whole = keep.contains(a) && keep.contains(b);
-            if (!whole && !clipSegment(keep, a, b)) {
-              open = false;
-              continue;
-            }
-            if (!open || a != line[k - 1]) shown.moveTo(a);
-            shown.lineTo(b);
-            open = b == line[k];
-          }
-        }
-      }
-      p.drawPath(shown);
-      widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+      stroke(p, c, area);
       p.setOpacity(1);
     }
-    if (labelShown) {
-      QColor bg = in_.labelBackground;
-      bg.setAlphaF(float(kLabelBgAlpha));
-      QPainterPath box;
-      box.addRoundedRect(*d.label, kLabelRadius, kLabelRadius);
-      p.fillPath(box, bg);
-      labels_[size_t(c.label)].layout.paint(p, d.label->topLeft() + QPointF(4, 1));
+    if (d.label && d.label->intersects(area)) paintLabel(p, c, *d.label);
+  }
+  p.restore();
+}
+
+bool EdgePainter::fades(size_t i) const {
+  const data::MapEdge& e = in_.view->edges()[i];
+  return op(in_.chain, in_.near, e) != op(in_.prevChain, in_.prevNear, e);
+}
+
+int EdgePainter::keptBands() const { return fade_ ? int(fade_->bands.size()) : 0; }
+
+// Still links of one band, in edge order, at their (unchanging) opacity; no labels. Then
+// each moving link's part in the band, opaque, on its own.
+void EdgePainter::paintBand(FadeBands::Band& band, int index, const FadeBands& fb) const {
+  const qreal width = in_.boardWidth + 1;
+  const QRectF area(0, index * kFadeBand, width, kFadeBand);
+  band.still = QImage(QSizeF(width * fb.dpr, kFadeBand * fb.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  band.still.setDevicePixelRatio(fb.dpr);
+  band.still.fill(Qt::transparent);
+  QPainter p(&band.still);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(0, -area.top());
+  for (size_t i = 0; i < cache_.size(); ++i) {
+    const auto& c = cache_[i];
+    if (!c || !fb.still[i] || !c->bounds.intersects(area)) continue;
+    p.setOpacity(alphaOf(i, 1));
+    stroke(p, *c, area);
+  }
+  p.end();
+  if (!fb.pieces) return;
+  for (size_t i = 0; i < cache_.size(); ++i) {
+    const auto& c = cache_[i];
+    if (!c || fb.still[i] || !c->bounds.intersects(area)) continue;
+    const qreal grow = c->shape.width + 2;
+    QRectF line;
+    for (const Cached::Chunk& chunk : c->chunks)
+      if (chunk.bounds.intersects(area)) line |= chunk.bounds.adjusted(-grow, -grow, grow, grow);
+    const qreal reach = kHeadLength + kHeadWidth;
+    const QRectF head(c->shape.tip - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+    for (const bool isLine : {true, false}) {
+      const QRectF shown = isLine ? line : head;
+      if (shown.isNull() || !shown.intersects(area)) continue;
+      // Whole device pixels, so laying the piece on moves no pixel.
+      const QRect px = QRectF(shown.topLeft() * fb.dpr, shown.size() * fb.dpr).toAlignedRect() &
+                       QRectF(area.topLeft() * fb.dpr, area.size() * fb.dpr).toAlignedRect();
+      if (px.isEmpty()) continue;
+      FadeBands::Piece piece{int(i), QRectF(QPointF(px.topLeft()) / fb.dpr, QSizeF(px.size()) / fb.dpr),
+                             QImage(px.size(), QImage::Format_ARGB32_Premultiplied)};
+      piece.image.setDevicePixelRatio(fb.dpr);
+      piece.image.fill(Qt::transparent);
+      QPainter pp(&piece.image);
+      pp.setRenderHint(QPainter::Antialiasing);
+      pp.translate(-piece.rect.topLeft());
+      stroke(pp, *c, area, isLine, !isLine);
+      pp.end();
+      band.moving.push_back(std::move(piece));
     }
+  }
+}
+
+const EdgePainter::FadeBands& EdgePainter::fadeBands(qreal dpr, const QRectF& area) const {
+  ensureStyle();
+  if (!fade_ || fade_->dpr != dpr || fade_->chain != in_.chain ||
+      fade_->prevChain != in_.prevChain || fade_->near != in_.near ||
+      fade_->prevNear != in_.prevNear) {
+    fade_ = std::make_unique<FadeBands>();
+    fade_->chain = in_.chain;
+    fade_->prevChain = in_.prevChain;
+    fade_->near = in_.near;
+    fade_->prevNear = in_.prevNear;
+    fade_->dpr = dpr;
+    fade_->still.assign(cache_.size(), false);
+    // Mid-fade the still links lie under the moving ones and under every label: where they
+    // cross, a pixel differs from the edge-by-edge order by about the still link's opacity
+    // (0.05 off a chain), for the length of the fade.
+    int moving = 0;
+    for (size_t i = 0; i < cache_.size(); ++i) {
+      if (cache_[i]) fade_->still[i] = !fades(i);
+      moving += cache_[i] && !fade_->still[i] ? 1 : 0;
+    }
+    // A few moving links are kept as opaque pieces; when most links move (a first
+    // selection) those would take more memory than a frame is worth, and they are stroked.
+    fade_->pieces = moving <= kMaxKeptMoving;
+  }
+  FadeBands& fb = *fade_;
+  const int first = int(std::floor(area.top() / kFadeBand));
+  const int last = int(std::floor(area.bottom() / kFadeBand));
+  // A fade is short, but the view may scroll meanwhile: keep only what is near.
+  if (fb.bands.size() > kMaxFadeBands) {
+    for (auto it = fb.bands.begin(); it != fb.bands.end();)
+      it = it->first < first || it->first > last ? fb.bands.erase(it) : std::next(it);
+  }
+  std::vector<std::function<void()>> jobs;
+  for (int k = first; k <= last; ++k) {
+    if (fb.bands.count(k)) continue;
+    FadeBands::Band& band = fb.bands[k];
+    jobs.push_back([this, &band, k, &fb] { paintBand(band, k, fb); });
+  }
+  onPoolWorkers(jobs);
+  return fb;
+}
+
+// The still links from the bands, then the moving links and every label in edge order.
+void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, double t,
+                              const FadeBands& fb) const {
+  const qreal dpr = fb.dpr;
+  const QRectF area = exposed.translated(0, -kOriginDown);
+  const std::vector<Drawn> drawn = plan(t);
+  p.save();
+  p.translate(0, kOriginDown);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  // The bands span the board's width and every row of the area: they cover it, unless it
+  // reaches past the board's sides.
+  if (area.left() < 0 || area.right() > in_.boardWidth + 1) p.fillRect(area, Qt::transparent);
+  std::unordered_map<int, std::vector<const FadeBands::Piece*>> pieces;
+  for (const auto& [index, band] : fb.bands) {
+    const QRectF rect(0, index * kFadeBand, band.still.width() / dpr, kFadeBand);
+    const QRectF shown = rect & area;
+    if (shown.isEmpty()) continue;
+    p.drawImage(shown, band.still, QRectF((shown.topLeft() - rect.topLeft()) * dpr, shown.size() * dpr));
+    for (const FadeBands::Piece& piece : band.moving) pieces[piece.edge].push_back(&piece);
+  }
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const Drawn& d : drawn) {
+    const Cached& c = *cache_[size_t(d.edge)];
+    if (!fb.still[size_t(d.edge)] && c.bounds.intersects(area)) {
+      p.setOpacity(d.alpha);
+      if (fb.pieces) {
+        const auto it = pieces.find(d.edge);
+        if (it != pieces.end()) {
+          for (const FadeBands::Piece* piece : it->second) {
+            const QRectF shown = piece->rect & area;
+            if (shown.isEmpty()) continue;
+            p.drawImage(shown, piece->image,
+                        QRectF((shown.topLeft() - piece->rect.topLeft()) * dpr, shown.size() * dpr));
+          }
+        }
+      } else {
+        stroke(p, c, area);
+      }
+      p.setOpacity(1);
+    }
+    if (d.label && d.label->intersects(area)) paintLabel(p, c, *d.label);
   }
   p.restore();
 }

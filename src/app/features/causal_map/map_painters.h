@@ -5,12 +5,14 @@
 // so tests read them without pixels.
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QSet>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -94,8 +96,16 @@ class EdgePainter {
   std::vector<Drawn> plan(double t) const;
   const EdgeShape* shape(size_t i) const;
   // Paints the edges whose bounds meet `exposed` (widget coordinates); labels are placed
-  // over all of them.
+  // over all of them. Mid-fade (t < 1) the links whose opacity stays are laid from bands
+  // drawn once per fade, under the moving ones and the labels; a settled frame is drawn
+  // edge by edge.
   void paint(QPainter& p, const QRectF& exposed, double t) const;
+  // Edge by edge onto `p` at any t: what a fade frame stands for.
+  void paintDirect(QPainter& p, const QRectF& exposed, double t) const;
+  // Whether edge i's opacity moves between the previous look and the current one.
+  bool fades(size_t i) const;
+  // Bands of still links kept for the running fade (tests and benchmarks).
+  int keptBands() const;
 
  private:
   struct Cached {
@@ -116,13 +126,50 @@ class EdgePainter {
     widgets::TextLayout layout;
     QSizeF size;
   };
+  // The still links of one fade, drawn in bands across the board's width.
+  struct FadeBands {
+    // A moving link's line within one band, or its head, drawn opaque: each frame lays it
+    // on at the link's opacity (apart, as the head blends over the line).
+    struct Piece {
+      int edge;
+      QRectF rect;
+      QImage image;
+    };
+    struct Band {
+      QImage still;
+      std::vector<Piece> moving;  // in edge order
+    };
+    KeySet chain, prevChain, near, prevNear;
+    qreal dpr = 0;
+    std::vector<bool> still;  // by edge
+    bool pieces = false;      // whether the moving links are kept as pieces too
+    std::map<int, Band> bands;  // by index, top down; references stay while others come
+  };
+  // Every link's opacity in both looks, and the labels' places for one set of lit links.
+  struct Ends {
+    KeySet chain, prevChain, near, prevNear;
+    std::vector<double> from, to;
+    std::vector<bool> lit;
+    std::optional<std::vector<std::optional<QRectF>>> placed;
+  };
   void ensureShapes() const;
   void ensureStyle() const;
+  // The link's line cut to `area`, and its head.
+  void stroke(QPainter& p, const Cached& c, const QRectF& area, bool line = true,
+              bool head = true) const;
+  void paintLabel(QPainter& p, const Cached& c, const QRectF& at) const;
+  void paintBand(FadeBands::Band& band, int index, const FadeBands& fb) const;
+  const FadeBands& fadeBands(qreal dpr, const QRectF& area) const;
+  void paintDirect(QPainter& p, const QRectF& exposed, double t, bool clear) const;
+  void paintFading(QPainter& p, const QRectF& exposed, double t, const FadeBands& fb) const;
 
   EdgeLayerInputs in_;
   mutable bool shapesReady_ = false, styleReady_ = false;
   mutable std::vector<std::optional<Cached>> cache_;
   mutable std::vector<Label> labels_;
+  mutable std::unique_ptr<FadeBands> fade_;
+  mutable std::unique_ptr<Ends> ends_;
+  mutable QImage frame_;  // the last frame, reused while its size holds
 };
 
 // The stack's arrow between levels: from `from` at the top to `to` at the bottom.
