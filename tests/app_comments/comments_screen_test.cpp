@@ -163,7 +163,7 @@ class GeometryEvents : public QObject {
   }
 };
 
-TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAnAppendLeavesTheShownOnesAlone) {
+TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlone) {
   pages[{"new", 0}] = groups("g", 0, 20);
   // A title on one line when wide and on two when narrow.
   pages[{"new", 0}][0] = group("g0", 1, {{"lead_title", "An event whose title takes a second line on a narrow screen"}});
@@ -189,7 +189,14 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAnAppendLeavesTheShownOnes
     card->installEventFilter(&events);
     for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(&events);
   }
+  // While the page loads, its spinner takes the link's place at the same height.
+  QWidget* tail = find("comments-tail");
+  const int tailHeight = tail->height();
+  fake->setDelay(100);
   tap("comments-more");
+  settleFor(30);
+  ASSERT_TRUE(screen->loading());
+  EXPECT_EQ(tail->height(), tailHeight);
   ASSERT_TRUE(idle());
   settleFor(50);
   EXPECT_EQ(screen->groupCount(), 40);

@@ -29,6 +29,8 @@ namespace comments {
 namespace {
 
 constexpr int kSide = 16, kRelatedShown = 4;
+// The spinner's row below the cards.
+const int kTailHeight = widgets::kSpinnerSize + 2 * widgets::kDefaultSpinnerStyle.centredPadding;
 
 widgets::StyledText* feedText(const QString& value, std::function<ui::TextStyle(const core::Ql&)> st,
                               int maxLines = 0, Qt::Alignment align = Qt::AlignLeading) {
@@ -423,12 +425,14 @@ void CommentsScreen::showState() {
   if (tail != tailShown_) {
     tailShown_ = tail;
     clearLayout(tailLayout_);
+    // The link and the spinner take the same height, so the footer stays put while a page loads.
+    tailBox_->setMinimumHeight(tail.isEmpty() ? 0 : kTailHeight);
     if (tail == u"retry" || tail == u"more") {
       auto* link = new widgets::TextLink(tail == u"retry" ? l.retry() : l.loadMore(),
                                          [this] { load(false); }, {.size = 14, .bold = true});
       link->setObjectName(tail == u"retry" ? QStringLiteral("comments-retry")
                                            : QStringLiteral("comments-more"));
-      tailLayout_->addWidget(link, 0, Qt::AlignHCenter);
+      tailLayout_->addWidget(link, 0, Qt::AlignCenter);
     } else if (tail == u"loading") {
       tailLayout_->addWidget(widgets::centredSpinner());
     }
