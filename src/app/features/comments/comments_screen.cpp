@@ -29,6 +29,7 @@ namespace comments {
 namespace {
 
 constexpr int kSide = 16, kRelatedShown = 4;
+constexpr int kCommentInset = 4;  // a comment row's side margin
 // The spinner's row below the cards.
 const int kTailHeight = widgets::kSpinnerSize + 2 * widgets::kDefaultSpinnerStyle.centredPadding;
 
@@ -43,9 +44,9 @@ widgets::StyledText* feedText(const QString& value, std::function<ui::TextStyle(
 }
 
 widgets::TextLink* mutedLink(const QString& label, std::function<void()> onTap,
-                             const core::Ql& ql, qreal size = 13.5) {
+                             const core::Ql& ql, qreal size = 13.5, qreal inset = 0) {
   auto* link = new widgets::TextLink(label, std::move(onTap),
-                                     {.size = size, .color = ql.muted, .padding = {0, 3, 0, 3}});
+                                     {.size = size, .color = ql.muted, .padding = {inset, 3, inset, 3}});
   link->setOptions({.maxLines = 1});
   return link;
 }
@@ -119,8 +120,11 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
       // The line between two comments goes above the event line, which belongs to the comment.
       if (!first) col->addWidget(new widgets::Rule);
       first = true;  // the row draws no line of its own between its event line and it
+      // Inset like the comment's own text, so the line reads as the comment's, not as one
+      // more linked event.
       auto* line = mutedLink(*c.eventTitle,
-                             [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql, 13);
+                             [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql, 13,
+                             kCommentInset);
       line->setObjectName(QStringLiteral("group-link-") + c.id);
       col->addWidget(line);
     }
