@@ -142,8 +142,18 @@ Json feedPage(int page) {
   return groups;
 }
 
+// Delivers what is posted (the new cards' deferred show, layout requests, and what these
+// post in turn) until nothing is left.
+void flushPosted() {
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+  }
+}
+
 void BM_FeedAppendTenthPage(benchmark::State& state) {
   int relaid = 0, cards = 0, idle = 0;
+  bool placed = true;
   for (auto _ : state) {
     state.PauseTiming();
     auto screen = std::make_unique<comments::CommentsScreen>();
@@ -161,26 +171,34 @@ void BM_FeedAppendTenthPage(benchmark::State& state) {
       card->installEventFilter(&counter);
       for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(&counter);
     }
-    // The same turns of the event loop without a new page: what happens anyway.
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // What happens anyway over the same steps with no page coming.
+    flushPosted();
+    testsupport::settleFor(200);
     idle = counter.events;
     counter.events = 0;
     state.ResumeTiming();
+    // Timed: the request, building the cards, and showing them laid out.
     screen->load(false);
     while (screen->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    screen->layout()->activate();
+    flushPosted();
     state.PauseTiming();
+    // Counted on until everything has settled, not only up to the timed end.
+    testsupport::settleFor(200);
     relaid = counter.events;
     cards = screen->groupCount();
+    // The new cards are shown, below the old ones, at their own heights.
+    const QList<comments::GroupCard*>& all = screen->cards();
+    for (int i = 1; i < all.size(); ++i)
+      placed = placed && all[i]->isVisible() && all[i]->y() >= all[i - 1]->geometry().bottom() &&
+               all[i]->height() == all[i]->heightForWidth(all[i]->width());
     screen.reset();
     drain();
     state.ResumeTiming();
   }
   state.counters["cards"] = cards;
+  state.counters["new_cards_placed"] = placed;
   // Resizes, moves and layout requests among the 180 cards shown before (and inside them),
-  // while the page appends, and over the same loop turns with no page coming.
+  // while the page appends and settles, and over the same steps with no page coming.
   state.counters["shown_cards_relaid"] = relaid;
   state.counters["shown_cards_relaid_idle"] = idle;
 }

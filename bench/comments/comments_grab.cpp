@@ -1,18 +1,136 @@
 // Not a benchmark: saves grabs of the community rules screen (English and Hebrew, the agree
-// button shown) and the event comments panel (the three looks, and Arabic).
+// button shown), the event comments panel (the three looks, and Arabic), and, over the
+// sample backend's community, the comments tab (wide and narrow, the three looks, Arabic)
+// and community posts (accounts in each state of the gate).
 // Usage: comments-grab OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 
 #include "../app_bench_main.h"
 
 #include "app/data/auth/auth.h"
+#include "app/features/browse_controls/browse_list.h"
+#include "app/features/comments/comments_screen.h"
 #include "app/features/comments/event_comments.h"
+#include "app/features/community/talk_post_screen.h"
 #include "app/features/community/talk_rules_screen.h"
 #include "app/l10n/lookup.h"
 #include "fake_auth.h"
 #include "platform/intl/locale.h"
+#include "procedures/community_procedures.h"
+#include "procedures/sample_procedures.h"
 #include "repo_fixture.h"
+
+namespace {
+
+// The sample backend with its community, signed in as `email` (none: signed out).
+struct SampleWorld {
+  explicit SampleWorld(const char* email) {
+    testsupport::HarnessOptions options;
+    options.eventTables = false;
+    world.startHarness(std::move(options));
+    world.pinned.setNowMicros(QDateTime::currentMSecsSinceEpoch() * 1000);
+    const QString data = QStringLiteral(QUILLET_DEVBACKEND_DATA);
+    world.fake->loadDataDir(data);
+    registerSampleProcedures(*world.fake, data);
+    auth = std::make_unique<fakebackend::FakeAuth>(*world.fake);
+    for (const char* account : {"demo@example.org", "new@example.org", "banned@example.org"})
+      auth->addUser(account, "demo-password");
+    registerCommunityProcedures(*world.fake, *auth);
+    if (email)
+      testdata::run(world.container->notifier(data::authProvider).signInWithEmail(email, "demo-password"));
+  }
+  ~SampleWorld() { world.stopHarness(); }
+  testsupport::AppHarness world;
+  std::unique_ptr<fakebackend::FakeAuth> auth;
+};
+
+void setLook(const char* lang, core::AppTheme look) {
+  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(lang)));
+  const bool rtl = QString(lang) == "ar" || QString(lang) == "he";
+  QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  core::applyTheme(core::buildTheme(look));  // the palette and style sheet too, as the app does
+}
+
+// The comments tab: the top of the list (heading, sort bar, the first cards), the card with
+// six linked events, and the end of the list once every page is in.
+void grabFeed(const QString& out) {
+  struct Shot {
+    const char* name;
+    const char* lang;
+    core::AppTheme look;
+    int width;
+  };
+  const Shot shots[] = {
+      {"feed-light-1280", "en", core::AppTheme::light, 1280}, {"feed-dark-1280", "en", core::AppTheme::dark, 1280},
+      {"feed-gray-1280", "en", core::AppTheme::gray, 1280},   {"feed-light-480", "en", core::AppTheme::light, 480},
+      {"feed-dark-480", "en", core::AppTheme::dark, 480},     {"feed-gray-480", "en", core::AppTheme::gray, 480},
+      {"feed-ar-1280", "ar", core::AppTheme::light, 1280},    {"feed-ar-480", "ar", core::AppTheme::light, 480},
+  };
+  for (const Shot& s : shots) {
+    SampleWorld sample("demo@example.org");
+    setLook(s.lang, s.look);
+    comments::CommentsScreen screen(nullptr, sample.world.container.get());
+    // A tall window shows the top of the list in one grab.
+    screen.resize(s.width, 2400);
+    screen.show();
+    testsupport::spinUntil([&] { return !screen.loading() && screen.groupCount() > 0; });
+    testsupport::settleFor(300);
+    screen.grab().save(out + "/" + s.name + "-top.png");
+    for (comments::GroupCard* card : screen.cards())
+      if (card->findChild<QWidget*>(QStringLiteral("group-related-more")))
+        card->grab().save(out + "/" + s.name + "-linked.png");
+    while (screen.hasMore() || screen.loading()) {
+      if (!screen.loading()) screen.load(false);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    screen.resize(s.width, 900);
+    testsupport::settleFor(300);
+    QScrollBar* bar = screen.list()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    testsupport::settleFor(100);
+    screen.grab().save(out + "/" + s.name + "-end.png");
+  }
+}
+
+// Community posts: the demo account's view of a post with comments (the three looks and
+// Arabic), the gate for a new account and a banned one, a post whose author the demo
+// account blocks, its own post under review, and a post whose event is gone.
+void grabPosts(const QString& out) {
+  struct Shot {
+    const char* name;
+    const char* email;
+    const char* post;
+    const char* lang;
+    core::AppTheme look;
+    int width;
+  };
+  const Shot shots[] = {
+      {"post-light", "demo@example.org", "post-1", "en", core::AppTheme::light, 480},
+      {"post-dark", "demo@example.org", "post-1", "en", core::AppTheme::dark, 480},
+      {"post-gray", "demo@example.org", "post-1", "en", core::AppTheme::gray, 480},
+      {"post-ar", "demo@example.org", "post-1", "ar", core::AppTheme::light, 480},
+      {"post-wide", "demo@example.org", "post-1", "en", core::AppTheme::light, 1280},
+      {"post-new-user", "new@example.org", "post-1", "en", core::AppTheme::light, 480},
+      {"post-banned", "banned@example.org", "post-1", "en", core::AppTheme::light, 480},
+      {"post-signed-out", nullptr, "post-1", "en", core::AppTheme::light, 480},
+      {"post-blocked-author", "demo@example.org", "post-2", "en", core::AppTheme::light, 480},
+      {"post-own-pending", "demo@example.org", "post-4", "en", core::AppTheme::light, 480},
+      {"post-event-gone", "demo@example.org", "post-5", "en", core::AppTheme::light, 480},
+  };
+  for (const Shot& s : shots) {
+    SampleWorld sample(s.email);
+    setLook(s.lang, s.look);
+    community::TalkPostScreen screen(QString::fromLatin1(s.post), nullptr, sample.world.container.get());
+    screen.resize(s.width, 820);
+    screen.show();
+    testsupport::settleFor(600);
+    screen.grab().save(out + "/" + s.name + ".png");
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,5 +186,8 @@ int main(int argc, char** argv) {
     w->grab().save(out + "/" + s.name + ".png");
   }
   world->stopHarness();
+  world.reset();
+  grabFeed(out);
+  grabPosts(out);
   return 0;
 }

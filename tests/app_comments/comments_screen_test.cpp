@@ -153,6 +153,70 @@ TEST_F(CommentsScreenTest, ScrollingNearTheEndLoadsTheNextPageOnce) {
   EXPECT_EQ(screen->groupCount(), 40);
 }
 
+// Counts geometry events on the cards shown before a page is appended.
+class GeometryEvents : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Move) ++count;
+    return false;
+  }
+};
+
+TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlone) {
+  pages[{"new", 0}] = groups("g", 0, 20);
+  // A title on one line when wide and on two when narrow.
+  pages[{"new", 0}][0] = group("g0", 1, {{"lead_title", "An event whose title takes a second line on a narrow screen"}});
+  Json second = groups("g", 20, 20);
+  second[3] = group("g23", 3);  // a taller card among the new ones
+  pages[{"new", 20}] = second;
+  open();
+  const auto stacked = [&] {
+    const QList<GroupCard*>& cards = screen->cards();
+    for (int i = 0; i < cards.size(); ++i) {
+      const QWidget* c = cards[i];
+      const int top = i ? cards[i - 1]->geometry().bottom() + 1 : 0;
+      if (!c->isVisible() || c->y() != top || c->x() != 0 || c->width() != c->parentWidget()->width() ||
+          c->height() != c->heightForWidth(c->width()))
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(spinUntil(stacked));
+  settleFor(50);
+  GeometryEvents events;
+  for (GroupCard* card : screen->cards()) {
+    card->installEventFilter(&events);
+    for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(&events);
+  }
+  // While the page loads, its spinner takes the link's place at the same height.
+  QWidget* tail = find("comments-tail");
+  const int tailHeight = tail->height();
+  fake->setDelay(100);
+  tap("comments-more");
+  settleFor(30);
+  ASSERT_TRUE(screen->loading());
+  EXPECT_EQ(tail->height(), tailHeight);
+  ASSERT_TRUE(idle());
+  settleFor(50);
+  EXPECT_EQ(screen->groupCount(), 40);
+  EXPECT_TRUE(stacked());
+  EXPECT_EQ(events.count, 0);
+  // The column follows a new width and grows the list with its cards.
+  const int wasHeight = screen->cards().last()->geometry().bottom();
+  screen->resize(360, 900);
+  ASSERT_TRUE(spinUntil([&] { return stacked() && screen->cards().last()->geometry().bottom() > wasHeight; }));
+  EXPECT_GE(screen->list()->widget()->height(), screen->cards().last()->geometry().bottom());
+  // A new sort starts the column again from its top.
+  pages[{"hot", 0}] = groups("h", 0, 2);
+  screen->setSort(QStringLiteral("hot"));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(keys(), (QStringList{"h0", "h1"}));
+  EXPECT_TRUE(spinUntil(stacked));
+  EXPECT_EQ(screen->findChild<QWidget*>("comments-cards")->height(),
+            screen->cards().last()->geometry().bottom() + 1);
+}
+
 TEST_F(CommentsScreenTest, ANewSortOvertakesAPageStillLoading) {
   pages[{"new", 0}] = groups("n", 0, 20);
   pages[{"hot", 0}] = groups("h", 0, 20);

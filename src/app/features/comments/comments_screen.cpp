@@ -29,6 +29,9 @@ namespace comments {
 namespace {
 
 constexpr int kSide = 16, kRelatedShown = 4;
+constexpr int kCommentInset = 4;  // a comment row's side margin
+// The spinner's row below the cards.
+const int kTailHeight = widgets::kSpinnerSize + 2 * widgets::kDefaultSpinnerStyle.centredPadding;
 
 widgets::StyledText* feedText(const QString& value, std::function<ui::TextStyle(const core::Ql&)> st,
                               int maxLines = 0, Qt::Alignment align = Qt::AlignLeading) {
@@ -41,9 +44,9 @@ widgets::StyledText* feedText(const QString& value, std::function<ui::TextStyle(
 }
 
 widgets::TextLink* mutedLink(const QString& label, std::function<void()> onTap,
-                             const core::Ql& ql, qreal size = 13.5) {
+                             const core::Ql& ql, qreal size = 13.5, qreal inset = 0) {
   auto* link = new widgets::TextLink(label, std::move(onTap),
-                                     {.size = size, .color = ql.muted, .padding = {0, 3, 0, 3}});
+                                     {.size = size, .color = ql.muted, .padding = {inset, 3, inset, 3}});
   link->setOptions({.maxLines = 1});
   return link;
 }
@@ -117,8 +120,11 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
       // The line between two comments goes above the event line, which belongs to the comment.
       if (!first) col->addWidget(new widgets::Rule);
       first = true;  // the row draws no line of its own between its event line and it
+      // Inset like the comment's own text, so the line reads as the comment's, not as one
+      // more linked event.
       auto* line = mutedLink(*c.eventTitle,
-                             [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql, 13);
+                             [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql, 13,
+                             kCommentInset);
       line->setObjectName(QStringLiteral("group-link-") + c.id);
       col->addWidget(line);
     }
@@ -144,6 +150,86 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(new widgets::Panel(inner, QMargins(16, 14, 16, 10)));
 }
+
+// ---- CardColumn
+
+// The cards one under another, placed by hand. A card added at the end goes below the last
+// and the cards above keep their geometry: a box layout here would first lay every card out
+// again in the column's old height, before the list makes room for the new ones.
+class CardColumn : public QWidget {
+ public:
+  explicit CardColumn(QWidget* parent = nullptr) : QWidget(parent) {
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+  }
+
+  void append(QWidget* card) {
+    const int y = height_;
+    cards_ << card;
+    const int h = cardHeight(card, width());
+    card->setGeometry(0, y, width(), h);
+    height_ = y + h;
+    card->show();
+    updateGeometry();
+  }
+
+  void clear() {
+    for (QWidget* w : std::as_const(cards_)) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    cards_.clear();
+    height_ = 0;
+    updateGeometry();
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    if (w == width()) return height_;
+    int h = 0;
+    for (QWidget* c : cards_) h += cardHeight(c, w);
+    return h;
+  }
+  QSize sizeHint() const override {
+    return {cards_.isEmpty() ? 0 : cards_.front()->sizeHint().width(), height_};
+  }
+  QSize minimumSizeHint() const override { return {0, height_}; }
+
+ protected:
+  bool event(QEvent* e) override {
+    // A card's size hint changed (a like's count, the look, the language).
+    if (e->type() == QEvent::LayoutRequest) place();
+    return QWidget::event(e);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    if (e->size().width() != e->oldSize().width()) place();
+  }
+
+ private:
+  static int cardHeight(const QWidget* card, int w) {
+    const int h = card->heightForWidth(w);
+    return h >= 0 ? h : card->sizeHint().height();
+  }
+  // Every card at the column's width; geometry that stays the same sends no event.
+  void place() {
+    const int w = width();
+    int y = 0;
+    for (QWidget* c : std::as_const(cards_)) {
+      const int h = cardHeight(c, w);
+      c->setGeometry(0, y, w, h);
+      y += h;
+    }
+    if (y != height_) {
+      height_ = y;
+      updateGeometry();
+    }
+  }
+
+  QList<QWidget*> cards_;
+  int height_ = 0;  // the cards' height at the column's width
+};
 
 // ---- CommentsScreen
 
@@ -173,7 +259,8 @@ CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
     return w;
   };
   stateBox_ = box("comments-state", &stateLayout_);
-  cardsBox_ = box("comments-cards", &cardsLayout_);
+  cardsBox_ = new CardColumn;
+  cardsBox_->setObjectName(QStringLiteral("comments-cards"));
   tailBox_ = box("comments-tail", &tailLayout_);
   list_->addHead(stateBox_);
   list_->addHead(cardsBox_);
@@ -295,14 +382,14 @@ void CommentsScreen::appendGroups(const std::vector<data::CommentGroup>& page, b
     keys_.insert(g.key);
     auto* card = new GroupCard(g, overrides_, actions, cardsBox_);
     cards_ << card;
-    cardsLayout_->addWidget(card);
+    cardsBox_->append(card);
   }
 }
 
 void CommentsScreen::clearCards() {
   cards_.clear();
   keys_.clear();
-  clearLayout(cardsLayout_);
+  cardsBox_->clear();
 }
 
 // What stands before the cards and after them, rebuilt only when it changes.
@@ -342,12 +429,14 @@ void CommentsScreen::showState() {
   if (tail != tailShown_) {
     tailShown_ = tail;
     clearLayout(tailLayout_);
+    // The link and the spinner take the same height, so the footer stays put while a page loads.
+    tailBox_->setMinimumHeight(tail.isEmpty() ? 0 : kTailHeight);
     if (tail == u"retry" || tail == u"more") {
       auto* link = new widgets::TextLink(tail == u"retry" ? l.retry() : l.loadMore(),
                                          [this] { load(false); }, {.size = 14, .bold = true});
       link->setObjectName(tail == u"retry" ? QStringLiteral("comments-retry")
                                            : QStringLiteral("comments-more"));
-      tailLayout_->addWidget(link, 0, Qt::AlignHCenter);
+      tailLayout_->addWidget(link, 0, Qt::AlignCenter);
     } else if (tail == u"loading") {
       tailLayout_->addWidget(widgets::centredSpinner());
     }

@@ -31,6 +31,7 @@ class CzPillTabs;
 namespace comments {
 
 class CommentRow;
+class CardColumn;
 
 inline constexpr int kFeedPage = 20;          // groups the backend sends a full page with
 inline constexpr int kLoadAheadPx = 600;      // content left below the view that loads more
@@ -101,8 +102,7 @@ class CommentsScreen : public state::ConsumerWidget {
   QVBoxLayout* headerLayout_;
   widgets::StyledText* heading_;
   widgets::CzPillTabs<QString>* pills_ = nullptr;
-  QWidget* cardsBox_;
-  QVBoxLayout* cardsLayout_;
+  CardColumn* cardsBox_;
   QWidget* stateBox_;  // spinner, retry or empty note before and instead of the cards
   QVBoxLayout* stateLayout_;
   QWidget* tailBox_;  // Retry, spinner or Load more after the cards

@@ -55,10 +55,15 @@ class SelectableText : public widgets::Themed<QLabel> {
     QFont f = font();
     f.setPixelSize(15);
     setFont(f);
+    placeAlignment();
     themeChanged();
   }
 
  protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::LayoutDirectionChange) placeAlignment();
+    Themed::changeEvent(e);
+  }
   void themeChanged() override {
     const core::Ql q = ql();
     QPalette p = palette();
@@ -68,6 +73,14 @@ class SelectableText : public widgets::Themed<QLabel> {
     p.setColor(QPalette::HighlightedText, q.ink);
     setPalette(p);
     Themed::themeChanged();
+  }
+
+ private:
+  // At the interface's start side, like every other text, whatever the text's own direction
+  // (the label would follow the text's: a Korean comment stood on the left in Arabic).
+  void placeAlignment() {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
   }
 };
 
