@@ -126,29 +126,50 @@ int strength(const Found& v) {
 
 template <class Value>
 CzEvidence evidence(const Value& j) {
-  return {czread::text(j, "url"), czread::text(j, "title"), czread::text(j, "publisher"), czread::text(j, "on"),
-          czread::text(j, "quote")};
+  static constexpr std::array<std::string_view, 5> kKeys{"url", "title", "publisher", "on",
+                                                         "quote"};
+  const auto f = fields(j, kKeys);
+  return {text(f[0]), text(f[1]), text(f[2]), text(f[3]), text(f[4])};
 }
 
-template <class Found>
-std::optional<CzIndicator> indicator(const Found& j) {
+// Makes each text of an indicator; the map builder passes one that shares repeated texts.
+struct PlainText {
+  template <class Found>
+  QString operator()(const Found& v) const {
+    return text(v);
+  }
+};
+
+template <class Found, class TextOf = PlainText>
+std::optional<CzIndicator> indicator(const Found& j, TextOf&& textOf = {}) {
   if (!j || !j->is_object()) return std::nullopt;
+  static constexpr std::array<std::string_view, 8> kKeys{"code", "name",   "unit", "from",
+                                                         "to",   "href",   "source", "diff"};
+  const auto f = fields(*j, kKeys);
+  std::string scratch;
+  if (rawText(f[0], scratch).empty() || rawText(f[1], scratch).empty()) return std::nullopt;
   CzIndicator i;
-  i.code = czread::text(*j, "code");
-  i.name = czread::text(*j, "name");
-  if (i.code.isEmpty() || i.name.isEmpty()) return std::nullopt;
-  auto from = czread::field(*j, "from");
-  auto to = czread::field(*j, "to");
+  i.code = textOf(f[0]);
+  i.name = textOf(f[1]);
+  auto from = f[3];
+  auto to = f[4];
   if (from && !from->is_object()) from = {};
   if (to && !to->is_object()) to = {};
-  i.unit = czread::text(*j, "unit");
-  if (from) i.fromT = czread::text(*from, "t");
-  if (to) i.toT = czread::text(*to, "t");
-  i.href = czread::text(*j, "href");
-  i.source = czread::text(*j, "source");
-  if (from) i.fromV = number(czread::field(*from, "v"));
-  if (to) i.toV = number(czread::field(*to, "v"));
-  i.diff = number(czread::field(*j, "diff"));
+  i.unit = textOf(f[2]);
+  static constexpr std::array<std::string_view, 2> kPoint{"t", "v"};
+  if (from) {
+    const auto p = fields(*from, kPoint);
+    i.fromT = textOf(p[0]);
+    i.fromV = number(p[1]);
+  }
+  if (to) {
+    const auto p = fields(*to, kPoint);
+    i.toT = textOf(p[0]);
+    i.toV = number(p[1]);
+  }
+  i.href = textOf(f[5]);
+  i.source = textOf(f[6]);
+  i.diff = number(f[7]);
   return i;
 }
 

@@ -1,35 +1,60 @@
 // One causal_map answer to a graph: links to directed edges (backward, early, duplicate and
 // reverse links resolved), events to columns, and for the period maps the cut to at most
 // fourteen main events around the strongest chains.
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <nlohmann/json.hpp>
 
 #include "app/data/causal_read.h"
 #include "app/data/clock.h"
 #include "app/data/map_graph.h"
+#include "app/data/map_index.h"
 
 namespace data {
 namespace {
 
-constexpr auto kUnicodeProps = QRegularExpression::UseUnicodePropertiesOption;
+// Words of a list found anywhere in a title, as a regular expression of alternatives would
+// find them, without the engine's cost per title (a build matches thousands of titles).
+class WordList {
+ public:
+  explicit WordList(std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+      const QString word = QString::fromUtf8(w);
+      first_[word.front().unicode() & 0xff] = 1;
+      words_.push_back(word);
+    }
+  }
+  bool foundIn(QStringView text) const {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
+      if (!first_[c & 0xff]) continue;
+      for (const QString& w : words_) {
+        // The engine finds nothing in a text that is not valid UTF-16.
+        if (w.front() == QChar(c) && text.sliced(i).startsWith(w)) return text.isValidUtf16();
+      }
+    }
+    return false;
+  }
 
-const QRegularExpression& marketWords() {
-  static const QRegularExpression re(
-      QStringLiteral("(증시|주가|급락|급등|폭락|환율|국채 금리|코스피|코스닥|나스닥|상장|IPO|가격|"
-                     "물가|CPI|유가)"),
-      kUnicodeProps);
-  return re;
+ private:
+  std::vector<QString> words_;
+  std::array<char, 256> first_{};
+};
+
+const WordList& marketWords() {
+  static const WordList words{"증시", "주가", "급락", "급등", "폭락", "환율", "국채 금리",
+                              "코스피", "코스닥", "나스닥", "상장", "IPO", "가격", "물가", "CPI",
+                              "유가"};
+  return words;
 }
-const QRegularExpression& policyWords() {
-  static const QRegularExpression re(
-      QStringLiteral("(규제|제한|봉쇄|통제|관세|법안|특검|예산|선거|총선|대선|협상|회담|제재|과세|"
-                     "금리 (결정|인상|인하|동결)|기준금리|정책|탄핵|휴전|합의|지명|인선|국감|입법|"
-                     "개편)"),
-      kUnicodeProps);
-  return re;
+const WordList& policyWords() {
+  static const WordList words{"규제", "제한", "봉쇄", "통제", "관세", "법안", "특검", "예산",
+                              "선거", "총선", "대선", "협상", "회담", "제재", "과세", "금리 결정",
+                              "금리 인상", "금리 인하", "금리 동결", "기준금리", "정책", "탄핵",
+                              "휴전", "합의", "지명", "인선", "국감", "입법", "개편"};
+  return words;
 }
 
 struct CategoryRow {
@@ -60,7 +85,22 @@ inline const Node& deref(const Node& v) { return v; }
 struct Day {
   std::array<char16_t, 10> units{};
   QStringView view() const { return QStringView(units.data(), qsizetype(units.size())); }
+  std::u16string_view units16() const { return {units.data(), units.size()}; }
+  bool operator==(const Day&) const = default;
 };
+// Code-unit order against a text of any length, as QString compares.
+std::u16string_view units16(const QString& t) {
+  return {reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size())};
+}
+bool before(const Day& a, const Day& b) { return a.units16() < b.units16(); }
+bool before(const Day& a, std::u16string_view b) { return a.units16() < b; }
+
+size_t hashOf(const Day& d) {
+  std::uint64_t w[3] = {};
+  static_assert(sizeof d.units == 20);
+  std::memcpy(w, d.units.data(), sizeof d.units);
+  return mapindex::hashOf(w[0] ^ (w[1] * 0x9E3779B97F4A7C15ull) ^ (w[2] << 17));
+}
 
 std::optional<Day> cutDate(std::string_view utf8) {
   Day d;
@@ -84,42 +124,82 @@ class DayTexts {
  public:
   std::optional<QString> of(const std::optional<Day>& d) {
     if (!d) return std::nullopt;
-    auto it = texts_.constFind(d->view());
-    if (it == texts_.cend()) {
-      // The key views the stored text, which shares its buffer with `t`.
-      const QString t = d->view().toString();
-      it = texts_.insert(QStringView(t), t);
+    const size_t h = hashOf(*d);
+    int i = index_.find(h, [&](int k) { return days_[size_t(k)] == *d; });
+    if (i < 0) {
+      i = int(days_.size());
+      days_.push_back(*d);
+      texts_.push_back(d->view().toString());
+      index_.add(h, i);
     }
-    return *it;
+    return texts_[size_t(i)];
   }
 
  private:
-  QHash<QStringView, QString> texts_;
+  mapindex::IndexTable index_;
+  std::vector<Day> days_;
+  std::vector<QString> texts_;
 };
 
-// Texts many nodes share (categories, states, update days), each made once per build.
+// Texts made once per build from their UTF-8 bytes and shared by whatever holds them.
+class SharedTexts {
+ public:
+  // The index of the bytes' entry, added with `make()` for new bytes; `stable` bytes live as
+  // long as the build (they point into the answer), others are copied.
+  template <class Make>
+  int intern(std::string_view utf8, Make&& make, bool stable = false) {
+    const size_t h = mapindex::hashOf(utf8);
+    int i = find(utf8, h);
+    if (i >= 0) return i;
+    if (!stable) utf8 = owned_.emplace_back(utf8);
+    i = int(keys_.size());
+    keys_.push_back(utf8);
+    make(utf8);
+    index_.add(h, i);
+    return i;
+  }
+  int find(std::string_view utf8) const { return find(utf8, mapindex::hashOf(utf8)); }
+  int find(std::string_view utf8, size_t hash) const {
+    return index_.find(hash, [&](int k) { return keys_[size_t(k)] == utf8; });
+  }
+  void reserve(size_t n) {
+    index_.reserve(n);
+    keys_.reserve(n);
+  }
+  size_t size() const { return keys_.size(); }
+  std::string_view bytes(int i) const { return keys_[size_t(i)]; }
+
+ private:
+  mapindex::IndexTable index_;
+  std::vector<std::string_view> keys_;
+  std::deque<std::string> owned_;
+};
+
+// Texts many nodes and edges share (categories, states, update days, field names, the
+// texts of indicators), each made once per build.
 class NodeTexts {
  public:
   const QString& text(std::string_view utf8) {
-    auto it = texts_.constFind(QByteArrayView(utf8));
-    if (it == texts_.cend()) {
-      const std::string& key = keys_.emplace_back(utf8);
-      it = texts_.insert(QByteArrayView(key), json::toQString(utf8));
-    }
-    return *it;
+    const int i = textKeys_.intern(
+        utf8, [&](std::string_view bytes) { texts_.push_back(json::toQString(bytes)); });
+    return texts_[size_t(i)];
+  }
+  // czText of a value, shared.
+  template <class Found>
+  QString textOf(const Found& v) {
+    std::string scratch;
+    const std::string_view raw = rawText(v, scratch);
+    return raw.empty() ? json::toQString(raw) : text(raw);
   }
   // The Korea-time day of an update time, as yyyy-MM-dd and MM.dd.
   template <class Found>
   const std::optional<std::pair<QString, QString>>& updated(const Found& v) {
     static const std::optional<std::pair<QString, QString>> none;
     if (!v || !v->is_string()) return none;
-    const std::string_view raw = czread::stringOf(*v);
-    auto it = updated_.constFind(QByteArrayView(raw));
-    if (it == updated_.cend()) {
-      const std::string& key = keys_.emplace_back(raw);
-      it = updated_.insert(QByteArrayView(key), dayTexts(czread::kstDayOf(v)));
-    }
-    return *it;
+    const int i = updatedKeys_.intern(czread::stringOf(*v), [&](std::string_view) {
+      updated_.push_back(dayTexts(czread::kstDayOf(v)));
+    });
+    return updated_[size_t(i)];
   }
   const QString& filter(CzFilter f) {
     QString& t = filters_[size_t(f)];
@@ -142,9 +222,9 @@ class NodeTexts {
     return *it;
   }
 
-  std::deque<std::string> keys_;
-  QHash<QByteArrayView, QString> texts_;
-  QHash<QByteArrayView, std::optional<std::pair<QString, QString>>> updated_;
+  SharedTexts textKeys_, updatedKeys_;
+  std::deque<QString> texts_;
+  std::deque<std::optional<std::pair<QString, QString>>> updated_;
   QHash<qint64, std::pair<QString, QString>> days_;
   std::array<QString, 5> filters_;
 };
@@ -154,35 +234,33 @@ class NodeTexts {
 class Ids {
  public:
   explicit Ids(size_t expected) {
-    index_.reserve(qsizetype(expected));
-    bytes_.reserve(expected);
+    keys_.reserve(expected);
+    texts_.reserve(expected);
+    arrow_.reserve(expected);
   }
-  int find(std::string_view id) const { return index_.value(QByteArrayView(id), -1); }
+  int find(std::string_view id) const { return keys_.find(id); }
   // `stable` ids live as long as the build (they point into the answer); others are copied.
   int intern(std::string_view id, bool stable) {
-    if (const int i = find(id); i >= 0) return i;
-    if (!stable) id = owned_.emplace_back(id);
-    const int i = int(bytes_.size());
-    index_.insert(QByteArrayView(id), i);
-    bytes_.push_back(id);
-    texts_.emplace_back();
-    arrow_.push_back(id.find('>') != std::string_view::npos);
-    return i;
+    return keys_.intern(
+        id,
+        [&](std::string_view kept) {
+          texts_.emplace_back();
+          arrow_.push_back(kept.find('>') != std::string_view::npos);
+        },
+        stable);
   }
-  size_t size() const { return bytes_.size(); }
+  size_t size() const { return keys_.size(); }
   bool hasArrow(int i) const { return arrow_[size_t(i)]; }
   const QString& text(int i) {
     std::optional<QString>& t = texts_[size_t(i)];
-    if (!t) t = json::toQString(bytes_[size_t(i)]);
+    if (!t) t = json::toQString(keys_.bytes(i));
     return *t;
   }
 
  private:
-  QHash<QByteArrayView, int> index_;
-  std::vector<std::string_view> bytes_;
+  SharedTexts keys_;
   std::vector<std::optional<QString>> texts_;
   std::vector<char> arrow_;
-  std::deque<std::string> owned_;
 };
 
 // Edges in insertion order, keyed by their "a>b" text; a replaced edge keeps its place. A
@@ -191,6 +269,7 @@ template <class Handle>
 class EdgeStore {
  public:
   struct Slot {
+    quint64 key = 0;
     int from = 0, to = 0;
     Handle link{};
     int strength = 1;
@@ -202,7 +281,7 @@ class EdgeStore {
   explicit EdgeStore(Ids& ids) : ids_(ids) {}
   void reserve(size_t n) {
     slots_.reserve(n);
-    index_.reserve(qsizetype(n));
+    index_.reserve(n);
   }
   // Ids without a '>' make one key per pair; an id with one could make the key text of
   // another pair, so those pairs go by their text.
@@ -213,17 +292,20 @@ class EdgeStore {
     if (it == byText_.cend()) it = byText_.insert(text, int(byText_.size()));
     return (quint64(1) << 63) | quint64(*it);
   }
-  Slot* find(quint64 key) {
-    const auto it = index_.constFind(key);
-    return it == index_.cend() || !slots_[size_t(*it)].alive ? nullptr : &slots_[size_t(*it)];
+  Slot* find(quint64 key) { return find(key, mapindex::hashOf(key)); }
+  Slot* find(quint64 key, size_t hash) {
+    const int i = index_.find(hash, [&](int k) { return slots_[size_t(k)].key == key; });
+    return i < 0 || !slots_[size_t(i)].alive ? nullptr : &slots_[size_t(i)];
   }
-  void put(quint64 key, Slot s) {
-    if (Slot* old = find(key)) {
-      *old = s;
+  // Stores the edge unless the key holds one at least as strong.
+  void put(const Slot& s) {
+    const size_t hash = mapindex::hashOf(s.key);
+    if (Slot* old = find(s.key, hash)) {
+      if (old->strength < s.strength) *old = s;
       return;
     }
     // A key removed earlier comes back at the end, as a map's new key does.
-    index_[key] = int(slots_.size());
+    index_.set(hash, [&](int k) { return slots_[size_t(k)].key == s.key; }, int(slots_.size()));
     slots_.push_back(s);
   }
   std::vector<Slot>& stored() { return slots_; }
@@ -231,7 +313,7 @@ class EdgeStore {
  private:
   Ids& ids_;
   std::vector<Slot> slots_;
-  QHash<quint64, int> index_;
+  mapindex::IndexTable index_;
   QHash<QString, int> byText_;
 };
 
@@ -247,14 +329,12 @@ struct Build {
   void put(int from, int to, Handle link, int strength, bool indicator,
            std::optional<Day> fromOn, std::optional<Day> toOn) {
     if (from == to) return;
-    if (fromOn && toOn && fromOn->view() > toOn->view()) {
+    if (fromOn && toOn && before(*toOn, *fromOn)) {
       ++backwards;
       return;
     }
-    if (toOn && toOn->view() < QStringView(since)) return;
-    const quint64 key = store.keyOf(from, to);
-    if (const auto* old = store.find(key); old && old->strength >= strength) return;
-    store.put(key, {from, to, link, strength, indicator, true, fromOn, toOn});
+    if (toOn && before(*toOn, units16(since))) return;
+    store.put({store.keyOf(from, to), from, to, link, strength, indicator, true, fromOn, toOn});
   }
 
   DayTexts days;
@@ -264,10 +344,11 @@ struct Build {
     const auto& link = deref(s.link);
     const QString& from = ids.text(s.from);
     const QString& to = ids.text(s.to);
-    e.key.reserve(from.size() + 1 + to.size());
-    e.key += from;
-    e.key += QLatin1Char('>');
-    e.key += to;
+    e.key = QString(from.size() + 1 + to.size(), Qt::Uninitialized);
+    QChar* k = e.key.data();
+    std::copy_n(from.constData(), from.size(), k);
+    k[from.size()] = QLatin1Char('>');
+    std::copy_n(to.constData(), to.size(), k + from.size() + 1);
     e.from = from;
     e.to = to;
     static constexpr std::array<std::string_view, 4> kKept{"label", "body", "indicator",
@@ -277,7 +358,8 @@ struct Build {
     e.body = czread::text(f[1]);
     e.strength = s.strength;
     if (s.indicator) {
-      if (auto fact = czread::indicator(f[2]))
+      const auto shared = [&](const auto& v) { return nodeTexts.textOf(v); };
+      if (auto fact = czread::indicator(f[2], shared))
         e.fact = std::make_shared<const CzIndicator>(std::move(*fact));
     }
     if (const auto& list = f[3]; list && list->is_array()) {
@@ -290,7 +372,7 @@ struct Build {
         e.evidence.push_back(std::move(ev));
       }
     }
-    e.recent = s.toOn && s.toOn->view() >= QStringView(yesterday);
+    e.recent = s.toOn && !before(*s.toOn, units16(yesterday));
     e.fromOn = days.of(s.fromOn);
     e.toOn = days.of(s.toOn);
   }
@@ -351,10 +433,10 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
   const QString& category = texts.text(rawText(f[1], scratch));
   n.category = category;
   const CategoryRow row = categoryRow(category);
-  const bool market = marketWords().match(n.title).hasMatch();
+  const bool market = marketWords().foundIn(n.title);
   std::optional<bool> policyMatch;
   const auto policy = [&] {
-    if (!policyMatch) policyMatch = policyWords().match(n.title).hasMatch();
+    if (!policyMatch) policyMatch = policyWords().foundIn(n.title);
     return *policyMatch;
   };
   if (market) n.side = CzSide::effect;
@@ -386,17 +468,26 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
 // The spreading rule over edges given by their ends' places (-1: not a node). Per node its
 // outgoing edges and, by side, how many incoming edges come from a node on that side now.
 void spreadOn(std::span<MapNode> nodes, std::span<const std::pair<int, int>> ends) {
-  std::vector<std::vector<int>> outgoing(nodes.size());
+  // Outgoing ends in one array, each node's in a run of it.
+  std::vector<int> first(nodes.size() + 1, 0);
   std::vector<std::array<int, 3>> fedBy(nodes.size(), {0, 0, 0});
   for (const auto& [a, b] : ends) {
     if (a < 0 || b < 0) continue;
-    outgoing[size_t(a)].push_back(b);
+    ++first[size_t(a) + 1];
     ++fedBy[size_t(b)][size_t(nodes[size_t(a)].side)];
+  }
+  for (size_t i = 0; i < nodes.size(); ++i) first[i + 1] += first[i];
+  std::vector<int> outgoing(size_t(first.back()));
+  {
+    std::vector<int> at(first.begin(), first.end() - 1);
+    for (const auto& [a, b] : ends)
+      if (a >= 0 && b >= 0) outgoing[size_t(at[size_t(a)]++)] = b;
   }
   const auto move = [&](int i, CzSide to) {
     MapNode& n = nodes[size_t(i)];
     if (n.side == to) return;
-    for (int b : outgoing[size_t(i)]) {
+    for (int k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+      const int b = outgoing[size_t(k)];
       --fedBy[size_t(b)][size_t(n.side)];
       ++fedBy[size_t(b)][size_t(to)];
     }
@@ -496,7 +587,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           if (!hasKey(f[kKey])) continue;
           const std::optional<Day> on = cutDate(rawText(f[kOn], scratch));
           std::optional<Day> start;
-          if (on) start = firstE && firstE->view() < on->view() ? firstE : on;
+          if (on) start = firstE && before(*firstE, *on) ? firstE : on;
           const int strength = czread::strength(f[kStrength]);
           if (const int to = eventAt(linkedId(f[kLinked], scratch)); to >= 0) {
             b.put(e, to, handleOf(l), strength, false, start, on);
@@ -507,12 +598,12 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           if (!ind || !ind->is_object()) continue;
           std::string code = "ind:";
           code += rawText(czread::field(*ind, "code"), scratch);
-          const QString name = czread::text(*ind, "name");
-          if (code.size() == 4 || name.isEmpty()) continue;
+          const auto name = czread::field(*ind, "name");
+          if (code.size() == 4 || rawText(name, scratch).empty()) continue;
           const int id = b.ids.intern(code, false);
           grow();
           if (!indicatorNames[size_t(id)]) {
-            indicatorNames[size_t(id)] = name;
+            indicatorNames[size_t(id)] = czread::text(name);
             ++indicatorCount;
           }
           b.put(e, id, handleOf(l), strength, true, start, on);
@@ -644,8 +735,8 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
 }  // namespace
 
 Tone toneOf(const QString& title, const QString& category) {
-  return toneFrom(categoryRow(category).field, marketWords().match(title).hasMatch(),
-                  [&] { return policyWords().match(title).hasMatch(); });
+  return toneFrom(categoryRow(category).field, marketWords().foundIn(title),
+                  [&] { return policyWords().foundIn(title); });
 }
 
 void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {
