@@ -177,7 +177,17 @@ std::optional<CzIndicator> indicator(const Found& j, TextOf&& textOf = {}) {
 template <class Found>
 std::optional<QDate> kstDayOf(const Found& v) {
   if (!v || !v->is_string()) return std::nullopt;
-  const auto t = parseCausalTime(json::toQString(stringOf(*v)));
+  const std::string_view raw = stringOf(*v);
+  // An ASCII time with a zone reads straight from its bytes, as parseCausalTime reads it.
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
+    const auto asUtc = Instant::parseIso(raw);
+    if (!asUtc) return std::nullopt;
+    const std::string_view tail = raw.size() > 10 ? raw.substr(10) : std::string_view();
+    const bool zoned = (!tail.empty() && (tail.back() == 'Z' || tail.back() == 'z')) ||
+                       tail.find_first_of("+-") != std::string_view::npos;
+    if (zoned) return kstDate(*asUtc);
+  }
+  const auto t = parseCausalTime(json::toQString(raw));
   if (!t) return std::nullopt;
   return kstDate(*t);
 }

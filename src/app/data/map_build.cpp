@@ -3,6 +3,7 @@
 // fourteen main events around the strongest chains.
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <deque>
 #include <nlohmann/json.hpp>
@@ -22,14 +23,14 @@ class WordList {
   explicit WordList(std::initializer_list<const char*> words) {
     for (const char* w : words) {
       const QString word = QString::fromUtf8(w);
-      first_[word.front().unicode() & 0xff] = 1;
+      first_.set(word.front().unicode());
       words_.push_back(word);
     }
   }
   bool foundIn(QStringView text) const {
     for (qsizetype i = 0; i < text.size(); ++i) {
       const char16_t c = text[i].unicode();
-      if (!first_[c & 0xff]) continue;
+      if (!first_.test(c)) continue;
       for (const QString& w : words_) {
         // The engine finds nothing in a text that is not valid UTF-16.
         if (w.front() == QChar(c) && text.sliced(i).startsWith(w)) return text.isValidUtf16();
@@ -40,7 +41,7 @@ class WordList {
 
  private:
   std::vector<QString> words_;
-  std::array<char, 256> first_{};
+  std::bitset<0x10000> first_;  // the words' first code units
 };
 
 const WordList& marketWords() {
@@ -410,12 +411,12 @@ MapNode indicatorNode(const QString& id, const QString& name) {
 }
 
 // The tone of a title in a category, each word list matched at most once.
-template <class PolicyMatch>
-Tone toneFrom(CzFilter field, bool market, PolicyMatch policy) {
+template <class PolicyMatch, class FieldName>
+Tone toneFrom(CzFilter field, bool market, PolicyMatch policy, FieldName fieldName) {
   if (field == CzFilter::economy && !market && policy())
     return {QStringLiteral("politics"), true, false};
   if (field != CzFilter::economy && market) return {QStringLiteral("economy"), false, true};
-  return {filterName(field), false, false};
+  return {fieldName(), false, false};
 }
 
 template <class Value, class Handle>
@@ -457,9 +458,9 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
   n.heatD = czread::integer(f[6]);
   n.heatW = czread::integer(f[7]);
   n.firstOn = b.days.of(cutDate(f[8]));
-  n.fresh = n.firstOn.value_or(QString()) >= twoDaysAgo;
-  const Tone t = toneFrom(row.field, market, policy);
-  n.tone = t.policy || t.market ? t.tone : texts.filter(row.field);
+  n.fresh = (n.firstOn ? *n.firstOn : QString()) >= twoDaysAgo;
+  const Tone t = toneFrom(row.field, market, policy, [&] { return texts.filter(row.field); });
+  n.tone = t.tone;
   n.policyTone = t.policy;
   n.marketTone = t.market;
   return n;
@@ -735,8 +736,9 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
 }  // namespace
 
 Tone toneOf(const QString& title, const QString& category) {
-  return toneFrom(categoryRow(category).field, marketWords().foundIn(title),
-                  [&] { return policyWords().foundIn(title); });
+  const CzFilter field = categoryRow(category).field;
+  return toneFrom(field, marketWords().foundIn(title), [&] { return policyWords().foundIn(title); },
+                  [&] { return filterName(field); });
 }
 
 void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {
