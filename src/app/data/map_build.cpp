@@ -145,35 +145,40 @@ class DayTexts {
 // Texts made once per build from their UTF-8 bytes and shared by whatever holds them.
 class SharedTexts {
  public:
-  // The index of the bytes' entry, added with `make()` for new bytes; `stable` bytes live as
-  // long as the build (they point into the answer), others are copied.
+  // The index of the bytes' entry, added with `make()` for new bytes.
   template <class Make>
-  int intern(std::string_view utf8, Make&& make, bool stable = false) {
+  int intern(std::string_view utf8, Make&& make) {
     const size_t h = mapindex::hashOf(utf8);
     int i = find(utf8, h);
     if (i >= 0) return i;
-    if (!stable) utf8 = owned_.emplace_back(utf8);
-    i = int(keys_.size());
-    keys_.push_back(utf8);
+    i = int(ends_.size());
+    bytes_.append(utf8);
+    ends_.push_back(bytes_.size());
     make(utf8);
     index_.add(h, i);
     return i;
   }
   int find(std::string_view utf8) const { return find(utf8, mapindex::hashOf(utf8)); }
   int find(std::string_view utf8, size_t hash) const {
-    return index_.find(hash, [&](int k) { return keys_[size_t(k)] == utf8; });
+    return index_.find(hash, [&](int k) { return bytes(k) == utf8; });
   }
-  void reserve(size_t n) {
+  void reserve(size_t n, size_t bytes) {
     index_.reserve(n);
-    keys_.reserve(n);
+    ends_.reserve(n);
+    bytes_.reserve(bytes);
   }
-  size_t size() const { return keys_.size(); }
-  std::string_view bytes(int i) const { return keys_[size_t(i)]; }
+  size_t size() const { return ends_.size(); }
+  std::string_view bytes(int i) const {
+    const size_t start = i > 0 ? ends_[size_t(i) - 1] : 0;
+    return std::string_view(bytes_).substr(start, ends_[size_t(i)] - start);
+  }
 
  private:
   mapindex::IndexTable index_;
-  std::vector<std::string_view> keys_;
-  std::deque<std::string> owned_;
+  // The keys side by side, not where the answer holds them: a lookup compares its key with
+  // one of them, and far apart each comparison would be a cache miss.
+  std::string bytes_;
+  std::vector<size_t> ends_;
 };
 
 // Texts many nodes and edges share (categories, states, update days, field names, the
@@ -235,20 +240,16 @@ class NodeTexts {
 class Ids {
  public:
   explicit Ids(size_t expected) {
-    keys_.reserve(expected);
+    keys_.reserve(expected, expected * 16);
     texts_.reserve(expected);
     arrow_.reserve(expected);
   }
   int find(std::string_view id) const { return keys_.find(id); }
-  // `stable` ids live as long as the build (they point into the answer); others are copied.
-  int intern(std::string_view id, bool stable) {
-    return keys_.intern(
-        id,
-        [&](std::string_view kept) {
-          texts_.emplace_back();
-          arrow_.push_back(kept.find('>') != std::string_view::npos);
-        },
-        stable);
+  int intern(std::string_view id) {
+    return keys_.intern(id, [&](std::string_view kept) {
+      texts_.emplace_back();
+      arrow_.push_back(kept.find('>') != std::string_view::npos);
+    });
   }
   size_t size() const { return keys_.size(); }
   bool hasArrow(int i) const { return arrow_[size_t(i)]; }
@@ -282,6 +283,7 @@ class EdgeStore {
   explicit EdgeStore(Ids& ids) : ids_(ids) {}
   void reserve(size_t n) {
     slots_.reserve(n);
+    keys_.reserve(n);
     index_.reserve(n);
   }
   // Ids without a '>' make one key per pair; an id with one could make the key text of
@@ -295,7 +297,7 @@ class EdgeStore {
   }
   Slot* find(quint64 key) { return find(key, mapindex::hashOf(key)); }
   Slot* find(quint64 key, size_t hash) {
-    const int i = index_.find(hash, [&](int k) { return slots_[size_t(k)].key == key; });
+    const int i = index_.find(hash, [&](int k) { return keys_[size_t(k)] == key; });
     return i < 0 || !slots_[size_t(i)].alive ? nullptr : &slots_[size_t(i)];
   }
   // Stores the edge unless the key holds one at least as strong.
@@ -306,14 +308,16 @@ class EdgeStore {
       return;
     }
     // A key removed earlier comes back at the end, as a map's new key does.
-    index_.set(hash, [&](int k) { return slots_[size_t(k)].key == s.key; }, int(slots_.size()));
+    index_.set(hash, [&](int k) { return keys_[size_t(k)] == s.key; }, int(slots_.size()));
     slots_.push_back(s);
+    keys_.push_back(s.key);
   }
   std::vector<Slot>& stored() { return slots_; }
 
  private:
   Ids& ids_;
   std::vector<Slot> slots_;
+  std::vector<quint64> keys_;  // the slots' keys side by side, for the lookups
   mapindex::IndexTable index_;
   QHash<QString, int> byText_;
 };
@@ -543,7 +547,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
       const auto idValue = czread::field(e, "id");
       const std::string_view id = rawText(idValue, scratch);
       if (id.empty()) continue;
-      const int i = b.ids.intern(id, idValue->is_string());
+      const int i = b.ids.intern(id);
       grow();
       events[size_t(i)] = handleOf(e);
     }
@@ -601,7 +605,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           code += rawText(czread::field(*ind, "code"), scratch);
           const auto name = czread::field(*ind, "name");
           if (code.size() == 4 || rawText(name, scratch).empty()) continue;
-          const int id = b.ids.intern(code, false);
+          const int id = b.ids.intern(code);
           grow();
           if (!indicatorNames[size_t(id)]) {
             indicatorNames[size_t(id)] = czread::text(name);
