@@ -265,15 +265,23 @@ class Ids {
   std::vector<char> arrow_;
 };
 
+// A link's members the builder reads, in one pass: those it needs to place the edge, then
+// those it reads only for the edges that survive.
+constexpr std::array<std::string_view, 9> kLinkKeys{
+    "key", "linked", "on", "anchor_on", "strength", "indicator", "label", "body", "evidence"};
+enum LinkMember { kKey, kLinked, kOn, kAnchorOn, kStrength, kIndicator, kLabel, kBody, kEvidence };
+constexpr size_t kKeptMembers = 4;  // from kIndicator on
+
 // Edges in insertion order, keyed by their "a>b" text; a replaced edge keeps its place. A
-// slot keeps the link itself: its texts are read only for the edges that survive.
+// slot keeps the link's members found: its texts are read only for the edges that survive.
 template <class Handle>
 class EdgeStore {
  public:
+  using Found = decltype(czread::field(deref(std::declval<Handle>()), std::string_view()));
   struct Slot {
     quint64 key = 0;
     int from = 0, to = 0;
-    Handle link{};
+    std::array<Found, kKeptMembers> link{};
     int strength = 1;
     bool indicator = false;
     bool alive = true;
@@ -331,22 +339,23 @@ struct Build {
 
   explicit Build(size_t expectedIds) : ids(expectedIds) {}
 
-  void put(int from, int to, Handle link, int strength, bool indicator,
-           std::optional<Day> fromOn, std::optional<Day> toOn) {
+  using Found = typename EdgeStore<Handle>::Found;
+  void put(int from, int to, const std::array<Found, kLinkKeys.size()>& f, int strength,
+           bool indicator, std::optional<Day> fromOn, std::optional<Day> toOn) {
     if (from == to) return;
     if (fromOn && toOn && before(*toOn, *fromOn)) {
       ++backwards;
       return;
     }
     if (toOn && before(*toOn, units16(since))) return;
-    store.put({store.keyOf(from, to), from, to, link, strength, indicator, true, fromOn, toOn});
+    store.put({store.keyOf(from, to), from, to, {f[kIndicator], f[kLabel], f[kBody], f[kEvidence]},
+               strength, indicator, true, fromOn, toOn});
   }
 
   DayTexts days;
   NodeTexts nodeTexts;
 
   void fill(MapEdge& e, const typename EdgeStore<Handle>::Slot& s) {
-    const auto& link = deref(s.link);
     const QString& from = ids.text(s.from);
     const QString& to = ids.text(s.to);
     e.key = QString(from.size() + 1 + to.size(), Qt::Uninitialized);
@@ -356,18 +365,18 @@ struct Build {
     std::copy_n(to.constData(), to.size(), k + from.size() + 1);
     e.from = from;
     e.to = to;
-    static constexpr std::array<std::string_view, 4> kKept{"label", "body", "indicator",
-                                                           "evidence"};
-    const auto f = czread::fields(link, kKept);
-    e.label = czread::text(f[0]);
-    e.body = czread::text(f[1]);
+    const auto& f = s.link;
+    constexpr size_t kInd = 0, kLab = kLabel - kIndicator, kBod = kBody - kIndicator,
+                     kEv = kEvidence - kIndicator;
+    e.label = czread::text(f[kLab]);
+    e.body = czread::text(f[kBod]);
     e.strength = s.strength;
     if (s.indicator) {
       const auto shared = [&](const auto& v) { return nodeTexts.textOf(v); };
-      if (auto fact = czread::indicator(f[2], shared))
+      if (auto fact = czread::indicator(f[kInd], shared))
         e.fact = std::make_shared<const CzIndicator>(std::move(*fact));
     }
-    if (const auto& list = f[3]; list && list->is_array()) {
+    if (const auto& list = f[kEv]; list && list->is_array()) {
       for (auto&& item : *list) {
         if (e.evidence.size() >= 2) break;
         if (!item.is_object()) continue;
@@ -383,10 +392,6 @@ struct Build {
   }
 };
 
-// A link's members the builder reads before it knows the edge is kept, in one pass.
-constexpr std::array<std::string_view, 6> kLinkKeys{"key",       "linked",   "on",
-                                                    "anchor_on", "strength", "indicator"};
-enum LinkMember { kKey, kLinked, kOn, kAnchorOn, kStrength, kIndicator };
 
 template <class Found>
 bool hasKey(const Found& k) {
@@ -581,8 +586,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           if (from < 0) continue;
           const std::optional<Day> on = cutDate(rawText(f[kOn], scratch));
           std::optional<Day> anchor = anchorOf(f[kAnchorOn]);
-          b.put(from, e, handleOf(l), czread::strength(f[kStrength]), false, on,
-                anchor ? anchor : on);
+          b.put(from, e, f, czread::strength(f[kStrength]), false, on, anchor ? anchor : on);
         }
       }
       if (const auto effects = czread::field(a, "effects"); effects && effects->is_array()) {
@@ -595,7 +599,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           if (on) start = firstE && before(*firstE, *on) ? firstE : on;
           const int strength = czread::strength(f[kStrength]);
           if (const int to = eventAt(linkedId(f[kLinked], scratch)); to >= 0) {
-            b.put(e, to, handleOf(l), strength, false, start, on);
+            b.put(e, to, f, strength, false, start, on);
             continue;
           }
           // An indicator needs a code and a name; the rest of it is read for kept edges.
@@ -611,7 +615,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
             indicatorNames[size_t(id)] = czread::text(name);
             ++indicatorCount;
           }
-          b.put(e, id, handleOf(l), strength, true, start, on);
+          b.put(e, id, f, strength, true, start, on);
         }
       }
     }
