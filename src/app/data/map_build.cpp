@@ -428,17 +428,19 @@ Tone toneFrom(CzFilter field, bool market, PolicyMatch policy, FieldName fieldNa
   return {fieldName(), false, false};
 }
 
-template <class Value, class Handle>
-MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
-                  Build<Handle>& b) {
+// An event's members, read in one pass when its id is first seen.
+constexpr std::array<std::string_view, 10> kEventKeys{
+    "title",  "category", "heat",     "status", "current_status", "last_update_at",
+    "heat_d", "heat_w",   "first_on", "id"};
+constexpr size_t kFirstOn = 8, kEventId = 9;
+
+template <class Found, class Handle>
+MapNode eventNode(const QString& id, const std::array<Found, kEventKeys.size()>& f,
+                  const QString& twoDaysAgo, Build<Handle>& b) {
   NodeTexts& texts = b.nodeTexts;
   std::string scratch;
   MapNode n;
   n.id = id;
-  static constexpr std::array<std::string_view, 9> kKeys{
-      "title", "category", "heat", "status", "current_status", "last_update_at",
-      "heat_d", "heat_w", "first_on"};
-  const auto f = czread::fields(e, kKeys);
   n.title = czread::text(f[0]);
   const QString& category = texts.text(rawText(f[1], scratch));
   n.category = category;
@@ -537,11 +539,14 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
   b.yesterday = kstDaysAgo(1, now);
 
   // Per id: the event it names (the last one listed) and, for an indicator, its name.
-  std::vector<std::optional<Handle>> events;
+  using Found = typename EdgeStore<Handle>::Found;
+  std::vector<char> listed;
+  std::vector<std::array<Found, kEventKeys.size()>> events;
   std::vector<std::optional<QString>> indicatorNames;
   int indicatorCount = 0;
   std::string scratch;
   const auto grow = [&] {
+    listed.resize(b.ids.size());
     events.resize(b.ids.size());
     indicatorNames.resize(b.ids.size());
   };
@@ -549,17 +554,18 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
     events.reserve(eventCount);
     for (auto&& e : *eventList) {
       if (!e.is_object()) continue;
-      const auto idValue = czread::field(e, "id");
-      const std::string_view id = rawText(idValue, scratch);
+      const auto f = czread::fields(e, kEventKeys);
+      const std::string_view id = rawText(f[kEventId], scratch);
       if (id.empty()) continue;
       const int i = b.ids.intern(id);
       grow();
-      events[size_t(i)] = handleOf(e);
+      listed[size_t(i)] = 1;
+      events[size_t(i)] = f;
     }
   }
   const auto eventAt = [&](std::string_view id) {
     const int i = id.empty() ? -1 : b.ids.find(id);
-    return i >= 0 && events[size_t(i)] ? i : -1;
+    return i >= 0 && listed[size_t(i)] ? i : -1;
   };
   if (analyses && analyses->is_array()) {
     size_t links = 0;
@@ -576,7 +582,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
       if (!a.is_object()) continue;
       const int e = eventAt(rawText(czread::field(a, "event_id"), scratch));
       if (e < 0) continue;
-      const std::optional<Day> firstE = cutDate(czread::field(deref(*events[size_t(e)]), "first_on"));
+      const std::optional<Day> firstE = cutDate(events[size_t(e)][kFirstOn]);
       if (const auto causes = czread::field(a, "causes"); causes && causes->is_array()) {
         for (auto&& l : *causes) {
           if (!l.is_object()) continue;
@@ -669,11 +675,9 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
       MapNode n = indicatorNode(b.ids.text(id), *name);
       n.heat = int(std::min<qint64>(degree[i], std::numeric_limits<int>::max()));
       all.push_back(std::move(n));
-    } else if (events[size_t(id)]) {
-      all.push_back(eventNode(b.ids.text(id), deref(*events[size_t(id)]), twoDaysAgo, b));
     } else {
-      static const Json empty = Json::object();
-      all.push_back(eventNode(b.ids.text(id), empty, twoDaysAgo, b));
+      // An id without a listed event reads as an empty one.
+      all.push_back(eventNode(b.ids.text(id), events[size_t(id)], twoDaysAgo, b));
     }
   }
   std::vector<qint64> score(all.size());
