@@ -82,38 +82,80 @@ inline const Json& deref(const Json* v) { return *v; }
 inline const Node& deref(const Node& v) { return v; }
 
 // A date as the edges keep it: the first ten UTF-16 units of a text (a shorter text has
-// none). Held inline, compared in code-unit order like the QString it becomes.
-struct Day {
-  std::array<char16_t, 10> units{};
-  QStringView view() const { return QStringView(units.data(), qsizetype(units.size())); }
-  std::u16string_view units16() const { return {units.data(), units.size()}; }
+// none). Held inline as three words with the first unit highest, so comparing the words
+// compares the units in code-unit order, as the QString it becomes compares.
+class Day {
+ public:
+  template <class Unit>
+  static Day of(const Unit* units) {  // ten of them
+    Day d;
+    for (size_t i = 0; i < 10; ++i)
+      d.words_[i / 4] |= std::uint64_t(std::make_unsigned_t<Unit>(units[i])) << (48 - 16 * (i % 4));
+    return d;
+  }
+  // Ten ASCII bytes, the first eight as one word.
+  static Day ofAscii(std::uint64_t head, std::uint16_t tail) {
+    // Each byte of a four-byte group into a 16-bit lane, the first highest.
+    const auto spread = [](std::uint64_t t) {
+      t = (t | (t << 16)) & 0x0000FFFF0000FFFFull;
+      return (t | (t << 8)) & 0x00FF00FF00FF00FFull;
+    };
+    const std::uint64_t first = __builtin_bswap64(head);
+    Day d;
+    d.words_ = {spread(first >> 32), spread(first & 0xFFFFFFFFull),
+                spread(std::uint64_t(__builtin_bswap16(tail)) << 16)};
+    return d;
+  }
+  std::array<char16_t, 10> units() const {
+    std::array<char16_t, 10> u;
+    for (size_t i = 0; i < 10; ++i) u[i] = char16_t(words_[i / 4] >> (48 - 16 * (i % 4)));
+    return u;
+  }
+  QString text() const {
+    const auto u = units();
+    return QStringView(u.data(), qsizetype(u.size())).toString();
+  }
+  size_t hash() const {
+    return mapindex::hashOf(words_[0] ^ (words_[1] * 0x9E3779B97F4A7C15ull) ^ (words_[2] >> 29));
+  }
   bool operator==(const Day&) const = default;
-};
-// Code-unit order against a text of any length, as QString compares.
-std::u16string_view units16(const QString& t) {
-  return {reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size())};
-}
-bool before(const Day& a, const Day& b) { return a.units16() < b.units16(); }
-bool before(const Day& a, std::u16string_view b) { return a.units16() < b; }
+  auto operator<=>(const Day&) const = default;
 
-size_t hashOf(const Day& d) {
-  std::uint64_t w[3] = {};
-  static_assert(sizeof d.units == 20);
-  std::memcpy(w, d.units.data(), sizeof d.units);
-  return mapindex::hashOf(w[0] ^ (w[1] * 0x9E3779B97F4A7C15ull) ^ (w[2] << 17));
-}
+ private:
+  std::array<std::uint64_t, 3> words_{};
+};
+bool before(const Day& a, const Day& b) { return a < b; }
+
+// A text days are compared with (the first day of the period, yesterday).
+class DayBound {
+ public:
+  explicit DayBound(QString text) : text_(std::move(text)) {
+    if (text_.size() == 10) day_ = Day::of(text_.utf16());
+  }
+  // `d` comes before the text in code-unit order.
+  bool after(const Day& d) const {
+    if (day_) return d < *day_;
+    if (text_.isEmpty()) return false;
+    const auto u = d.units();
+    return QStringView(u.data(), qsizetype(u.size())) < QStringView(text_);
+  }
+
+ private:
+  QString text_;
+  std::optional<Day> day_;
+};
 
 std::optional<Day> cutDate(std::string_view utf8) {
-  Day d;
-  if (utf8.size() >= 10 &&
-      std::all_of(utf8.begin(), utf8.begin() + 10, [](char c) { return uchar(c) < 0x80; })) {
-    std::copy(utf8.begin(), utf8.begin() + 10, d.units.begin());
-    return d;
+  if (utf8.size() >= 10) {
+    std::uint64_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, utf8.data(), 8);
+    std::memcpy(&tail, utf8.data() + 8, 2);
+    if (((head | tail) & 0x8080808080808080ull) == 0) return Day::ofAscii(head, tail);
   }
   const QString text = json::toQString(utf8);
   if (text.size() < 10) return std::nullopt;
-  std::copy(text.utf16(), text.utf16() + 10, d.units.begin());
-  return d;
+  return Day::of(text.utf16());
 }
 template <class Found>
 std::optional<Day> cutDate(const Found& v) {  // text only
@@ -125,12 +167,12 @@ class DayTexts {
  public:
   std::optional<QString> of(const std::optional<Day>& d) {
     if (!d) return std::nullopt;
-    const size_t h = hashOf(*d);
+    const size_t h = d->hash();
     int i = index_.find(h, [&](int k) { return days_[size_t(k)] == *d; });
     if (i < 0) {
       i = int(days_.size());
       days_.push_back(*d);
-      texts_.push_back(d->view().toString());
+      texts_.push_back(d->text());
       index_.add(h, i);
     }
     return texts_[size_t(i)];
@@ -332,7 +374,7 @@ class EdgeStore {
 
 template <class Handle>
 struct Build {
-  QString since, yesterday;
+  DayBound since{QString()}, yesterday{QString()};
   Ids ids;
   EdgeStore<Handle> store{ids};
   int backwards = 0;
@@ -347,7 +389,7 @@ struct Build {
       ++backwards;
       return;
     }
-    if (toOn && before(*toOn, units16(since))) return;
+    if (toOn && since.after(*toOn)) return;
     store.put({store.keyOf(from, to), from, to, {f[kIndicator], f[kLabel], f[kBody], f[kEvidence]},
                strength, indicator, true, fromOn, toOn});
   }
@@ -386,7 +428,7 @@ struct Build {
         e.evidence.push_back(std::move(ev));
       }
     }
-    e.recent = s.toOn && !before(*s.toOn, units16(yesterday));
+    e.recent = s.toOn && !yesterday.after(*s.toOn);
     e.fromOn = days.of(s.fromOn);
     e.toOn = days.of(s.toOn);
   }
@@ -535,8 +577,8 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
   const auto analyses = czread::field(answer, "analyses");
   const size_t eventCount = eventList && eventList->is_array() ? eventList->size() : 0;
   Build<Handle> b(eventCount + 16);
-  b.since = g->since;
-  b.yesterday = kstDaysAgo(1, now);
+  b.since = DayBound(g->since);
+  b.yesterday = DayBound(kstDaysAgo(1, now));
 
   // Per id: the event it names (the last one listed) and, for an indicator, its name.
   using Found = typename EdgeStore<Handle>::Found;
