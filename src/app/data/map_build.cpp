@@ -118,7 +118,9 @@ class Day {
   size_t hash() const {
     return mapindex::hashOf(words_[0] ^ (words_[1] * 0x9E3779B97F4A7C15ull) ^ (words_[2] >> 29));
   }
-  bool operator==(const Day&) const = default;
+  bool operator==(const Day& o) const {
+    return words_[0] == o.words_[0] && words_[1] == o.words_[1] && words_[2] == o.words_[2];
+  }
   auto operator<=>(const Day&) const = default;
 
  private:
@@ -609,23 +611,28 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
     const int i = id.empty() ? -1 : b.ids.find(id);
     return i >= 0 && listed[size_t(i)] ? i : -1;
   };
+  // Each analysis's members, read once: the links are counted before they are read.
+  static constexpr std::array<std::string_view, 3> kAnalysisKeys{"event_id", "causes", "effects"};
+  std::vector<std::array<Found, kAnalysisKeys.size()>> analysisFields;
   if (analyses && analyses->is_array()) {
+    analysisFields.reserve(analyses->size());
     size_t links = 0;
     for (auto&& a : *analyses) {
-      for (const char* key : {"causes", "effects"}) {
-        const auto l = czread::field(a, key);
+      const auto& f = analysisFields.emplace_back(czread::fields(a, kAnalysisKeys));
+      for (const auto& l : {f[1], f[2]})
         if (l && l->is_array()) links += l->size();
-      }
     }
     b.store.reserve(links);
   }
   if (analyses && analyses->is_array()) {
+    size_t at = 0;
     for (auto&& a : *analyses) {
+      const auto& af = analysisFields[at++];
       if (!a.is_object()) continue;
-      const int e = eventAt(rawText(czread::field(a, "event_id"), scratch));
+      const int e = eventAt(rawText(af[0], scratch));
       if (e < 0) continue;
       const std::optional<Day> firstE = cutDate(events[size_t(e)][kFirstOn]);
-      if (const auto causes = czread::field(a, "causes"); causes && causes->is_array()) {
+      if (const auto& causes = af[1]; causes && causes->is_array()) {
         for (auto&& l : *causes) {
           if (!l.is_object()) continue;
           const auto f = czread::fields(l, kLinkKeys);
@@ -637,7 +644,7 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           b.put(from, e, f, czread::strength(f[kStrength]), false, on, anchor ? anchor : on);
         }
       }
-      if (const auto effects = czread::field(a, "effects"); effects && effects->is_array()) {
+      if (const auto& effects = af[2]; effects && effects->is_array()) {
         for (auto&& l : *effects) {
           if (!l.is_object()) continue;
           const auto f = czread::fields(l, kLinkKeys);

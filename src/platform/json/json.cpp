@@ -223,6 +223,27 @@ Json parse(std::string_view text) {
 
 Json parse(const QByteArray& text) { return parse(std::string_view(text.data(), text.size())); }
 
+namespace {
+
+// Equal bytes of equal length, without a call for the short keys of backend objects.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  const auto load8 = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  const auto load4 = [](const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  };
+  if (n >= 8 && n <= 16) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  if (n >= 4 && n < 8) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  return std::memcmp(a, b, n) == 0;
+}
+
+}  // namespace
+
 // Node: thin calls into the parser's tape.
 
 bool Node::is_null() const { return NodeAccess::element(*this).is_null(); }
@@ -269,7 +290,8 @@ std::optional<Node> Node::find(std::string_view key) const {
   if (NodeAccess::element(*this).get_object().get(object)) return std::nullopt;
   std::optional<Node> found;
   for (const dom::key_value_pair member : object) {
-    if (member.key == key) found = NodeAccess::node(member.value);
+    if (member.key.size() == key.size() && sameBytes(member.key.data(), key.data(), key.size()))
+      found = NodeAccess::node(member.value);
   }
   return found;
 }
@@ -354,26 +376,6 @@ Node Document::root() const { return NodeAccess::node(impl_->root); }
 
 Json toJson(const Node& value) { return build(NodeAccess::element(value)); }
 
-namespace {
-
-// Equal bytes of equal length, without a call for the short keys of backend objects.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-  const auto load8 = [](const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-  };
-  const auto load4 = [](const char* p) {
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-  };
-  if (n >= 8 && n <= 16) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
-  if (n >= 4 && n < 8) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-  return std::memcmp(a, b, n) == 0;
-}
-
-}  // namespace
 
 void findMembers(const Node& object, std::span<const std::string_view> keys,
                  std::span<std::optional<Node>> found) {
