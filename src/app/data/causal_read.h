@@ -66,10 +66,44 @@ std::string_view rawText(const Found& v, std::string& scratch) {
   return scratch;
 }
 
+// UTF-8 as QString::fromUtf8 reads it, faster for the short texts a map holds by the
+// thousand: ASCII and the code points of two and three bytes up to U+FDCF (Hangul and the
+// CJK blocks among them) are decoded here; anything else (four bytes, invalid bytes, a
+// leading byte order mark, the noncharacters) goes to Qt's decoder.
+inline QString fromUtf8(std::string_view utf8) {
+  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  if (n == 0 || (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF))
+    return json::toQString(utf8);
+  QString out(qsizetype(n), Qt::Uninitialized);
+  auto* dst = reinterpret_cast<char16_t*>(out.data());
+  size_t i = 0, o = 0;
+  while (i < n) {
+    const unsigned c = in[i];
+    if (c < 0x80) {
+      dst[o++] = char16_t(c);
+      ++i;
+    } else if (c >= 0xC2 && c < 0xE0 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+      dst[o++] = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      i += 2;
+    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < n && (in[i + 1] & 0xC0) == 0x80 &&
+               (in[i + 2] & 0xC0) == 0x80) {
+      const unsigned u = ((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
+      if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFDD0) return json::toQString(utf8);
+      dst[o++] = char16_t(u);
+      i += 3;
+    } else {
+      return json::toQString(utf8);
+    }
+  }
+  out.truncate(qsizetype(o));
+  return out;
+}
+
 template <class Found>
 QString text(const Found& v) {
   std::string scratch;
-  return json::toQString(rawText(v, scratch));
+  return fromUtf8(rawText(v, scratch));
 }
 template <class Value>
 QString text(const Value& object, std::string_view key) {

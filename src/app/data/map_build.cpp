@@ -299,7 +299,7 @@ class Ids {
   bool hasArrow(int i) const { return arrow_[size_t(i)]; }
   const QString& text(int i) {
     std::optional<QString>& t = texts_[size_t(i)];
-    if (!t) t = json::toQString(keys_.bytes(i));
+    if (!t) t = czread::fromUtf8(keys_.bytes(i));
     return *t;
   }
 
