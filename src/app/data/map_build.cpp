@@ -3,7 +3,6 @@
 // fourteen main events around the strongest chains.
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstring>
 #include <deque>
 #include <nlohmann/json.hpp>
@@ -16,33 +15,7 @@
 namespace data {
 namespace {
 
-// Words of a list found anywhere in a title, as a regular expression of alternatives would
-// find them, without the engine's cost per title (a build matches thousands of titles).
-class WordList {
- public:
-  explicit WordList(std::initializer_list<const char*> words) {
-    for (const char* w : words) {
-      const QString word = QString::fromUtf8(w);
-      first_.set(word.front().unicode());
-      words_.push_back(word);
-    }
-  }
-  bool foundIn(QStringView text) const {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const char16_t c = text[i].unicode();
-      if (!first_.test(c)) continue;
-      for (const QString& w : words_) {
-        // The engine finds nothing in a text that is not valid UTF-16.
-        if (w.front() == QChar(c) && text.sliced(i).startsWith(w)) return text.isValidUtf16();
-      }
-    }
-    return false;
-  }
-
- private:
-  std::vector<QString> words_;
-  std::bitset<0x10000> first_;  // the words' first code units
-};
+using mapindex::WordList;
 
 const WordList& marketWords() {
   static const WordList words{"증시", "주가", "급락", "급등", "폭락", "환율", "국채 금리",

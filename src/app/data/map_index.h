@@ -1,10 +1,13 @@
 #pragma once
-// A flat hash index for the map builds: keys live in the caller's own arrays, the index maps
-// a key to its place there. Open addressing with linear probing in one array, so a build of
-// tens of thousands of links makes a few allocations instead of one per key.
-#include <QHashFunctions>
+// Lookups for the map builds. A flat hash index: keys live in the caller's own arrays, the
+// index maps a key to its place there. Open addressing with linear probing in one array, so
+// a build of tens of thousands of links makes a few allocations instead of one per key.
 #include <QByteArrayView>
+#include <QHashFunctions>
+#include <QString>
 #include <bit>
+#include <bitset>
+#include <initializer_list>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -85,6 +88,34 @@ class IndexTable {
   std::vector<Place> places_;
   size_t mask_ = 0;
   size_t count_ = 0;
+};
+
+// Words of a list found anywhere in a text, as a regular expression of alternatives finds
+// them, without the engine's cost per text (a build matches thousands of titles).
+class WordList {
+ public:
+  WordList(std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+      const QString word = QString::fromUtf8(w);
+      first_.set(word.front().unicode());
+      words_.push_back(word);
+    }
+  }
+  bool foundIn(QStringView text) const {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
+      if (!first_.test(c)) continue;
+      for (const QString& w : words_) {
+        // The engine finds nothing in a text that is not valid UTF-16.
+        if (w.front() == QChar(c) && text.sliced(i).startsWith(w)) return text.isValidUtf16();
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<QString> words_;
+  std::bitset<0x10000> first_;  // the words' first code units
 };
 
 }  // namespace data::mapindex
