@@ -81,6 +81,7 @@ bool sameSubjectOf(const MapNode& a, const QStringList& sa, const MapNode& b,
 struct Candidate {
   std::array<int, 4> ids;
   int size;
+  int seq;  // the order found: ties go to the earlier
   double score;
 };
 
@@ -195,7 +196,8 @@ std::vector<Chain> flowsOf(std::span<const MapNode> nodes, std::span<const MapEd
     if (chain.size >= 2 && sideAt(first) < sideAt(last)) {
       const bool across = nodes[size_t(first)].chainSide() == CzSide::cause &&
                           nodes[size_t(last)].chainSide() == CzSide::effect;
-      candidates.push_back({chain.ids, chain.size, score + 4.0 * chain.size + (across ? 8 : 0)});
+      candidates.push_back({chain.ids, chain.size, int(candidates.size()),
+                            score + 4.0 * chain.size + (across ? 8 : 0)});
     }
     if (chain.size >= 4) return;
     for (int k = stepsFrom[size_t(last)]; k < stepsFrom[size_t(last) + 1]; ++k) {
@@ -218,14 +220,26 @@ std::vector<Chain> flowsOf(std::span<const MapNode> nodes, std::span<const MapEd
     chain.size = 1;
     walk(walk, heatScore(int(i)), kEmptyDay);
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  // Best first, ties in the order found (a stable sort by score), sorted only as far as the
+  // choice reads: a few chains are chosen from up to millions of candidates.
+  const auto better = [](const Candidate& a, const Candidate& b) {
+    return a.score > b.score || (a.score == b.score && a.seq < b.seq);
+  };
+  size_t sorted = 0;
+  const auto sortUpTo = [&](size_t n) {
+    n = std::min(n, candidates.size());
+    std::partial_sort(candidates.begin() + qsizetype(sorted), candidates.begin() + qsizetype(n),
+                      candidates.end(), better);
+    sorted = n;
+  };
 
   std::vector<Chain> chosen;
   std::vector<const Candidate*> picked;
   std::vector<char> used(nodes.size(), 0);
-  for (const Candidate& c : candidates) {
+  for (size_t at = 0; at < candidates.size(); ++at) {
     if (int(chosen.size()) >= max) break;
+    if (at == sorted) sortUpTo(std::max<size_t>(256, sorted * 2));
+    const Candidate& c = candidates[at];
     int usedCount = 0;
     for (int k = 0; k < c.size; ++k) usedCount += used[size_t(c.ids[size_t(k)])];
     if (usedCount > c.size / 2.0) continue;
