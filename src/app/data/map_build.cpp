@@ -192,8 +192,8 @@ class SharedTexts {
 
  private:
   mapindex::IndexTable index_;
-  // The keys side by side, not where the answer holds them: a lookup compares its key with
-  // one of them, and far apart each comparison would be a cache miss.
+  // The keys' bytes side by side, copied: some are made while reading ("ind:" codes,
+  // printed numbers).
   std::string bytes_;
   std::vector<size_t> ends_;
 };
