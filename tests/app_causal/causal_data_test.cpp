@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/causal.h"
+#include "app/data/causal_read.h"
 #include "app/data/local_time.h"
 #include "app_harness.h"
 #include "repo_fixture.h"
@@ -156,6 +157,11 @@ TEST(CausalData, KoreaDays) {
       {"2024-03-06T14:59:59Z", "03.06", "2024-03-06"},
       {"2024-03-06T16:30:00", "03.07", "2024-03-07"},  // local Berlin 16:30 = 15:30Z
       {"2024-03-06T14:30:00", "03.06", "2024-03-06"},  // 13:30Z
+      {"2024-03-06T20:00:00+09:00", "03.06", "2024-03-06"},
+      {"2024-03-06T20:00:00-05:00", "03.07", "2024-03-07"},
+      {"2024-03-06T15:00:00z", "03.07", "2024-03-07"},
+      {"2024-03-06", "03.06", "2024-03-06"},  // local midnight = 23:00Z the day before
+      {"\uff12\uff10\uff12\uff14-03-06T16:30:00Z", std::nullopt, std::nullopt},
       {20240306, std::nullopt, std::nullopt},
       {"no date", std::nullopt, std::nullopt},
   };
@@ -169,6 +175,22 @@ TEST(CausalData, KoreaDays) {
     if (t) {
       EXPECT_EQ(*t, QString(*c.date)) << c.value;
     }
+  }
+}
+
+// The builder's own UTF-8 reader gives what Qt's gives, on the texts it decodes itself and
+// on those it hands over.
+TEST(CausalData, TextsReadAsQtReadsThem) {
+  const char* texts[] = {"", "plain", "연결 7", "é and ß", "\xEF\xBB\xBF" "bom", "a\xEF\xBB\xBF",
+                         "𝄞 four bytes", "\xED\xA0\x80 surrogate", "\xC0\xAF overlong",
+                         "\xE0\x80\xAF overlong", "cut \xEC\x97", "\xEF\xB7\x90 nonchar",
+                         "\xEF\xBF\xBE", "\xEF\xB7\x8F", "\x80 lone", "\xFF", "\xF4\x90\x80\x80",
+                         "\xDF\xBF\xE0\xA0\x80"};
+  for (const char* t : texts) {
+    const std::string_view bytes(t);
+    EXPECT_EQ(data::czread::fromUtf8(bytes),
+              QString::fromUtf8(bytes.data(), qsizetype(bytes.size())))
+        << t;
   }
 }
 

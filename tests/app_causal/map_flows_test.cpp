@@ -1,12 +1,29 @@
 // Main chains and subjects.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "map_fixture.h"
 
 using namespace maptest;
 using data::CzSide;
 
 namespace {
+
+// Subjects as the rule is written: a split by a Unicode-aware pattern, a particle at the end
+// of each piece removed by another (the stop words and duplicates are left to the caller).
+QStringList piecesByPattern(const QString& title) {
+  constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+  static const QRegularExpression split(QStringLiteral("[\\s·,()/'\"‘’“”\\-]+"), unicode);
+  static const QRegularExpression josa(QStringLiteral("(의|은|는|이|가|을|를|과|와|에|도)$"), unicode);
+  QStringList out;
+  for (QString piece : title.split(split)) {
+    const QRegularExpressionMatch m = josa.match(piece);
+    if (m.hasMatch()) piece.remove(m.capturedStart(), m.capturedLength());
+    if (piece.size() >= 2 && !out.contains(piece)) out << piece;
+  }
+  return out;
+}
 
 std::vector<data::Chain> flows(const std::vector<data::MapNode>& nodes,
                                const std::vector<data::MapEdge>& edges, int max = 6) {
@@ -114,6 +131,18 @@ TEST(MapFlows, Subjects) {
       {"가 나 다의 AB", {"AB"}},
   };
   for (const Case& c : cases) EXPECT_EQ(data::subjectsOf(QString::fromUtf8(c.title)), c.want) << c.title;
+  // Every code unit between two words, alone and before a particle, splits them exactly
+  // where the pattern does; so does a text that is not valid UTF-16.
+  for (char32_t u = 1; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u < 0xE000) continue;
+    const QChar c{char16_t(u)};
+    for (const QString& title : {QStringLiteral("반도체") + c + QStringLiteral("항만"),
+                                 QStringLiteral("반도체") + c + QStringLiteral("와 xy")}) {
+      ASSERT_EQ(data::subjectsOf(title), piecesByPattern(title)) << int(u);
+    }
+  }
+  const QString unpaired = QStringLiteral("반도체 ") + QChar(0xD800) + QStringLiteral(" 항만");
+  EXPECT_EQ(data::subjectsOf(unpaired), piecesByPattern(unpaired));
 
   auto policy = node("p", CzSide::cause, 0, "반도체 수출 규제");
   auto market = node("m", CzSide::effect, 0, "반도체 주가 급락");

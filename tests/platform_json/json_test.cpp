@@ -154,7 +154,8 @@ TEST(JsonReaders, ReadTheSameFromADocument) {
 
 // One pass over an object finds what find() finds key by key: the last of a repeated key,
 // null values, the empty key, and nothing at all in a value that is not an object. The
-// keys share lengths and first letters, so neither alone tells them apart.
+// keys share lengths and first letters, so neither alone tells them apart; longer ones
+// share all but one byte in the middle or at the end, and one is longer than 31 bytes.
 TEST(JsonReaders, FindMembersAgreesWithFind) {
   const char* texts[] = {
       R"({"on": 1, "of": 2, "on": 3, "": 4, "o": null, "onn": 5})",
@@ -162,19 +163,27 @@ TEST(JsonReaders, FindMembersAgreesWithFind) {
       R"({})",
       R"(["on", "of"])",
       R"("on")",
+      R"({"anchor_on": 1, "anchor_oN": 2, "anchXr_on": 3, "strength": 4, "strengtH": 5,
+          "a_key_of_more_than_thirty_one_bytes": 6, "a_key_of_more_than_thirty_one_byteZ": 7,
+          "kind": 8, "body": 9, "bodY": 10, "an_id_of_fourteen": 11})",
   };
-  const std::array<std::string_view, 6> keys{"on", "of", "", "o", "onn", "absent"};
-  for (const char* text : texts) {
-    const json::Document document = json::Document::parse(std::string_view(text));
-    const json::Node root = document.root();
-    std::array<std::optional<json::Node>, keys.size()> found;
-    found.fill(root);  // every place must be written, found or not
-    json::findMembers(root, keys, found);
-    for (size_t i = 0; i < keys.size(); ++i) {
-      const std::optional<json::Node> one = root.is_object() ? root.find(keys[i]) : std::nullopt;
-      ASSERT_EQ(found[i].has_value(), one.has_value()) << text << " " << keys[i];
-      if (one) {
-        EXPECT_EQ(json::toJson(*found[i]), json::toJson(*one)) << text << " " << keys[i];
+  const std::vector<std::string_view> shortKeys{
+      "on", "of", "", "o", "onn", "absent", "anchor_on", "strength", "body", "an_id_of_fourteeN"};
+  std::vector<std::string_view> withLongKey = shortKeys;
+  withLongKey.push_back("a_key_of_more_than_thirty_one_bytes");
+  for (const auto& keys : {shortKeys, withLongKey}) {
+    for (const char* text : texts) {
+      const json::Document document = json::Document::parse(std::string_view(text));
+      const json::Node root = document.root();
+      std::vector<std::optional<json::Node>> found(keys.size(), root);
+      json::findMembers(root, keys, found);  // every place must be written, found or not
+      for (size_t i = 0; i < keys.size(); ++i) {
+        const std::optional<json::Node> one =
+            root.is_object() ? root.find(keys[i]) : std::nullopt;
+        ASSERT_EQ(found[i].has_value(), one.has_value()) << text << " " << keys[i];
+        if (one) {
+          EXPECT_EQ(json::toJson(*found[i]), json::toJson(*one)) << text << " " << keys[i];
+        }
       }
     }
   }

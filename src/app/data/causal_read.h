@@ -66,10 +66,44 @@ std::string_view rawText(const Found& v, std::string& scratch) {
   return scratch;
 }
 
+// UTF-8 as QString::fromUtf8 reads it, faster for the short texts a map holds by the
+// thousand: ASCII and the code points of two and three bytes up to U+FDCF (Hangul and the
+// CJK blocks among them) are decoded here; anything else (four bytes, invalid bytes, a
+// leading byte order mark, the noncharacters) goes to Qt's decoder.
+inline QString fromUtf8(std::string_view utf8) {
+  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  if (n == 0 || (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF))
+    return json::toQString(utf8);
+  QString out(qsizetype(n), Qt::Uninitialized);
+  auto* dst = reinterpret_cast<char16_t*>(out.data());
+  size_t i = 0, o = 0;
+  while (i < n) {
+    const unsigned c = in[i];
+    if (c < 0x80) {
+      dst[o++] = char16_t(c);
+      ++i;
+    } else if (c >= 0xC2 && c < 0xE0 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+      dst[o++] = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      i += 2;
+    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < n && (in[i + 1] & 0xC0) == 0x80 &&
+               (in[i + 2] & 0xC0) == 0x80) {
+      const unsigned u = ((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
+      if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFDD0) return json::toQString(utf8);
+      dst[o++] = char16_t(u);
+      i += 3;
+    } else {
+      return json::toQString(utf8);
+    }
+  }
+  out.truncate(qsizetype(o));
+  return out;
+}
+
 template <class Found>
 QString text(const Found& v) {
   std::string scratch;
-  return json::toQString(rawText(v, scratch));
+  return fromUtf8(rawText(v, scratch));
 }
 template <class Value>
 QString text(const Value& object, std::string_view key) {
@@ -126,29 +160,50 @@ int strength(const Found& v) {
 
 template <class Value>
 CzEvidence evidence(const Value& j) {
-  return {czread::text(j, "url"), czread::text(j, "title"), czread::text(j, "publisher"), czread::text(j, "on"),
-          czread::text(j, "quote")};
+  static constexpr std::array<std::string_view, 5> kKeys{"url", "title", "publisher", "on",
+                                                         "quote"};
+  const auto f = fields(j, kKeys);
+  return {text(f[0]), text(f[1]), text(f[2]), text(f[3]), text(f[4])};
 }
 
-template <class Found>
-std::optional<CzIndicator> indicator(const Found& j) {
+// Makes each text of an indicator; the map builder passes one that shares repeated texts.
+struct PlainText {
+  template <class Found>
+  QString operator()(const Found& v) const {
+    return text(v);
+  }
+};
+
+template <class Found, class TextOf = PlainText>
+std::optional<CzIndicator> indicator(const Found& j, TextOf&& textOf = {}) {
   if (!j || !j->is_object()) return std::nullopt;
+  static constexpr std::array<std::string_view, 8> kKeys{"code", "name",   "unit", "from",
+                                                         "to",   "href",   "source", "diff"};
+  const auto f = fields(*j, kKeys);
+  std::string scratch;
+  if (rawText(f[0], scratch).empty() || rawText(f[1], scratch).empty()) return std::nullopt;
   CzIndicator i;
-  i.code = czread::text(*j, "code");
-  i.name = czread::text(*j, "name");
-  if (i.code.isEmpty() || i.name.isEmpty()) return std::nullopt;
-  auto from = czread::field(*j, "from");
-  auto to = czread::field(*j, "to");
+  i.code = textOf(f[0]);
+  i.name = textOf(f[1]);
+  auto from = f[3];
+  auto to = f[4];
   if (from && !from->is_object()) from = {};
   if (to && !to->is_object()) to = {};
-  i.unit = czread::text(*j, "unit");
-  if (from) i.fromT = czread::text(*from, "t");
-  if (to) i.toT = czread::text(*to, "t");
-  i.href = czread::text(*j, "href");
-  i.source = czread::text(*j, "source");
-  if (from) i.fromV = number(czread::field(*from, "v"));
-  if (to) i.toV = number(czread::field(*to, "v"));
-  i.diff = number(czread::field(*j, "diff"));
+  i.unit = textOf(f[2]);
+  static constexpr std::array<std::string_view, 2> kPoint{"t", "v"};
+  if (from) {
+    const auto p = fields(*from, kPoint);
+    i.fromT = textOf(p[0]);
+    i.fromV = number(p[1]);
+  }
+  if (to) {
+    const auto p = fields(*to, kPoint);
+    i.toT = textOf(p[0]);
+    i.toV = number(p[1]);
+  }
+  i.href = textOf(f[5]);
+  i.source = textOf(f[6]);
+  i.diff = number(f[7]);
   return i;
 }
 
@@ -156,7 +211,17 @@ std::optional<CzIndicator> indicator(const Found& j) {
 template <class Found>
 std::optional<QDate> kstDayOf(const Found& v) {
   if (!v || !v->is_string()) return std::nullopt;
-  const auto t = parseCausalTime(json::toQString(stringOf(*v)));
+  const std::string_view raw = stringOf(*v);
+  // An ASCII time with a zone reads straight from its bytes, as parseCausalTime reads it.
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; })) {
+    const auto asUtc = Instant::parseIso(raw);
+    if (!asUtc) return std::nullopt;
+    const std::string_view tail = raw.size() > 10 ? raw.substr(10) : std::string_view();
+    const bool zoned = (!tail.empty() && (tail.back() == 'Z' || tail.back() == 'z')) ||
+                       tail.find_first_of("+-") != std::string_view::npos;
+    if (zoned) return kstDate(*asUtc);
+  }
+  const auto t = parseCausalTime(json::toQString(raw));
   if (!t) return std::nullopt;
   return kstDate(*t);
 }

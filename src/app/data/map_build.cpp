@@ -1,35 +1,34 @@
 // One causal_map answer to a graph: links to directed edges (backward, early, duplicate and
 // reverse links resolved), events to columns, and for the period maps the cut to at most
 // fourteen main events around the strongest chains.
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <nlohmann/json.hpp>
 
 #include "app/data/causal_read.h"
 #include "app/data/clock.h"
 #include "app/data/map_graph.h"
+#include "app/data/map_index.h"
 
 namespace data {
 namespace {
 
-constexpr auto kUnicodeProps = QRegularExpression::UseUnicodePropertiesOption;
+using mapindex::WordList;
 
-const QRegularExpression& marketWords() {
-  static const QRegularExpression re(
-      QStringLiteral("(증시|주가|급락|급등|폭락|환율|국채 금리|코스피|코스닥|나스닥|상장|IPO|가격|"
-                     "물가|CPI|유가)"),
-      kUnicodeProps);
-  return re;
+const WordList& marketWords() {
+  static const WordList words{"증시", "주가", "급락", "급등", "폭락", "환율", "국채 금리",
+                              "코스피", "코스닥", "나스닥", "상장", "IPO", "가격", "물가", "CPI",
+                              "유가"};
+  return words;
 }
-const QRegularExpression& policyWords() {
-  static const QRegularExpression re(
-      QStringLiteral("(규제|제한|봉쇄|통제|관세|법안|특검|예산|선거|총선|대선|협상|회담|제재|과세|"
-                     "금리 (결정|인상|인하|동결)|기준금리|정책|탄핵|휴전|합의|지명|인선|국감|입법|"
-                     "개편)"),
-      kUnicodeProps);
-  return re;
+const WordList& policyWords() {
+  static const WordList words{"규제", "제한", "봉쇄", "통제", "관세", "법안", "특검", "예산",
+                              "선거", "총선", "대선", "협상", "회담", "제재", "과세", "금리 결정",
+                              "금리 인상", "금리 인하", "금리 동결", "기준금리", "정책", "탄핵",
+                              "휴전", "합의", "지명", "인선", "국감", "입법", "개편"};
+  return words;
 }
 
 struct CategoryRow {
@@ -56,23 +55,82 @@ inline const Json& deref(const Json* v) { return *v; }
 inline const Node& deref(const Node& v) { return v; }
 
 // A date as the edges keep it: the first ten UTF-16 units of a text (a shorter text has
-// none). Held inline, compared in code-unit order like the QString it becomes.
-struct Day {
-  std::array<char16_t, 10> units{};
-  QStringView view() const { return QStringView(units.data(), qsizetype(units.size())); }
+// none). Held inline as three words with the first unit highest, so comparing the words
+// compares the units in code-unit order, as the QString it becomes compares.
+class Day {
+ public:
+  template <class Unit>
+  static Day of(const Unit* units) {  // ten of them
+    Day d;
+    for (size_t i = 0; i < 10; ++i)
+      d.words_[i / 4] |= std::uint64_t(std::make_unsigned_t<Unit>(units[i])) << (48 - 16 * (i % 4));
+    return d;
+  }
+  // Ten ASCII bytes, the first eight as one word.
+  static Day ofAscii(std::uint64_t head, std::uint16_t tail) {
+    // Each byte of a four-byte group into a 16-bit lane, the first highest.
+    const auto spread = [](std::uint64_t t) {
+      t = (t | (t << 16)) & 0x0000FFFF0000FFFFull;
+      return (t | (t << 8)) & 0x00FF00FF00FF00FFull;
+    };
+    const std::uint64_t first = __builtin_bswap64(head);
+    Day d;
+    d.words_ = {spread(first >> 32), spread(first & 0xFFFFFFFFull),
+                spread(std::uint64_t(__builtin_bswap16(tail)) << 16)};
+    return d;
+  }
+  std::array<char16_t, 10> units() const {
+    std::array<char16_t, 10> u;
+    for (size_t i = 0; i < 10; ++i) u[i] = char16_t(words_[i / 4] >> (48 - 16 * (i % 4)));
+    return u;
+  }
+  QString text() const {
+    const auto u = units();
+    return QStringView(u.data(), qsizetype(u.size())).toString();
+  }
+  size_t hash() const {
+    return mapindex::hashOf(words_[0] ^ (words_[1] * 0x9E3779B97F4A7C15ull) ^ (words_[2] >> 29));
+  }
+  bool operator==(const Day& o) const {
+    return words_[0] == o.words_[0] && words_[1] == o.words_[1] && words_[2] == o.words_[2];
+  }
+  auto operator<=>(const Day&) const = default;
+
+ private:
+  std::array<std::uint64_t, 3> words_{};
+};
+bool before(const Day& a, const Day& b) { return a < b; }
+
+// A text days are compared with (the first day of the period, yesterday).
+class DayBound {
+ public:
+  explicit DayBound(QString text) : text_(std::move(text)) {
+    if (text_.size() == 10) day_ = Day::of(text_.utf16());
+  }
+  // `d` comes before the text in code-unit order.
+  bool after(const Day& d) const {
+    if (day_) return d < *day_;
+    if (text_.isEmpty()) return false;
+    const auto u = d.units();
+    return QStringView(u.data(), qsizetype(u.size())) < QStringView(text_);
+  }
+
+ private:
+  QString text_;
+  std::optional<Day> day_;
 };
 
 std::optional<Day> cutDate(std::string_view utf8) {
-  Day d;
-  if (utf8.size() >= 10 &&
-      std::all_of(utf8.begin(), utf8.begin() + 10, [](char c) { return uchar(c) < 0x80; })) {
-    std::copy(utf8.begin(), utf8.begin() + 10, d.units.begin());
-    return d;
+  if (utf8.size() >= 10) {
+    std::uint64_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, utf8.data(), 8);
+    std::memcpy(&tail, utf8.data() + 8, 2);
+    if (((head | tail) & 0x8080808080808080ull) == 0) return Day::ofAscii(head, tail);
   }
   const QString text = json::toQString(utf8);
   if (text.size() < 10) return std::nullopt;
-  std::copy(text.utf16(), text.utf16() + 10, d.units.begin());
-  return d;
+  return Day::of(text.utf16());
 }
 template <class Found>
 std::optional<Day> cutDate(const Found& v) {  // text only
@@ -84,42 +142,87 @@ class DayTexts {
  public:
   std::optional<QString> of(const std::optional<Day>& d) {
     if (!d) return std::nullopt;
-    auto it = texts_.constFind(d->view());
-    if (it == texts_.cend()) {
-      // The key views the stored text, which shares its buffer with `t`.
-      const QString t = d->view().toString();
-      it = texts_.insert(QStringView(t), t);
+    const size_t h = d->hash();
+    int i = index_.find(h, [&](int k) { return days_[size_t(k)] == *d; });
+    if (i < 0) {
+      i = int(days_.size());
+      days_.push_back(*d);
+      texts_.push_back(d->text());
+      index_.add(h, i);
     }
-    return *it;
+    return texts_[size_t(i)];
   }
 
  private:
-  QHash<QStringView, QString> texts_;
+  mapindex::IndexTable index_;
+  std::vector<Day> days_;
+  std::vector<QString> texts_;
 };
 
-// Texts many nodes share (categories, states, update days), each made once per build.
+// Texts made once per build from their UTF-8 bytes and shared by whatever holds them.
+class SharedTexts {
+ public:
+  // The index of the bytes' entry, added with `make()` for new bytes.
+  template <class Make>
+  int intern(std::string_view utf8, Make&& make) {
+    const size_t h = mapindex::hashOf(utf8);
+    int i = find(utf8, h);
+    if (i >= 0) return i;
+    i = int(ends_.size());
+    bytes_.append(utf8);
+    ends_.push_back(bytes_.size());
+    make(utf8);
+    index_.add(h, i);
+    return i;
+  }
+  int find(std::string_view utf8) const { return find(utf8, mapindex::hashOf(utf8)); }
+  int find(std::string_view utf8, size_t hash) const {
+    return index_.find(hash, [&](int k) { return bytes(k) == utf8; });
+  }
+  void reserve(size_t n, size_t bytes) {
+    index_.reserve(n);
+    ends_.reserve(n);
+    bytes_.reserve(bytes);
+  }
+  size_t size() const { return ends_.size(); }
+  std::string_view bytes(int i) const {
+    const size_t start = i > 0 ? ends_[size_t(i) - 1] : 0;
+    return std::string_view(bytes_).substr(start, ends_[size_t(i)] - start);
+  }
+
+ private:
+  mapindex::IndexTable index_;
+  // The keys' bytes side by side, copied: some are made while reading ("ind:" codes,
+  // printed numbers).
+  std::string bytes_;
+  std::vector<size_t> ends_;
+};
+
+// Texts many nodes and edges share (categories, states, update days, field names, the
+// texts of indicators), each made once per build.
 class NodeTexts {
  public:
   const QString& text(std::string_view utf8) {
-    auto it = texts_.constFind(QByteArrayView(utf8));
-    if (it == texts_.cend()) {
-      const std::string& key = keys_.emplace_back(utf8);
-      it = texts_.insert(QByteArrayView(key), json::toQString(utf8));
-    }
-    return *it;
+    const int i = textKeys_.intern(
+        utf8, [&](std::string_view bytes) { texts_.push_back(json::toQString(bytes)); });
+    return texts_[size_t(i)];
+  }
+  // czText of a value, shared.
+  template <class Found>
+  QString textOf(const Found& v) {
+    std::string scratch;
+    const std::string_view raw = rawText(v, scratch);
+    return raw.empty() ? json::toQString(raw) : text(raw);
   }
   // The Korea-time day of an update time, as yyyy-MM-dd and MM.dd.
   template <class Found>
   const std::optional<std::pair<QString, QString>>& updated(const Found& v) {
     static const std::optional<std::pair<QString, QString>> none;
     if (!v || !v->is_string()) return none;
-    const std::string_view raw = czread::stringOf(*v);
-    auto it = updated_.constFind(QByteArrayView(raw));
-    if (it == updated_.cend()) {
-      const std::string& key = keys_.emplace_back(raw);
-      it = updated_.insert(QByteArrayView(key), dayTexts(czread::kstDayOf(v)));
-    }
-    return *it;
+    const int i = updatedKeys_.intern(czread::stringOf(*v), [&](std::string_view) {
+      updated_.push_back(dayTexts(czread::kstDayOf(v)));
+    });
+    return updated_[size_t(i)];
   }
   const QString& filter(CzFilter f) {
     QString& t = filters_[size_t(f)];
@@ -142,9 +245,9 @@ class NodeTexts {
     return *it;
   }
 
-  std::deque<std::string> keys_;
-  QHash<QByteArrayView, QString> texts_;
-  QHash<QByteArrayView, std::optional<std::pair<QString, QString>>> updated_;
+  SharedTexts textKeys_, updatedKeys_;
+  std::deque<QString> texts_;
+  std::deque<std::optional<std::pair<QString, QString>>> updated_;
   QHash<qint64, std::pair<QString, QString>> days_;
   std::array<QString, 5> filters_;
 };
@@ -154,45 +257,48 @@ class NodeTexts {
 class Ids {
  public:
   explicit Ids(size_t expected) {
-    index_.reserve(qsizetype(expected));
-    bytes_.reserve(expected);
+    keys_.reserve(expected, expected * 16);
+    texts_.reserve(expected);
+    arrow_.reserve(expected);
   }
-  int find(std::string_view id) const { return index_.value(QByteArrayView(id), -1); }
-  // `stable` ids live as long as the build (they point into the answer); others are copied.
-  int intern(std::string_view id, bool stable) {
-    if (const int i = find(id); i >= 0) return i;
-    if (!stable) id = owned_.emplace_back(id);
-    const int i = int(bytes_.size());
-    index_.insert(QByteArrayView(id), i);
-    bytes_.push_back(id);
-    texts_.emplace_back();
-    arrow_.push_back(id.find('>') != std::string_view::npos);
-    return i;
+  int find(std::string_view id) const { return keys_.find(id); }
+  int intern(std::string_view id) {
+    return keys_.intern(id, [&](std::string_view kept) {
+      texts_.emplace_back();
+      arrow_.push_back(kept.find('>') != std::string_view::npos);
+    });
   }
-  size_t size() const { return bytes_.size(); }
+  size_t size() const { return keys_.size(); }
   bool hasArrow(int i) const { return arrow_[size_t(i)]; }
   const QString& text(int i) {
     std::optional<QString>& t = texts_[size_t(i)];
-    if (!t) t = json::toQString(bytes_[size_t(i)]);
+    if (!t) t = czread::fromUtf8(keys_.bytes(i));
     return *t;
   }
 
  private:
-  QHash<QByteArrayView, int> index_;
-  std::vector<std::string_view> bytes_;
+  SharedTexts keys_;
   std::vector<std::optional<QString>> texts_;
   std::vector<char> arrow_;
-  std::deque<std::string> owned_;
 };
 
+// A link's members the builder reads, in one pass: those it needs to place the edge, then
+// those it reads only for the edges that survive.
+constexpr std::array<std::string_view, 9> kLinkKeys{
+    "key", "linked", "on", "anchor_on", "strength", "indicator", "label", "body", "evidence"};
+enum LinkMember { kKey, kLinked, kOn, kAnchorOn, kStrength, kIndicator, kLabel, kBody, kEvidence };
+constexpr size_t kKeptMembers = 4;  // from kIndicator on
+
 // Edges in insertion order, keyed by their "a>b" text; a replaced edge keeps its place. A
-// slot keeps the link itself: its texts are read only for the edges that survive.
+// slot keeps the link's members found: its texts are read only for the edges that survive.
 template <class Handle>
 class EdgeStore {
  public:
+  using Found = decltype(czread::field(deref(std::declval<Handle>()), std::string_view()));
   struct Slot {
+    quint64 key = 0;
     int from = 0, to = 0;
-    Handle link{};
+    std::array<Found, kKeptMembers> link{};
     int strength = 1;
     bool indicator = false;
     bool alive = true;
@@ -202,7 +308,8 @@ class EdgeStore {
   explicit EdgeStore(Ids& ids) : ids_(ids) {}
   void reserve(size_t n) {
     slots_.reserve(n);
-    index_.reserve(qsizetype(n));
+    keys_.reserve(n);
+    index_.reserve(n);
   }
   // Ids without a '>' make one key per pair; an id with one could make the key text of
   // another pair, so those pairs go by their text.
@@ -213,74 +320,80 @@ class EdgeStore {
     if (it == byText_.cend()) it = byText_.insert(text, int(byText_.size()));
     return (quint64(1) << 63) | quint64(*it);
   }
-  Slot* find(quint64 key) {
-    const auto it = index_.constFind(key);
-    return it == index_.cend() || !slots_[size_t(*it)].alive ? nullptr : &slots_[size_t(*it)];
+  Slot* find(quint64 key) { return find(key, mapindex::hashOf(key)); }
+  Slot* find(quint64 key, size_t hash) {
+    const int i = index_.find(hash, [&](int k) { return keys_[size_t(k)] == key; });
+    return i < 0 || !slots_[size_t(i)].alive ? nullptr : &slots_[size_t(i)];
   }
-  void put(quint64 key, Slot s) {
-    if (Slot* old = find(key)) {
-      *old = s;
+  // Stores the edge unless the key holds one at least as strong.
+  void put(const Slot& s) {
+    const size_t hash = mapindex::hashOf(s.key);
+    if (Slot* old = find(s.key, hash)) {
+      if (old->strength < s.strength) *old = s;
       return;
     }
     // A key removed earlier comes back at the end, as a map's new key does.
-    index_[key] = int(slots_.size());
+    index_.set(hash, [&](int k) { return keys_[size_t(k)] == s.key; }, int(slots_.size()));
     slots_.push_back(s);
+    keys_.push_back(s.key);
   }
   std::vector<Slot>& stored() { return slots_; }
 
  private:
   Ids& ids_;
   std::vector<Slot> slots_;
-  QHash<quint64, int> index_;
+  std::vector<quint64> keys_;  // the slots' keys side by side, for the lookups
+  mapindex::IndexTable index_;
   QHash<QString, int> byText_;
 };
 
 template <class Handle>
 struct Build {
-  QString since, yesterday;
+  DayBound since{QString()}, yesterday{QString()};
   Ids ids;
   EdgeStore<Handle> store{ids};
   int backwards = 0;
 
   explicit Build(size_t expectedIds) : ids(expectedIds) {}
 
-  void put(int from, int to, Handle link, int strength, bool indicator,
-           std::optional<Day> fromOn, std::optional<Day> toOn) {
+  using Found = typename EdgeStore<Handle>::Found;
+  void put(int from, int to, const std::array<Found, kLinkKeys.size()>& f, int strength,
+           bool indicator, std::optional<Day> fromOn, std::optional<Day> toOn) {
     if (from == to) return;
-    if (fromOn && toOn && fromOn->view() > toOn->view()) {
+    if (fromOn && toOn && before(*toOn, *fromOn)) {
       ++backwards;
       return;
     }
-    if (toOn && toOn->view() < QStringView(since)) return;
-    const quint64 key = store.keyOf(from, to);
-    if (const auto* old = store.find(key); old && old->strength >= strength) return;
-    store.put(key, {from, to, link, strength, indicator, true, fromOn, toOn});
+    if (toOn && since.after(*toOn)) return;
+    store.put({store.keyOf(from, to), from, to, {f[kIndicator], f[kLabel], f[kBody], f[kEvidence]},
+               strength, indicator, true, fromOn, toOn});
   }
 
   DayTexts days;
   NodeTexts nodeTexts;
 
   void fill(MapEdge& e, const typename EdgeStore<Handle>::Slot& s) {
-    const auto& link = deref(s.link);
     const QString& from = ids.text(s.from);
     const QString& to = ids.text(s.to);
-    e.key.reserve(from.size() + 1 + to.size());
-    e.key += from;
-    e.key += QLatin1Char('>');
-    e.key += to;
+    e.key = QString(from.size() + 1 + to.size(), Qt::Uninitialized);
+    QChar* k = e.key.data();
+    std::copy_n(from.constData(), from.size(), k);
+    k[from.size()] = QLatin1Char('>');
+    std::copy_n(to.constData(), to.size(), k + from.size() + 1);
     e.from = from;
     e.to = to;
-    static constexpr std::array<std::string_view, 4> kKept{"label", "body", "indicator",
-                                                           "evidence"};
-    const auto f = czread::fields(link, kKept);
-    e.label = czread::text(f[0]);
-    e.body = czread::text(f[1]);
+    const auto& f = s.link;
+    constexpr size_t kInd = 0, kLab = kLabel - kIndicator, kBod = kBody - kIndicator,
+                     kEv = kEvidence - kIndicator;
+    e.label = czread::text(f[kLab]);
+    e.body = czread::text(f[kBod]);
     e.strength = s.strength;
     if (s.indicator) {
-      if (auto fact = czread::indicator(f[2]))
+      const auto shared = [&](const auto& v) { return nodeTexts.textOf(v); };
+      if (auto fact = czread::indicator(f[kInd], shared))
         e.fact = std::make_shared<const CzIndicator>(std::move(*fact));
     }
-    if (const auto& list = f[3]; list && list->is_array()) {
+    if (const auto& list = f[kEv]; list && list->is_array()) {
       for (auto&& item : *list) {
         if (e.evidence.size() >= 2) break;
         if (!item.is_object()) continue;
@@ -290,16 +403,12 @@ struct Build {
         e.evidence.push_back(std::move(ev));
       }
     }
-    e.recent = s.toOn && s.toOn->view() >= QStringView(yesterday);
+    e.recent = s.toOn && !yesterday.after(*s.toOn);
     e.fromOn = days.of(s.fromOn);
     e.toOn = days.of(s.toOn);
   }
 };
 
-// A link's members the builder reads before it knows the edge is kept, in one pass.
-constexpr std::array<std::string_view, 6> kLinkKeys{"key",       "linked",   "on",
-                                                    "anchor_on", "strength", "indicator"};
-enum LinkMember { kKey, kLinked, kOn, kAnchorOn, kStrength, kIndicator };
 
 template <class Found>
 bool hasKey(const Found& k) {
@@ -328,33 +437,35 @@ MapNode indicatorNode(const QString& id, const QString& name) {
 }
 
 // The tone of a title in a category, each word list matched at most once.
-template <class PolicyMatch>
-Tone toneFrom(CzFilter field, bool market, PolicyMatch policy) {
+template <class PolicyMatch, class FieldName>
+Tone toneFrom(CzFilter field, bool market, PolicyMatch policy, FieldName fieldName) {
   if (field == CzFilter::economy && !market && policy())
     return {QStringLiteral("politics"), true, false};
   if (field != CzFilter::economy && market) return {QStringLiteral("economy"), false, true};
-  return {filterName(field), false, false};
+  return {fieldName(), false, false};
 }
 
-template <class Value, class Handle>
-MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
-                  Build<Handle>& b) {
+// An event's members, read in one pass when its id is first seen.
+constexpr std::array<std::string_view, 10> kEventKeys{
+    "title",  "category", "heat",     "status", "current_status", "last_update_at",
+    "heat_d", "heat_w",   "first_on", "id"};
+constexpr size_t kFirstOn = 8, kEventId = 9;
+
+template <class Found, class Handle>
+MapNode eventNode(const QString& id, const std::array<Found, kEventKeys.size()>& f,
+                  const QString& twoDaysAgo, Build<Handle>& b) {
   NodeTexts& texts = b.nodeTexts;
   std::string scratch;
   MapNode n;
   n.id = id;
-  static constexpr std::array<std::string_view, 9> kKeys{
-      "title", "category", "heat", "status", "current_status", "last_update_at",
-      "heat_d", "heat_w", "first_on"};
-  const auto f = czread::fields(e, kKeys);
   n.title = czread::text(f[0]);
   const QString& category = texts.text(rawText(f[1], scratch));
   n.category = category;
   const CategoryRow row = categoryRow(category);
-  const bool market = marketWords().match(n.title).hasMatch();
+  const bool market = marketWords().foundIn(n.title);
   std::optional<bool> policyMatch;
   const auto policy = [&] {
-    if (!policyMatch) policyMatch = policyWords().match(n.title).hasMatch();
+    if (!policyMatch) policyMatch = policyWords().foundIn(n.title);
     return *policyMatch;
   };
   if (market) n.side = CzSide::effect;
@@ -375,9 +486,9 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
   n.heatD = czread::integer(f[6]);
   n.heatW = czread::integer(f[7]);
   n.firstOn = b.days.of(cutDate(f[8]));
-  n.fresh = n.firstOn.value_or(QString()) >= twoDaysAgo;
-  const Tone t = toneFrom(row.field, market, policy);
-  n.tone = t.policy || t.market ? t.tone : texts.filter(row.field);
+  n.fresh = (n.firstOn ? *n.firstOn : QString()) >= twoDaysAgo;
+  const Tone t = toneFrom(row.field, market, policy, [&] { return texts.filter(row.field); });
+  n.tone = t.tone;
   n.policyTone = t.policy;
   n.marketTone = t.market;
   return n;
@@ -386,17 +497,26 @@ MapNode eventNode(const QString& id, const Value& e, const QString& twoDaysAgo,
 // The spreading rule over edges given by their ends' places (-1: not a node). Per node its
 // outgoing edges and, by side, how many incoming edges come from a node on that side now.
 void spreadOn(std::span<MapNode> nodes, std::span<const std::pair<int, int>> ends) {
-  std::vector<std::vector<int>> outgoing(nodes.size());
+  // Outgoing ends in one array, each node's in a run of it.
+  std::vector<int> first(nodes.size() + 1, 0);
   std::vector<std::array<int, 3>> fedBy(nodes.size(), {0, 0, 0});
   for (const auto& [a, b] : ends) {
     if (a < 0 || b < 0) continue;
-    outgoing[size_t(a)].push_back(b);
+    ++first[size_t(a) + 1];
     ++fedBy[size_t(b)][size_t(nodes[size_t(a)].side)];
+  }
+  for (size_t i = 0; i < nodes.size(); ++i) first[i + 1] += first[i];
+  std::vector<int> outgoing(size_t(first.back()));
+  {
+    std::vector<int> at(first.begin(), first.end() - 1);
+    for (const auto& [a, b] : ends)
+      if (a >= 0 && b >= 0) outgoing[size_t(at[size_t(a)]++)] = b;
   }
   const auto move = [&](int i, CzSide to) {
     MapNode& n = nodes[size_t(i)];
     if (n.side == to) return;
-    for (int b : outgoing[size_t(i)]) {
+    for (int k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+      const int b = outgoing[size_t(k)];
       --fedBy[size_t(b)][size_t(n.side)];
       ++fedBy[size_t(b)][size_t(to)];
     }
@@ -432,15 +552,18 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
   const auto analyses = czread::field(answer, "analyses");
   const size_t eventCount = eventList && eventList->is_array() ? eventList->size() : 0;
   Build<Handle> b(eventCount + 16);
-  b.since = g->since;
-  b.yesterday = kstDaysAgo(1, now);
+  b.since = DayBound(g->since);
+  b.yesterday = DayBound(kstDaysAgo(1, now));
 
   // Per id: the event it names (the last one listed) and, for an indicator, its name.
-  std::vector<std::optional<Handle>> events;
+  using Found = typename EdgeStore<Handle>::Found;
+  std::vector<char> listed;
+  std::vector<std::array<Found, kEventKeys.size()>> events;
   std::vector<std::optional<QString>> indicatorNames;
   int indicatorCount = 0;
   std::string scratch;
   const auto grow = [&] {
+    listed.resize(b.ids.size());
     events.resize(b.ids.size());
     indicatorNames.resize(b.ids.size());
   };
@@ -448,35 +571,41 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
     events.reserve(eventCount);
     for (auto&& e : *eventList) {
       if (!e.is_object()) continue;
-      const auto idValue = czread::field(e, "id");
-      const std::string_view id = rawText(idValue, scratch);
+      const auto f = czread::fields(e, kEventKeys);
+      const std::string_view id = rawText(f[kEventId], scratch);
       if (id.empty()) continue;
-      const int i = b.ids.intern(id, idValue->is_string());
+      const int i = b.ids.intern(id);
       grow();
-      events[size_t(i)] = handleOf(e);
+      listed[size_t(i)] = 1;
+      events[size_t(i)] = f;
     }
   }
   const auto eventAt = [&](std::string_view id) {
     const int i = id.empty() ? -1 : b.ids.find(id);
-    return i >= 0 && events[size_t(i)] ? i : -1;
+    return i >= 0 && listed[size_t(i)] ? i : -1;
   };
+  // Each analysis's members, read once: the links are counted before they are read.
+  static constexpr std::array<std::string_view, 3> kAnalysisKeys{"event_id", "causes", "effects"};
+  std::vector<std::array<Found, kAnalysisKeys.size()>> analysisFields;
   if (analyses && analyses->is_array()) {
+    analysisFields.reserve(analyses->size());
     size_t links = 0;
     for (auto&& a : *analyses) {
-      for (const char* key : {"causes", "effects"}) {
-        const auto l = czread::field(a, key);
+      const auto& f = analysisFields.emplace_back(czread::fields(a, kAnalysisKeys));
+      for (const auto& l : {f[1], f[2]})
         if (l && l->is_array()) links += l->size();
-      }
     }
     b.store.reserve(links);
   }
   if (analyses && analyses->is_array()) {
+    size_t at = 0;
     for (auto&& a : *analyses) {
+      const auto& af = analysisFields[at++];
       if (!a.is_object()) continue;
-      const int e = eventAt(rawText(czread::field(a, "event_id"), scratch));
+      const int e = eventAt(rawText(af[0], scratch));
       if (e < 0) continue;
-      const std::optional<Day> firstE = cutDate(czread::field(deref(*events[size_t(e)]), "first_on"));
-      if (const auto causes = czread::field(a, "causes"); causes && causes->is_array()) {
+      const std::optional<Day> firstE = cutDate(events[size_t(e)][kFirstOn]);
+      if (const auto& causes = af[1]; causes && causes->is_array()) {
         for (auto&& l : *causes) {
           if (!l.is_object()) continue;
           const auto f = czread::fields(l, kLinkKeys);
@@ -485,21 +614,20 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           if (from < 0) continue;
           const std::optional<Day> on = cutDate(rawText(f[kOn], scratch));
           std::optional<Day> anchor = anchorOf(f[kAnchorOn]);
-          b.put(from, e, handleOf(l), czread::strength(f[kStrength]), false, on,
-                anchor ? anchor : on);
+          b.put(from, e, f, czread::strength(f[kStrength]), false, on, anchor ? anchor : on);
         }
       }
-      if (const auto effects = czread::field(a, "effects"); effects && effects->is_array()) {
+      if (const auto& effects = af[2]; effects && effects->is_array()) {
         for (auto&& l : *effects) {
           if (!l.is_object()) continue;
           const auto f = czread::fields(l, kLinkKeys);
           if (!hasKey(f[kKey])) continue;
           const std::optional<Day> on = cutDate(rawText(f[kOn], scratch));
           std::optional<Day> start;
-          if (on) start = firstE && firstE->view() < on->view() ? firstE : on;
+          if (on) start = firstE && before(*firstE, *on) ? firstE : on;
           const int strength = czread::strength(f[kStrength]);
           if (const int to = eventAt(linkedId(f[kLinked], scratch)); to >= 0) {
-            b.put(e, to, handleOf(l), strength, false, start, on);
+            b.put(e, to, f, strength, false, start, on);
             continue;
           }
           // An indicator needs a code and a name; the rest of it is read for kept edges.
@@ -507,15 +635,15 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
           if (!ind || !ind->is_object()) continue;
           std::string code = "ind:";
           code += rawText(czread::field(*ind, "code"), scratch);
-          const QString name = czread::text(*ind, "name");
-          if (code.size() == 4 || name.isEmpty()) continue;
-          const int id = b.ids.intern(code, false);
+          const auto name = czread::field(*ind, "name");
+          if (code.size() == 4 || rawText(name, scratch).empty()) continue;
+          const int id = b.ids.intern(code);
           grow();
           if (!indicatorNames[size_t(id)]) {
-            indicatorNames[size_t(id)] = name;
+            indicatorNames[size_t(id)] = czread::text(name);
             ++indicatorCount;
           }
-          b.put(e, id, handleOf(l), strength, true, start, on);
+          b.put(e, id, f, strength, true, start, on);
         }
       }
     }
@@ -569,11 +697,9 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
       MapNode n = indicatorNode(b.ids.text(id), *name);
       n.heat = int(std::min<qint64>(degree[i], std::numeric_limits<int>::max()));
       all.push_back(std::move(n));
-    } else if (events[size_t(id)]) {
-      all.push_back(eventNode(b.ids.text(id), deref(*events[size_t(id)]), twoDaysAgo, b));
     } else {
-      static const Json empty = Json::object();
-      all.push_back(eventNode(b.ids.text(id), empty, twoDaysAgo, b));
+      // An id without a listed event reads as an empty one.
+      all.push_back(eventNode(b.ids.text(id), events[size_t(id)], twoDaysAgo, b));
     }
   }
   std::vector<qint64> score(all.size());
@@ -644,8 +770,9 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
 }  // namespace
 
 Tone toneOf(const QString& title, const QString& category) {
-  return toneFrom(categoryRow(category).field, marketWords().match(title).hasMatch(),
-                  [&] { return policyWords().match(title).hasMatch(); });
+  const CzFilter field = categoryRow(category).field;
+  return toneFrom(field, marketWords().foundIn(title), [&] { return policyWords().foundIn(title); },
+                  [&] { return filterName(field); });
 }
 
 void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {

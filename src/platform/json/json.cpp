@@ -3,6 +3,8 @@
 
 #include <simdjson.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -221,6 +223,27 @@ Json parse(std::string_view text) {
 
 Json parse(const QByteArray& text) { return parse(std::string_view(text.data(), text.size())); }
 
+namespace {
+
+// Equal bytes of equal length, without a call for the short keys of backend objects.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  const auto load8 = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  const auto load4 = [](const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  };
+  if (n >= 8 && n <= 16) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  if (n >= 4 && n < 8) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  return std::memcmp(a, b, n) == 0;
+}
+
+}  // namespace
+
 // Node: thin calls into the parser's tape.
 
 bool Node::is_null() const { return NodeAccess::element(*this).is_null(); }
@@ -267,7 +290,8 @@ std::optional<Node> Node::find(std::string_view key) const {
   if (NodeAccess::element(*this).get_object().get(object)) return std::nullopt;
   std::optional<Node> found;
   for (const dom::key_value_pair member : object) {
-    if (member.key == key) found = NodeAccess::node(member.value);
+    if (member.key.size() == key.size() && sameBytes(member.key.data(), key.data(), key.size()))
+      found = NodeAccess::node(member.value);
   }
   return found;
 }
@@ -352,16 +376,35 @@ Node Document::root() const { return NodeAccess::node(impl_->root); }
 
 Json toJson(const Node& value) { return build(NodeAccess::element(value)); }
 
+
 void findMembers(const Node& object, std::span<const std::string_view> keys,
                  std::span<std::optional<Node>> found) {
   for (std::optional<Node>& f : found) f.reset();
   dom::object members;
   if (NodeAccess::element(object).get_object().get(members)) return;
+  // The keys by length (up to 31 bytes, up to 64 keys), so a member is compared with the
+  // few keys of its own length; longer keys and longer lists take the plain way.
+  constexpr std::size_t kLengths = 32;
+  std::array<std::uint64_t, kLengths> byLength{};
+  bool indexed = keys.size() <= 64;
+  for (std::size_t i = 0; indexed && i < keys.size(); ++i) {
+    if (keys[i].size() >= kLengths) indexed = false;
+    else byLength[keys[i].size()] |= std::uint64_t(1) << i;
+  }
   for (const dom::key_value_pair member : members) {
     const std::string_view key = member.key;
+    if (indexed) {
+      if (key.size() >= kLengths) continue;
+      for (std::uint64_t m = byLength[key.size()]; m; m &= m - 1) {
+        const auto i = std::size_t(std::countr_zero(m));
+        if (sameBytes(key.data(), keys[i].data(), key.size())) {
+          found[i] = NodeAccess::node(member.value);
+          break;
+        }
+      }
+      continue;
+    }
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      // Length and first byte settle most mismatches without a call to memcmp.
-      if (key.size() != keys[i].size() || (!key.empty() && key[0] != keys[i][0])) continue;
       if (key == keys[i]) {
         found[i] = NodeAccess::node(member.value);
         break;
