@@ -231,6 +231,18 @@ TEST(DesktopBounds, MovesSnapOnceAfterTheBurstAndAreStored) {
     EXPECT_FALSE(w.stored(kDeviceKey).contains("x"));
   }
   {
+    // The device store reports its own write failures; the snap still lands.
+    SCOPED_TRACE("storing the bounds fails");
+    DesktopWorld w;
+    w.breakStore();
+    w.window.rect = QRect(1110, 30, 320, 560);
+    w.window.report([](services::WindowListener& l) { l.onWindowMoved(); });
+    w.window.steps.clear();
+    w.clock.advance(450);
+    EXPECT_TRUE(w.waitForLog("popup device: "));
+    EXPECT_EQ(w.window.steps, QStringList{"bounds 1120,25 320x560"});
+  }
+  {
     SCOPED_TRACE("the main shape ignores moves");
     DesktopWorld w(kMainDevice);
     const int timers = w.clock.activeTimers();  // the set-up's checks
