@@ -15,6 +15,7 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/desktop/desktop.h"
+#include "app/desktop/mini_row.h"
 #include "app/desktop/popup_store.h"
 #include "app/l10n/l.h"
 #include "app/widgets/page_scroll.h"
@@ -38,16 +39,6 @@ constexpr int kSegHeight = 30;
 constexpr qreal kSegFont = 12.5;
 constexpr int kMaxLines = 12;
 
-ui::TextStyle textStyle(qreal size, int weight, qreal lineHeight, const QColor& color) {
-  ui::TextStyle s;
-  s.family = QString::fromLatin1(core::kFontFamily);
-  s.pixelSize = size;
-  s.weight = weight;
-  s.lineHeight = lineHeight;
-  s.color = color;
-  return s;
-}
-
 using ColorOf = QColor (*)(const core::Ql&);
 QColor inkOf(const core::Ql& q) { return q.ink; }
 QColor mutedOf(const core::Ql& q) { return q.muted; }
@@ -55,7 +46,7 @@ QColor mutedOf(const core::Ql& q) { return q.muted; }
 void setText(widgets::StyledText* t, const QString& text, qreal size, int weight,
              qreal lineHeight, ColorOf color, bool tabular = false) {
   t->setBuild([=](const core::Ql& q) {
-    ui::TextStyle s = textStyle(size, weight, lineHeight, color(q));
+    ui::TextStyle s = miniStyle(size, weight, lineHeight, color(q));
     s.tabular = tabular;
     return QList<widgets::Span>{{text, s}};
   });
@@ -292,7 +283,7 @@ class InkButton : public widgets::StyledText {
     ui::setAccessibleRole(this, QAccessible::Button);
     setOnTap(std::move(onTap));
     setBuild([label](const core::Ql& q) {
-      return QList<widgets::Span>{{label, textStyle(13, 800, 1.2, q.bg)}};
+      return QList<widgets::Span>{{label, miniStyle(13, 800, 1.2, q.bg)}};
     });
   }
 
