@@ -52,7 +52,8 @@ void DecodeDocument(benchmark::State& state) {
   state.counters["bytes"] = double(text.size());
 }
 
-// The builds the app runs: straight from the parsed Document.
+// The builds the app runs: straight from the parsed Document. The graph each iteration drops
+// is freed on a worker when it is large, as in the app, so the build is timed without it.
 void BuildUncutDocument(benchmark::State& state) {
   const json::Node a = documentOf(int(state.range(0)), 400).root();
   for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, false, 400, kNow));
