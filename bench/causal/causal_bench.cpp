@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QThreadPool>
 #include <map>
 
 #include "app/data/map_graph.h"
@@ -52,29 +53,40 @@ void DecodeDocument(benchmark::State& state) {
   state.counters["bytes"] = double(text.size());
 }
 
+// One build per iteration. A large graph is freed on a worker when it is let go, as in the
+// app, where builds are minutes apart: the bench waits for that outside the timed part, so
+// it never overlaps the next build.
+template <class Value>
+void buildEach(benchmark::State& state, const Value& answer, bool cut, int days) {
+  for (auto _ : state) {
+    data::MapGraphPtr g = data::buildGraph(answer, cut, days, kNow);
+    benchmark::DoNotOptimize(g);
+    state.PauseTiming();
+    g.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    state.ResumeTiming();
+  }
+}
+
 // The builds the app runs: straight from the parsed Document.
 void BuildUncutDocument(benchmark::State& state) {
   const json::Node a = documentOf(int(state.range(0)), 400).root();
-  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, false, 400, kNow));
+  buildEach(state, a, false, 400);
   state.counters["edges"] = double(data::buildGraph(a, false, 400, kNow)->edges.size());
 }
 
 void BuildCutDocument(benchmark::State& state) {
-  const json::Node a = documentOf(int(state.range(0)), 30).root();
-  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, true, 30, kNow));
+  buildEach(state, documentOf(int(state.range(0)), 30).root(), true, 30);
 }
 
 // The same builds over the ordered_json tree.
 void BuildUncut(benchmark::State& state) {
   const data::Json& a = answerOf(int(state.range(0)), 400);
-  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, false, 400, kNow));
+  buildEach(state, a, false, 400);
   state.counters["edges"] = double(data::buildGraph(a, false, 400, kNow)->edges.size());
 }
 
-void BuildCut(benchmark::State& state) {
-  const data::Json& a = answerOf(int(state.range(0)), 30);
-  for (auto _ : state) benchmark::DoNotOptimize(data::buildGraph(a, true, 30, kNow));
-}
+void BuildCut(benchmark::State& state) { buildEach(state, answerOf(int(state.range(0)), 30), true, 30); }
 
 // Month-sized graphs with hubs: the chains alone, and a full view with its layout.
 void Flows(benchmark::State& state) {

@@ -152,6 +152,47 @@ TEST(JsonReaders, ReadTheSameFromADocument) {
   EXPECT_THROW(json::field(node.find("tags")->front(), "x"), json::TypeError);
 }
 
+// A Node reads kinds, texts and list items straight from the parser's tape: every value of
+// a document with each kind, nested, numbers (two tape words) between items, an empty, a
+// non-ASCII, a NUL-holding and a long text, reads as the tree does.
+TEST(JsonReaders, NodeWalkAgreesWithTheTree) {
+  const std::string text = R"([null, true, false, 0, -1, 18446744073709551615, 1.5, "", "a\u0000b",
+      "한글", {"k": [1, {"x": []}, "s", 2.5, [[]], null, {}], "": -3}, [], {}, ")" +
+                           std::string(70000, 'z') + R"(", "end"])";
+  const json::Document document = json::Document::parse(std::string_view(text));
+  std::function<void(const json::Node&, const Json&, const std::string&)> same =
+      [&](const json::Node& n, const Json& j, const std::string& at) {
+        EXPECT_EQ(n.is_null(), j.is_null()) << at;
+        EXPECT_EQ(n.is_boolean(), j.is_boolean()) << at;
+        EXPECT_EQ(n.is_number(), j.is_number()) << at;
+        EXPECT_EQ(n.is_number_integer(), j.is_number_integer()) << at;
+        EXPECT_EQ(n.is_number_unsigned(), j.is_number_unsigned()) << at;
+        EXPECT_EQ(n.is_number_float(), j.is_number_float()) << at;
+        EXPECT_EQ(n.is_string(), j.is_string()) << at;
+        EXPECT_EQ(n.is_array(), j.is_array()) << at;
+        EXPECT_EQ(n.is_object(), j.is_object()) << at;
+        EXPECT_EQ(n.size(), j.is_structured() ? j.size() : 0u) << at;
+        if (j.is_string()) EXPECT_EQ(n.string(), j.get<std::string>()) << at;
+        if (j.is_array()) {
+          std::size_t i = 0;
+          for (auto it = n.begin(); it != n.end(); ++it, ++i) {
+            ASSERT_LT(i, j.size()) << at;
+            same(*it, j[i], at + "/" + std::to_string(i));
+          }
+          EXPECT_EQ(i, j.size()) << at;
+        }
+        if (j.is_object()) {
+          EXPECT_EQ(n.begin(), n.end()) << at;
+          for (const auto& [key, value] : j.items()) {
+            const auto member = n.find(key);
+            ASSERT_TRUE(member) << at << "/" << key;
+            same(*member, value, at + "/" + key);
+          }
+        }
+      };
+  same(document.root(), json::parse(text), "");
+}
+
 // One pass over an object finds what find() finds key by key: the last of a repeated key,
 // null values, the empty key, and nothing at all in a value that is not an object. The
 // keys share lengths and first letters, so neither alone tells them apart; longer ones

@@ -1,6 +1,7 @@
 // One causal_map answer to a graph: links to directed edges (backward, early, duplicate and
 // reverse links resolved), events to columns, and for the period maps the cut to at most
 // fourteen main events around the strongest chains.
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -538,10 +539,23 @@ void spreadOn(std::span<MapNode> nodes, std::span<const std::pair<int, int>> end
   }
 }
 
+// A long-span graph holds tens of thousands of texts and vectors, and freeing them takes
+// milliseconds; the graph a new fetch replaces is let go on the user-interface thread, so a
+// large one is freed on a worker. Nothing else holds it by then.
+constexpr size_t kFreedApart = 2000;
+
+void release(MapGraph* g) {
+  QThreadPool* pool = g->edges.size() + g->nodes.size() + g->hidden.size() >= kFreedApart
+                          ? QThreadPool::globalInstance()
+                          : nullptr;
+  if (pool) pool->start([g] { delete g; });
+  else delete g;
+}
+
 template <class Value>
 MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant now) {
   using Handle = decltype(handleOf(answer));
-  auto g = std::make_shared<MapGraph>();
+  std::shared_ptr<MapGraph> g(new MapGraph, release);
   const auto daysValue = czread::field(answer, "days");
   g->days = daysValue && daysValue->is_number() ? czread::integer(daysValue) : fallbackDays;
   g->since = cut ? periodFrom(g->days, now) : QString();

@@ -21,6 +21,26 @@ namespace dom = simdjson::dom;
 static_assert(sizeof(dom::element) <= 16 && std::is_trivially_copyable_v<dom::element>);
 static_assert(sizeof(dom::array::iterator) <= 16 &&
               std::is_trivially_copyable_v<dom::array::iterator>);
+// What Node's inline queries read: the handle is (document, tape index), the document starts
+// with its tape and its text buffer, and the tape's kinds are these bytes.
+static_assert(sizeof(dom::element) == 16 && sizeof(dom::array::iterator) == 16);
+static_assert(sizeof(std::unique_ptr<std::uint64_t[]>) == sizeof(void*));
+static_assert(std::uint64_t(simdjson::internal::JSON_VALUE_MASK) == 0x00FFFFFFFFFFFFFFull);
+namespace {
+using Tape = simdjson::internal::tape_type;
+static_assert(char(Tape::NULL_VALUE) == 'n' && char(Tape::TRUE_VALUE) == 't' &&
+              char(Tape::FALSE_VALUE) == 'f' && char(Tape::INT64) == 'l' &&
+              char(Tape::UINT64) == 'u' && char(Tape::DOUBLE) == 'd' &&
+              char(Tape::STRING) == '"' && char(Tape::START_ARRAY) == '[' &&
+              char(Tape::START_OBJECT) == '{');
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(simdjson::internal::tape_ref, doc) == 0 &&
+              offsetof(simdjson::internal::tape_ref, json_index) == 8);
+static_assert(offsetof(dom::document, tape) == 0 &&
+              offsetof(dom::document, string_buf) == sizeof(void*));
+#pragma GCC diagnostic pop
+}  // namespace
 
 struct NodeAccess {
   static dom::element element(const Node& n) {
@@ -246,25 +266,12 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
 
 // Node: thin calls into the parser's tape.
 
-bool Node::is_null() const { return NodeAccess::element(*this).is_null(); }
-bool Node::is_boolean() const { return NodeAccess::element(*this).is_bool(); }
-bool Node::is_number() const { return NodeAccess::element(*this).is_number(); }
-bool Node::is_number_integer() const {
-  const auto t = NodeAccess::element(*this).type();
-  return t == dom::element_type::INT64 || t == dom::element_type::UINT64;
-}
 bool Node::is_number_unsigned() const {
   // As with ordered_json, a non-negative integer counts as unsigned.
   const dom::element e = NodeAccess::element(*this);
   if (e.type() == dom::element_type::UINT64) return true;
   return e.type() == dom::element_type::INT64 && e.get_int64().value_unsafe() >= 0;
 }
-bool Node::is_number_float() const {
-  return NodeAccess::element(*this).type() == dom::element_type::DOUBLE;
-}
-bool Node::is_string() const { return NodeAccess::element(*this).is_string(); }
-bool Node::is_array() const { return NodeAccess::element(*this).is_array(); }
-bool Node::is_object() const { return NodeAccess::element(*this).is_object(); }
 
 std::size_t Node::size() const {
   const dom::element e = NodeAccess::element(*this);
@@ -275,9 +282,6 @@ std::size_t Node::size() const {
 
 Node Node::front() const { return *begin(); }
 
-std::string_view Node::string() const {
-  return NodeAccess::element(*this).get_string().value_unsafe();
-}
 std::int64_t Node::int64() const { return NodeAccess::element(*this).get_int64().value_unsafe(); }
 std::uint64_t Node::uint64() const {
   return NodeAccess::element(*this).get_uint64().value_unsafe();
@@ -294,15 +298,6 @@ std::optional<Node> Node::find(std::string_view key) const {
       found = NodeAccess::node(member.value);
   }
   return found;
-}
-
-Node Node::Iterator::operator*() const { return NodeAccess::node(*NodeAccess::iterator(*this)); }
-Node::Iterator& Node::Iterator::operator++() {
-  *this = NodeAccess::iterator(++NodeAccess::iterator(*this));
-  return *this;
-}
-bool Node::Iterator::operator==(const Iterator& other) const {
-  return NodeAccess::iterator(*this) == NodeAccess::iterator(other);
 }
 
 Node::Iterator Node::begin() const {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -56,15 +57,20 @@ Json parse(const QByteArray& text);
 // are named like ordered_json's, so a reader can be written once for both.
 class Node {
  public:
-  bool is_null() const;
-  bool is_boolean() const;
-  bool is_number() const;
-  bool is_number_integer() const;
+  // The kind queries, the text and the list walk read the parser's tape in place: the map
+  // builder asks them hundreds of thousands of times per answer.
+  bool is_null() const { return kind() == 'n'; }
+  bool is_boolean() const { return kind() == 't' || kind() == 'f'; }
+  bool is_number() const {
+    const char k = kind();
+    return k == 'l' || k == 'u' || k == 'd';
+  }
+  bool is_number_integer() const { return kind() == 'l' || kind() == 'u'; }
   bool is_number_unsigned() const;
-  bool is_number_float() const;
-  bool is_string() const;
-  bool is_array() const;
-  bool is_object() const;
+  bool is_number_float() const { return kind() == 'd'; }
+  bool is_string() const { return kind() == '"'; }
+  bool is_array() const { return kind() == '['; }
+  bool is_object() const { return kind() == '{'; }
 
   // Items of a list or members of an object; 0 for any other value.
   std::size_t size() const;
@@ -72,7 +78,13 @@ class Node {
   Node front() const;  // first item of a non-empty list
 
   // The scalar itself; the caller checked its kind.
-  std::string_view string() const;
+  std::string_view string() const {
+    const std::uint64_t offset = word() & kValueMask;
+    const unsigned char* at = strings() + offset;
+    std::uint32_t length;
+    std::memcpy(&length, at, sizeof length);
+    return {reinterpret_cast<const char*>(at + sizeof length), length};
+  }
   std::int64_t int64() const;
   std::uint64_t uint64() const;
   double number() const;
@@ -84,9 +96,19 @@ class Node {
   // Items of a list (none for any other value).
   class Iterator {
    public:
-    Node operator*() const;
-    Iterator& operator++();
-    bool operator==(const Iterator& other) const;
+    Node operator*() const {
+      Node n;
+      std::memcpy(n.handle_, at_, sizeof at_);
+      return n;
+    }
+    Iterator& operator++() {
+      const std::size_t index = (**this).after();
+      std::memcpy(at_ + 8, &index, sizeof index);
+      return *this;
+    }
+    bool operator==(const Iterator& other) const {
+      return std::memcmp(at_ + 8, other.at_ + 8, 8) == 0;
+    }
     bool operator!=(const Iterator& other) const { return !(*this == other); }
 
    private:
@@ -99,6 +121,46 @@ class Node {
 
  private:
   friend struct NodeAccess;
+  // The handle is the parser's (document, tape index); the document's first two members are
+  // its tape and its text buffer. json.cpp checks this layout.
+  static constexpr std::uint64_t kValueMask = 0x00FFFFFFFFFFFFFFull;
+  const void* document() const {
+    const void* d;
+    std::memcpy(&d, handle_, sizeof d);
+    return d;
+  }
+  std::size_t index() const {
+    std::size_t i;
+    std::memcpy(&i, handle_ + 8, sizeof i);
+    return i;
+  }
+  std::uint64_t word() const {
+    const std::uint64_t* tape;
+    std::memcpy(&tape, document(), sizeof tape);
+    return tape[index()];
+  }
+  const unsigned char* strings() const {
+    const unsigned char* buffer;
+    std::memcpy(&buffer, static_cast<const unsigned char*>(document()) + sizeof(void*),
+                sizeof buffer);
+    return buffer;
+  }
+  char kind() const { return char(word() >> 56); }
+  // The tape index after this value.
+  std::size_t after() const {
+    const std::uint64_t w = word();
+    switch (char(w >> 56)) {
+      case '[':
+      case '{':
+        return std::uint32_t(w);
+      case 'l':
+      case 'u':
+      case 'd':
+        return index() + 2;
+      default:
+        return index() + 1;
+    }
+  }
   alignas(8) unsigned char handle_[16] = {};
 };
 
