@@ -46,7 +46,7 @@ QColor mutedOf(const core::Ql& q) { return q.muted; }
 void setText(widgets::StyledText* t, const QString& text, qreal size, int weight,
              qreal lineHeight, ColorOf color, bool tabular = false) {
   t->setBuild([=](const core::Ql& q) {
-    ui::TextStyle s = miniStyle(size, weight, lineHeight, color(q));
+    ui::TextStyle s = mini::miniStyle(size, weight, lineHeight, color(q));
     s.tabular = tabular;
     return QList<widgets::Span>{{text, s}};
   });
@@ -283,7 +283,7 @@ class InkButton : public widgets::StyledText {
     ui::setAccessibleRole(this, QAccessible::Button);
     setOnTap(std::move(onTap));
     setBuild([label](const core::Ql& q) {
-      return QList<widgets::Span>{{label, miniStyle(13, 800, 1.2, q.bg)}};
+      return QList<widgets::Span>{{label, mini::miniStyle(13, 800, 1.2, q.bg)}};
     });
   }
 
