@@ -106,7 +106,7 @@ class Row final : public widgets::Themed<ui::TapTarget> {
   Decor decorNow() const;
   double countNow() const;
   void startFlash();
-  void fill();  // the texts from the spec
+  void fill();  // rank, title, sub text and mark, from the row's current line
   void arrange();
   void ensureFrames();
   void frame();
