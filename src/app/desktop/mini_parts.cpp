@@ -109,21 +109,19 @@ void BarButton::set(QString label, Icon icon, bool active, std::function<void()>
 }
 
 void BarButton::enterEvent(QEnterEvent* e) {
-  hover_ = true;
-  update();
   Themed::enterEvent(e);
+  update();
 }
 
 void BarButton::leaveEvent(QEvent* e) {
-  hover_ = false;
-  update();
   Themed::leaveEvent(e);
+  update();
 }
 
 void BarButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QColor ink = ql().ink;
-  if (!hover_ && !active_) ink.setAlphaF(ink.alphaF() * 0.55);
+  if (!isHovered() && !active_) ink.setAlphaF(ink.alphaF() * 0.55);
   const qreal side = 16;
   paintMiniIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), icon_, ink);
 }

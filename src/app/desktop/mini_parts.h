@@ -39,7 +39,6 @@ class BarButton final : public widgets::Themed<ui::TapTarget> {
   QString label_;
   Icon icon_;
   bool active_ = false;
-  bool hover_ = false;
 };
 
 struct BarSpec {

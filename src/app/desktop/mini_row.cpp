@@ -212,7 +212,7 @@ void Row::fill() {
     });
   }
   const QString title = l.title;
-  const bool hover = hover_;
+  const bool hover = isHovered();
   title_->setBuild([title, x, hover](const core::Ql& q) {
     ui::TextStyle s = miniStyle(x, 600, 1.3, q.ink).withSpacing(-0.02 * x);
     s.underline = hover;
@@ -306,15 +306,13 @@ void Row::arrange() {
 }
 
 void Row::enterEvent(QEnterEvent* e) {
-  hover_ = true;
-  fill();
   Themed::enterEvent(e);
+  fill();
 }
 
 void Row::leaveEvent(QEvent* e) {
-  hover_ = false;
-  fill();
   Themed::leaveEvent(e);
+  fill();
 }
 
 void Row::paintEvent(QPaintEvent*) {

@@ -113,7 +113,6 @@ class Row final : public widgets::Themed<ui::TapTarget> {
   qint64 nowMs() const;
 
   RowSpec spec_;
-  bool hover_ = false;
   widgets::StyledText* rank_;
   widgets::StyledText* title_;
   widgets::StyledText* sub_;

@@ -41,6 +41,7 @@ class TapTarget : public QWidget {
   void setSelected(bool selected);
   bool isSelected() const { return selected_; }
   bool isPressed() const { return pressed_; }
+  bool isHovered() const { return hovered_; }
   bool showsOverlay() const;
 
   // What a click or key does; also the accessibility press action.
