@@ -223,6 +223,8 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     if (body.size() > config_.offThreadParseBytes) {
       // The value moves out of the worker: copying it back would walk it once more.
       // A named future: g++ 12 mishandles temporaries inside a co_await expression.
+      // Crosses: a copy of the body (implicitly shared, atomically counted) in, and the
+      // parsed value out, owned by the shared pointer; nothing else is touched there.
       QFuture<std::shared_ptr<Parsed>> future = QtConcurrent::run(
           [](const QByteArray& text) { return std::make_shared<Parsed>(parseBody(text)); }, body);
       const std::shared_ptr<Parsed> done = co_await future;
@@ -256,6 +258,7 @@ QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
   const Answer answer = co_await exchange(std::move(request));
   std::shared_ptr<ParsedDocument> parsed;
   if (answer.body.size() > config_.offThreadParseBytes) {
+    // Crosses: a copy of the body in, the parsed document (plain bytes and offsets) out.
     QFuture<std::shared_ptr<ParsedDocument>> future = QtConcurrent::run(
         [](const QByteArray& text) { return std::make_shared<ParsedDocument>(parseDocument(text)); },
         answer.body);

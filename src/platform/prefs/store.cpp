@@ -181,6 +181,8 @@ void Store::startNextWrite() {
   if (inflight_ || !pending_) return;
   inflight_.emplace(std::move(*pending_));
   pending_.reset();
+  // Crosses: copies of the path and of the serialized bytes in, an error text out; the
+  // store's own data stays here. One write at a time, on the store's own pool.
   watcher_.setFuture(QtConcurrent::run(&pool_, [path = path_, bytes = serialize(data_)] {
     return writeFileAtomically(path, bytes);
   }));
