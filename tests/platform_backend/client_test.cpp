@@ -1,7 +1,8 @@
 // Remote procedures, functions, headers, typed errors and large answers.
-#include <QElapsedTimer>
-
 #include "backend_fixture.h"
+#include "fake_clock.h"
+#include "settle.h"
+#include "task_run.h"
 
 namespace backendtest {
 namespace {
@@ -116,23 +117,38 @@ TEST_F(BackendTest, DroppedConnectionIsANetworkError) {
   }
 }
 
-TEST_F(BackendTest, SlowAnswerTimesOut) {
-  client->setTimeout(std::chrono::milliseconds(100));
+TEST_F(BackendTest, SlowAnswerTimesOutOnTheClock) {
+  services::FakeClock clock;
+  backend::Config config = client->config();
+  config.timeoutClock = &clock;
+  config.timeout = std::chrono::milliseconds(20000);
+  backend::Client timed(config, &storage);
   fakebackend::ScriptedAnswer slow;
-  slow.delayMs = 10000;
+  slow.delayMs = 60000;  // never comes within the test
   slow.body = Json::object();
   server.script("POST", "/rest/v1/rpc/site_stats", slow);
-  QElapsedTimer clock;
-  clock.start();
+
+  const auto end = testsupport::startTask([](backend::Client& c) -> QCoro::Task<void> {
+    co_await c.rpc("site_stats");
+  }(timed));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return !server.requestsTo("/rest/v1/rpc/site_stats").isEmpty(); },
+      "the request at the server"));
+  EXPECT_EQ(backend::Client::openRequests(), 1);
+  clock.advance(19999);  // the timer runs inside advance(): nothing more to wait for
+  EXPECT_FALSE(end->done) << "gave up before its time";
+  clock.advance(1);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return end->done; }, "the request to give up"));
   try {
-    run(client->rpc("site_stats"));
-    ADD_FAILURE() << "no error";
+    std::rethrow_exception(end->error);
   } catch (const backend::NetworkError& e) {
     EXPECT_TRUE(e.timedOut());
     const backend::Error& base = e;  // one base for "it failed"
     EXPECT_FALSE(base.message().isEmpty());
+  } catch (...) {
+    ADD_FAILURE() << "not a timeout";
   }
-  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(backend::Client::openRequests(), 0);
 }
 
 TEST_F(BackendTest, LargeBodiesDecodeOffTheUiThread) {

@@ -13,6 +13,7 @@
 
 #include "build_settings.h"
 #include "platform/json/json.h"
+#include "platform/services/clock.h"
 #include "platform/services/debug_log.h"
 
 namespace backend {
@@ -48,6 +49,15 @@ ParsedDocument parseDocument(const QByteArray& body) {
     return {std::nullopt, QString::fromUtf8(e.what())};
   }
 }
+
+// Counts a request from its sending until its answer is decoded. One thread, so a plain int.
+int openCount = 0;
+struct OpenRequest {
+  OpenRequest() { ++openCount; }
+  ~OpenRequest() { --openCount; }
+  OpenRequest(const OpenRequest&) = delete;
+  OpenRequest& operator=(const OpenRequest&) = delete;
+};
 
 QString textOf(const Json& object, const char* key) {
   const auto it = object.find(key);
@@ -113,6 +123,8 @@ Client::Client(Config config, SessionStorage* storage, QObject* parent)
 }
 
 Client::~Client() = default;
+
+int Client::openRequests() { return openCount; }
 
 Query Client::from(const QString& table) { return Query(this, table); }
 
@@ -182,15 +194,24 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
       [](QNetworkReply* r) { r->deleteLater(); });
 
   bool timedOut = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
+  QPointer<QNetworkReply> watched(reply.get());
+  const auto onTimeout = [&timedOut, watched] {
+    if (!watched) return;
     timedOut = true;
-    r->abort();
-  });
-  timer.start(config_.timeout);
+    watched->abort();
+  };
+  QTimer timer;
+  std::unique_ptr<services::Timer> clockTimer;
+  if (config_.timeoutClock) {
+    clockTimer = config_.timeoutClock->singleShot(int(config_.timeout.count()), onTimeout);
+  } else {
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply.get(), onTimeout);
+    timer.start(config_.timeout);
+  }
   co_await qCoro(reply.get()).waitForFinished();
   timer.stop();
+  clockTimer.reset();
 
   const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (timedOut || !statusAttr.isValid()) {
@@ -212,6 +233,7 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
 }
 
 QCoro::Task<Response> Client::fetch(HttpRequest request) {
+  const OpenRequest open;
   const ResultShape shape = request.shape;
   const QByteArray method = request.method;
   const Answer answer = co_await exchange(std::move(request));
@@ -253,6 +275,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
 }
 
 QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
+  const OpenRequest open;
   const Answer answer = co_await exchange(std::move(request));
   std::shared_ptr<ParsedDocument> parsed;
   if (answer.body.size() > config_.offThreadParseBytes) {
