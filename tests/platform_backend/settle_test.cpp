@@ -5,7 +5,6 @@
 #include <QVariantAnimation>
 
 #include "backend_fixture.h"
-#include "fake_clock.h"
 #include "settle.h"
 #include "task_run.h"
 
@@ -39,11 +38,11 @@ TEST_F(BackendTest, SettledWaitsForOpenRequests) {
   const auto end = testsupport::startTask([](backend::Client& c, Json& out) -> QCoro::Task<void> {
     out = co_await c.rpc("site_stats");
   }(*client, answer));
-  EXPECT_EQ(backend::Client::openRequests(), 1);
+  EXPECT_EQ(backend::openRequests(), 1);
   testsupport::settled();
   EXPECT_TRUE(end->done);
   EXPECT_EQ(answer.dump(), R"({"tracking":7})");
-  EXPECT_EQ(backend::Client::openRequests(), 0);
+  EXPECT_EQ(backend::openRequests(), 0);
 }
 
 TEST_F(BackendTest, SettledWaitsForFiniteAnimationsOnly) {
@@ -68,10 +67,8 @@ TEST_F(BackendTest, SettledWaitsForFiniteAnimationsOnly) {
 }
 
 TEST_F(BackendTest, WaitsThatGiveUpSayWhatTheyWaitedFor) {
-  services::FakeClock clock;
-  backend::Config config = client->config();
-  config.timeoutClock = &clock;
-  backend::Client timed(config, &storage);
+  backend::Client timed(client->config(), &storage);
+  timed.setTimeout(std::chrono::milliseconds(1500));  // ends the request after the checks
   fakebackend::ScriptedAnswer never;
   never.delayMs = 60000;
   server.script("POST", "/rest/v1/rpc/site_stats", never);
@@ -81,8 +78,8 @@ TEST_F(BackendTest, WaitsThatGiveUpSayWhatTheyWaitedFor) {
   EXPECT_NONFATAL_FAILURE(testsupport::settled(100), "1 backend request(s) open");
   EXPECT_NONFATAL_FAILURE(testsupport::waitUntil([] { return false; }, "the moon", 50),
                           "waiting for the moon");
-  clock.advance(config.timeout.count());
-  EXPECT_TRUE(testsupport::waitUntil([&] { return end->done; }, "the aborted request to end"));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return end->done; }, "the request to time out"));
+  EXPECT_TRUE(end->error);
 }
 
 }  // namespace

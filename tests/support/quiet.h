@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "platform/backend/client.h"
+#include "platform/backend/open_requests.h"
 
 namespace testsupport {
 
@@ -79,7 +79,7 @@ inline std::optional<QString> settleWithin(int ms) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    const int requests = backend::Client::openRequests();
+    const int requests = backend::openRequests();
     const int animations = detail::runningAnimations();
     if (counter.markerSeen && counter.events == 0 && requests == 0 && animations == 0) {
       if (++quietRounds == 2) {

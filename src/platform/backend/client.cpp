@@ -13,7 +13,7 @@
 
 #include "build_settings.h"
 #include "platform/json/json.h"
-#include "platform/services/clock.h"
+#include "platform/backend/open_requests.h"
 #include "platform/services/debug_log.h"
 
 namespace backend {
@@ -124,7 +124,7 @@ Client::Client(Config config, SessionStorage* storage, QObject* parent)
 
 Client::~Client() = default;
 
-int Client::openRequests() { return openCount; }
+int openRequests() { return openCount; }
 
 Query Client::from(const QString& table) { return Query(this, table); }
 
@@ -194,24 +194,15 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
       [](QNetworkReply* r) { r->deleteLater(); });
 
   bool timedOut = false;
-  QPointer<QNetworkReply> watched(reply.get());
-  const auto onTimeout = [&timedOut, watched] {
-    if (!watched) return;
-    timedOut = true;
-    watched->abort();
-  };
   QTimer timer;
-  std::unique_ptr<services::Timer> clockTimer;
-  if (config_.timeoutClock) {
-    clockTimer = config_.timeoutClock->singleShot(int(config_.timeout.count()), onTimeout);
-  } else {
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply.get(), onTimeout);
-    timer.start(config_.timeout);
-  }
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
+    timedOut = true;
+    r->abort();
+  });
+  timer.start(config_.timeout);
   co_await qCoro(reply.get()).waitForFinished();
   timer.stop();
-  clockTimer.reset();
 
   const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (timedOut || !statusAttr.isValid()) {

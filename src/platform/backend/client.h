@@ -16,17 +16,12 @@
 
 class QNetworkAccessManager;
 
-namespace services {
-class Clock;
-}
-
 namespace backend {
 
 struct Config {
   QString url;  // "http://127.0.0.1:54321", no trailing slash needed
   QString anonKey;
   std::chrono::milliseconds timeout{20000};    // whole request, connect to last byte
-  services::Clock* timeoutClock = nullptr;     // times the timeout; none: a real timer
   qsizetype offThreadParseBytes = 256 * 1024;  // larger bodies are parsed off the UI thread
   QString sessionKey = "quillet.session.v1";   // key of the kept session in SessionStorage
 
@@ -51,9 +46,6 @@ class Client : public QObject {
 
   const Config& config() const { return config_; }
   void setTimeout(std::chrono::milliseconds timeout) { config_.timeout = timeout; }
-
-  // Requests sent by any client whose answer is not yet read and decoded (tests wait for 0).
-  static int openRequests();
 
   Query from(const QString& table);
   // POST /rest/v1/rpc/NAME with the named parameters as a JSON object.
