@@ -14,6 +14,7 @@
 
 #include "build_settings.h"
 #include "platform/json/json.h"
+#include "platform/backend/open_requests.h"
 #include "platform/services/debug_log.h"
 
 namespace backend {
@@ -49,6 +50,15 @@ ParsedDocument parseDocument(const QByteArray& body) {
     return {std::nullopt, QString::fromUtf8(e.what())};
   }
 }
+
+// Counts a request from its sending until its answer is decoded. One thread, so a plain int.
+int openCount = 0;
+struct OpenRequest {
+  OpenRequest() { ++openCount; }
+  ~OpenRequest() { --openCount; }
+  OpenRequest(const OpenRequest&) = delete;
+  OpenRequest& operator=(const OpenRequest&) = delete;
+};
 
 QString textOf(const Json& object, const char* key) {
   const auto it = object.find(key);
@@ -156,6 +166,8 @@ Client::Client(Config config, SessionStorage* storage, QObject* parent)
 }
 
 Client::~Client() = default;
+
+int openRequests() { return openCount; }
 
 Query Client::from(const QString& table) { return Query(this, table); }
 
@@ -279,6 +291,7 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
 }
 
 QCoro::Task<Response> Client::fetch(HttpRequest request) {
+  const OpenRequest open;
   const ResultShape shape = request.shape;
   const QByteArray method = request.method;
   const bool function = request.path.startsWith("/functions/");
@@ -325,6 +338,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
 }
 
 QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
+  const OpenRequest open;
   const Answer answer = co_await exchange(std::move(request));
   std::shared_ptr<ParsedDocument> parsed;
   if (answer.body.size() > config_.offThreadParseBytes) {
