@@ -31,7 +31,7 @@ TEST(StoreKill, KilledWriterLeavesAWholeFileWithEveryAcknowledgedWrite) {
       }
       acked = writer.readLine().trimmed().mid(4).toLongLong();
     }
-    // Let it get into the next write; the kill lands somewhere inside it.
+    // Time is the subject: a random moment into the next write, where the kill lands.
     QThread::usleep(random.bounded(3000));
     writer.kill();
     ASSERT_TRUE(writer.waitForFinished());

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/modal.h"
+#include "settle.h"
 
 using namespace ui;
 
@@ -48,7 +49,7 @@ TEST_F(ModalTest, DialogGivesTheValueItClosesWith) {
   QTest::keyClicks(edit, QStringLiteral("Ada"));
   QTest::mouseClick(host()->findChild<QPushButton*>("ok"), Qt::LeftButton);
   EXPECT_EQ(resultAs<QString>(QCoro::waitFor(task)), QStringLiteral("Ada"));
-  QTest::qWait(0);
+  testsupport::settled();
   EXPECT_EQ(host(), nullptr);
 }
 
@@ -58,7 +59,7 @@ TEST_F(ModalTest, EscOutsideClickAndClosedWindowGiveNoResult) {
     QTest::keyClick(host()->findChild<QLineEdit*>("name"), Qt::Key_Escape);
     EXPECT_EQ(QCoro::waitFor(task), std::nullopt);
   }
-  QTest::qWait(0);
+  testsupport::settled();
   {
     auto task = showBottomSheet(&window, askName(), 0.5);
     ModalHost* h = host();
@@ -69,7 +70,7 @@ TEST_F(ModalTest, EscOutsideClickAndClosedWindowGiveNoResult) {
     QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(QCoro::waitFor(task), std::nullopt);
   }
-  QTest::qWait(0);
+  testsupport::settled();
   {
     auto* other = new QWidget;
     other->resize(300, 300);

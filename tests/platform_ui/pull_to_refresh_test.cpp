@@ -6,14 +6,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
 #include "fake_clock.h"
 #include "platform/ui/pull_to_refresh.h"
 
 using namespace ui;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,7 +33,7 @@ struct PullTest : ::testing::Test {
         area,
         [this]() -> QCoro::Task<void> {
           ++runs;
-          co_await QCoro::sleepFor(10ms);
+          co_await clock.delay(10);  // a refresh takes a moment of the fake clock
           if (fail) throw std::runtime_error("offline");
         },
         clock);
@@ -50,7 +48,11 @@ struct PullTest : ::testing::Test {
     QApplication::sendEvent(area->viewport(), &e);
   }
 
-  bool finished(QSignalSpy& spy) { return spy.count() > 0 || spy.wait(2000); }
+  // Lets the running refresh's moment pass; it ends within advance().
+  bool finished(QSignalSpy& spy, int n = 1) {
+    if (spy.count() < n) clock.advance(10);
+    return spy.count() >= n;
+  }
 };
 
 }  // namespace
@@ -66,7 +68,7 @@ TEST_F(PullTest, KeysTriggerOnceAtATime) {
   EXPECT_TRUE(done.at(0).at(0).toBool());
   EXPECT_FALSE(pull->indicator()->isVisibleTo(area));
   QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
-  ASSERT_TRUE(done.wait(2000));
+  ASSERT_TRUE(finished(done, 2));
   EXPECT_EQ(runs, 2);
 }
 
@@ -102,8 +104,7 @@ TEST_F(PullTest, OneWheelGestureRefreshesOnce) {
   // after it ended.
   auto notch = [&] {
     wheel(120);
-    clock.advance(20);
-    if (done.count() == 0) done.wait(5);  // the refresh goes on meanwhile
+    clock.advance(20);  // the refresh ends within the first notch's moment
   };
   for (int i = 0; i < 1000 && done.count() == 0; ++i) notch();
   ASSERT_EQ(done.count(), 1);
@@ -113,7 +114,7 @@ TEST_F(PullTest, OneWheelGestureRefreshesOnce) {
   clock.advance(PullToRefresh::kIdleResetMs + 100);
   wheel(120);
   wheel(120);
-  ASSERT_TRUE(done.wait(2000));
+  ASSERT_TRUE(finished(done, 2));
   EXPECT_EQ(runs, 2);
 }
 

@@ -8,11 +8,17 @@
 #include <QWidget>
 #include <optional>
 
-#include "platform/backend/open_requests.h"
+
+namespace backend {
+// Defined with the backend client; a test binary without the client has no requests.
+[[gnu::weak]] int openRequests();
+}  // namespace backend
 
 namespace testsupport {
 
 namespace detail {
+
+inline int openRequests() { return &backend::openRequests != nullptr ? backend::openRequests() : 0; }
 
 // Counts what the application delivers between two markers, and names the first few.
 class EventCounter final : public QObject {
@@ -79,7 +85,7 @@ inline std::optional<QString> settleWithin(int ms) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    const int requests = backend::openRequests();
+    const int requests = detail::openRequests();
     const int animations = detail::runningAnimations();
     if (counter.markerSeen && counter.events == 0 && requests == 0 && animations == 0) {
       if (++quietRounds == 2) {
