@@ -13,6 +13,7 @@
 
 #include "platform/json/json.h"
 #include "platform/prefs/atomic_file.h"
+#include "platform/prefs/salvage.h"
 #include "platform/services/debug_log.h"
 
 namespace prefs {
@@ -37,10 +38,10 @@ void moveAside(const QString& path) {
   }
   if (QFile::rename(path, target)) {
     services::debugLog(
-        QStringLiteral("prefs: corrupt store moved to %1; starting empty").arg(target));
+        QStringLiteral("prefs: corrupt store moved to %1").arg(target));
   } else {
     services::debugLog(
-        QStringLiteral("prefs: corrupt store %1 could not be moved; starting empty").arg(path));
+        QStringLiteral("prefs: corrupt store %1 could not be moved").arg(path));
   }
 }
 
@@ -92,7 +93,16 @@ void Store::load() {
     parsed = nullptr;
   }
   if (!parsed.is_object()) {
+    // One malformed value must not cost the language, the theme or the session: keep
+    // every member that reads, with the whole file set aside for inspection.
+    Json kept = salvageObject(bytes);
     moveAside(path_);
+    if (kept.empty()) return;
+    data_ = std::move(kept);
+    const QString error = writeFileAtomically(path_, serialize(data_));
+    services::debugLog(QStringLiteral("prefs: kept %1 readable keys%2")
+                           .arg(data_.size())
+                           .arg(error.isEmpty() ? QString() : QStringLiteral(" (") + error + ')'));
     return;
   }
   data_ = std::move(parsed);
