@@ -315,9 +315,11 @@ CzMapBoard::CzMapBoard(BoardArgs args, QWidget* parent) : Themed(parent), args_(
   setLayoutDirection(Qt::LeftToRight);
   layer_ = new LinkLayer(this, this);
   // A frame of many links comes from tiles drawn in the background, each shown as it comes.
-  painter_.drawInBackground([layer = QPointer<QWidget>(layer_)](const QRectF& area) {
-    if (layer) layer->update(area.toAlignedRect());
-  });
+  if (args_.linksInBackground) {
+    painter_.drawInBackground([layer = QPointer<QWidget>(layer_)](const QRectF& area) {
+      if (layer) layer->update(area.toAlignedRect());
+    });
+  }
   rebuild();
 }
 

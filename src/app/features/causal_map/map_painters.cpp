@@ -653,8 +653,10 @@ void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const std::vect
            cancelled = it->second.cancelled] {
             if (*cancelled) return;
             QImage image = drawTile(links, rect, dpr);
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) return;  // shutting down
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+                app,
                 [owner, k, generation, rect, image = std::move(image)]() mutable {
                   const std::shared_ptr<Tiles> tiles = owner.lock();
                   if (!tiles || tiles->generation != generation) return;
