@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <chrono>
@@ -204,9 +205,115 @@ void LinkCacheBuild(benchmark::State& state) {
   benchClock().advance(500);
 }
 
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double rssMiB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return 0;
+}
+
+// Paints the link layer over `area` as the app does, then lets background tiles arrive
+// until the area is whole. Returns the UI thread's longest paint and the time to whole.
+struct Frame {
+  double uiMs = 0, wholeMs = 0;
+};
+Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image) {
+  Frame f;
+  const auto start = Clock::now();
+  const auto paint = [&] {
+    const auto at = Clock::now();
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, -area.top());
+    board.painter().paint(p, QRectF(area), board.fade());
+    f.uiMs = std::max(f.uiMs, msSince(at));
+  };
+  paint();
+  while (board.painter().pendingTiles() > 0) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (board.painter().pendingTiles() == 0) paint();
+  }
+  f.wholeMs = msSince(start);
+  return f;
+}
+
+// The map at a size: from the month's answer to a settled first frame of a 1,196 x 800
+// viewport at the top (graph build, view, board with its cards, first frame and its tiles),
+// then the first frame of a fade (a selection) and a scroll of the settled board by a
+// viewport. The baseline is the graph build alone, timed in the same run: "x_build" is how
+// many graph builds the whole wait to a settled frame costs. "ui_max" is the longest single
+// stretch on the UI thread among the steps after the answers (build off the UI thread).
+// One iteration per size; RSS is the process's after the board is built (run one size per
+// process for clean figures: --benchmark_filter=MapAtScale/links:40000).
+void MapAtScale(benchmark::State& state) {
+  const int links = int(state.range(0));
+  const auto answer = fakebackend::generateCausalMap({.links = links, .days = 30, .seed = 11, .today = kToday});
+  const double rssBefore = rssMiB();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const auto graph = data::buildGraph(answer, true, 30, kNow);
+    const double buildMs = msSince(t0);
+    auto t = Clock::now();
+    const auto view = data::viewOf(*graph, data::CzFilter::all, true);
+    const double viewMs = msSince(t);
+    t = Clock::now();
+    causalmap::BoardArgs args{.view = view, .width = kBoardWidth};
+    auto board = std::make_unique<causalmap::CzMapBoard>(args);
+    const double boardMs = msSince(t);
+    const QRect top(0, 0, int(kBoardWidth), std::min(800, board->height()));
+    QImage image(top.size(), QImage::Format_ARGB32_Premultiplied);
+    const Frame first = settleFrame(*board, top, image);
+    const double toSettled = msSince(t0);
+    const double rss = rssMiB();
+    // A fade: the busiest card selected.
+    const auto [busy, other] = busiest(*view);
+    args.selected = busy;
+    t = Clock::now();
+    board->setArgs(args);
+    const double selectMs = msSince(t);
+    benchClock().advance(16);
+    const Frame fade = settleFrame(*board, top, image);
+    benchClock().advance(1000);
+    board->setArgs(args);
+    // A scroll by a viewport, settled.
+    const QRect next = top.translated(0, top.height()) & board->rect();
+    const Frame scroll = settleFrame(*board, next.isEmpty() ? top : next, image);
+    state.counters["build_ms"] = buildMs;
+    state.counters["view_ms"] = viewMs;
+    state.counters["board_ms"] = boardMs;
+    state.counters["first_ui_ms"] = first.uiMs;
+    state.counters["to_settled_ms"] = toSettled;
+    state.counters["x_build"] = toSettled / std::max(buildMs, 0.001);
+    state.counters["fade_first_ui_ms"] = std::max(selectMs, fade.uiMs);
+    state.counters["fade_whole_ms"] = fade.wholeMs;
+    state.counters["scroll_ui_ms"] = scroll.uiMs;
+    state.counters["scroll_whole_ms"] = scroll.wholeMs;
+    state.counters["ui_max_ms"] = std::max({viewMs, boardMs, first.uiMs, selectMs, fade.uiMs, scroll.uiMs});
+    state.counters["cards"] = double(view->nodes().size());
+    state.counters["edges"] = double(view->edges().size());
+    state.counters["rss_mib"] = rss;
+    state.counters["rss_added_mib"] = rss - rssBefore;
+    state.SetIterationTime(toSettled / 1000);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(LinkCacheBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapAtScale)
+    ->ArgName("links")
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(LinkLayerFrame)
     ->ArgName("ratio")
     ->Arg(1)

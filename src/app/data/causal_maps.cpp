@@ -1,5 +1,8 @@
 #include "app/data/causal_maps.h"
 
+#include <qcoro/qcorofuture.h>
+#include <QtConcurrent/QtConcurrentRun>
+#include <array>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -95,18 +98,28 @@ const state::FutureProvider<CausalMapsPtr> causalMapsProvider =
       auto week = fetchMap(api, 7);
       auto month = fetchMap(api, 30);
       auto full = fetchMap(api, 400);
-      const Answer d = co_await std::move(day);
-      const Answer w = co_await std::move(week);
-      const Answer m = co_await std::move(month);
-      const Answer f = co_await std::move(full);
+      auto answers = std::make_shared<std::array<Answer, 4>>();
+      (*answers)[0] = co_await std::move(day);
+      (*answers)[1] = co_await std::move(week);
+      (*answers)[2] = co_await std::move(month);
+      (*answers)[3] = co_await std::move(full);
+      const auto& [d, w, m, f] = *answers;
       if (d.failed || w.failed || m.failed) co_return CausalMapsPtr();
-      const json::Node dn = d.root(), wn = w.root(), mn = m.root(), fn = f.root();
-      if (!dn.is_object() && !wn.is_object() && !mn.is_object()) co_return CausalMapsPtr();
-      try {
-        co_return CausalMaps::fromRaw(dn, wn, mn, fn, nowUtc());
-      } catch (...) {
+      if (!d.root().is_object() && !w.root().is_object() && !m.root().is_object())
         co_return CausalMapsPtr();
-      }
+      // The four builds take a while on a large map: they run on a worker. Crosses: the
+      // parsed answers (plain bytes, only read there and kept alive by the job's own
+      // reference) and the time in; the finished graphs (plain data, not shared with anything
+      // yet) out. Nothing there touches Qt's text or widgets.
+      QFuture<CausalMapsPtr> built = QtConcurrent::run([answers, now = nowUtc()]() -> CausalMapsPtr {
+        const auto& [d, w, m, f] = *answers;
+        try {
+          return CausalMaps::fromRaw(d.root(), w.root(), m.root(), f.root(), now);
+        } catch (...) {
+          return CausalMapsPtr();
+        }
+      });
+      co_return co_await built;
     });
 
 }  // namespace data

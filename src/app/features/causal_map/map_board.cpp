@@ -314,6 +314,12 @@ class LinkLayer : public QWidget {
 CzMapBoard::CzMapBoard(BoardArgs args, QWidget* parent) : Themed(parent), args_(std::move(args)) {
   setLayoutDirection(Qt::LeftToRight);
   layer_ = new LinkLayer(this, this);
+  // A frame of many links comes from tiles drawn in the background, each shown as it comes.
+  if (args_.linksInBackground) {
+    painter_.drawInBackground([layer = QPointer<QWidget>(layer_)](const QRectF& area) {
+      if (layer) layer->update(area.toAlignedRect());
+    });
+  }
   rebuild();
 }
 

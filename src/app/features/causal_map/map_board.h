@@ -112,6 +112,9 @@ struct BoardArgs {
   double width = 0;
   KeySet near;  // none on the full map
   data::CzFilter filter = data::CzFilter::all;
+  // A board on screen draws the links of a large map in the background, shown as they come;
+  // one rendered at once into an image (the share image) draws them while it waits.
+  bool linksInBackground = true;
 };
 
 class CzMapBoard : public widgets::Themed<QWidget> {

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "app/core/theme.h"
@@ -22,9 +23,12 @@ constexpr qreal kIndicatorDash[] = {3, 2};
 constexpr qreal kHeadLength = 7.2, kHeadWidth = 6.8, kTipAhead = 6.4, kEndGap = 7;
 constexpr qreal kLabelGrow = 2, kLabelRadius = 3;
 constexpr double kLabelBgAlpha = 0.92;
-constexpr qsizetype kSegmentsPerChunk = 16;
-// Longer segments are split: the rasterizer walks every segment of a path again for each
-// band of scanlines it fills, so a long slanted one costs far more than its pixels.
+// Dashes per path (dashes never touch, so the pixels are the same as one path): the
+// rasterizer walks a whole path again for every band of scanlines it fills.
+constexpr int kDashesPerPath = 16;
+// A curve is drawn as straight segments at most this long: the rasterizer walks every
+// segment of a path again for each band of scanlines it fills, so a long slanted one costs
+// far more than its pixels.
 constexpr qreal kMaxSegment = 24;
 // Height of a band of still links kept during a fade, and how many are kept at most.
 constexpr qreal kFadeBand = 256;
@@ -33,6 +37,11 @@ constexpr size_t kMaxFadeBands = 12;
 constexpr int kMaxKeptMoving = 256;
 // The tallest frame drawn off screen at once.
 constexpr int kFrameStrip = 1024;
+// Frames of a board of more links than this are drawn in the background (where the
+// painter is given a way to ask for the next frame), in tiles this tall, a few kept.
+constexpr int kBackgroundFrom = 300;
+constexpr qreal kTile = 512;
+constexpr size_t kMaxTiles = 10;
 
 qreal strokeWidthOf(int strength) { return strength == 3 ? 3.2 : strength == 2 ? 1.8 : 1.1; }
 
@@ -109,19 +118,42 @@ bool clipSegment(const QRectF& r, QPointF& a, QPointF& b) {
   return true;
 }
 
-// The same polyline with no segment longer than kMaxSegment.
-QPolygonF splitLong(const QPolygonF& line) {
-  QPolygonF out;
-  out.reserve(line.size());
-  for (qsizetype k = 0; k < line.size(); ++k) {
-    if (k > 0) {
-      const QPointF a = line[k - 1], d = line[k] - a;
-      const int pieces = int(std::ceil(std::hypot(d.x(), d.y()) / kMaxSegment));
-      for (int j = 1; j < pieces; ++j) out << a + d * (qreal(j) / pieces);
+// A link's curve as straight segments between points at even steps of its parameter, made
+// when a frame shows them rather than kept: a long board holds tens of thousands of links.
+// A cubic moves at most three times its longest control leg per unit of parameter, so
+// every segment stays within kMaxSegment.
+int segmentsOf(const EdgeShape& s) {
+  const qreal leg = std::max({QLineF(s.p0, s.p1).length(), QLineF(s.p1, s.p2).length(),
+                              QLineF(s.p2, s.p3).length()});
+  return std::max(1, int(std::ceil(3 * leg / kMaxSegment)));
+}
+
+QPointF curveAt(const EdgeShape& s, int k, int n) {
+  const qreal t = qreal(k) / n, u = 1 - t;
+  return u * u * u * s.p0 + 3 * u * u * t * s.p1 + 3 * u * t * t * s.p2 + t * t * t * s.p3;
+}
+
+// The first and one past the last point of the segments that can reach rows top..bottom.
+// The control points share their ends' heights, so the height runs from p0's to p3's along
+// 3t^2 - 2t^3, which only rises: the rows give a range of the parameter.
+std::pair<int, int> pointRange(const EdgeShape& s, int n, qreal top, qreal bottom) {
+  const qreal y0 = s.p0.y(), y3 = s.p3.y();
+  if (std::max(y0, y3) < top || std::min(y0, y3) > bottom) return {0, 0};
+  if (std::abs(y3 - y0) < 1e-9) return {0, n + 1};
+  const auto paramAt = [](qreal u) {
+    u = std::clamp(u, 0.0, 1.0);
+    qreal lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+      const qreal mid = (lo + hi) / 2;
+      (mid * mid * (3 - 2 * mid) < u ? lo : hi) = mid;
     }
-    out << line[k];
-  }
-  return out;
+    return lo;
+  };
+  qreal t0 = paramAt((top - y0) / (y3 - y0)), t1 = paramAt((bottom - y0) / (y3 - y0));
+  if (t0 > t1) std::swap(t0, t1);
+  const int first = std::clamp(int(std::floor(t0 * n)) - 1, 0, n);
+  const int last = std::clamp(int(std::ceil(t1 * n)) + 1, 0, n);
+  return {first, last + 1};
 }
 
 // Runs the jobs on free workers of the global pool, together, and waits for them; those
@@ -266,26 +298,7 @@ void EdgePainter::ensureShapes() const {
     if (!s) continue;
     Cached c;
     c.shape = *s;
-    QPainterPath path;
-    path.moveTo(s->p0);
-    path.cubicTo(s->p1, s->p2, s->p3);
-    const qreal pad = s->width;
-    const auto addChunk = [&](std::vector<QPolygonF> lines) {
-      QRectF b;
-      for (const QPolygonF& l : lines) b |= l.boundingRect();
-      c.chunks.push_back({std::move(lines), b.adjusted(-pad, -pad, pad, pad)});
-    };
-    if (s->dashed) {
-      const QList<QPolygonF> pieces = widgets::czDashPieces(path, kWeakDash);
-      for (qsizetype i = 0; i < pieces.size(); i += kSegmentsPerChunk)
-        addChunk(std::vector<QPolygonF>(pieces.begin() + i,
-                                        pieces.begin() + std::min(pieces.size(), i + kSegmentsPerChunk)));
-    } else {
-      const QList<QPolygonF> flat = path.toSubpathPolygons();
-      const QPolygonF line = flat.isEmpty() ? QPolygonF() : splitLong(flat.front());
-      for (qsizetype i = 0; i + 1 < line.size(); i += kSegmentsPerChunk)
-        addChunk({line.mid(i, std::min(kSegmentsPerChunk + 1, line.size() - i))});
-    }
+    c.segments = segmentsOf(*s);
     QPolygonF hull;
     hull << s->p0 << s->p1 << s->p2 << s->p3 << s->tip;
     const qreal grow = std::max(s->width, kHeadWidth) + 1;
@@ -293,6 +306,7 @@ void EdgePainter::ensureShapes() const {
     cache_[i] = std::move(c);
   }
   shapesReady_ = true;
+  ++generation_;
 }
 
 void EdgePainter::ensureStyle() const {
@@ -302,8 +316,11 @@ void EdgePainter::ensureStyle() const {
   fade_.reset();
   ends_.reset();
   styleReady_ = true;
+  ++generation_;
   if (!in_.view) return;
   QHash<QString, int> byText;
+  // A label follows the link's gap and whether it is recent: asked once per pair.
+  std::map<std::pair<int, bool>, int> byGap;
   const auto& edges = in_.view->edges();
   for (size_t i = 0; i < cache_.size(); ++i) {
     auto& c = cache_[i];
@@ -315,7 +332,13 @@ void EdgePainter::ensureStyle() const {
     }
     c->label = -1;
     if (!in_.labelOf) continue;
+    const std::pair<int, bool> gap{e.gapDays().value_or(-1), e.recent};
+    if (const auto known = byGap.find(gap); known != byGap.end()) {
+      c->label = known->second;
+      continue;
+    }
     std::optional<QList<widgets::Span>> spans = in_.labelOf(e);
+    byGap[gap] = -1;
     if (!spans) continue;
     // Few distinct texts ("3 days later", "New"): one layout each.
     QString key;
@@ -328,6 +351,7 @@ void EdgePainter::ensureStyle() const {
       it = byText.insert(key, int(labels_.size()) - 1);
     }
     c->label = *it;
+    byGap[gap] = *it;
   }
 }
 
@@ -344,6 +368,7 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   if (!ends_ || ends_->chain != in_.chain || ends_->prevChain != in_.prevChain ||
       ends_->near != in_.near || ends_->prevNear != in_.prevNear) {
     ends_ = std::make_unique<Ends>();
+    ++generation_;
     ends_->chain = in_.chain;
     ends_->prevChain = in_.prevChain;
     ends_->near = in_.near;
@@ -389,7 +414,7 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
 }
 
 void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool line,
-                         bool head) const {
+                         bool head) {
   const EdgeShape& s = c.shape;
   if (!line) {
     widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
@@ -409,43 +434,92 @@ void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool 
   pen.setJoinStyle(Qt::RoundJoin);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
-  // One path per solid link, so a translucent stroke never blends twice where chunks meet;
-  // one per chunk of dashes, which never touch each other (the rasterizer walks the whole
-  // path again for every band of scanlines it fills, so a tall path costs more than its
-  // pixels). Segments are cut at the area grown by more than a cap's reach: a flattened
-  // curve has segments thousands of pixels long, and the stroker and rasterizer pay for all
-  // of it.
+  // Only the segments that can reach the area are made. A solid link is one path, so a
+  // translucent stroke never blends twice where pieces meet, its segments cut at the area
+  // grown by more than a cap's reach (the stroker and rasterizer pay for a segment's whole
+  // length). Dashes go whole, those that reach the area, a few dozen to a path.
   const qreal reach = s.width + 2;
   const QRectF keep = area.adjusted(-reach, -reach, reach, reach);
+  const int n = c.segments;
+  const auto [first, end] = pointRange(s, n, keep.top() - kMaxSegment, keep.bottom() + kMaxSegment);
   QPainterPath shown;
-  bool open = false;
-  for (const Cached::Chunk& chunk : c.chunks) {
-    if (!chunk.bounds.intersects(area)) {
-      open = false;
-      continue;
-    }
-    if (s.dashed && !shown.isEmpty()) {
-      p.drawPath(shown);
-      shown.clear();
-    }
-    for (const QPolygonF& line : chunk.lines) {
-      // Dashes each start anew; pieces of the curve continue the one before.
-      if (s.dashed) open = false;
-      for (qsizetype k = 1; k < line.size(); ++k) {
-        QPointF a = line[k - 1], b = line[k];
-        const bool whole = keep.contains(a) && keep.contains(b);
-        if (!whole && !clipSegment(keep, a, b)) {
-          open = false;
-          continue;
-        }
-        if (!open || a != line[k - 1]) shown.moveTo(a);
-        shown.lineTo(b);
-        open = b == line[k];
+  if (end - first >= 2 && !s.dashed) {
+    bool open = false;
+    QPointF prev = curveAt(s, first, n);
+    for (int k = first + 1; k < end; ++k) {
+      const QPointF next = curveAt(s, k, n);
+      QPointF a = prev, b = next;
+      const bool whole = keep.contains(a) && keep.contains(b);
+      if (!whole && !clipSegment(keep, a, b)) {
+        open = false;
+        prev = next;
+        continue;
       }
+      if (!open || a != prev) shown.moveTo(a);
+      shown.lineTo(b);
+      open = b == next;
+      prev = next;
     }
+  } else if (end - first >= 2) {
+    // Where along the pattern the first point lies: the length of the curve up to it.
+    qreal at = 0;
+    QPointF prev = curveAt(s, 0, n);
+    for (int k = 1; k <= first; ++k) {
+      const QPointF next = curveAt(s, k, n);
+      at += QLineF(prev, next).length();
+      prev = next;
+    }
+    const qreal period = kWeakDash[0] + kWeakDash[1];
+    const qreal inPeriod = at - std::floor(at / period) * period;
+    bool on = inPeriod < kWeakDash[0];
+    qreal toggle = at - inPeriod + (on ? kWeakDash[0] : period);
+    QPolygonF dash;
+    int dashes = 0;
+    const auto close = [&] {
+      if (dash.size() >= 2 && dash.boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).intersects(keep)) {
+        shown.addPolygon(dash);
+        if (++dashes % kDashesPerPath == 0) {
+          p.drawPath(shown);
+          shown.clear();
+        }
+      }
+      dash.clear();
+    };
+    if (on) dash << prev;
+    for (int k = first + 1; k < end; ++k) {
+      const QPointF next = curveAt(s, k, n);
+      const qreal length = QLineF(prev, next).length();
+      while (toggle <= at + length) {
+        const QPointF q = length > 0 ? prev + (next - prev) * ((toggle - at) / length) : prev;
+        dash << q;
+        if (on) close();
+        toggle += on ? kWeakDash[1] : kWeakDash[0];
+        on = !on;
+      }
+      if (on) dash << next;
+      at += length;
+      prev = next;
+    }
+    close();
   }
   p.drawPath(shown);
   if (head) widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+}
+
+QRectF EdgePainter::lineBounds(const Cached& c, const QRectF& area) {
+  const EdgeShape& s = c.shape;
+  const auto [first, end] = pointRange(s, c.segments, area.top() - kMaxSegment, area.bottom() + kMaxSegment);
+  if (end - first < 2) return QRectF();
+  qreal left = std::numeric_limits<qreal>::max(), right = -left, top = left, bottom = -left;
+  for (int k = first; k < end; ++k) {
+    const QPointF q = curveAt(s, k, c.segments);
+    left = std::min(left, q.x());
+    right = std::max(right, q.x());
+    top = std::min(top, q.y());
+    bottom = std::max(bottom, q.y());
+  }
+  const qreal pad = s.width;
+  return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-pad, -pad, pad, pad);
 }
 
 void EdgePainter::paintLabel(QPainter& p, const Cached& c, const QRectF& at) const {
@@ -459,9 +533,18 @@ void EdgePainter::paintLabel(QPainter& p, const Cached& c, const QRectF& at) con
 
 void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   if (!in_.view) return;
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  // A frame of many links is not waited for: it comes in tiles drawn in the background, and
+  // a fade over it goes straight to its end.
+  if (tiles_ && inBackground(exposed)) {
+    fade_.reset();
+    const std::vector<Drawn> drawn = plan(1);
+    paintTiles(p, exposed, drawn, dpr);
+    paintLabels(p, exposed, drawn);
+    return;
+  }
   if (t >= 1) fade_.reset();  // settled: the bands of the last fade are of no more use
   const QRect target = exposed.toAlignedRect();
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   // The plan (and with it the label layouts and the callbacks behind them) is made here on
   // the UI thread, before any worker starts.
   const std::vector<Drawn> drawn = plan(t);
@@ -487,6 +570,109 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
     paintLabels(fp, QRectF(strip), drawn);
     fp.end();
     p.drawImage(QPointF(strip.topLeft()), frame_);
+  }
+}
+
+void EdgePainter::drawInBackground(std::function<void(const QRectF&)> ready) {
+  tiles_ = std::make_shared<Tiles>();
+  tiles_->ready = std::move(ready);
+}
+
+bool EdgePainter::inBackground(const QRectF&) const {
+  // By the board's links, not the area's: a few long weak links can cost as much as many
+  // short ones, and a large board is what scrolls.
+  ensureShapes();
+  return cache_.size() > size_t(kBackgroundFrom);
+}
+
+int EdgePainter::pendingTiles() const {
+  if (!tiles_) return 0;
+  int pending = 0;
+  for (const auto& [index, tile] : tiles_->tiles) pending += tile.image.isNull() ? 1 : 0;
+  return pending;
+}
+
+QImage EdgePainter::drawTile(const std::vector<std::pair<Cached, double>>& links, const QRect& rect,
+                             qreal dpr) {
+  QImage image((QSizeF(rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(-rect.topLeft() + QPointF(0, kOriginDown));
+  const QRectF area = QRectF(rect).translated(0, -kOriginDown);
+  for (const auto& [c, alpha] : links) {
+    p.setOpacity(alpha);
+    stroke(p, c, area);
+  }
+  return image;
+}
+
+void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
+                             qreal dpr) const {
+  Tiles& tiles = *tiles_;
+  if (tiles.generation != generation_ || tiles.dpr != dpr || tiles.width != in_.boardWidth) {
+    for (auto& [index, tile] : tiles.tiles) *tile.cancelled = true;
+    tiles.tiles.clear();
+    tiles.generation = generation_;
+    tiles.dpr = dpr;
+    tiles.width = in_.boardWidth;
+  }
+  const int first = int(std::floor(exposed.top() / kTile));
+  const int last = int(std::floor((exposed.bottom() - 0.001) / kTile));
+  // Scrolled away: the far tiles go (and their drawing, if it has not started).
+  if (tiles.tiles.size() > kMaxTiles) {
+    for (auto it = tiles.tiles.begin(); it != tiles.tiles.end();) {
+      if (it->first >= first - 1 && it->first <= last + 1) {
+        ++it;
+        continue;
+      }
+      *it->second.cancelled = true;
+      it = tiles.tiles.erase(it);
+    }
+  }
+  const int width = int(std::ceil(in_.boardWidth)) + 1;
+  for (int k = first; k <= last; ++k) {
+    const QRect rect(0, k * int(kTile), width, int(kTile));
+    auto it = tiles.tiles.find(k);
+    if (it == tiles.tiles.end()) {
+      it = tiles.tiles.emplace(k, Tile{}).first;
+      // Crosses: copies of the links that meet the tile (plain geometry and colours) and
+      // their opacities in; the tile's image out, handed back to this thread by a queued
+      // call that finds the tiles (if they still stand) through a weak reference. The
+      // worker draws geometry only, no text.
+      std::vector<std::pair<Cached, double>> links;
+      const QRectF area = QRectF(rect).translated(0, -kOriginDown);
+      for (const Drawn& d : drawn) {
+        const Cached& c = *cache_[size_t(d.edge)];
+        if (c.bounds.intersects(area)) links.emplace_back(c, d.alpha);
+      }
+      std::weak_ptr<Tiles> owner = tiles_;
+      QThreadPool::globalInstance()->start(
+          [links = std::move(links), rect, dpr, owner, k, generation = generation_,
+           cancelled = it->second.cancelled] {
+            if (*cancelled) return;
+            QImage image = drawTile(links, rect, dpr);
+            QCoreApplication* app = QCoreApplication::instance();
+            if (!app) return;  // shutting down
+            QMetaObject::invokeMethod(
+                app,
+                [owner, k, generation, rect, image = std::move(image)]() mutable {
+                  const std::shared_ptr<Tiles> tiles = owner.lock();
+                  if (!tiles || tiles->generation != generation) return;
+                  const auto it = tiles->tiles.find(k);
+                  if (it == tiles->tiles.end() || !it->second.image.isNull()) return;
+                  it->second.image = std::move(image);
+                  if (tiles->ready) tiles->ready(QRectF(rect));
+                },
+                Qt::QueuedConnection);
+          });
+    }
+    const QImage& image = it->second.image;
+    if (image.isNull()) continue;
+    const QRectF shown = QRectF(rect) & exposed;
+    if (shown.isEmpty()) continue;
+    p.drawImage(shown, image, QRectF((shown.topLeft() - rect.topLeft()) * dpr, shown.size() * dpr));
   }
 }
 
@@ -566,9 +752,8 @@ void EdgePainter::paintBand(FadeBands::Band& band, int index, const FadeBands& f
     const auto& c = cache_[i];
     if (!c || fb.still[i] || !c->bounds.intersects(area)) continue;
     const qreal grow = c->shape.width + 2;
-    QRectF line;
-    for (const Cached::Chunk& chunk : c->chunks)
-      if (chunk.bounds.intersects(area)) line |= chunk.bounds.adjusted(-grow, -grow, grow, grow);
+    QRectF line = lineBounds(*c, area);
+    if (!line.isNull()) line.adjust(-grow, -grow, grow, grow);
     const qreal reach = kHeadLength + kHeadWidth;
     const QRectF head(c->shape.tip - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
     for (const bool isLine : {true, false}) {

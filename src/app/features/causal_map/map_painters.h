@@ -11,6 +11,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QSet>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,7 @@ struct EdgeLayerInputs {
   double boardWidth = 0, cardWidth = 0;
   KeySet chain, prevChain, near, prevNear;
   std::function<QColor(const data::MapNode&)> colorOf;
+  // Depends only on the link's gap in days and whether it is recent (asked once per pair).
   LabelOf labelOf;
   QColor labelBackground;
   // Changes whenever colours or label texts would (look, language, text scale).
@@ -104,6 +106,15 @@ class EdgePainter {
   // Edge by edge onto `p` at any t, then the labels, all on the calling thread: what a
   // frame stands for.
   void paintDirect(QPainter& p, const QRectF& exposed, double t) const;
+  // From now on a frame crossing many links is drawn in the background: paint() lays on the
+  // tiles that are ready, asks for the others and returns; `ready` is called on this thread
+  // with each tile's area (widget coordinates) as it arrives. A fade over such an area goes
+  // straight to its end.
+  void drawInBackground(std::function<void(const QRectF&)> ready);
+  // Whether a frame of `exposed` goes to the background (a board of many links).
+  bool inBackground(const QRectF& exposed) const;
+  // Background tiles asked for and not drawn yet.
+  int pendingTiles() const;
   // Whether edge i's opacity moves between the previous look and the current one.
   bool fades(size_t i) const;
   // Bands of still links kept for the running fade (tests and benchmarks).
@@ -112,14 +123,9 @@ class EdgePainter {
  private:
   struct Cached {
     EdgeShape shape;
-    // The curve flattened, or a weak link's dashes, cut into chunks of a few dozen
-    // segments: a frame strokes only the chunks it shows (the raster engine's cost follows
-    // the whole length of a path, not its visible part).
-    struct Chunk {
-      std::vector<QPolygonF> lines;  // one piece of the curve, or up to a few dozen dashes
-      QRectF bounds;
-    };
-    std::vector<Chunk> chunks;
+    // The curve goes as this many straight segments at even steps of its parameter; a frame
+    // makes only those it shows (see stroke).
+    int segments = 1;
     QRectF bounds;
     QColor from, to;
     int label = -1;  // index into labels_, -1: none
@@ -154,11 +160,28 @@ class EdgePainter {
     std::vector<bool> lit;
     std::optional<std::vector<std::optional<QRectF>>> placed;
   };
+  struct Tile {
+    QImage image;  // null until drawn
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+  };
+  // The background frame's tiles, for one generation of the plan.
+  struct Tiles {
+    std::function<void(const QRectF&)> ready;
+    quint64 generation = 0;
+    qreal dpr = 0, width = 0;
+    std::map<int, Tile> tiles;  // by index, top down
+  };
+  static QImage drawTile(const std::vector<std::pair<Cached, double>>& links, const QRect& rect,
+                         qreal dpr);
+  void paintTiles(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
+                  qreal dpr) const;
   void ensureShapes() const;
   void ensureStyle() const;
   // The link's line cut to `area`, and its head.
-  void stroke(QPainter& p, const Cached& c, const QRectF& area, bool line = true,
-              bool head = true) const;
+  static void stroke(QPainter& p, const Cached& c, const QRectF& area, bool line = true,
+                     bool head = true);
+  // The bounds of the part of the link's line that can reach `area`; null if none.
+  static QRectF lineBounds(const Cached& c, const QRectF& area);
   void paintLabel(QPainter& p, const Cached& c, const QRectF& at) const;
   void paintBand(FadeBands::Band& band, int index, const FadeBands& fb) const;
   const FadeBands& fadeBands(qreal dpr, const QRectF& area) const;
@@ -177,6 +200,9 @@ class EdgePainter {
   mutable std::unique_ptr<FadeBands> fade_;
   mutable std::unique_ptr<Ends> ends_;
   mutable QImage frame_;  // the last frame, reused while its size holds
+  // Bumped whenever what a settled frame shows may change (shapes, colours, opacities).
+  mutable quint64 generation_ = 0;
+  std::shared_ptr<Tiles> tiles_;  // none: every frame is drawn while paint() waits
 };
 
 // The stack's arrow between levels: from `from` at the top to `to` at the bottom.

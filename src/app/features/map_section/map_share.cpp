@@ -68,6 +68,7 @@ MapShareBody::MapShareBody(data::MapViewPtr view, std::optional<QString> selecte
   args.width = width;
   args.near = std::move(near);
   args.filter = data::CzFilter::all;
+  args.linksInBackground = false;  // rendered at once into the image
   boardCol->addWidget(new causalmap::CzMapBoard(std::move(args)));
   col->addWidget(board, 0, Qt::AlignLeft);
   col->addSpacing(8);
