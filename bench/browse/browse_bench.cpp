@@ -1,5 +1,6 @@
 // Home with data from the in-process backend, from building the page to every block drawn;
-// and the frame times of scrolling a list of 1,000 event cards.
+// the ranking screen over answers of up to 100,000 rows; and the frame times of scrolling a
+// list of 1,000 event cards.
 #include <benchmark/benchmark.h>
 
 #include "../app_bench_main.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "app/features/home/home_screen.h"
 #include "app/features/lists/list_parts.h"
 #include "app/features/ranking/rank_list.h"
+#include "app/features/ranking/ranking_screen.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/event_card.h"
 #include "fake_backend.h"
@@ -137,6 +140,72 @@ void BM_HomeUntilDrawn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HomeUntilDrawn)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The ranking screen answered with state.range(0) rows: time until its rows are drawn, and
+// the longest stretch the UI thread gave the event loop no turn (a zero timer's longest gap).
+void BM_RankingOfManyRows(benchmark::State& state) {
+  Backend b;
+  Json rows = Json::array();
+  for (int n = 1; n <= state.range(0); ++n)
+    rows.push_back({{"rank", n},
+                    {"event_id", uid(n).toStdString()},
+                    {"title", "Event number " + std::to_string(n) + " with a title of some length"},
+                    {"category", "society"},
+                    {"status", "ongoing"},
+                    {"computed_at", "2026-03-04T02:50:00Z"},
+                    {"new_entries", 3}});
+  // Served as ready text: the in-process server shares the UI thread and is not measured.
+  fakebackend::ScriptedAnswer answer;
+  answer.rawBody = QByteArray::fromStdString(rows.dump());
+  answer.count = -1;
+  b.fake.script("POST", "/rest/v1/rpc/event_ranking", answer);
+  qint64 longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    state::Container& world = state::Container::defaultContainer();
+    auto container = std::make_unique<state::Container>(std::vector<state::Override>{
+        data::dbProvider.overrideWithValue(b.client.get()),
+        data::prefsProvider.overrideWithValue(b.store.get()),
+        data::clockProvider.overrideWithValue(world.read(data::clockProvider)),
+        data::servicesProvider.overrideWithValue(world.read(data::servicesProvider)),
+        core::navigatorProvider.overrideWithValue(world.read(core::navigatorProvider))});
+    container->makeDefault();
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
+    state.ResumeTiming();
+
+    auto screen = std::make_unique<ranking::RankingScreen>(nullptr, container.get());
+    screen->resize(920, 1200);
+    screen->show();
+    gap.start();
+    tick.start();
+    const bool ok = spinUntil([&] { return screen->findChild<QWidget*>("rank-row") != nullptr; });
+    tick.stop();
+    QImage frame = screen->grab().toImage();
+    benchmark::DoNotOptimize(frame.bits());
+    if (!ok) {
+      state.SkipWithError("the ranking did not show");
+      break;
+    }
+
+    state.PauseTiming();
+    screen.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    container.reset();
+    world.makeDefault();
+    state.ResumeTiming();
+  }
+  state.counters["longest_block_ms"] = double(longest);
+  state.counters["answer_mb"] = double(answer.rawBody.size()) / 1e6;
+}
+BENCHMARK(BM_RankingOfManyRows)
+    ->Arg(50)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ScrollThousandCards(benchmark::State& state) {
   browse::BrowseList list;

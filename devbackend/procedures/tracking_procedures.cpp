@@ -348,7 +348,7 @@ void registerAll(const std::shared_ptr<Tracking>& tr) {
       added.series = false;
       u.items.push_back(added);
     }
-    return Json();
+    return fakebackend::noResult();  // a procedure without a result
   });
 
   b.onRpc("track_merge_scopes", [tr](const Json& p, const Request& r) {

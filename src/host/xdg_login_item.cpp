@@ -16,16 +16,20 @@ services::ServiceError itemFailure(const QString& message) {
   return services::ServiceError(QStringLiteral("login_item"), message);
 }
 
-// The Exec value for the program path: quoted when needed, "%" doubled. Paths with
-// characters that need escapes inside quotes are refused rather than written wrongly.
+// The Exec value for the program path: quoted when needed, "%" doubled, a tab written as
+// the format's "\t" escape. Paths with characters that need escapes inside quotes, or
+// other control characters, are refused rather than written wrongly.
 QString execValue(const QString& path) {
-  static const QString refused = QStringLiteral("\"`$\\\n\r");
+  static const QString refused = QStringLiteral("\"`$\\");
   static const QString reserved = QStringLiteral(" \t'><~|&;*?#()");
   for (QChar c : path) {
-    if (refused.contains(c)) throw itemFailure(QStringLiteral("program path cannot be quoted"));
+    const bool control = (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f;
+    if (control || refused.contains(c))
+      throw itemFailure(QStringLiteral("program path cannot be quoted"));
   }
   QString value = path;
   value.replace('%', QStringLiteral("%%"));
+  value.replace('\t', QStringLiteral("\\t"));
   for (QChar c : path) {
     if (reserved.contains(c)) return '"' + value + '"';
   }

@@ -1,5 +1,6 @@
 // The sign-out hooks of the core and the secret storage's file fallback.
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/core/home_widgets.h"
 #include "app/core/push.h"
@@ -77,6 +78,58 @@ TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
   wait(automatic.load({key}));
   EXPECT_EQ(automatic.get(key), store->getString(key));
   EXPECT_FALSE(automatic.usesKeyring());
+}
+
+// Holds entries in memory and answers writes later, as the Secret Service does.
+class MemoryKeyring final : public startup::Keyring {
+ public:
+  explicit MemoryKeyring(QHash<QString, QString>* held) : held_(held) {}
+  QCoro::Task<Entry> read(QString key, int) override {
+    Entry entry{Status::missing, {}};
+    if (held_->contains(key)) entry = Entry{Status::found, held_->value(key)};
+    co_return entry;
+  }
+  void write(const QString& key, const QString& value, std::function<void(bool)> done) override {
+    QTimer::singleShot(0, [held = held_, key, value, done] {
+      held->insert(key, value);
+      done(true);
+    });
+  }
+  void remove(const QString& key) override { held_->remove(key); }
+
+ private:
+  QHash<QString, QString>* held_;
+};
+
+// The file holds a secret only when it was written while the keyring failed, so its copy
+// is the newer one: it wins, moves into the keyring and then leaves the file.
+TEST_F(AuthAppTest, NewerFileCopyWinsOverTheKeyringAndLeavesTheFile) {
+  QHash<QString, QString> keyring{{"session", "stale"}, {"verifier", "v-1"}};
+  wait(store->setString("session", "newer"));
+  wait(store->setString("theme", "dark"));
+  const auto open = [&] {
+    return std::make_unique<startup::SecretStorage>(
+        *store, startup::SecretStorage::Mode::Auto, std::make_unique<MemoryKeyring>(&keyring));
+  };
+  auto secrets = open();
+  wait(secrets->load({"session", "verifier"}));
+  EXPECT_TRUE(secrets->usesKeyring());
+  EXPECT_EQ(secrets->get("session"), "newer");
+  EXPECT_EQ(secrets->get("verifier"), "v-1");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !store->contains("session"); }));
+  EXPECT_EQ(keyring.value("session"), "newer");
+  EXPECT_EQ(store->getString("theme"), "dark");
+
+  // The next start finds it in the keyring alone.
+  secrets = open();
+  wait(secrets->load({"session"}));
+  EXPECT_EQ(secrets->get("session"), "newer");
+
+  // A copy the file still holds goes as soon as the keyring takes a new value.
+  wait(store->setString("verifier", "v-1"));
+  secrets->set("verifier", "v-2");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return !store->contains("verifier"); }));
+  EXPECT_EQ(keyring.value("verifier"), "v-2");
 }
 
 }  // namespace

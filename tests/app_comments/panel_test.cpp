@@ -280,6 +280,26 @@ struct PasteField : widgets::TextArea {
   }
 };
 
+// A cluster keeps its first 31 code points: a starter and the 30 marks stream-safe text allows.
+TEST(GraphemeCount, ClustersAreCutToTheStreamSafeLength) {
+  const QString marks = QString(QChar(0x0301)).repeated(20000);
+  const QString astral = QString::fromUtf8("\U0001D11E");  // two UTF-16 units, one code point
+  const std::pair<QString, QString> cases[] = {
+      {"e" + marks + "x", "e" + marks.left(30) + "x"},
+      {astral + marks, astral + marks.left(30)},
+      {"e" + marks.left(30), "e" + marks.left(30)},
+      {QString::fromUtf8("👨‍👩‍👧‍👦 e\u0301"), QString::fromUtf8("👨‍👩‍👧‍👦 e\u0301")},
+  };
+  for (const auto& [text, capped] : cases) {
+    EXPECT_EQ(widgets::capClusters(text), capped) << text.left(40).toStdString();
+  }
+  PasteField field(comments::kCommentMax, 1, 1);
+  field.pasteText("a" + marks + "b");
+  EXPECT_EQ(field.toPlainText(), "a" + marks.left(30) + "b");
+  field.setPlainText("c" + marks);
+  EXPECT_EQ(field.toPlainText(), "c" + marks.left(30));
+}
+
 TEST(CommentField, TheCapHoldsOnTypingAndOnPaste) {
   const QString family = QString::fromUtf8("👨‍👩‍👧‍👦");
   PasteField field(comments::kCommentMax, 1, 1);

@@ -255,7 +255,8 @@ TEST(DesktopHotkeys, TextsBecomeRegistrations) {
       {"Hyper+G", "Ctrl+Cmd+0", {}, {"0x7000a cmd shift", "0x7000a alt shift", "0x70027 ctrl cmd"}, 0},
       {"Alt+Shift+M", "Alt+Shift+P", {"0x70010 alt shift"},
        {"0x7000a cmd shift", "0x70013 alt shift"}, 1},
-      {"Shift+1", "Alt+Z", {}, {"0x7000a cmd shift", "0x7001e shift", "0x7001d alt"}, 0},
+      // Shift alone would grab a plain "!" everywhere: the default takes its place.
+      {"Shift+1", "Alt+Z", {}, {"0x7000a cmd shift", "0x7000a alt shift", "0x7001d alt"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mini);

@@ -190,10 +190,15 @@ TEST(Hotkeys, Parse) {
       {"Alt+Shift+-", std::nullopt},
       {"Alt+é", std::nullopt},
       {"", std::nullopt},
+      // Without Ctrl, Alt or Super the grab would take a plain key from every program.
+      {"Shift+A", std::nullopt},
+      {"shift+shift+1", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(core::parseHotkey(QString::fromUtf8(c.text)), c.parsed) << c.text;
   }
+  // A text longer than any hotkey is refused unread.
+  EXPECT_EQ(core::parseHotkey(QString(core::kMaxHotkeyText, ' ') + "Alt+G"), std::nullopt);
 }
 
 TEST(Hotkeys, LabelsAsALinuxKeyboardShowsThem) {
@@ -209,6 +214,9 @@ TEST(Hotkeys, LabelsAsALinuxKeyboardShowsThem) {
   for (const auto& [text, label] : cases) {
     EXPECT_EQ(core::hotkeyText(QString::fromUtf8(text)), QString::fromUtf8(label)) << text;
   }
+  const QString label = core::hotkeyText(QString(1'000'000, 'x'));
+  EXPECT_EQ(label.size(), core::kMaxHotkeyText);
+  EXPECT_TRUE(label.endsWith(QChar(0x2026)));
 }
 
 }  // namespace

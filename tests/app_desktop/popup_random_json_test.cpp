@@ -113,4 +113,23 @@ TEST(PopupRecordsOverRandomJson, NeverThrowAndNormalizeOnce) {
   }
 }
 
+// A record nested past the parser's limit (a damaged file) reads as no record at all,
+// instead of overflowing the stack of each reader that walks it.
+TEST(PopupRecordsOverRandomJson, NestingPastTheLimitReadsAsNoRecord) {
+  const auto nested = [](const char* head, int depth) {
+    return QString::fromLatin1(head) + QString(depth, '[') + QString(depth, ']') + '}';
+  };
+  for (const int depth : {300, 60000}) {
+    SCOPED_TRACE(depth);
+    const PopupPrefs p =
+        PopupPrefs::decode(nested(R"({"v":1,"preset":"quiet","sections":)", depth));
+    EXPECT_EQ(p.encode(), PopupPrefs::defaults().encode());
+    const data::PopupDevice d =
+        data::PopupDevice::decode(nested(R"({"v":1,"open":false,"other":)", depth));
+    EXPECT_TRUE(d.open());
+    EXPECT_EQ(d.copyWith({.rect = QRectF(10, 20, 320, 560)}).encode(),
+              R"({"v":1,"x":10,"y":20,"w":320,"h":560})");
+  }
+}
+
 }  // namespace

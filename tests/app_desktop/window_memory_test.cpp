@@ -1,7 +1,9 @@
 // The main window's place and size across starts, and where it opens when the saved place
 // is off every screen.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -35,6 +37,8 @@ TEST(WindowMemory, PlaceFromSavedBoundsAndScreens) {
       {"a sliver left on screen", QRect(-590, 100, 600, 900), centred(QSize(600, 900))},
       {"half on screen stays", QRect(-300, 100, 600, 900), QRect(-300, 100, 600, 900)},
       {"smaller than allowed", QRect(100, 100, 200, 200), QRect(100, 100, 380, 600)},
+      {"larger than any screen", QRect(0, 0, 32767, 32767), QRect(0, 0, 1920, 1050)},
+      {"taller than its screen", QRect(2000, 0, 800, 5000), QRect(2000, 0, 800, 1050)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,6 +89,21 @@ TEST(WindowMemory, SizeAndPlaceSurviveARestart) {
     memory.save();
   }
   EXPECT_EQ(desktop::loadWindowBounds(path), QRect(9000, 9000, 420, 500));
+}
+
+// Saves cut short by a kill leave temporaries beside the file; the next start removes them.
+TEST(WindowMemory, StartRemovesTemporariesOfKilledSaves) {
+  const QString path = desktop::windowStatePath();
+  ASSERT_TRUE(desktop::saveWindowBounds(path, QRect(10, 10, 420, 500)).isEmpty());
+  for (const char* suffix : {".tmp-a1B2c3", ".tmp-Zz9988"}) {
+    QFile stale(path + suffix);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
+  QWidget window;
+  desktop::WindowMemory memory(&window, path, QSize(480, 560), QSize(300, 300));
+  const QFileInfo info(path);
+  EXPECT_EQ(info.dir().entryList({info.fileName() + ".tmp-*"}, QDir::Files), QStringList{});
+  EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST(WindowMemory, UnreadableFilesGiveNothing) {

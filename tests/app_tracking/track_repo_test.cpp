@@ -147,7 +147,7 @@ TEST_F(TrackRepoTest, SignedInListMergesTheGuestStoreFirst) {
   int mergeFails = 0;
   fake->onRpc("track_merge", [&](const Json&, const Request&) -> Json {
     if (mergeFails-- > 0) throw fakebackend::RpcError{500, "XX000", "merge broke"};
-    return nullptr;
+    return fakebackend::noResult();
   });
   fake->onRpc("track_merge_scopes", [](const Json&, const Request&) -> Json {
     throw fakebackend::RpcError{400, "", "bad_request scopes"};  // ignored
@@ -183,6 +183,47 @@ TEST_F(TrackRepoTest, SignedInListMergesTheGuestStoreFirst) {
   fake->clearRequests();
   run(repo()->list());
   EXPECT_EQ(rpcOrder(), QStringList{"my_tracking"});
+}
+
+// Only the procedure's own answer (none at all) confirms a merge; anything else that came
+// back keeps the guest list, for the next try.
+TEST_F(TrackRepoTest, MergeNotConfirmedKeepsTheGuestList) {
+  signIn();
+  fakebackend::FakeBackend elsewhere;
+  ASSERT_TRUE(elsewhere.listen());
+  fake->onRpc("track_merge", [](const Json&, const Request&) { return fakebackend::noResult(); });
+  fake->onRpc("my_tracking", [](const Json&, const Request&) { return Json::array(); });
+  const auto moved = [&](int status, const QString& to) {
+    fakebackend::ScriptedAnswer a;
+    a.status = status;
+    a.headers = {{"Location", to.toUtf8()}};
+    return a;
+  };
+  fakebackend::ScriptedAnswer html{.rawBody = "<html><body>Sign in to the Wi-Fi</body></html>"};
+  html.headers = {{"Content-Type", "text/html"}};
+  const std::pair<const char*, fakebackend::ScriptedAnswer> cases[] = {
+      {"a portal page", html},
+      {"null", {.rawBody = "null"}},
+      {"a refusal in a 200", {.body = Json{{"ok", false}}}},
+      {"an empty list", {.body = Json::array()}},
+      {"a redirect away", moved(302, elsewhere.url() + "/rest/v1/rpc/track_merge")},
+      {"a redirect to a dead port", moved(307, "http://127.0.0.1:1/rest/v1/rpc/track_merge")},
+  };
+  setGuest({{A, {"sa", std::nullopt, false}}, {B, {"sb", QString("ab"), false}}});
+  const QString before = storedRecord();
+  for (const auto& [name, answer] : cases) {
+    fake->script("POST", "/rest/v1/rpc/track_merge", answer);
+    EXPECT_ANY_THROW(run(repo()->mergeIfNeeded())) << name;
+    EXPECT_EQ(storedRecord(), before) << name;
+    // Nor does a list, which merges first and ignores its failure, lose it.
+    fake->script("POST", "/rest/v1/rpc/track_merge", answer);
+    run(repo()->list());
+    EXPECT_EQ(storedRecord(), before) << name;
+  }
+  EXPECT_TRUE(elsewhere.requests().isEmpty());
+  // The procedure's own answer empties it.
+  EXPECT_TRUE(run(repo()->mergeIfNeeded()));
+  EXPECT_EQ(guestIds(), QStringList{});
 }
 
 TEST_F(TrackRepoTest, BackendRefusalsBecomeTrackFailuresByTheFirstCodeInTheirOrder) {

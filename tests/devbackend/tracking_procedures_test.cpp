@@ -134,7 +134,7 @@ TEST_F(TrackingProcedures, MergesAreIdempotentAndTheLimitIsFiveHundred) {
       {"event_id":"e69762da-763b-5b21-b78e-7735f22bd73f","seen_at":"2020-01-01T00:00:00.000Z","added_at":"2020-01-01T00:00:00.000Z","scope":"series"},
       {"event_id":"704980f2-baf3-551e-8900-cc3bc5817a75","seen_at":"2020-01-01T00:00:00.000Z","added_at":"2020-01-01T00:00:00.000Z"}])");
   for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(rpc("track_merge", {{"p_items", items}}, token).status, 200);
+    ASSERT_EQ(rpc("track_merge", {{"p_items", items}}, token).status, 204);
     ASSERT_EQ(rpc("track_merge_scopes", {{"p_items", items}}, token).status, 200);
   }
   EXPECT_EQ(rpc("my_tracking", {{"p_lang", "ko"}}, token).body.size(), 2u);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -93,6 +95,34 @@ TEST_F(LoginItemTest, ProgramPathIsQuotedOrRefused) {
 
   XdgLoginItem odd(entry, QStringLiteral("/tmp/$(touch x)/quillet"));
   EXPECT_THROW(odd.enable(), services::ServiceError);
+  for (const char* path : {"/tmp/a\nb/quillet", "/tmp/a\x01b/quillet"}) {
+    XdgLoginItem control(entry, QString::fromLatin1(path));
+    EXPECT_THROW(control.enable(), services::ServiceError) << path;
+  }
+}
+
+// Each entry written passes the format's own validator (desktop-file-utils).
+TEST_F(LoginItemTest, EntriesPassTheValidator) {
+  const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+  if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+  const struct {
+    const char* path;
+    const char* exec;
+  } cases[] = {
+      {"/opt/quillet/bin/quillet", "Exec=/opt/quillet/bin/quillet"},
+      {"/home/a b/100%/quillet", "Exec=\"/home/a b/100%%/quillet\""},
+      {"/home/a\tb/quillet", "Exec=\"/home/a\\tb/quillet\""},
+      {"/home/it's (mine)/quillet", "Exec=\"/home/it's (mine)/quillet\""},
+  };
+  for (const auto& c : cases) {
+    XdgLoginItem item(entry, QString::fromUtf8(c.path));
+    item.enable();
+    EXPECT_TRUE(readEntry().contains('\n' + QString::fromUtf8(c.exec) + '\n')) << c.path;
+    QProcess run;
+    run.start(validator, {entry});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0) << c.path << run.readAllStandardOutput().toStdString();
+  }
 }
 
 TEST_F(LoginItemTest, FailureIsLoggedAndAnswersNull) {

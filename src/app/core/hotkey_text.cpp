@@ -5,6 +5,7 @@
 namespace core {
 
 std::optional<HotKey> parseHotkey(const QString& text) {
+  if (text.size() > kMaxHotkeyText) return std::nullopt;
   const QStringList parts = text.split(QLatin1Char('+'));
   if (parts.size() < 2) return std::nullopt;
   HotKey hotkey;
@@ -27,12 +28,15 @@ std::optional<HotKey> parseHotkey(const QString& text) {
       return std::nullopt;
     }
   }
+  if (!hotkey.alt && !hotkey.ctrl && !hotkey.meta) return std::nullopt;
   return hotkey;
 }
 
 QString hotkeyText(const QString& text) {
   const std::optional<HotKey> hotkey = parseHotkey(text);
-  if (!hotkey) return text;
+  if (!hotkey) {
+    return text.size() > kMaxHotkeyText ? text.left(kMaxHotkeyText - 1) + QChar(0x2026) : text;
+  }
   QStringList names;
   // Command is grabbed as Ctrl here, so both read "Ctrl", once.
   if (hotkey->ctrl || hotkey->meta) names << QStringLiteral("Ctrl");

@@ -12,9 +12,14 @@ struct HotKey {
   bool operator==(const HotKey&) const = default;
 };
 
-// Modifiers joined by "+" before one letter or digit; none for anything else.
+// The longest hotkey text read; the record may hold anything.
+inline constexpr qsizetype kMaxHotkeyText = 64;
+
+// Modifiers joined by "+" before one letter or digit, at least one of them Ctrl, Alt or
+// Super (a grab of Shift+A alone would take every capital A); none for anything else.
 std::optional<HotKey> parseHotkey(const QString& text);
-// "Ctrl + Alt + Shift + G"; a text that does not parse is shown as it is.
+// "Ctrl + Alt + Shift + G"; a text that does not parse is shown as it is, cut to
+// kMaxHotkeyText.
 QString hotkeyText(const QString& text);
 
 // The fixed quick-open hotkey (Command + Shift + G, Command being Ctrl here) as it is shown.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/data/inputs.h"
+#include "platform/json/json.h"
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
 
@@ -55,7 +56,7 @@ PopupDevice::PopupDevice() : map_(emptyMap()) {}
 PopupDevice PopupDevice::decode(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return PopupDevice();
   try {
-    Json value = Json::parse(text->toStdString());
+    Json value = json::parse(text->toStdString());  // depth-limited: the file may be damaged
     const auto v = value.is_object() ? value.find("v") : value.end();
     if (!value.is_object() || v == value.end() || !isVersionOne(*v)) return PopupDevice();
     return PopupDevice(std::make_shared<const Json>(std::move(value)));

@@ -1,6 +1,7 @@
 #include "app/data/repo.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace data {
 
@@ -174,12 +175,16 @@ backend::Query& Repo::scoped(backend::Query& query, std::optional<Scope> scope) 
   return query.not_("countries", "cs", QStringList{country});
 }
 
-QCoro::Task<QList<EventItem>> Repo::eventRows(QCoro::Task<json::Document> pendingRows) {
+QCoro::Task<QList<EventItem>> Repo::eventRows(QCoro::Task<json::Document> pendingRows,
+                                               qsizetype max) {
   const json::Document document = co_await std::move(pendingRows);
   const json::Node rows = json::requireArray(document.root(), "events");
   QList<EventItem> events;
-  events.reserve(qsizetype(rows.size()));
-  for (const json::Node& row : rows) events.append(EventItem::fromJson(row));
+  events.reserve(std::min(qsizetype(rows.size()), max));
+  for (const json::Node& row : rows) {
+    if (events.size() >= max) break;
+    events.append(EventItem::fromJson(row));
+  }
   co_return co_await tr(std::move(events));
 }
 
@@ -189,8 +194,9 @@ QCoro::Task<QList<EventItem>> Repo::byIds(QStringList ids) {
     if (isEventId(id)) valid.append(id);
   if (valid.isEmpty()) co_return QList<EventItem>{};
   auto query = db_.from("events");
-  query.select(kEventColumns).in("id", distinct(valid));
-  co_return co_await eventRows(query.execDocument());
+  const QStringList asked = distinct(valid);
+  query.select(kEventColumns).in("id", asked);
+  co_return co_await eventRows(query.execDocument(), asked.size());
 }
 
 QCoro::Task<QString> Repo::requestRefresh(QString id) {

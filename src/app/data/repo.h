@@ -82,7 +82,8 @@ class Repo {
 
  private:
   QCoro::Task<std::optional<Json>> detailRow(QString id);
-  QCoro::Task<QList<EventItem>> eventRows(QCoro::Task<json::Document> rows);
+  // The first `max` rows at most: an answer may hold more than was asked for.
+  QCoro::Task<QList<EventItem>> eventRows(QCoro::Task<json::Document> rows, qsizetype max);
   QCoro::Task<void> runChunk(QString lang, QStringList chunk,
                              QList<SharedFuture<std::optional<Json>>> pending);
 

@@ -10,6 +10,9 @@ namespace {
 constexpr int kCategoryWindow = 400;
 constexpr int kMinPerCategory = 3;
 constexpr int kFlowChunk = 40;
+// The ranking is one screen, longer than any page of a list.
+constexpr qsizetype kRankRows = 50;
+constexpr int kNamedRows = 60;  // events of one person or tag
 
 Json nameOrNull(std::optional<Scope> scope, bool allIsNull) {
   if (!scope || (allIsNull && *scope == Scope::all)) return nullptr;
@@ -38,6 +41,7 @@ QCoro::Task<QList<RankItem>> Repo::ranking(RankPeriod period, std::optional<Scop
   QList<RankItem> items;
   QStringList ids;
   for (const Json& row : requireList(rows)) {
+    if (items.size() >= kRankRows) break;
     items.append(RankItem::fromJson(row));
     ids.append(items.back().event_id);
   }
@@ -69,7 +73,7 @@ QCoro::Task<QList<EventItem>> Repo::feed(int limit, std::optional<Scope> scope,
         .limit(1, "latest");
   }
   q.range(options.offset, options.offset + limit - 1);
-  co_return co_await eventRows(q.execDocument());
+  co_return co_await eventRows(q.execDocument(), limit);
 }
 
 QCoro::Task<QList<QPair<QString, QList<EventItem>>>> Repo::byCategory(int limit,
@@ -81,7 +85,9 @@ QCoro::Task<QList<QPair<QString, QList<EventItem>>>> Repo::byCategory(int limit,
   const Json recent = co_await q.exec();
 
   QList<QPair<QString, QStringList>> groups;
+  qsizetype seen = 0;
   for (const Json& row : requireList(recent)) {
+    if (seen++ >= kCategoryWindow) break;
     const QString id = json::requiredText(row, "id");
     const QString cat = json::text(row, "category", QStringLiteral("etc"));
     auto g =
@@ -103,6 +109,7 @@ QCoro::Task<QList<QPair<QString, QList<EventItem>>>> Repo::byCategory(int limit,
   QHash<QString, EventItem> byId;
   QStringList found;
   for (const Json& row : requireList(rows)) {
+    if (found.size() >= ids.size()) break;
     EventItem e = EventItem::fromJson(row);
     found.append(e.id);
     byId.insert(e.id, std::move(e));
@@ -129,8 +136,10 @@ QCoro::Task<QList<EventItem>> Repo::concluded(int limit, std::optional<Scope> sc
   const Json rows = co_await db_.rpc(QStringLiteral("recently_concluded"), params);
   QList<EventItem> events;
   qsizetype index = 0;
-  for (const Json& row : requireList(rows))
+  for (const Json& row : requireList(rows)) {
+    if (events.size() >= limit) break;
     if (index++ >= offset) events.append(EventItem::fromJson(row));
+  }
   co_return co_await tr(std::move(events));
 }
 
@@ -143,16 +152,19 @@ QCoro::Task<QList<EventItem>> Repo::classics(int limit, std::optional<Scope> sco
       .order("entry_count", {.ascending = false})
       .order("id")
       .range(offset, offset + limit - 1);
-  co_return co_await eventRows(q.execDocument());
+  co_return co_await eventRows(q.execDocument(), limit);
 }
 
 QCoro::Task<QList<OnThisDay>> Repo::onThisDay(std::optional<Scope> scope) {
-  const Json params{
-      {"lim", 8}, {"p_country", st().country.toStdString()}, {"p_scope", nameOrNull(scope, true)}};
+  constexpr int kDays = 8;
+  const Json params{{"lim", kDays},
+                    {"p_country", st().country.toStdString()},
+                    {"p_scope", nameOrNull(scope, true)}};
   const Json rows = co_await db_.rpc(QStringLiteral("on_this_day"), params);
   QList<OnThisDay> items;
   QStringList ids;
   for (const Json& row : requireList(rows)) {
+    if (items.size() >= kDays) break;
     items.append(OnThisDay::fromJson(row));
     ids.append(items.back().event_id);
   }
@@ -169,20 +181,24 @@ QCoro::Task<QList<OnThisDay>> Repo::onThisDay(std::optional<Scope> scope) {
 }
 
 QCoro::Task<QList<EventItem>> Repo::byPerson(QString name) {
-  const Json params{{"p_name", name.toStdString()}, {"lim", 60}};
-  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("events_by_person"), params));
+  const Json params{{"p_name", name.toStdString()}, {"lim", kNamedRows}};
+  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("events_by_person"), params),
+                               kNamedRows);
 }
 
 QCoro::Task<QList<EventItem>> Repo::byTag(QString tag) {
-  const Json params{{"p_tag", tag.toStdString()}, {"lim", 60}};
-  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("events_by_tag"), params));
+  const Json params{{"p_tag", tag.toStdString()}, {"lim", kNamedRows}};
+  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("events_by_tag"), params),
+                               kNamedRows);
 }
 
 QCoro::Task<QStringList> Repo::popular(QString procedure) {
-  const Json params{{"lim", 24}};
+  constexpr int kNames = 24;
+  const Json params{{"lim", kNames}};
   const Json rows = co_await db_.rpc(procedure, params);
   QStringList out;
   for (const Json& row : requireList(rows)) {
+    if (out.size() >= kNames) break;
     auto tag = json::optionalText(row, "tag");
     out.append(tag ? *tag : json::requiredText(row, "name"));
   }
@@ -194,8 +210,9 @@ QCoro::Task<SiteStats> Repo::siteStats() {
 }
 
 QCoro::Task<QList<EventItem>> Repo::search(QString text) {
-  const Json params{{"q", text.toStdString()}, {"lim", 20}};
-  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("search_events"), params));
+  constexpr int kFound = 20;
+  const Json params{{"q", text.toStdString()}, {"lim", kFound}};
+  co_return co_await eventRows(db_.rpcDocument(QStringLiteral("search_events"), params), kFound);
 }
 
 QCoro::Task<QStringList> Repo::recentQueries() {

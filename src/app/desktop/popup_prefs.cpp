@@ -8,6 +8,7 @@
 #include "app/data/popup_device.h"
 #include "app/data/quiet_hours.h"
 #include "platform/intl/local_zone.h"
+#include "platform/json/json.h"
 
 namespace desktop {
 namespace {
@@ -261,7 +262,7 @@ PopupPrefs PopupPrefs::defaults() { return PopupPrefs(defaultRecord()); }
 PopupPrefs PopupPrefs::decode(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return defaults();
   try {
-    return normalize(Json::parse(text->toStdString()));
+    return normalize(json::parse(text->toStdString()));  // depth-limited: the file may be damaged
   } catch (...) {
     return defaults();
   }

@@ -65,8 +65,11 @@ QString saveWindowBounds(const QString& path, const QRect& bounds) {
 
 QRect placeMainWindow(const std::optional<QRect>& saved, const QList<QRect>& screens,
                       const QRect& primary, QSize standard, QSize minimum) {
-  // The size as it was; the window manager keeps a window no taller than its screen.
-  const QSize size = (saved ? saved->size() : standard).expandedTo(minimum);
+  // The size as it was, at most the largest screen: a damaged file must not ask for a
+  // window of gigabytes.
+  QSize largest = primary.size();
+  for (const QRect& screen : screens) largest = largest.expandedTo(screen.size());
+  const QSize size = (saved ? saved->size().boundedTo(largest) : standard).expandedTo(minimum);
   const QRect wanted = saved ? QRect(saved->topLeft(), size) : QRect();
   if (saved && reachable(wanted, screens)) return wanted;
   QRect centred(QPoint(), size);
@@ -76,6 +79,7 @@ QRect placeMainWindow(const std::optional<QRect>& saved, const QList<QRect>& scr
 
 WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum)
     : QObject(window), window_(window), path_(std::move(path)) {
+  prefs::removeStaleTemporaries(path_);  // left by saves a kill cut short
   QList<QRect> screens;
   for (QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
   QScreen* primary = QGuiApplication::primaryScreen();

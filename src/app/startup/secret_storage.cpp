@@ -30,10 +30,56 @@ bool keyringMissing(QKeychain::Error e) {
   return e != QKeychain::NoError && e != QKeychain::EntryNotFound;
 }
 
+class SecretServiceKeyring final : public Keyring {
+ public:
+  explicit SecretServiceKeyring(QString service) : service_(std::move(service)) {}
+
+  QCoro::Task<Entry> read(QString key, int waitMs) override {
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    job->setAutoDelete(false);
+    job->setKey(key);
+    if (!co_await finish(job, waitMs)) {
+      job->setAutoDelete(true);  // it goes away once it ends
+      co_return Entry{};
+    }
+    const QKeychain::Error error = job->error();
+    Entry entry{Status::found, job->textData()};
+    delete job;
+    if (keyringMissing(error)) co_return Entry{};
+    if (error == QKeychain::EntryNotFound) entry = Entry{Status::missing, {}};
+    co_return entry;
+  }
+
+  void write(const QString& key, const QString& value, std::function<void(bool)> done) override {
+    auto* job = new QKeychain::WritePasswordJob(service_);
+    job->setKey(key);
+    job->setTextData(value);
+    QObject::connect(job, &QKeychain::Job::finished, [done = std::move(done)](QKeychain::Job* j) {
+      done(j->error() == QKeychain::NoError);
+    });
+    job->start();
+  }
+
+  void remove(const QString& key) override {
+    auto* job = new QKeychain::DeletePasswordJob(service_);
+    job->setKey(key);
+    job->start();
+  }
+
+ private:
+  QString service_;
+};
+
 }  // namespace
 
-SecretStorage::SecretStorage(prefs::Store& fallback, Mode mode, QString service)
-    : file_(fallback), service_(std::move(service)), keyring_(mode == Mode::Auto) {}
+std::unique_ptr<Keyring> secretServiceKeyring(QString service) {
+  return std::make_unique<SecretServiceKeyring>(std::move(service));
+}
+
+SecretStorage::SecretStorage(prefs::Store& fallback, Mode mode, std::unique_ptr<Keyring> keyring)
+    : file_(fallback),
+      keys_(keyring ? std::move(keyring) : secretServiceKeyring(QStringLiteral("quillet"))),
+      keyring_(mode == Mode::Auto) {}
 
 void SecretStorage::useFile() {
   if (!keyring_) return;
@@ -46,37 +92,29 @@ void SecretStorage::useFile() {
 }
 
 QCoro::Task<std::optional<QString>> SecretStorage::readKeyring(QString key) {
-  auto* job = new QKeychain::ReadPasswordJob(service_);
-  job->setAutoDelete(false);
-  job->setKey(key);
-  if (!co_await finish(job, kKeyringWaitMs)) {
-    job->setAutoDelete(true);  // it goes away once it ends
+  const Keyring::Entry entry = co_await keys_->read(key, kKeyringWaitMs);
+  if (entry.status == Keyring::Status::failed) {
     useFile();
     co_return std::nullopt;
   }
-  const QKeychain::Error error = job->error();
-  const QString value = job->textData();
-  delete job;
-  if (keyringMissing(error)) {
-    useFile();
-    co_return std::nullopt;
-  }
-  if (error == QKeychain::EntryNotFound) co_return std::nullopt;
-  co_return value;
+  if (entry.status == Keyring::Status::missing) co_return std::nullopt;
+  co_return entry.value;
 }
 
 void SecretStorage::writeKeyring(const QString& key, const QString& value) {
-  auto* job = new QKeychain::WritePasswordJob(service_);
-  job->setKey(key);
-  job->setTextData(value);
   std::weak_ptr<int> alive = alive_;
-  QObject::connect(job, &QKeychain::Job::finished, [=, this](QKeychain::Job* j) {
-    if (j->error() == QKeychain::NoError || alive.expired()) return;
+  keys_->write(key, value, [=, this](bool ok) {
+    if (alive.expired()) return;
+    if (ok) {
+      // The keyring holds it now: no copy stays in the clear.
+      if (keyring_ && cache_.value(key) == std::optional<QString>(value) && file_.contains(key))
+        file_.remove(key);
+      return;
+    }
     // The keyring went away: keep the latest value where it can still be read.
     if (cache_.value(key) == std::optional<QString>(value)) file_.setString(key, value);
     useFile();
   });
-  job->start();
 }
 
 QCoro::Task<void> SecretStorage::load(QStringList keys) {
@@ -85,11 +123,9 @@ QCoro::Task<void> SecretStorage::load(QStringList keys) {
     std::optional<QString> value = co_await readKeyring(key);
     if (!keyring_) co_return;
     if (cache_.contains(key)) continue;  // written while the read ran: the newer value
-    // A secret kept in the file while no keyring ran moves into the keyring.
-    if (!value && file_.contains(key)) {
-      value = file_.getString(key);
-      if (value) writeKeyring(key, *value);
-      file_.remove(key);
+    if (const std::optional<QString> kept = file_.getString(key)) {
+      value = kept;  // the newer copy (see load() in the header)
+      writeKeyring(key, *kept);
     }
     cache_.insert(key, value);
   }
@@ -112,9 +148,7 @@ void SecretStorage::set(const QString& key, const QString& value) {
 void SecretStorage::remove(const QString& key) {
   if (keyring_) {
     cache_.insert(key, std::nullopt);
-    auto* job = new QKeychain::DeletePasswordJob(service_);
-    job->setKey(key);
-    job->start();
+    keys_->remove(key);
   }
   if (file_.contains(key)) file_.remove(key);
 }

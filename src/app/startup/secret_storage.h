@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,17 +21,37 @@ class Store;
 
 namespace startup {
 
+// The keyring's operations, over the Secret Service unless a test brings its own.
+class Keyring {
+ public:
+  enum class Status { found, missing, failed };  // failed: no keyring service answered
+  struct Entry {
+    Status status = Status::failed;
+    QString value;
+  };
+  virtual ~Keyring() = default;
+  virtual QCoro::Task<Entry> read(QString key, int waitMs) = 0;
+  // `done(ok)` runs once the keyring took the value or failed to.
+  virtual void write(const QString& key, const QString& value,
+                     std::function<void(bool ok)> done) = 0;
+  virtual void remove(const QString& key) = 0;
+};
+
+std::unique_ptr<Keyring> secretServiceKeyring(QString service);
+
 class SecretStorage final : public backend::SessionStorage {
  public:
   enum class Mode { Auto, FileOnly };
   static constexpr int kKeyringWaitMs = 3000;
 
   explicit SecretStorage(prefs::Store& fallback, Mode mode = Mode::Auto,
-                         QString service = QStringLiteral("quillet"));
+                         std::unique_ptr<Keyring> keyring = nullptr);
 
   // Reads the keyring's entries of the keys, each within kKeyringWaitMs, and moves a key
-  // kept in the file while no keyring ran into the keyring. Without a keyring, or once it
-  // failed, nothing to do: the file answers.
+  // kept in the file into the keyring. The file holds a key only when it was written while
+  // the keyring failed, after the keyring's copy: the file's is the newer one and wins, and
+  // it is removed once the keyring holds it. Without a keyring, or once it failed, nothing
+  // to do: the file answers.
   QCoro::Task<void> load(QStringList keys);
 
   // With a keyring: what load() read or this run wrote; nothing for a key load() was not
@@ -48,7 +69,7 @@ class SecretStorage final : public backend::SessionStorage {
   void useFile();
 
   prefs::Store& file_;
-  QString service_;
+  std::unique_ptr<Keyring> keys_;
   bool keyring_;
   QHash<QString, std::optional<QString>> cache_;           // what the keyring holds, as last seen
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for jobs that end after us

@@ -37,6 +37,25 @@ QString graphemePrefix(const QString& text, int max) {
   return text.left(end);
 }
 
+QString capClusters(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  QString out;
+  qsizetype start = 0, copied = 0;
+  for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+    qsizetype end = start;
+    for (int points = 0; end < next && points < kMaxClusterCodePoints; ++points)
+      end += QChar::isHighSurrogate(text.at(end).unicode()) && end + 1 < next ? 2 : 1;
+    if (end < next) {
+      out += QStringView(text).mid(copied, end - copied);
+      copied = next;
+    }
+    start = next;
+  }
+  if (copied == 0) return text;
+  out += QStringView(text).mid(copied);
+  return out;
+}
+
 void setUpBoxedField(QPlainTextEdit* field, qreal pixelSize) {
   field->setTabChangesFocus(true);
   field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -103,15 +122,16 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
   const QString selected = textCursor().selectedText();
   const int room = max_ - length() + graphemeCount(selected);
   if (room <= 0 && selected.isEmpty()) return;
-  insertPlainText(graphemePrefix(source->text(), std::max(room, 0)));
+  insertPlainText(graphemePrefix(capClusters(source->text()), std::max(room, 0)));
 }
 
 // Text past the cap is refused, whatever put it there.
 void TextArea::enforce() {
   if (enforcing_) return;
   const QString text = toPlainText();
-  if (graphemeCount(text) <= max_) return;
-  const QString kept = graphemePrefix(text, max_);
+  const QString capped = capClusters(text);
+  if (capped.size() == text.size() && graphemeCount(text) <= max_) return;
+  const QString kept = graphemePrefix(capped, max_);
   enforcing_ = true;
   const int pos = std::min<int>(textCursor().position(), int(kept.size()));
   setPlainText(kept);

@@ -14,6 +14,12 @@ namespace widgets {
 int graphemeCount(const QString& text);
 QString graphemePrefix(const QString& text, int max);
 
+// Stream-safe text (UAX #15) has a starter and at most 30 marks in a cluster; thousands of
+// pasted marks on one letter would count as one character and stall every layout.
+inline constexpr int kMaxClusterCodePoints = 31;
+// `text` with each cluster cut to its first kMaxClusterCodePoints code points.
+QString capClusters(const QString& text);
+
 // The look of a plain-text field drawn inside a box of its own: no frame, no background,
 // wrapping at words, no scroll bars, following the text's direction.
 void setUpBoxedField(QPlainTextEdit* field, qreal pixelSize);

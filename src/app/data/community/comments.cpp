@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +22,17 @@ QString textForm(const Json* v) {
   return json::toQString(v->dump());
 }
 
-int count(const Json& row, std::string_view key) { return int(json::whole(row, key, 0)); }
+// What a page asks for; an answer may hold more, and each row becomes a widget.
+constexpr int kFeedGroups = 20;
+constexpr int kGroupComments = 4;
+constexpr int kGroupEvents = 20;
+constexpr int kEventComments = 200;
+
+// A count beyond the int range shows as the nearest one rather than wrapping.
+int count(const Json& row, std::string_view key) {
+  return int(std::clamp<qint64>(json::whole(row, key, 0), std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max()));
+}
 
 // The list under `key`: missing or null is empty, another type fails the answer.
 const Json& listOrEmpty(const Json& row, std::string_view key) {
@@ -69,6 +81,7 @@ CommentGroup CommentGroup::fromJson(const Json& row, Instant now) {
   const Json* key = json::field(row, "key");
   g.key = key ? textForm(key) : textForm(json::field(row, "lead_id"));
   for (const Json& e : listOrEmpty(row, "events")) {
+    if (g.events.size() >= kGroupEvents) break;
     if (!e.is_object()) continue;
     GroupEvent ev;
     ev.count = count(e, "count");
@@ -77,8 +90,10 @@ CommentGroup CommentGroup::fromJson(const Json& row, Instant now) {
     ev.title = title ? textForm(title) : QString();
     g.events.push_back(std::move(ev));
   }
-  for (const Json& c : listOrEmpty(row, "comments"))
+  for (const Json& c : listOrEmpty(row, "comments")) {
+    if (g.comments.size() >= kGroupComments) break;
     if (c.is_object()) g.comments.push_back(EventComment::fromJson(c, now));
+  }
   return g;
 }
 
@@ -86,8 +101,10 @@ std::vector<CommentGroup> commentGroupsOf(const Json& answer, Instant now) {
   std::vector<CommentGroup> out;
   if (answer.is_null()) return out;
   json::requireArray(answer, "comment groups");
-  for (const Json& g : answer)
+  for (const Json& g : answer) {
+    if (out.size() >= kFeedGroups) break;
     if (g.is_object()) out.push_back(CommentGroup::fromJson(g, now));
+  }
   return out;
 }
 
@@ -96,9 +113,11 @@ EventComments eventCommentsOf(const Json& answer, Instant now) {
   EventComments out;
   out.count = count(answer, "count");
   const Json& list = listOrEmpty(answer, "comments");
-  out.items.reserve(list.size());
-  for (const Json& c : list)
+  out.items.reserve(std::min<std::size_t>(list.size(), kEventComments));
+  for (const Json& c : list) {
+    if (out.items.size() >= kEventComments) break;
     if (c.is_object()) out.items.push_back(EventComment::fromJson(c, now));
+  }
   return out;
 }
 
@@ -127,14 +146,17 @@ std::vector<ThreadEntry> threadOf(const std::vector<EventComment>& comments) {
 QCoro::Task<std::vector<CommentGroup>> CommentsRepo::feed(QString sort, int offset) const {
   const QString proc = QStringLiteral("comments_feed");
   const Json params{
-      {"p_sort", json::toStd(sort)}, {"p_limit", 20}, {"p_offset", offset}, {"p_per", 4}};
+      {"p_sort", json::toStd(sort)},
+      {"p_limit", kFeedGroups},
+      {"p_offset", offset},
+      {"p_per", kGroupComments}};
   const Json answer = co_await db_->rpc(proc, params);
   co_return commentGroupsOf(answer, nowUtc());
 }
 
 QCoro::Task<EventComments> CommentsRepo::forEvent(QString eventId) const {
   const QString proc = QStringLiteral("event_comments_get");
-  const Json params{{"p_event", json::toStd(eventId)}, {"p_limit", 200}, {"p_offset", 0}};
+  const Json params{{"p_event", json::toStd(eventId)}, {"p_limit", kEventComments}, {"p_offset", 0}};
   const Json answer = co_await db_->rpc(proc, params);
   co_return eventCommentsOf(answer, nowUtc());
 }

@@ -24,6 +24,15 @@ QCoro::Task<Json> TrackApi::rpc(QString name, Json params) const {
   return db_->rpc(name, std::move(params));
 }
 
+QCoro::Task<void> TrackApi::rpcWithoutResult(QString name, Json params) const {
+  const backend::Response answer = co_await db_->callRpc(name, std::move(params));
+  // null, {"ok":false} or a page in a 2xx came from something other than the procedure.
+  if (!answer.empty) {
+    throw backend::BackendError(answer.status, QStringLiteral("unexpected_answer"),
+                                name + QStringLiteral(": not the procedure's answer"));
+  }
+}
+
 bool TrackApi::signedIn() const {
   const auto& session = db_->currentSession();
   return session.has_value() && !session->user.id.isEmpty();
@@ -326,7 +335,12 @@ QCoro::Task<bool> TrackRepo::mergeIfNeeded() {
   Json params = Json::object();
   params["p_items"] = TrackLocal::asParam(store);
   const QString proc = QStringLiteral("track_merge");
-  co_await rpc(proc, params);
+  const TrackApi api = api_;
+  const std::function<QCoro::Task<Json>()> merge = [api, proc, params]() -> QCoro::Task<Json> {
+    co_await api.rpcWithoutResult(proc, params);
+    co_return Json();
+  };
+  co_await guarded(merge);  // the store is emptied only once the merge is confirmed
   const bool anySeries =
       std::any_of(store.begin(), store.end(), [](const auto& item) { return item.second.series; });
   if (anySeries) {

@@ -26,6 +26,8 @@ class TrackApi {
  public:
   explicit TrackApi(backend::Client* db) : db_(db) {}
   QCoro::Task<Json> rpc(QString name, Json params = nullptr) const;
+  // A procedure without a result: it ran only when answered with no body at all.
+  QCoro::Task<void> rpcWithoutResult(QString name, Json params) const;
   bool signedIn() const;
   // Old id -> new id of merged events, for ids of the id's shape (none asked: no request).
   QCoro::Task<QHash<QString, QString>> redirects(QStringList ids) const;
