@@ -1,8 +1,10 @@
 #include "host/host.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
+#include "host/app_icon.h"
 #include "host/app_link.h"
 #include "host/app_loader.h"
 #include "host/beep_alert_sound.h"
@@ -61,6 +63,7 @@ int runHost(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);  // the tray keeps the program
   app.setApplicationName(QStringLiteral("quillet"));
   app.setDesktopFileName(QStringLiteral("quillet"));
+  app.setWindowIcon(appIcon());
 
   const std::optional<QUrl> link = appLinkFromArguments(app.arguments().mid(1));
   SingleInstance instance;
@@ -98,6 +101,15 @@ int runHost(int argc, char** argv) {
     return 1;
   }
   services::debugLog(QStringLiteral("app: started"));
+  // The desktop entries and the notices name the icon; a desktop finds it in the user's theme.
+  // After the first frame: the first start writes a few small files.
+  QTimer::singleShot(0, &app, [] {
+    try {
+      installAppIcon(userIconTheme());
+    } catch (const std::exception& e) {
+      services::debugLog(QStringLiteral("icon: ") + QString::fromUtf8(e.what()));
+    }
+  });
   const int rc = app.exec();
   registry.clear();  // services hold Qt objects: drop them while the application exists
   return rc;

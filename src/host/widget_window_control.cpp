@@ -1,5 +1,6 @@
 #include "host/widget_window_control.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "host/x11_workspaces.h"
+#include "host/xcb_connection.h"
 #include "platform/services/errors.h"
 
 namespace host {
@@ -45,6 +47,12 @@ WidgetWindowControl::WidgetWindowControl(QWidget* window) : window_(window) {
   transitLimit_.setSingleShot(true);
   transitLimit_.setInterval(kTransitLimitMs);
   QObject::connect(&transitLimit_, &QTimer::timeout, this, [this] { endTransit(); });
+  // The manager gives the focus a moment after it maps the window.
+  focusCheck_.setInterval(50);
+  QObject::connect(&focusCheck_, &QTimer::timeout, this, [this] {
+    syncActivation();
+    if (!window_ || window_->isActiveWindow() || ++focusTries_ > 40) focusCheck_.stop();
+  });
   workspaceRetry_.setInterval(50);
   QObject::connect(&workspaceRetry_, &QTimer::timeout, this, [this] {
     if (!window_ || !window_->isVisible() || ++workspaceTries_ > 40) {
@@ -103,11 +111,19 @@ void WidgetWindowControl::show() {
   w.raise();
 }
 
+// Bounds held for a flag change still to come would be dropped with the hide (a hidden window
+// holds none): they go on the hidden window with the flags, and it maps there next time.
 void WidgetWindowControl::hide() {
   QWidget& w = window();
   minimizeWanted_ = false;
+  focusWanted_ = false;
+  const std::optional<QRect> wanted = holding() ? held_ : std::nullopt;
   w.hide();
   applyFlags();
+  if (wanted && w.geometry() != *wanted) {
+    Applying applying(applying_);
+    w.setGeometry(*wanted);
+  }
 }
 
 // A window the manager is still taking could miss the request: it waits for the flag changes.
@@ -120,16 +136,33 @@ void WidgetWindowControl::minimize() {
   w.showMinimized();
 }
 
+// A flag change to come makes a new native window, which the manager maps without the focus:
+// it is asked again once that one shows.
 void WidgetWindowControl::focus() {
-  window().raise();
-  window().activateWindow();
+  QWidget& w = window();
+  if (settling()) focusWanted_ = true;
+  w.raise();
+  w.activateWindow();
 }
 
 bool WidgetWindowControl::isVisible() const {
   return window().isVisible() && !window().isMinimized() && !minimizeWanted_;
 }
 
-bool WidgetWindowControl::isFocused() const { return window().isActiveWindow(); }
+bool WidgetWindowControl::isFocused() const {
+  QWidget& w = window();
+  syncActivation();
+  return w.isActiveWindow();
+}
+
+// After a flag change has made a new native window, Qt can miss that the manager gave it the
+// keyboard focus: it then has no active window, keys reach no control (Tab, a text field) and the
+// window reads as unfocused. The server's focus is the truth; Qt is told of it.
+void WidgetWindowControl::syncActivation() const {
+  if (!window_ || !onX11() || !window_->isVisible() || window_->isActiveWindow()) return;
+  const QWindow* handle = window_->windowHandle();
+  if (handle && hasInputFocus(handle->winId())) QApplication::setActiveWindow(window_);
+}
 
 // Read and set by one measure, the client area: reading the frame and setting the client
 // grew the window by its title bar on every round trip. Held bounds are what the window will
@@ -149,8 +182,11 @@ void WidgetWindowControl::setSize(const QSize& size) {
   }
 }
 
+// Centred by the frame it has now: with a flag change to come (a title bar that returns) it is
+// centred again once the manager has framed the window anew.
 void WidgetWindowControl::center() {
   QWidget& w = window();
+  if (flags_) centerWanted_ = true;
   const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
   if (!screen) throw windowFailure(QStringLiteral("no screen"));
   if (!w.testAttribute(Qt::WA_WState_Created)) {
@@ -165,7 +201,9 @@ void WidgetWindowControl::center() {
                        outer.right() - client.right(), outer.bottom() - client.bottom());
   QRect target = bounds().marginsAdded(frame);
   target.moveCenter(screen->availableGeometry().center());
+  const bool again = centerWanted_;
   place(target.marginsRemoved(frame));
+  centerWanted_ = again;
 }
 
 void WidgetWindowControl::setMinimumSize(const QSize& size) { window().setMinimumSize(size); }
@@ -181,6 +219,7 @@ bool WidgetWindowControl::holding() const { return held_ && mayAnswerStale(); }
 
 void WidgetWindowControl::place(const QRect& bounds) {
   QWidget& w = window();
+  centerWanted_ = false;
   // Out of the transit, bounds Qt believes the window has already are not asked for again, and
   // no answer would confirm them.
   if (!mayAnswerStale() || (!transit_ && !holding() && bounds == w.geometry())) {
@@ -277,6 +316,8 @@ void WidgetWindowControl::applyFlags() {
     if (wasHeld && w.geometry() != where) place(where);  // the bounds that waited for it
     return;
   }
+  // The window that goes had the focus: the one that replaces it takes it once shown.
+  if (wasVisible && w.isActiveWindow()) focusWanted_ = true;
   {
     Applying applying(applying_);
     w.setWindowFlags(wanted);
@@ -311,6 +352,13 @@ void WidgetWindowControl::endTransit() {
   // Each time the window comes on screen (mapped again after a hide, or after a flag change),
   // the manager is asked again.
   if (allWorkspaces_ && window_) applyWorkspaces();
+  if (std::exchange(focusWanted_, false) && window_ && window_->isVisible()) {
+    window_->raise();
+    window_->activateWindow();
+    focusTries_ = 0;
+    focusCheck_.start();
+  }
+  if (std::exchange(centerWanted_, false) && window_ && window_->isVisible()) center();
   // At once, before anything else moves the window (a drag once it shows).
   checkHeld();
   queue(settleQueued_, &WidgetWindowControl::settle);
@@ -382,9 +430,12 @@ void WidgetWindowControl::setVisibleOnAllWorkspaces(bool visible, bool) {
 }
 
 // The opacity shows only with a compositor; without one it is kept and reads back all the same.
+// Qt only queues the property change; a fade's steps come from timers, after which Qt sends
+// its queue only with the next X event: sent now, each step shows as it is set.
 void WidgetWindowControl::setOpacity(double opacity) {
   opacity_ = std::clamp(opacity, 0.0, 1.0);
   window().setWindowOpacity(*opacity_);
+  if (xcb_connection_t* c = xcb::connection()) xcb_flush(c);
 }
 
 void WidgetWindowControl::startDragging() {

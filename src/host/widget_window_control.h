@@ -68,6 +68,7 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   void applyWorkspaces();
   bool workspacesShown() const;
   bool ownReport() const;
+  void syncActivation() const;
   void onWidgetEvent(QEvent* event);
   void onHandleEvent(QWindow& handle, QEvent* event);
   template <typename F>
@@ -91,6 +92,8 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   // Flags asked for, applied together on the next turn or once the transit ends.
   std::optional<Qt::WindowFlags> flags_;
   bool minimizeWanted_ = false;
+  bool focusWanted_ = false;
+  bool centerWanted_ = false;  // centred before a frame change: centred again after it  // asked while settling: given again once the window shows
   bool settleQueued_ = false;
   // Bounds asked for while the manager may still answer with stale geometry (in transit, with a
   // flag change to come, and up to 1 s after the window shows): held, set again while the server
@@ -101,6 +104,8 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   bool heldConfirmed_ = false;  // the server has had the window there since
   QDeadlineTimer quietAfter_;  // the end of that second
   bool checkQueued_ = false;
+  QTimer focusCheck_;  // after a refocus, until Qt knows the window is active (2 s at most)
+  int focusTries_ = 0;
   QTimer workspaceRetry_;  // asks the manager once the window it had not mapped yet shows
   int workspaceTries_ = 0;
   std::vector<services::WindowListener*> listeners_;

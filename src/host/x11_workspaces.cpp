@@ -118,6 +118,14 @@ bool isViewable(WId window) {
   return c && mapped(c, xcb_window_t(window));
 }
 
+bool hasInputFocus(WId window) {
+  xcb_connection_t* c = connection();
+  if (!c) return false;
+  const Reply<xcb_get_input_focus_reply_t> focus(
+      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return focus && focus->focus == xcb_window_t(window);
+}
+
 std::optional<QRect> serverGeometry(WId window) {
   xcb_connection_t* c = connection();
   if (!c) return std::nullopt;

@@ -30,6 +30,9 @@ WorkspaceHints readWorkspaceHints(WId window);
 // put it in. Between the application's map and the manager's, it is not.
 bool isViewable(WId window);
 
+// Whether the X server has the keyboard focus on the window now; false off X11.
+bool hasInputFocus(WId window);
+
 // The window's client area on the root window as the X server has it now, in native pixels
 // (Qt's own geometry is the last it asked for or heard of); none off X11.
 std::optional<QRect> serverGeometry(WId window);

@@ -78,6 +78,7 @@ void XdgLoginItem::enable() {
                             "Type=Application\n"
                             "Name=Quillet\n"
                             "Exec=%1\n"
+                            "Icon=quillet\n"
                             "Terminal=false\n"
                             "X-GNOME-Autostart-enabled=true\n")
                  .arg(exec)

@@ -1,6 +1,7 @@
 // The window's two shapes over fake window, screen and tray services and the fake clock.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "app/desktop/desktop.h"
@@ -25,8 +26,13 @@ class DesktopWorld : public PopupWorld, public desktop::DesktopListeners {
     router::Config config;
     const auto page = [](const router::RouteState&) { return new QWidget; };
     config.routes = {router::Route{.path = "/", .builder = page},
+                     router::Route{.path = "/language", .builder = page},
                      router::Route{.path = "/event/:id", .builder = page},
                      router::Route{.path = "/tracking", .builder = page}};
+    config.redirect = [this](const router::RouteState& s) -> std::optional<QString> {
+      if (onboarded || s.location.path() == "/language") return std::nullopt;
+      return QStringLiteral("/language");
+    };
     useRouter(std::move(config));
     if (start) this->start();
   }
@@ -51,6 +57,7 @@ class DesktopWorld : public PopupWorld, public desktop::DesktopListeners {
            (container->read(shell::miniOnProvider) ? " on" : "");
   }
 
+  bool onboarded = true;  // false: every page leads to the first start's language page
   testsupport::FakeWindowControl window;
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
@@ -324,6 +331,24 @@ TEST(DesktopRoutes, OpenEventAndTracking) {
   EXPECT_EQ(w.router->currentLocation(), "/event/a%20b%2Fc");
   w.run(Desktop::openTracking());
   EXPECT_EQ(w.router->currentLocation(), "/tracking");
+}
+
+// A story clicked in the mini window at a first start opens once the onboarding ends, the
+// latest one when several were clicked.
+TEST(DesktopRoutes, AStoryClickedBeforeTheOnboardingOpensAfterIt) {
+  DesktopWorld w;  // mini
+  w.onboarded = false;
+  w.run(Desktop::openEvent("first"));
+  w.run(Desktop::openEvent("second"));
+  EXPECT_FALSE(Desktop::inMini());
+  EXPECT_EQ(w.router->currentLocation(), "/language");
+  w.onboarded = true;
+  w.router->go("/");
+  EXPECT_TRUE(spinUntil([&] { return w.router->currentLocation() == "/event/second"; }))
+      << w.router->currentLocation().toStdString();
+  w.router->go("/");  // once only
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.router->currentLocation(), "/");
 }
 
 TEST(DesktopQuit, FlushesThenStopsInterceptingThenDestroys) {

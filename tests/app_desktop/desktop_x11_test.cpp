@@ -3,9 +3,12 @@
 // window manager is driven from outside as a user's would be: wmctrl and xdotool.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -19,6 +22,7 @@
 #include "host/x11_hotkeys.h"
 #include "host/x11_workspaces.h"
 #include "platform/router/router.h"
+#include "platform/ui/focus_ring.h"
 #include "popup_world.h"
 
 using namespace desktoptest;
@@ -29,6 +33,7 @@ namespace {
 const char kDeviceKey[] = "quillet.popup.device.v1";
 const Json kMainDevice = {{"v", 1}, {"mode", "main"}};
 const Json kMainDeviceOff = {{"v", 1}, {"mode", "main"}, {"open", false}};
+const Json kFreshDevice = {{"v", 1}};  // opens the mini shape
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 
 // xdotool or wmctrl with the window's id; true when the tool succeeded.
@@ -251,6 +256,148 @@ TEST(DesktopX11, AHotkeyHeldByAnotherProgramIsLoggedAndTheOthersStillWork) {
     w.run(Desktop::whenIdle());
   }
   xcb_disconnect(other);
+}
+
+// A trip through the mini shape that ends hidden (its close, or its hotkey, with a tray) and
+// then shows the main window again (the fixed hotkey): the main window comes back where it
+// was, or at 480 x 860 centred when none was noted, and on screen either way.
+TEST(DesktopX11, AShapeRoundTripKeepsTheMainWindowOnScreen) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  struct Case {
+    const char* name;
+    Json device;
+    std::optional<QRect> main;  // placed before the trip; none: a start in the mini shape
+  };
+  const Case cases[] = {
+      {"main placed, then the mini window and its close", kMainDevice, QRect(100, 50, 600, 700)},
+      {"a start in the mini shape, then its hotkey", kFreshDevice, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    X11World w(c.device);
+    if (c.main) {
+      w.control.setBounds(*c.main);
+      ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == *c.main; }));
+      w.run(Desktop::setMini(true));
+      ASSERT_TRUE(w.settled());
+      w.run(Desktop::closeMini());
+    } else {
+      ASSERT_TRUE(Desktop::inMini());
+      w.run(Desktop::toggleMini());
+    }
+    ASSERT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
+    w.run(Desktop::toggleWindow());
+    ASSERT_TRUE(w.settled());
+    const QRect wanted = c.main.value_or(QRect(0, 0, Desktop::kWidth, Desktop::kHeight));
+    const auto where = [&] {
+      const QRect g = w.window.geometry();
+      return QStringLiteral("%1x%2 at %3,%4").arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y());
+    };
+    EXPECT_TRUE(spinUntil([&] {
+      return c.main ? w.window.geometry() == wanted : w.window.size() == wanted.size();
+    })) << where().toStdString();
+    EXPECT_TRUE(w.area().contains(w.window.frameGeometry())) << where().toStdString();
+    if (!c.main) {
+      EXPECT_LE(std::abs(w.window.frameGeometry().center().x() - w.area().center().x()), 1)
+          << where().toStdString();
+    }
+  }
+}
+
+// Each move of the mini window is stored (and logged), the later ones as the first; a move
+// that ends near an edge snaps to it.
+TEST(DesktopX11, EveryMoveOfTheMiniWindowIsStored) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kMainDevice);
+  w.run(Desktop::setMini(true));
+  ASSERT_TRUE(w.settled());
+  ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }));
+  w.clock.advance(Desktop::kBoundsDelayMs);  // the desktop's own placing of the mini shape
+  const int timers = w.clock.activeTimers();
+  const QRect area = w.area();
+  const auto storedRect = [&] {
+    const Json d = w.stored(kDeviceKey);
+    if (!d.contains("x")) return QRect();
+    return QRect(d["x"].get<int>(), d["y"].get<int>(), d["w"].get<int>(), d["h"].get<int>());
+  };
+  struct Move {
+    QPoint to;
+    QPoint lands;
+  };
+  const Move moves[] = {
+      {{600, 300}, {600, 300}},
+      {{300, 120}, {300, 120}},
+      {{500, 200}, {500, 200}},
+      {{area.right() + 1 - 10 - 320, area.top() + 200}, {area.right() + 1 - 320, area.top() + 200}},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(m.to.x()).arg(m.to.y()).toStdString());
+    ASSERT_TRUE(tool("xdotool", {"windowmove", idOf(w.window), QString::number(m.to.x()),
+                                 QString::number(m.to.y())}));
+    ASSERT_TRUE(spinUntil([&] { return w.clock.activeTimers() == timers + 1; }))
+        << w.window.x() << "," << w.window.y();
+    w.clock.advance(Desktop::kBoundsDelayMs);
+    const QRect lands(m.lands, QSize(320, 560));
+    EXPECT_TRUE(spinUntil([&] { return storedRect() == lands; }))
+        << storedRect().x() << "," << storedRect().y();
+    EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == lands; }))
+        << w.window.x() << "," << w.window.y();
+    const QString logged = QStringLiteral("window: mini at %1,%2").arg(m.lands.x()).arg(m.lands.y());
+    EXPECT_TRUE(spinUntil([&] {
+      const QStringList log = w.log();
+      return std::any_of(log.begin(), log.end(),
+                         [&](const QString& l) { return l.startsWith(logged); });
+    })) << w.log().join(u'\n').toStdString();
+  }
+}
+
+// The native window is made anew by each change of shape: the fixed hotkey still finds the main
+// window focused after a trip through the mini shape, and sends it away.
+TEST(DesktopX11, TheFixedHotkeyHidesTheMainWindowAfterARoundTrip) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  host::X11Hotkeys keys;
+  X11World w(kMainDeviceOff, true, &keys);
+  w.run(Desktop::whenSetUp());
+  for (int trip = 0; trip < 2; ++trip) {
+    SCOPED_TRACE(trip);
+    w.run(Desktop::setMini(true));
+    ASSERT_TRUE(w.settled());
+    w.run(Desktop::setMini(false, true));
+    ASSERT_TRUE(w.settled());
+    ASSERT_TRUE(spinUntil([&] { return w.control.isFocused(); }));
+    ASSERT_TRUE(tool("xdotool", {"key", "ctrl+shift+g"}));
+    EXPECT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
+    w.run(Desktop::whenIdle());
+    ASSERT_TRUE(tool("xdotool", {"key", "ctrl+shift+g"}));  // and back
+    ASSERT_TRUE(spinUntil([&] { return w.window.isVisible(); }));
+    ASSERT_TRUE(w.settled());
+  }
+}
+
+// After a trip through the mini shape the keyboard reaches the main window's controls: Tab
+// shows the focus ring, and a control given the focus (the comment box opens its editor so)
+// has it.
+TEST(DesktopX11, KeyboardFocusWorksAfterARoundTrip) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kMainDevice);
+  auto* column = new QVBoxLayout(&w.window);
+  auto* first = new QPushButton(QStringLiteral("first"));
+  auto* second = new QPushButton(QStringLiteral("second"));
+  column->addWidget(first);
+  column->addWidget(second);
+  ui::installFocusRings();
+  w.run(Desktop::setMini(true));
+  ASSERT_TRUE(w.settled());
+  w.run(Desktop::openMain());
+  ASSERT_TRUE(w.settled());
+  ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &w.window; }));
+  ASSERT_TRUE(tool("xdotool", {"key", "Tab"}));
+  EXPECT_TRUE(spinUntil([&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && ui::focusRingOf(focused);
+  }));
+  second->setFocus(Qt::OtherFocusReason);
+  EXPECT_TRUE(second->hasFocus());
 }
 
 }  // namespace

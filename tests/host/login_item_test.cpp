@@ -75,6 +75,7 @@ TEST_F(LoginItemTest, SetEnabledRegistersOnlyForBooleanTrue) {
 TEST_F(LoginItemTest, EntryStartsTheProgramAndDesktopSwitchesCount) {
   item.enable();
   EXPECT_TRUE(readEntry().contains(QStringLiteral("\nExec=/opt/quillet/bin/quillet\n")));
+  EXPECT_TRUE(readEntry().contains(QStringLiteral("\nIcon=quillet\n")));
   EXPECT_TRUE(item.isEnabled());
 
   writeEntry("[Desktop Entry]\nType=Application\nExec=quillet\nHidden=true\n");

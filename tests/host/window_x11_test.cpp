@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include "host/widget_window_control.h"
 #include "host/x11_workspaces.h"
@@ -86,6 +87,47 @@ TEST(WindowX11Test, ChangesWhileTheManagerTakesTheWindowLandTogether) {
   EXPECT_TRUE(spinUntil([&] { return window.geometry() == QRect(200, 150, 480, 600); }));
   EXPECT_EQ(counter.reports, 0);
   control.removeListener(&counter);
+}
+
+// The opacity as another X client reads it: what a compositor would show.
+std::optional<quint32> opacitySeenFromOutside(xcb_connection_t* c, WId window) {
+  const char name[] = "_NET_WM_WINDOW_OPACITY";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+  if (!atom) return std::nullopt;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, xcb_window_t(window), atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+      nullptr);
+  std::free(atom);
+  std::optional<quint32> value;
+  if (reply && xcb_get_property_value_length(reply) == 4) {
+    value = *static_cast<quint32*>(xcb_get_property_value(reply));
+  }
+  std::free(reply);
+  return value;
+}
+
+// Each step of a fade reaches the X server as it is set, not when some later event happens to
+// send it along.
+TEST(WindowX11Test, OpacityReachesTheServerAtOnce) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    GTEST_SKIP() << "needs an X server with a window manager";
+  }
+  QWidget window;
+  window.setGeometry(200, 150, 320, 560);
+  WidgetWindowControl control(&window);
+  control.show();
+  ASSERT_TRUE(spinUntil([&] { return !control.settling(); }));
+  xcb_connection_t* outside = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(outside));
+  const WId id = window.windowHandle()->winId();
+  for (const double value : {0.55, 0.95, 0.3, 0.55}) {
+    control.setOpacity(value);
+    const quint32 wanted = quint32(qRound64(value * 0xFFFFFFFFu));
+    EXPECT_TRUE(spinUntil([&] { return opacitySeenFromOutside(outside, id) == wanted; }))
+        << value << " read " << opacitySeenFromOutside(outside, id).value_or(0);
+  }
+  xcb_disconnect(outside);
 }
 
 }  // namespace

@@ -250,11 +250,13 @@ QCoro::Task<void> storeBounds(bool snapWanted) {
   try {
     QRect bounds = win().bounds();
     const Desktop::Screens screens = Desktop::State::screens();
+    bool snapped = false;
     if (snapWanted && config().snap()) {
-      const QRectF snapped = snapMiniRect(toReal(bounds), screens.all);
-      if (std::abs(snapped.left() - bounds.x()) >= 1 || std::abs(snapped.top() - bounds.y()) >= 1) {
-        bounds = toWhole(snapped);
+      const QRectF edge = snapMiniRect(toReal(bounds), screens.all);
+      if (std::abs(edge.left() - bounds.x()) >= 1 || std::abs(edge.top() - bounds.y()) >= 1) {
+        bounds = toWhole(edge);
         win().setBounds(bounds);
+        snapped = true;
       }
     }
     if (!st().inMini) co_return;
@@ -264,6 +266,12 @@ QCoro::Task<void> storeBounds(bool snapWanted) {
       return d.copyWith({.rect = toReal(bounds), .display = id});
     });
     co_await std::move(written);
+    services::debugLog(QStringLiteral("window: mini at %1,%2 %3x%4%5")
+                           .arg(bounds.x())
+                           .arg(bounds.y())
+                           .arg(bounds.width())
+                           .arg(bounds.height())
+                           .arg(snapped ? QStringLiteral(", snapped") : QString()));
   } catch (...) {
     services::debugLog(QStringLiteral("mini bounds: ") + errorText(std::current_exception()));
   }
@@ -405,10 +413,41 @@ QCoro::Task<void> Desktop::openMain() {
   co_await std::move(step);
 }
 
+namespace {
+
+// The pages a first start leads through before anything else opens.
+bool onboardingPage(const QString& location) {
+  for (const char* page : {"/language", "/tour", "/login", "/new-password"}) {
+    if (location == QLatin1String(page) || location.startsWith(QLatin1String(page) + u'/') ||
+        location.startsWith(QLatin1String(page) + u'?')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A story asked for while the onboarding pages stand in front of it opens once the reader is
+// through them (the latest one asked for).
+void openAfterOnboarding(router::Router& r, const QString& route) {
+  QObject::disconnect(st().pendingRoute);
+  st().pendingRoute = QObject::connect(&r, &router::Router::locationChanged, &r,
+                                       [&r, route](const QString& now) {
+                                         if (onboardingPage(now) || !current()) return;
+                                         QObject::disconnect(st().pendingRoute);
+                                         r.push(route);
+                                       });
+}
+
+}  // namespace
+
 QCoro::Task<void> Desktop::openEvent(QString id) {
   auto opened = openMain();
   co_await std::move(opened);
-  if (router::Router* r = st().router) r->push(widgets::eventRoute(id));
+  router::Router* r = st().router;
+  if (!r) co_return;
+  const QString route = widgets::eventRoute(id);
+  r->push(route);
+  if (onboardingPage(r->currentLocation())) openAfterOnboarding(*r, route);
 }
 
 QCoro::Task<void> Desktop::openTracking() {

@@ -31,6 +31,7 @@ struct Desktop::State {
   data::SharedFuture<bool> setUp;   // afterRun's set-up has finished
   state::Container* container = nullptr;
   router::Router* router = nullptr;
+  QMetaObject::Connection pendingRoute;  // a story that waits for the onboarding to end
   std::unique_ptr<services::Timer> checkTimer, firstCheck;
   bool startMini = false, startOpen = true, inMini = false;
   std::optional<QRect> mainRect;
@@ -46,6 +47,7 @@ struct Desktop::State {
     setUp.complete(true);
   }
   ~State() {
+    QObject::disconnect(pendingRoute);
     if (services.notifications) services.notifications->removeListener(&noticeClicks);
   }
   static Screens screens();

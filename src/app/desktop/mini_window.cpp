@@ -189,6 +189,7 @@ MiniWindowState::MiniWindowState(QWidget* parent) : ConsumerWidget(parent) {
   scroll_->setParent(this);
   drags_ = std::make_unique<mini::DragWatch>(QList<QWidget*>{bar_, scroll_->viewport(), strip_});
   lastReload_ = nowMs();
+  welcome_ = !container().notifier(core::settingsProvider).languageChosen();
   rebuildNow();
 
   connect(&Desktop::windowVisible(), &VisibleFlag::changed, this,
@@ -246,6 +247,7 @@ qint64 MiniWindowState::nowMs() const { return data::appClock().nowMicros() / 10
 
 void MiniWindowState::rebuild() {
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
+  if (welcome_ && container().notifier(core::settingsProvider).languageChosen()) welcome_ = false;
   prefs_ = watch(popupProvider);
   tracks_ = watch(data::trackingProvider);
   ranks_ = watch(data::miniRankProvider);
@@ -372,7 +374,8 @@ void MiniWindowState::arrange() {
   scroll_->show();
 
   const double rowHeight = miniRowHeight(x);
-  const double available = h - mini::kBarHeight - 8 - (notice_ ? 6 + rowHeight : 0);
+  const bool noticeShown = notice_ || welcome_;
+  const double available = h - mini::kBarHeight - 8 - (noticeShown ? 6 + rowHeight : 0);
   const MiniLinePlan plan = planMiniLines(counts, order, x, available);
   const bool twoLines = plan.twoLines && w >= 240;
 
@@ -384,6 +387,14 @@ void MiniWindowState::arrange() {
                                    [id] { Desktop::openEvent(id); },
                                    [this] {
                                      notice_.reset();
+                                     arrange();
+                                   }};
+  } else if (welcome_) {
+    // A first start opens this shape: the way to the main window shows, not only as a tip.
+    spec.notice = mini::NoticeSpec{l.appName(), l.miniOpenMain(), l.miniClose(),
+                                   [] { Desktop::openMain(); },
+                                   [this] {
+                                     welcome_ = false;
                                      arrange();
                                    }};
   }

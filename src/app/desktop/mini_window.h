@@ -121,6 +121,7 @@ class MiniWindowState final : public state::ConsumerWidget {
   QHash<QString, RankMove> highlight_, shownMoves_;
   QHash<QString, int> shownSteps_;
   std::optional<Notice> notice_;
+  bool welcome_ = false;  // a first start: the way to the main window, until a language is chosen
   std::optional<QDateTime> rankingTime_;
   int stripIndex_ = 0;
   bool stripShown_ = false;

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace whatsnew {
 
-// Nothing pending, a shell gone on the way, or any error: nothing is shown or reported.
+// A hidden shell (a start in the mini shape) gets them once it shows. Nothing pending, a shell
+// gone on the way, or any error: nothing is shown or reported.
 QCoro::Task<void> showPendingNews(QWidget* shell, state::Container& container);
 
 }  // namespace whatsnew
