@@ -372,6 +372,33 @@ TEST_F(BoardStateTest, CardTooltipAfterSixHundredMilliseconds) {
   EXPECT_TRUE(tip->shown().isEmpty());
 }
 
+TEST_F(BoardStateTest, NoTooltipOutlivesItsCard) {
+  const auto moved = viewOf({mapNode("a", data::CzSide::cause, "politics", 14, 160),
+                             mapNode("b", data::CzSide::mid, "society", 50, 60)},
+                            {mapEdge("a", "b", 3)});
+  const auto without = viewOf({mapNode("b", data::CzSide::mid, "society", 50, 60)}, {});
+  struct Case {
+    const char* name;
+    data::MapViewPtr view;  // none: the board hides
+  };
+  const Case cases[] = {{"the card moves", moved}, {"the card goes", without}, {"the board hides", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto board = makeBoard(fullView());
+    board->show();
+    causalmap::CzMapCard* a = board->card("a");
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), a->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(a, &enter);
+    clock.advance(causalmap::CzMapCard::kTipDelayMs);
+    ASSERT_NE(widgets::DelayedTip::window(), nullptr);
+    if (c.view)
+      board->setArgs(with(*board, [&](BoardArgs& args) { args.view = c.view; }));
+    else
+      board->hide();
+    EXPECT_EQ(widgets::DelayedTip::window(), nullptr);
+  }
+}
+
 TEST_F(BoardStateTest, StackListsLevelsAndReportsTaps) {
   causalmap::StackArgs a;
   a.view = centredView();

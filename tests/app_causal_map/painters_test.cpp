@@ -183,8 +183,10 @@ TEST_F(PainterTest, CollidingLabelsFirstComeFirstServed) {
   EdgePainter p = painterFor(view);
   const auto plan = p.plan(1);
   ASSERT_EQ(plan.size(), 3u);
-  EXPECT_TRUE(plan[0].label);
-  EXPECT_FALSE(plan[1].label) << "the later, stronger link still loses";
+  ASSERT_TRUE(plan[0].label);
+  ASSERT_TRUE(plan[1].label) << "the later link's label moves along its link";
+  EXPECT_FALSE(plan[1].label->intersects(*plan[0].label));
+  EXPECT_NE(plan[1].label->center(), p.shape(1)->middle()) << "the later, stronger link still yields the middle";
   EXPECT_TRUE(plan[2].label);
   // Labels are centred on the curve's middle, padded 4 and 1.
   const QPointF m = p.shape(0)->middle();

@@ -232,6 +232,33 @@ TEST_F(CausalPanelTest, TwoSidedNeedsCausesRoomAndAModestScale) {
   }
 }
 
+TEST_F(CausalPanelTest, TheHeaderTagWrapsUnderATitleItCannotStandBeside) {
+  int n = 0;
+  for (const int content : {600, 300}) {
+    SCOPED_TRACE(content);
+    addEvent({.n = ++n});
+    answers[uid(n).toStdString()] = analysis(2);
+    EventCausalPanel* panel = place(n, 800, content);
+    ASSERT_TRUE(spinUntil([&] { return panel->isDrawn(); }));
+    auto* title = namedOne<widgets::StyledText>(panel, "cz-title");
+    auto* header = namedOne<QWidget>(panel, "cz-header");
+    ASSERT_TRUE(title && header);
+    QWidget* tag = nullptr;
+    for (QWidget* w : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != title) tag = w;
+    ASSERT_NE(tag, nullptr);
+    // The title keeps one line; the tag stands at the end of its line or on a line below.
+    EXPECT_EQ(title->height(), title->heightForWidth(title->sizeHint().width()));
+    if (content == 600) {
+      EXPECT_EQ(tag->geometry().bottom(), title->geometry().bottom());
+      EXPECT_EQ(tag->geometry().right(), header->width() - 1);
+    } else {
+      EXPECT_GT(tag->y(), title->geometry().bottom());
+    }
+    EXPECT_GE(header->height(), tag->geometry().bottom() + 1);
+  }
+}
+
 TEST_F(CausalPanelTest, TappingSelectsDeselectsAndMovesTheCard) {
   const l10n::L& l = l10n::L::of();
   addEvent({.n = 1});

@@ -79,6 +79,35 @@ TEST_F(ScreenTest, WithTheBackendDownARetryBringsTheMap) {
   EXPECT_FALSE(screen->retry()->isVisible());
 }
 
+TEST_F(ScreenTest, AFailedRefreshKeepsTheMapCentreAndSelection) {
+  mapsection::CausalScreen* screen = openScreen();
+  ASSERT_TRUE(spinUntil([&] { return screen->section() && screen->section()->board(); }));
+  mapsection::HomeLeadSlot* shown = screen->section();
+  section = shown;
+  shown->enter(id(3));
+  settle();
+  tapCard(id(2));
+  const auto view = shown->shownView();
+  ASSERT_EQ(shown->selectedInEffect(), id(2));
+  mapsDown = true;
+  auto refresh = screen->refresh();
+  ASSERT_TRUE(spinUntil([&] { return named("cz-refresh-failed") != nullptr; }));
+  EXPECT_EQ(screen->section(), shown);
+  EXPECT_FALSE(screen->retry()->isVisible());
+  EXPECT_EQ(shown->shownView(), view);
+  EXPECT_EQ(shown->centerInEffect(), id(3));
+  EXPECT_EQ(shown->selectedInEffect(), id(2));
+  EXPECT_NE(shown->board(), nullptr);
+  EXPECT_NE(shown->detail(), nullptr);
+  // The note's retry brings new maps, and the note goes.
+  mapsDown = false;
+  tap("cz-refresh-retry");
+  ASSERT_TRUE(spinUntil([&] { return named("cz-refresh-failed") == nullptr; }));
+  EXPECT_EQ(screen->section(), shown);
+  EXPECT_EQ(shown->centerInEffect(), id(3));
+  EXPECT_EQ(shown->selectedInEffect(), id(2));
+}
+
 TEST_F(ScreenTest, ThePageInTheLooksAndInArabicWideAndNarrow) {
   struct Look {
     const char* name;

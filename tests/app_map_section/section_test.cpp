@@ -432,6 +432,54 @@ TEST_F(SectionTest, AChangeKeepsThePageWhereItWasAndTheFocusOnItsControl) {
   EXPECT_TRUE(named("cz-help")->hasFocus());
 }
 
+TEST_F(SectionTest, ASelectedCardsPanelComesIntoView) {
+  for (const QSize size : {QSize(1100, 500), QSize(600, 500)}) {
+    SCOPED_TRACE(size.width());
+    delete window;
+    QScrollArea* page = openInPage(size);
+    ASSERT_EQ(page->verticalScrollBar()->value(), 0);
+    for (const int node : {2, 3}) {
+      tapCard(id(node));
+      ASSERT_NE(section->detail(), nullptr);
+      QWidget* view = page->viewport();
+      EXPECT_TRUE(spinUntil([&] {
+        auto* detail = section->detail();
+        const QRect shown(detail->mapTo(view, QPoint(0, 0)), detail->size());
+        // Whole, or from its top when taller than the view (a bar may come in above it).
+        return view->rect().contains(shown) ||
+               (shown.top() >= 0 && shown.top() <= 20 && shown.height() > view->height());
+      }));
+    }
+  }
+}
+
+TEST_F(SectionTest, TheThinMapNoteFitsItsTextAtEveryWidth) {
+  for (const int width : {480, 900, 1340}) {
+    SCOPED_TRACE(width);
+    delete window;
+    open(width);
+    section->setPeriod(CzPeriod::day);
+    settle();
+    QWidget* note = named("cz-thin");
+    auto* text = named<widgets::StyledText>("cz-thin-text");
+    QWidget* see = named("cz-see-period");
+    ASSERT_TRUE(note && text && see);
+    EXPECT_LE(text->width(), 620);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_GE(see->mapTo(note, QPoint(0, 0)).y(), text->mapTo(note, QPoint(0, text->height())).y());
+    EXPECT_LE(see->mapTo(note, QPoint(0, see->height())).y(), note->height());
+  }
+}
+
+TEST_F(SectionTest, ANarrowPillStripShowsItsBar) {
+  open(360);
+  auto* strip = named<QScrollArea>("cz-pill-scroll");
+  ASSERT_NE(strip, nullptr);
+  ASSERT_GT(strip->widget()->width(), strip->viewport()->width());
+  EXPECT_TRUE(spinUntil([&] { return strip->horizontalScrollBar()->isVisible(); }));
+  EXPECT_TRUE(spinUntil([&] { return strip->viewport()->height() >= strip->widget()->height(); }));
+}
+
 TEST_F(SectionTest, AVerticalWheelOverTheBoardScrollsThePage) {
   QScrollArea* page = openInPage({600, 500});
   ASSERT_NE(section->board(), nullptr);

@@ -2,7 +2,11 @@
 // share sheet receives. What the link sends is compared with frames rendered the same way
 // from chosen captions and selections, so the caption and the chain are checked on the
 // link's own picture.
+#include <QCoreApplication>
 #include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <algorithm>
 
 #include "app/features/map_section/map_share.h"
 #include "app/features/share/share.h"
@@ -110,6 +114,77 @@ TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
     EXPECT_TRUE(body->titleText().startsWith(l().czMapTitle() + "   " + l().czLvCenter()));
     EXPECT_NE(boardtest::childOf<causalmap::CzLevelTitles>(body), nullptr);
   }
+}
+
+// Lays a frame out as the picture does, without showing it.
+void layOutAsPicture(share::ShareFrame& frame) {
+  frame.setAttribute(Qt::WA_DontShowOnScreen);
+  frame.show();
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* l = frame.layout()) l->activate();
+  }
+  const int width = frame.frameWidth();
+  frame.resize(width, frame.layout() && frame.layout()->hasHeightForWidth()
+                          ? frame.layout()->totalHeightForWidth(width)
+                          : frame.sizeHint().height());
+  if (QLayout* l = frame.layout()) l->activate();
+}
+
+TEST_F(ShareTest, LinksInThePictureAreDrawnAtItsOwnRatio) {
+  open();
+  const mapsection::MapShare s{section->shownView(), std::nullopt, l().czLast30(), nullptr};
+  const QImage image = rendered(s).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(image.width(), 820 * 3);
+  // A twin of the picture's frame tells where its board stands.
+  auto twin = mapsection::mapShareFrame(s);
+  layOutAsPicture(*twin);
+  auto* board = boardtest::childOf<causalmap::CzMapBoard>(twin.get());
+  ASSERT_NE(board, nullptr);
+  const QPoint origin = board->mapTo(twin.get(), QPoint(0, 0));
+  constexpr int kRatio = 3;
+  // The links drawn straight onto an image of ratio 3.
+  QImage links(board->size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+  links.setDevicePixelRatio(kRatio);
+  links.fill(Qt::transparent);
+  {
+    QPainter p(&links);
+    board->painter().paintDirect(p, QRectF(board->rect()), 1);
+  }
+  // Cards and labels lie over the links: only bare links are compared.
+  std::vector<QRectF> covered;
+  for (const data::MapNode& n : board->laid()->nodes()) covered.push_back(QRectF(board->card(n.id)->geometry()));
+  for (const auto& d : board->painter().plan(1))
+    if (d.label) covered.push_back(d.label->translated(0, causalmap::EdgePainter::kOriginDown));
+  // The board's ground: the picture's most common colour where no link runs.
+  QHash<QRgb, int> ground;
+  for (int y = 0; y < links.height(); y += 7)
+    for (int x = 0; x < links.width(); x += 7)
+      if (qAlpha(links.pixel(x, y)) == 0) ++ground[image.pixel(origin.x() * kRatio + x, origin.y() * kRatio + y)];
+  ASSERT_FALSE(ground.isEmpty());
+  QRgb bg = ground.begin().key();
+  for (auto it = ground.cbegin(); it != ground.cend(); ++it)
+    if (it.value() > ground.value(bg)) bg = it.key();
+  int compared = 0, off = 0;
+  for (int y = 0; y < links.height(); ++y) {
+    for (int x = 0; x < links.width(); ++x) {
+      const QRgb want = links.pixel(x, y);
+      if (qAlpha(want) < 40) continue;
+      const QPointF at(double(x) / kRatio, double(y) / kRatio);
+      if (std::any_of(covered.begin(), covered.end(),
+                      [&](const QRectF& r) { return r.adjusted(-3, -3, 3, 3).contains(at); }))
+        continue;
+      const double a = qAlpha(want) / 255.0;
+      const QRgb got = image.pixel(origin.x() * kRatio + x, origin.y() * kRatio + y);
+      const auto channel = [&](int (*of)(QRgb)) {
+        return std::abs(of(got) - int(std::lround(of(want) + of(bg) * (1 - a))));
+      };
+      ++compared;
+      if (std::max({channel(qRed), channel(qGreen), channel(qBlue)}) > 40) ++off;
+    }
+  }
+  ASSERT_GT(compared, 2000);
+  EXPECT_LT(off, compared / 50) << off << " of " << compared << " link pixels differ";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/widgets/cz_draw.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QUrl>
 #include <cmath>
@@ -12,6 +13,12 @@
 #include "platform/ui/reduced_motion.h"
 
 namespace widgets {
+
+qreal paintRatio(const QPainter& p) {
+  const QPaintEngine* engine = p.paintEngine();
+  const QPaintDevice* device = engine && engine->paintDevice() ? engine->paintDevice() : p.device();
+  return device ? device->devicePixelRatioF() : 1.0;
+}
 
 void czHead(QPainter& p, QPointF tip, QPointF dir, const QBrush& fill, qreal length,
             qreal width) {

@@ -21,6 +21,11 @@ class L;
 
 namespace widgets {
 
+// The pixel ratio of what `p` really draws on. A widget rendered into an image paints
+// through a painter whose device() is the widget; its engine draws on the image, whose
+// ratio an off-screen layer must take to stay sharp.
+qreal paintRatio(const QPainter& p);
+
 // Fills the arrow head whose tip is `tip`, pointing along the unit vector `dir`.
 void czHead(QPainter& p, QPointF tip, QPointF dir, const QBrush& fill, qreal length, qreal width);
 

@@ -144,6 +144,10 @@ bool DelayedTip::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Leave:
       case QEvent::Hide:
       case QEvent::MouseButtonPress:
+      // The owner moved or changed size under a still pointer (a new layout, a new view):
+      // the tip would float over whatever stands there now.
+      case QEvent::Move:
+      case QEvent::Resize:
         leave();
         break;
       default:

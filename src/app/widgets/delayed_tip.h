@@ -24,7 +24,8 @@ class DelayedTip : public QObject {
   DelayedTip(QWidget* owner, int delayMs);
   ~DelayedTip() override;
 
-  // Hovering `owner` (entering it) starts the wait; leaving, pressing or hiding it ends it.
+  // Hovering `owner` (entering it) starts the wait; leaving, pressing, hiding, moving or
+  // resizing it ends it.
   // The text is read when the tip shows.
   static DelayedTip* attach(QWidget* owner, int delayMs, TextOf text);
 

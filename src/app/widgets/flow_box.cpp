@@ -2,6 +2,8 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <cmath>
+#include <vector>
 
 namespace widgets {
 
@@ -27,6 +29,12 @@ void FlowBox::setMargins(QMargins m) {
   updateGeometry();
 }
 
+void FlowBox::setSpread(bool spread) {
+  spread_ = spread;
+  hfwWidth_ = -1;
+  if (isVisible()) arrange(width(), true);
+}
+
 void FlowBox::itemsChanged() {
   const std::optional<QSize> before = hint_;
   hint_.reset();
@@ -35,6 +43,7 @@ void FlowBox::itemsChanged() {
 }
 
 int FlowBox::arrange(int width, bool apply) const {
+  if (spread_) return arrangeSpread(width, apply);
   const int inner = std::max(1, width - margins_.left() - margins_.right());
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   int x = 0, y = margins_.top(), lineH = 0;
@@ -58,6 +67,51 @@ int FlowBox::arrange(int width, bool apply) const {
     first = false;
   }
   return first ? 0 : y + lineH + margins_.bottom();
+}
+
+int FlowBox::arrangeSpread(int width, bool apply) const {
+  const int inner = std::max(1, width - margins_.left() - margins_.right());
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  struct Item {
+    QWidget* w;
+    QSize size;
+  };
+  std::vector<std::vector<Item>> lines(1);
+  int x = 0;
+  for (QWidget* w : items_) {
+    if (w->isHidden()) continue;
+    const QSize hint = w->sizeHint();
+    const int iw = std::min(hint.width(), inner);
+    const int ih = w->hasHeightForWidth() ? w->heightForWidth(iw) : hint.height();
+    if (!lines.back().empty() && x + iw > inner) {
+      lines.emplace_back();
+      x = 0;
+    }
+    lines.back().push_back({w, QSize(iw, ih)});
+    x += iw + spacing_;
+  }
+  if (lines.front().empty()) return 0;
+  int y = margins_.top();
+  for (const auto& line : lines) {
+    int used = 0, lineH = 0;
+    for (const Item& it : line) {
+      used += it.size.width();
+      lineH = std::max(lineH, it.size.height());
+    }
+    const int gaps = int(line.size()) - 1;
+    const double gap = gaps > 0 ? double(inner - used) / gaps : 0;
+    double at = 0;
+    for (const Item& it : line) {
+      if (apply) {
+        const int offset = int(std::lround(at));
+        const int left = rtl ? margins_.left() + inner - offset - it.size.width() : margins_.left() + offset;
+        it.w->setGeometry(left, y + lineH - it.size.height(), it.size.width(), it.size.height());
+      }
+      at += it.size.width() + gap;
+    }
+    y += lineH + lineSpacing_;
+  }
+  return y - lineSpacing_ + margins_.bottom();
 }
 
 int FlowBox::heightForWidth(int width) const {

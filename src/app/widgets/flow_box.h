@@ -13,6 +13,9 @@ class FlowBox : public QWidget {
   FlowBox(int spacing, int lineSpacing, QWidget* parent = nullptr);
   void addWidget(QWidget* w);
   void setMargins(QMargins m);
+  // Each line's leftover width goes between its items (the ends pushed apart), and the items
+  // of a line stand on its bottom.
+  void setSpread(bool spread);
   QList<QWidget*> items() const { return items_; }
 
   bool hasHeightForWidth() const override { return true; }
@@ -30,7 +33,10 @@ class FlowBox : public QWidget {
   void itemsChanged();
 
   QList<QWidget*> items_;
+  int arrangeSpread(int width, bool apply) const;
+
   int spacing_, lineSpacing_;
+  bool spread_ = false;
   QMargins margins_;
   // Layouts ask the same questions many times over: the answers hold until an item changes.
   mutable std::optional<QSize> hint_;

@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "app/widgets/cz_draw.h"
+
 namespace widgets {
 namespace {
 
@@ -156,7 +158,7 @@ void TextLayout::paint(QPainter& p, QPointF topLeft) const {
     return;
   }
   // Too long: draw into a layer clipped to the width, fading out at the trailing end.
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const qreal dpr = paintRatio(p);
   const QSizeF box(width_, full.height());
   QImage layer((box * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   layer.setDevicePixelRatio(dpr);

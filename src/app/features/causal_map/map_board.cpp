@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
+#include "app/features/causal_map/label_places.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
 #include "app/widgets/cz_tone_box.h"
@@ -26,6 +28,8 @@ constexpr double kMaxCardWidth = 224;
 constexpr double kDefaultCardHeight = data::kCardHeight;  // 74: a card not measured
 constexpr double kBoardExtra = 8;
 constexpr int kFrameMs = 16;
+// How far from a link the pointer may rest and still read its label.
+constexpr qreal kLinkReach = 5;
 qint64 gMeasurements = 0;
 
 
@@ -252,7 +256,7 @@ void CzMapCard::paintEvent(QPaintEvent*) {
     // The whole card shows at its opacity: drawn into a layer first, so the tint does not
     // show through the texts. Not an effect: that renders the card off screen on every frame
     // of a fade, where this keeps the layer while the fade runs.
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = widgets::paintRatio(p);
     QImage layer = image_;
     if (layer.isNull() || layer.devicePixelRatio() != dpr) {
       layer = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -320,6 +324,8 @@ CzMapBoard::CzMapBoard(BoardArgs args, QWidget* parent) : Themed(parent), args_(
       if (layer) layer->update(area.toAlignedRect());
     });
   }
+  setMouseTracking(true);
+  linkTip_ = new widgets::DelayedTip(this, CzMapCard::kTipDelayMs);
   rebuild();
 }
 
@@ -424,6 +430,47 @@ void CzMapBoard::themeChanged() {
   for (CzMapCard* c : std::as_const(cards_)) c->update();
 }
 
+QRect CzMapBoard::cardGeometry(const data::MapNode& n) const {
+  const auto texts = texts_.value(n.id);
+  const double h = texts ? texts->height : kDefaultCardHeight;
+  const double left = n.x / 100 * args_.width - cardWidth_ / 2;
+  const double top = n.y + 4 - h / 2;
+  return QRectF(left, top, cardWidth_, h).toRect();
+}
+
+QString CzMapBoard::linkTextAt(QPointF at) const {
+  const std::optional<size_t> i = linkAt(painter_, at - QPointF(0, EdgePainter::kOriginDown), kLinkReach);
+  if (!i || !painter_.inputs().labelOf) return {};
+  const auto spans = painter_.inputs().labelOf(painter_.inputs().view->edges()[*i]);
+  QString text;
+  if (spans)
+    for (const widgets::Span& s : *spans) text += s.text;
+  return text;
+}
+
+bool CzMapBoard::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseMove:
+      // Moves over a card come up here too; a link under a card is not what the pointer reads.
+      if (auto* m = static_cast<QMouseEvent*>(e); linkTip_) {
+        const QWidget* under = childAt(m->position().toPoint());
+        const QString text = under && under != layer_ ? QString() : linkTextAt(m->position());
+        if (text.isEmpty())
+          linkTip_->leave();
+        else
+          linkTip_->hover(text, m->globalPosition().toPoint());
+      }
+      break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+      if (linkTip_) linkTip_->leave();
+      break;
+    default:
+      break;
+  }
+  return Themed::event(e);
+}
+
 void CzMapBoard::rebuild() {
   updateChain();
   const data::MapViewPtr& view = args_.view;
@@ -470,6 +517,9 @@ void CzMapBoard::rebuild() {
   in.colorOf = [q](const data::MapNode& n) { return q.dom(n.tone).text; };
   in.labelOf = [q, &l, scale](const data::MapEdge& e) { return edgeLabel(l, q, scale, e); };
   in.labelBackground = q.surface;
+  in.cardBoxes.reserve(laid_->nodes().size());
+  for (const data::MapNode& n : laid_->nodes())
+    in.cardBoxes.push_back(QRectF(cardGeometry(n)).translated(0, -EdgePainter::kOriginDown));
   in.styleKey = key + QLatin1Char('|') + QString::number(int(q.theme));
   const EdgeLayerInputs old = painter_.inputs();
   painter_.setInputs(std::move(in));
@@ -486,7 +536,6 @@ void CzMapBoard::rebuild() {
   for (const data::MapNode& n : laid_->nodes()) {
     present.insert(n.id);
     const auto texts = texts_.value(n.id);
-    const double h = texts ? texts->height : kDefaultCardHeight;
     const double target =
         czCardOpacity(*view, n, chain, args_.filter, nearNodes ? &*nearNodes : nullptr);
     const bool isCenter = view->center() == n.id;
@@ -511,9 +560,7 @@ void CzMapBoard::rebuild() {
       }
     }
     card->setTexts(texts);
-    const double left = n.x / 100 * args_.width - cardWidth_ / 2;
-    const double top = n.y + 4 - h / 2;
-    card->setGeometry(QRectF(left, top, cardWidth_, h).toRect());
+    card->setGeometry(cardGeometry(n));
     card->show();
     card->raise();
   }

@@ -21,6 +21,9 @@
 namespace services {
 class Timer;
 }
+namespace widgets {
+class DelayedTip;
+}
 
 namespace causalmap {
 
@@ -140,9 +143,15 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   const QSet<QString>* chainNodes() const { return chainNodes_ ? &*chainNodes_ : nullptr; }
 
   static bool sameSet(const KeySet& a, const KeySet& b);
+  // Where a node's card stands on the board.
+  QRect cardGeometry(const data::MapNode& node) const;
+  // The label text of the link under `at` (board coordinates), empty when none: the link's
+  // tooltip, which also reads where the label had no room.
+  QString linkTextAt(QPointF at) const;
 
  protected:
   void themeChanged() override;
+  bool event(QEvent* e) override;
 
  private:
   void updateChain();
@@ -175,6 +184,7 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   EdgePainter painter_;
   QHash<QString, CzMapCard*> cards_;
   QHash<QString, std::pair<double, double>> cardOpacity_;  // from, to
+  widgets::DelayedTip* linkTip_ = nullptr;
 };
 
 struct StackArgs {

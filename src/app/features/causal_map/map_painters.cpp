@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "app/core/theme.h"
+#include "app/features/causal_map/label_places.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
 
@@ -21,7 +22,7 @@ constexpr qreal kWeakDash[] = {2, 6};
 constexpr qreal kLegendDash[] = {3, 3};
 constexpr qreal kIndicatorDash[] = {3, 2};
 constexpr qreal kHeadLength = 7.2, kHeadWidth = 6.8, kTipAhead = 6.4, kEndGap = 7;
-constexpr qreal kLabelGrow = 2, kLabelRadius = 3;
+constexpr qreal kLabelRadius = 3;
 constexpr double kLabelBgAlpha = 0.92;
 // Dashes per path (dashes never touch, so the pixels are the same as one path): the
 // rasterizer walks a whole path again for every band of scanlines it fills.
@@ -44,53 +45,6 @@ constexpr qreal kTile = 512;
 constexpr size_t kMaxTiles = 10;
 
 qreal strokeWidthOf(int strength) { return strength == 3 ? 3.2 : strength == 2 ? 1.8 : 1.1; }
-
-// Label rectangles placed so far, found through a coarse grid instead of a scan of all.
-class PlacedLabels {
- public:
-  bool collides(const QRectF& r) const {
-    bool hit = false;
-    visit(r.adjusted(-kLabelGrow, -kLabelGrow, kLabelGrow, kLabelGrow), [&](int i) {
-      const QRectF grown = rects_[size_t(i)].adjusted(-kLabelGrow, -kLabelGrow, kLabelGrow, kLabelGrow);
-      // Open intervals: rectangles that only touch do not overlap.
-      if (r.left() < grown.right() && grown.left() < r.right() && r.top() < grown.bottom() &&
-          grown.top() < r.bottom())
-        hit = true;
-      return !hit;
-    });
-    return hit;
-  }
-  void add(const QRectF& r) {
-    const int index = int(rects_.size());
-    rects_.push_back(r);
-    visit(r, [&](int) { return true; }, index);
-  }
-
- private:
-  static constexpr qreal kCell = 64;
-  static qint64 cellKey(int cx, int cy) { return (qint64(cx) << 32) ^ quint32(cy); }
-  // Calls fn for the rectangles in the cells `r` covers; with `adding` >= 0 files that
-  // rectangle into those cells instead.
-  template <class Fn>
-  void visit(const QRectF& r, Fn fn, int adding = -1) const {
-    const int x0 = int(std::floor(r.left() / kCell)), x1 = int(std::floor(r.right() / kCell));
-    const int y0 = int(std::floor(r.top() / kCell)), y1 = int(std::floor(r.bottom() / kCell));
-    for (int cx = x0; cx <= x1; ++cx) {
-      for (int cy = y0; cy <= y1; ++cy) {
-        if (adding >= 0) {
-          cells_[cellKey(cx, cy)].push_back(adding);
-          continue;
-        }
-        const auto it = cells_.find(cellKey(cx, cy));
-        if (it == cells_.end()) continue;
-        for (int i : it->second)
-          if (!fn(i)) return;
-      }
-    }
-  }
-  std::vector<QRectF> rects_;
-  mutable std::unordered_map<qint64, std::vector<int>> cells_;
-};
 
 // Cuts the segment a-b to `r` (Liang-Barsky); false when no part of it lies inside.
 bool clipSegment(const QRectF& r, QPointF& a, QPointF& b) {
@@ -178,11 +132,6 @@ void onPoolWorkers(const std::vector<std::function<void()>>& jobs) {
   done.acquire(started);
 }
 
-QRectF labelRectAt(QPointF m, QSizeF size) {
-  const qreal hw = (size.width() + 8) / 2, hh = (size.height() + 2) / 2;
-  return QRectF(QPointF(m.x() - hw, m.y() - hh), QPointF(m.x() + hw, m.y() + hh));
-}
-
 }  // namespace
 
 KeySet keySet(const QStringList& keys) {
@@ -255,13 +204,15 @@ void EdgePainter::setInputs(EdgeLayerInputs inputs) {
   const bool sameStyle = sameGeometry && inputs.styleKey == in_.styleKey;
   if (!sameGeometry) shapesReady_ = false;
   if (!sameStyle) styleReady_ = false;
+  if (inputs.cardBoxes != in_.cardBoxes) ends_.reset();  // the labels find new places
   in_ = std::move(inputs);
 }
 
 bool EdgePainter::differsFrom(const EdgeLayerInputs& old) const {
   return in_.view != old.view || in_.boardWidth != old.boardWidth ||
          in_.cardWidth != old.cardWidth || in_.chain != old.chain ||
-         in_.prevChain != old.prevChain || in_.near != old.near || in_.prevNear != old.prevNear;
+         in_.prevChain != old.prevChain || in_.near != old.near || in_.prevNear != old.prevNear ||
+         in_.cardBoxes != old.cardBoxes;
 }
 
 double EdgePainter::op(const KeySet& chain, const KeySet& near, const data::MapEdge& edge) {
@@ -398,15 +349,11 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   if (!e.placed || lit != e.lit) {
     e.lit = std::move(lit);
     e.placed.emplace(cache_.size());
-    PlacedLabels placed;
+    LabelPlaces places(in_.cardBoxes);
     for (size_t i = 0; i < cache_.size(); ++i) {
       if (!e.lit[i]) continue;
       const auto& c = cache_[i];
-      const QRectF r = labelRectAt(c->shape.middle(), labels_[size_t(c->label)].size);
-      if (!placed.collides(r)) {
-        placed.add(r);
-        (*e.placed)[i] = r;
-      }
+      (*e.placed)[i] = places.place(c->shape, labels_[size_t(c->label)].size);
     }
   }
   for (Drawn& d : out) d.label = (*e.placed)[size_t(d.edge)];
@@ -533,7 +480,7 @@ void EdgePainter::paintLabel(QPainter& p, const Cached& c, const QRectF& at) con
 
 void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   if (!in_.view) return;
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const qreal dpr = widgets::paintRatio(p);
   // A frame of many links is not waited for: it comes in tiles drawn in the background, and
   // a fade over it goes straight to its end.
   if (tiles_ && inBackground(exposed)) {

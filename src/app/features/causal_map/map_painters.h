@@ -65,6 +65,8 @@ struct EdgeLayerInputs {
   // Depends only on the link's gap in days and whether it is recent (asked once per pair).
   LabelOf labelOf;
   QColor labelBackground;
+  // The cards, in the painter's coordinates (board less kOriginDown): labels keep off them.
+  std::vector<QRectF> cardBoxes;
   // Changes whenever colours or label texts would (look, language, text scale).
   QString styleKey;
 };
@@ -91,10 +93,10 @@ class EdgePainter {
   struct Drawn {
     int edge = -1;  // index into view.edges
     double alpha = 0;
-    std::optional<QRectF> label;  // in board coordinates shifted by kOriginDown
+    std::optional<QRectF> label;  // in board coordinates shifted by kOriginDown; none: left out
   };
   // Every drawn edge in order with its opacity and its label's place (first come, first
-  // served in edge order).
+  // served in edge order, clear of the cards: see LabelPlaces).
   std::vector<Drawn> plan(double t) const;
   const EdgeShape* shape(size_t i) const;
   // Paints the edges whose bounds meet `exposed` (widget coordinates), then the labels over

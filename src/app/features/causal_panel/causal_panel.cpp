@@ -281,11 +281,10 @@ void EventCausalPanel::render() {
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
 
-  // Header: title and the AI tag, pushed apart.
-  auto* header = new QWidget(content_);
-  auto* head = new QHBoxLayout(header);
-  head->setContentsMargins(0, 0, 0, 0);
-  head->setSpacing(10);
+  // Header: title and the AI tag, pushed apart; the tag wraps under a title it cannot
+  // stand beside.
+  auto* header = new widgets::FlowBox(10, 2, content_);
+  header->setSpread(true);
   auto* title = styledText(
       [t = l.czEventTitle()](const core::Ql& ql) {
         return QList<Span>{{t, core::headStyle(19, {.color = ql.ink})}};
@@ -293,11 +292,11 @@ void EventCausalPanel::render() {
       header);
   title->setObjectName(QStringLiteral("cz-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
-  head->addWidget(title, 1, Qt::AlignBottom);
-  head->addWidget(styledText([t = l.czAiTag()](const core::Ql& ql) {
-                    return QList<Span>{{t, panelMeta(ql)}};
-                  }, header),
-                  0, Qt::AlignBottom);
+  header->addWidget(title);
+  header->addWidget(styledText([t = l.czAiTag()](const core::Ql& ql) {
+    return QList<Span>{{t, panelMeta(ql)}};
+  }, header));
+  header->setObjectName(QStringLiteral("cz-header"));
   column_->addWidget(header);
 
   // Legend.

@@ -66,8 +66,10 @@ QCoro::Task<void> CausalScreen::refresh() {
 void CausalScreen::rebuild() {
   const auto maps = watch(data::causalMapsProvider);
   const data::CausalMapsPtr* value = maps.valueOrNull();
-  const bool loading = !value && maps.isLoading();
-  const bool empty = !loading && (!value || !*value);
+  // A section that holds maps keeps them through a failed reload and says so itself.
+  const bool kept = section_ && section_->holdsMaps();
+  const bool loading = !value && maps.isLoading() && !kept;
+  const bool empty = !loading && (!value || !*value) && !kept;
   spinner_->setVisible(loading);
   retry_->setVisible(empty);
   if (!loading && !empty) {

@@ -231,8 +231,9 @@ QWidget* mapHead(QWidget* title, QWidget* periods, QWidget* fields, bool wide, i
   row->addStretch(1);
   auto* scroll = new SideScroll(strip, false);
   scroll->setObjectName(QStringLiteral("cz-pill-scroll"));
-  // The row is short: Shift with the wheel, or a sideways swipe, moves it without a bar.
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A row wider than the window shows its bar: the wheel alone scrolls the page, and Shift
+  // with the wheel is no way anyone finds.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   col->addWidget(scroll);
   return head;
 }

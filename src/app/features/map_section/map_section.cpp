@@ -54,6 +54,23 @@ QCoro::Task<void> storeCoreOnly(prefs::Store* store, bool value) {
   }
 }
 
+// Moves the bar to `to` (clamped) over `ms` (at once when 0).
+void scrollTo(QScrollBar* bar, int to, int ms) {
+  to = std::clamp(to, bar->minimum(), bar->maximum());
+  if (ms <= 0 || bar->value() == to) {
+    bar->setValue(to);
+    return;
+  }
+  auto* anim = new QVariantAnimation(bar);
+  anim->setStartValue(bar->value());
+  anim->setEndValue(to);
+  anim->setDuration(ms);
+  anim->setEasingCurve(QEasingCurve::OutCubic);
+  QObject::connect(anim, &QVariantAnimation::valueChanged, bar,
+                   [bar](const QVariant& v) { bar->setValue(v.toInt()); });
+  anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 // Scrolls every scroll area around `target` so that it shows `alignment` of the free
 // height below the top edge, over `ms` (at once when 0).
 void revealAt(QWidget* target, double alignment, int ms) {
@@ -63,19 +80,23 @@ void revealAt(QWidget* target, double alignment, int ms) {
     QScrollBar* bar = area->verticalScrollBar();
     const int y = target->mapTo(area->widget(), QPoint(0, 0)).y();
     const int free = area->viewport()->height() - target->height();
-    const int to = std::clamp(int(y - alignment * free), bar->minimum(), bar->maximum());
-    if (ms <= 0 || bar->value() == to) {
-      bar->setValue(to);
-      continue;
-    }
-    auto* anim = new QVariantAnimation(bar);
-    anim->setStartValue(bar->value());
-    anim->setEndValue(to);
-    anim->setDuration(ms);
-    anim->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, bar,
-                     [bar](const QVariant& v) { bar->setValue(v.toInt()); });
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    scrollTo(bar, int(y - alignment * free), ms);
+  }
+}
+
+// Scrolls every scroll area around `target` by the least that shows it whole (its top
+// when it is taller than the view), over `ms`.
+void revealWhole(QWidget* target, int ms) {
+  for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(target)) continue;
+    QScrollBar* bar = area->verticalScrollBar();
+    const int top = target->mapTo(area->widget(), QPoint(0, 0)).y();
+    const int view = area->viewport()->height();
+    int to = bar->value();
+    if (top + target->height() > to + view) to = top + target->height() - view;
+    if (top < to) to = top;
+    if (to != bar->value()) scrollTo(bar, to, ms);
   }
 }
 
@@ -161,7 +182,10 @@ void HomeLeadSlot::themeChanged() {
   changed();
 }
 
-void HomeLeadSlot::changed() { scheduleRebuild(); }
+void HomeLeadSlot::changed() {
+  ++changes_;
+  scheduleRebuild();
+}
 
 // ---------------------------------------------------------------------------------------
 // Memoized views
@@ -237,7 +261,15 @@ void HomeLeadSlot::rebuild() {
   const auto mapsValue = watch(data::causalMapsProvider);
   const auto tracking = watch(data::trackingProvider);
   const data::CausalMapsPtr* mapsPtr = mapsValue.valueOrNull();
-  maps_ = mapsPtr ? *mapsPtr : nullptr;
+  const data::CausalMapsPtr fresh = mapsPtr ? *mapsPtr : nullptr;
+  // The maps come as none on any failure: a reload that fails leaves the map, its centre
+  // and its selection on screen and says so beside it.
+  if (fresh) {
+    maps_ = fresh;
+    refreshFailed_ = false;
+  } else if (maps_ && !mapsValue.isLoading()) {
+    refreshFailed_ = true;
+  }
   wide_ = window()->width() >= kWideFrom;
   inset_ = wide_ ? 30 : 16;
   builtWidth_ = contentWidth();
@@ -265,12 +297,14 @@ void HomeLeadSlot::rebuild() {
       if (n.id == *center_ && !n.indicator) centre_ = center_;
   }
   QWidget* fields = fieldTabs(filter_, wide_, [this](CzFilter f) { setFilter(f); });
+  if (refreshFailed_) addBlock(inset(failedNote()), 0);
   if (centre_)
     buildFocus(*maps_, *centre_, fields);
   else
     buildFull(*maps_, fields);
   if (!boardShown_) boardWrap_->hide();
   col_->addStretch(1);
+  if (std::exchange(revealDetail_, false) && detail_) bringIntoView(detail_);
   if (!refocus_.isEmpty()) {
     // The new controls show at the end of this turn; the focus can land only then.
     QPointer<QWidget> again = inner_->findChild<QWidget*>(refocus_);
@@ -278,6 +312,28 @@ void HomeLeadSlot::rebuild() {
       if (again && again->isVisible()) again->setFocus(Qt::OtherFocusReason);
     });
   }
+}
+
+QWidget* HomeLeadSlot::failedNote() {
+  const l10n::L& l = l10n::L::of(this);
+  auto* note = new QWidget;
+  note->setObjectName(QStringLiteral("cz-refresh-failed"));
+  auto* row = new widgets::FlowBox(12, 4);
+  auto* text = textOf([t = l.errNetwork()](const core::Ql& ql) {
+    return QList<Span>{{t, {.pixelSize = 13, .lineHeight = 1.5, .color = ql.muted}}};
+  });
+  row->addWidget(text);
+  widgets::TextLinkStyle style;
+  style.size = 13;
+  style.bold = true;
+  state::Container* c = &container();
+  auto* retry = new widgets::TextLink(l.retry(), [c] { c->invalidate(data::causalMapsProvider); }, style);
+  retry->setObjectName(QStringLiteral("cz-refresh-retry"));
+  row->addWidget(retry);
+  auto* box = new QVBoxLayout(note);
+  box->setContentsMargins(0, 0, 0, 12);
+  box->addWidget(row);
+  return note;
 }
 
 QWidget* HomeLeadSlot::actionsRow(QWidget* toggle, QWidget* link) {
@@ -394,8 +450,16 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
       return QList<Span>{{thin, s.withWeight(700).withColor(ql.ink)},
                          {QLatin1Char(' ') + why, s}};
     });
+    text->setObjectName(QStringLiteral("cz-thin-text"));
     text->setMaximumWidth(620);
-    col->addWidget(text);
+    // In a row beside a stretch: a column would ask the text's height for the column's
+    // full width, past the cap, and cut its last line.
+    auto* capped = new QHBoxLayout;
+    capped->setContentsMargins(0, 0, 0, 0);
+    capped->setSpacing(0);
+    capped->addWidget(text, 1);
+    capped->addStretch(0);
+    col->addLayout(capped);
     auto* buttons = new widgets::FlowBox(14, 10);
     if (chosen != CzPeriod::month) {
       const bool day = chosen == CzPeriod::day;
@@ -526,6 +590,7 @@ void HomeLeadSlot::press(const QString& id) {
   const data::MapNode* node = shown_->byId(id);
   if (selected_ != id) {
     selected_ = id;
+    revealDetail_ = true;
   } else if (node->indicator) {
     selected_.reset();
   } else {
@@ -560,6 +625,19 @@ void HomeLeadSlot::toTop() {
       if (!self) return;
       if (self->boardShown_) self->boardScroll_->horizontalScrollBar()->setValue(0);
       if (self->title_) revealAt(self->title_, kAlignTop, int(widgets::czMotion().count()));
+    });
+  });
+}
+
+void HomeLeadSlot::bringIntoView(QWidget* target) {
+  QPointer<QWidget> shown(target);
+  // After the next frame: the new blocks are laid out by then. A change meanwhile (another
+  // tap, a toggle) leaves the page where the reader has it.
+  const int change = changes_;
+  QTimer::singleShot(0, this, [this, shown, change] {
+    QTimer::singleShot(0, this, [this, shown, change] {
+      if (shown && shown->isVisible() && change == changes_)
+        revealWhole(shown, int(widgets::czMotion().count()));
     });
   });
 }
@@ -659,6 +737,7 @@ void HomeLeadSlot::toggleShowAll() {
 
 void HomeLeadSlot::pick(const QString& id) {
   selected_ = id;
+  revealDetail_ = true;
   changed();
 }
 

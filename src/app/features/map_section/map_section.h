@@ -54,6 +54,9 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   // Whether the shown tracking state is the section's own rather than the list's.
   bool overridden(const QString& id) const { return trackOverride_.contains(id); }
   bool wide() const { return wide_; }
+  // Whether the last reload failed while maps were on screen (they stay).
+  bool refreshFailed() const { return refreshFailed_; }
+  bool holdsMaps() const { return maps_ != nullptr; }
   // The view on screen (none without maps), and how often each kind was made.
   const data::MapViewPtr& shownView() const { return shown_; }
   int fullBuilds() const { return fullBuilds_; }
@@ -99,6 +102,9 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   void addBlock(QWidget* block, int above = 0);
   QWidget* inset(QWidget* child) const;
   QWidget* actionsRow(QWidget* toggle, QWidget* shareLink);
+  QWidget* failedNote();
+  // Scrolls `target` into view once the blocks of this build are laid out.
+  void bringIntoView(QWidget* target);
   QWidget* shareLink(data::MapViewPtr view, QString caption, causalmap::KeySet near);
   void placeBoard(const data::MapViewPtr& view, double width, causalmap::KeySet near,
                   data::CzFilter filter, bool levels);
@@ -119,6 +125,9 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
 
   // Derived on the last build.
   data::CausalMapsPtr maps_;
+  bool refreshFailed_ = false;
+  bool revealDetail_ = false;  // a new selection: its panel comes into view after the build
+  int changes_ = 0;
   std::optional<QString> centre_, selection_;
   data::MapViewPtr shown_;
   QSet<QString> trackedIds_;
