@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <utility>
 
 #include "app/features/event/sources.h"
 #include "app/l10n/l.h"
@@ -133,11 +134,14 @@ int EntryRow::arrange(int width, bool apply) const {
 }
 
 int EntryRow::heightForWidth(int width) const {
-  if (width != hfwWidth_) {
-    hfwHeight_ = arrange(width, false);
-    hfwWidth_ = width;
+  if (width == hfwWidth_[0]) return hfwHeight_[0];
+  if (width != hfwWidth_[1]) {
+    hfwHeight_[1] = arrange(width, false);
+    hfwWidth_[1] = width;
   }
-  return hfwHeight_;
+  std::swap(hfwWidth_[0], hfwWidth_[1]);
+  std::swap(hfwHeight_[0], hfwHeight_[1]);
+  return hfwHeight_[0];
 }
 
 QSize EntryRow::sizeHint() const {
@@ -152,7 +156,7 @@ QSize EntryRow::sizeHint() const {
 QSize EntryRow::minimumSizeHint() const { return {2 * side(), 0}; }
 
 void EntryRow::partsChanged() {
-  hfwWidth_ = -1;
+  hfwWidth_[0] = hfwWidth_[1] = -1;
   updateGeometry();
   // Hidden, the width is not yet the row's: measured when it is shown.
   if (isVisible()) arrange(width(), true);

@@ -65,8 +65,10 @@ class EntryRow : public widgets::Themed<QWidget> {
   QWidget* sources_ = nullptr;
   widgets::StyledText* sourcesLabel_ = nullptr;
   QList<widgets::TextLink*> links_;
-  mutable int hfwWidth_ = -1;
-  mutable int hfwHeight_ = 0;
+  // Heights for the last two widths asked: a scroll area asks for its width with and
+  // without its scroll bar each time the page grows.
+  mutable int hfwWidth_[2] = {-1, -1};
+  mutable int hfwHeight_[2] = {0, 0};
 };
 
 }  // namespace eventpage

@@ -40,6 +40,7 @@ void RecordList::buildUpTo(int n) {
                           this);
   }
   shaped_.resize(rows_.size(), true);
+  otherWidth_ = -1;
   if (placedWidth_ >= 0) place(from);
   // Nothing above the list lays out for the new rows: it has no layout, so showing a row
   // goes no further than the row.
@@ -68,9 +69,12 @@ void RecordList::place(int from) {
 
 int RecordList::heightForWidth(int width) const {
   if (width == placedWidth_) return height_;
-  int h = 0;
-  for (const EntryRow* row : rows_) h += row->heightForWidth(width);
-  return h;
+  if (width != otherWidth_) {
+    otherHeight_ = 0;
+    for (const EntryRow* row : rows_) otherHeight_ += row->heightForWidth(width);
+    otherWidth_ = width;
+  }
+  return otherHeight_;
 }
 
 // No width of its own: the list takes its column's, and measuring a row's natural width
@@ -93,6 +97,7 @@ bool RecordList::event(QEvent* e) {
     case QEvent::LayoutRequest:
       // A row's height changed (a new mark, the look, the language): the rows it moves
       // follow; each row answers from its kept height unless it changed.
+      otherWidth_ = -1;
       if (placedWidth_ >= 0) place(0);
       break;
     case QEvent::Show:
