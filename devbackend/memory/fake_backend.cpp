@@ -31,6 +31,14 @@ QByteArray reason(int status) {
       return "Created";
     case 204:
       return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
     case 400:
       return "Bad Request";
     case 401:
@@ -71,6 +79,7 @@ struct Outgoing {
   QByteArray body;
   bool drop = false;
   int delayMs = 0;
+  QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 Outgoing jsonAnswer(int status, const Json& body, bool noBody = false) {
@@ -267,6 +276,7 @@ Outgoing FakeBackend::Impl::route(const Request& r) {
     o.status = a.status;
     o.drop = a.drop;
     o.delayMs = a.delayMs;
+    o.headers = a.headers;
     o.body = !a.rawBody.isEmpty() ? a.rawBody
              : a.body.is_null()   ? QByteArray()
                                   : QByteArray::fromStdString(a.body.dump());
@@ -294,7 +304,8 @@ Outgoing FakeBackend::Impl::route(const Request& r) {
         if (!params.is_object())
           return jsonAnswer(400, errorBody(400, "PGRST102", "Empty or invalid json", {}, {}));
       }
-      return jsonAnswer(200, (*it)(params, r));
+      const Json result = (*it)(params, r);
+      return result.is_discarded() ? jsonAnswer(204, result, true) : jsonAnswer(200, result);
     }
     if (r.path.startsWith("/rest/v1/")) {
       const rest::Answer a = rest::handleTable(schema, r.path.mid(9), r);
@@ -387,7 +398,13 @@ void FakeBackend::onReadable(QTcpSocket* socket) {
         return;
       }
       QByteArray head = "HTTP/1.1 " + QByteArray::number(out.status) + ' ' + reason(out.status);
-      head += "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+      bool typed = false;
+      for (const auto& [name, value] : out.headers) {
+        head += "\r\n" + name + ": " + value;
+        typed = typed || name.compare("content-type", Qt::CaseInsensitive) == 0;
+      }
+      if (!typed) head += "\r\nContent-Type: application/json; charset=utf-8";
+      head += "\r\nContent-Length: " +
               QByteArray::number(out.body.size()) +
               (close ? "\r\nConnection: close" : "\r\nConnection: keep-alive") + "\r\n\r\n";
       socket->write(head + out.body);

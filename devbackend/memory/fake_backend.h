@@ -43,6 +43,11 @@ struct RpcError {
   QString hint;
 };
 
+// What a handler returns for a procedure without a result: answered 204 with no body.
+inline nlohmann::ordered_json noResult() {
+  return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+}
+
 using RpcHandler =
     std::function<nlohmann::ordered_json(const nlohmann::ordered_json& params, const Request&)>;
 using FunctionHandler = std::function<std::pair<int, nlohmann::ordered_json>(const Request&)>;
@@ -57,6 +62,8 @@ struct ScriptedAnswer {
   int count = 1;                // how many requests it answers; -1 = every one
   int delayMs = 0;              // wait before answering
   bool drop = false;            // close the connection without answering
+  // Extra header lines ("Location", ...); a "Content-Type" here replaces the JSON one.
+  QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 class FakeBackend : public QObject {

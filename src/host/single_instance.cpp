@@ -20,6 +20,9 @@ constexpr int kMaxLine = 8192 + 16;
 constexpr int kConnectWaitMs = 3000;
 constexpr int kIdleLimitMs = 5000;
 const QByteArray kReopen = "reopen";
+// Answered like any line, and otherwise ignored: a watcher's check that the UI thread,
+// which answers, still runs its event loop.
+const QByteArray kPing = "ping";
 const QByteArray kLinkPrefix = "link ";
 const QByteArray kAck = "ok\n";
 
@@ -116,6 +119,7 @@ void SingleInstance::accept() {
 }
 
 void SingleInstance::handleLine(const QByteArray& line) {
+  if (line == kPing) return;
   if (line == kReopen) {
     services::debugLog(QStringLiteral("instance: reopen"));
     emit reopenRequested();

@@ -1,6 +1,7 @@
 #pragma once
 // One running program per user. The first start listens on a per-user local socket; a later
-// start hands its app link (or a reopen request) to it and ends.
+// start hands its app link (or a reopen request) to it and ends. A "ping" line is only
+// acknowledged, so a watcher can tell that the UI thread still answers.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>

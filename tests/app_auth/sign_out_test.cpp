@@ -59,6 +59,33 @@ TEST_F(AuthAppTest, SignOutGoesOnThreeSecondsAfterAHookHangs) {
   EXPECT_EQ(fake->lastRequest()->path, "/auth/v1/logout");
 }
 
+// The usual case: a hook that finishes a turn later (a preference write, like the home-screen
+// key's) and one that finishes at once. Sign-out waits for both, then ends the session; the
+// shared state of the wait lives until the last hook is done with it.
+TEST_F(AuthAppTest, SignOutWaitsForHooksThatFinishLater) {
+  QStringList done;
+  hooks = {[this, &done]() -> QCoro::Task<void> {
+             auto write = store->setString("hook_write", "1");
+             co_await std::move(write);
+             done << "write";
+             EXPECT_TRUE(fake->requestsTo("/auth/v1/logout").isEmpty());
+           },
+           [&done]() -> QCoro::Task<void> {
+             done << "at once";
+             co_return;
+           }};
+  signIn();
+  wait(notifier().signOut());
+  EXPECT_EQ(done, (QStringList{"at once", "write"}));
+  EXPECT_EQ(current(), data::AuthState{});
+  EXPECT_EQ(fake->requestsTo("/auth/v1/logout").size(), 1);
+  // A second sign-out in the same run goes the same way.
+  signIn();
+  wait(notifier().signOut());
+  EXPECT_EQ(done.size(), 4);
+  EXPECT_EQ(fake->requestsTo("/auth/v1/logout").size(), 2);
+}
+
 TEST_F(AuthAppTest, DeletionByItsAnswer) {
   signIn();
   const struct {

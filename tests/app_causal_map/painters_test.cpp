@@ -1,6 +1,7 @@
 // The link painter read through its geometry and per-frame plan, and the small painters.
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "app/features/causal_map/map_painters.h"
 #include "app/l10n/l.h"
@@ -377,6 +378,62 @@ TEST_F(PainterTest, FadeFrameThroughTheKeptBandsMatchesOneDrawnEdgeByEdge) {
   QPainter painter(&image);
   p.paint(painter, QRectF(0, 0, 760, 500), 1);
   EXPECT_EQ(p.keptBands(), 0);
+}
+
+// The links of a frame are drawn on the pool's workers, the labels on this thread. With idle
+// workers expiring at once and other work starting threads around every frame, each frame
+// comes out the same: settled, it equals one drawn wholly on this thread; mid-fade (through
+// the kept bands) it equals the first such frame.
+TEST_F(PainterTest, FramesOnComingAndGoingWorkersEqualOnesDrawnOnTheUiThread) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int expiry = pool->expiryTimeout();
+  pool->setExpiryTimeout(0);
+  auto view = viewOf({mapNode("a", CzSide::cause, "politics", 14, 40),
+                      mapNode("b", CzSide::effect, "economy", 86, 420),
+                      mapNode("c", CzSide::cause, "society", 14, 300),
+                      mapNode("d", CzSide::effect, "politics", 86, 90),
+                      mapNode("e", CzSide::mid, "economy", 50, 200)},
+                     {mapEdge("a", "b", 3, "2024-03-01", "2024-03-04", true), mapEdge("c", "d", 2),
+                      mapEdge("a", "d", 1), mapEdge("c", "b", 3), mapEdge("e", "b", 2),
+                      mapEdge("e", "d", 1)});
+  const KeySet ab = causalmap::keySet({"a>b", "e>b"}), cd = causalmap::keySet({"c>d"});
+  struct Case {
+    const char* name;
+    KeySet prevChain, chain;
+    double t;
+  };
+  const Case cases[] = {
+      {"settled, nothing selected", {}, {}, 1},
+      {"settled on a chain", cd, cd, 1},
+      {"mid-fade between chains", ab, cd, 0.5},
+  };
+  const auto frame = [](const EdgePainter& p, double t, bool direct = false) {
+    QImage image(760, 500, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (direct)
+      p.paintDirect(painter, QRectF(0, 0, 760, 500), t);
+    else
+      p.paint(painter, QRectF(0, 0, 760, 500), t);
+    return image;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto painter = [&] { return painterFor(view, c.chain, c.prevChain); };
+    int labels = 0;
+    for (const auto& d : painter().plan(c.t)) labels += d.label ? 1 : 0;
+    EXPECT_GT(labels, 0);
+    const QImage want = c.t >= 1 ? frame(painter(), c.t, true) : frame(painter(), c.t);
+    for (int round = 0; round < 12; ++round) {
+      SCOPED_TRACE(round);
+      for (int k = 0; k < 3; ++k) pool->start([] {});  // threads start, and end once idle
+      EdgePainter p = painter();
+      EXPECT_EQ(frame(p, c.t), want);
+      EXPECT_EQ(frame(p, c.t), want) << "again, from the same caches";
+    }
+  }
+  pool->waitForDone();
+  pool->setExpiryTimeout(expiry);
 }
 
 TEST(SmallPainters, GradArrowNeedsNinePixels) {

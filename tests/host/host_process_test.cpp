@@ -6,11 +6,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +116,28 @@ TEST_F(HostProcessTest, SecondStartHandsItsLinkToTheFirstAndEnds) {
   // Only the first start loaded the app; the second ones never did.
   EXPECT_EQ(log().filter(QStringLiteral("app: started")).size(), 1);
   EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A watcher's ping is acknowledged and changes nothing: no reopen, no log line.
+TEST_F(HostProcessTest, PingIsAnsweredAndIgnored) {
+  startFirst();
+  ASSERT_TRUE(waitForLine(QStringLiteral("app: started")));
+  QLocalSocket socket;
+  socket.connectToServer(home.path() + QStringLiteral("/run/quillet-%1").arg(getuid()));
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  socket.write("ping\n");
+  QByteArray answer;
+  QDeadlineTimer deadline(10000);
+  while (!answer.contains('\n') && !deadline.hasExpired()) {
+    socket.waitForReadyRead(100);
+    answer += socket.readAll();
+  }
+  EXPECT_EQ(answer, "ok\n");
+  // A reopen after it: once that is logged, the ping was handled long before.
+  EXPECT_EQ(runSecond({}), 0);
+  ASSERT_TRUE(waitForLine(QStringLiteral("instance: reopen")));
+  EXPECT_EQ(log().filter(QStringLiteral("instance: ")),
+            QStringList{QStringLiteral("instance: reopen")});
 }
 
 TEST_F(HostProcessTest, StartsAfterACrashedInstanceLeftItsSocket) {

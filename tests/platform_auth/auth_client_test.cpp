@@ -81,6 +81,28 @@ TEST_F(AuthTest, PasswordSignInKeepsTheSessionUnderTheHostKey) {
   EXPECT_EQ(server.lastRequest()->queryValue("grant_type"), "password");
 }
 
+// The e-mail and password of a sign-in, and a refresh token, never follow a redirect away.
+TEST_F(AuthTest, TokenRedirectedToAnotherOriginSendsNothingThere) {
+  fakebackend::FakeBackend foreign;
+  ASSERT_TRUE(foreign.listen());
+  fake.addUser("ann@example.org", "password-1");
+  for (const int status : {301, 302, 307, 308}) {
+    fakebackend::ScriptedAnswer moved;
+    moved.status = status;
+    moved.headers = {{"Location", (foreign.url() + "/auth/v1/token?grant_type=password").toUtf8()}};
+    server.script("POST", "/auth/v1/token", moved);
+    failure(auth->signInWithPassword("ann@example.org", "password-1"));
+    EXPECT_FALSE(auth->currentSession().has_value()) << status;
+  }
+  const backend::Session s = signIn();
+  fakebackend::ScriptedAnswer moved;
+  moved.status = 307;
+  moved.headers = {{"Location", (foreign.url() + "/auth/v1/token").toUtf8()}};
+  server.script("POST", "/auth/v1/token", moved);
+  failure(auth->refreshSession());
+  EXPECT_TRUE(foreign.requests().isEmpty());
+}
+
 TEST_F(AuthTest, ResetLinkOpensARecoverySession) {
   fake.addUser("ann@example.org", "password-1");
   wait(auth->resetPasswordForEmail("ann@example.org", "quillet://login-callback"));

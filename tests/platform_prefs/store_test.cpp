@@ -122,6 +122,39 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
   }
 }
 
+// A malformed member costs that member only; the rest is read and written back.
+TEST_F(StoreTest, MalformedMemberIsDroppedAndTheRestKept) {
+  const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
+  const QByteArray endless = QByteArray(100000, '[');
+  struct Case {
+    const char* name;
+    QByteArray bad;  // the value of "broken"
+    bool keepsTail;  // whether the members after it can still be read
+  };
+  const Case cases[] = {
+      {"number out of range", "1e400", true},
+      {"an array 300 deep", deep, true},
+      {"bad syntax", "{\"a\": tru}", true},
+      {"invalid UTF-8", "\"\xC3\x28\"", true},
+      {"unclosed nesting", endless, false},
+  };
+  for (const Case& c : cases) {
+    QDir(dir_.path() + "/quillet").removeRecursively();
+    writeFile(R"({"locale": "ko", "theme": {"mode": "dark"}, "broken": )" + c.bad +
+              R"(, "note": "}, {\"x", "session": "s-1"})");
+    auto store = open();
+    EXPECT_EQ(store->getString("locale"), "ko") << c.name;
+    EXPECT_TRUE(store->contains("theme")) << c.name;
+    EXPECT_FALSE(store->contains("broken")) << c.name;
+    EXPECT_EQ(store->getString("session"), c.keepsTail ? std::optional<QString>("s-1")
+                                                       : std::nullopt)
+        << c.name;
+    // Kept on disk too, with the damaged file set aside.
+    EXPECT_EQ(open()->getString("locale"), "ko") << c.name;
+    EXPECT_EQ(QDir(dir_.path() + "/quillet").entryList({"prefs.json.corrupt-*"}).size(), 1);
+  }
+}
+
 TEST_F(StoreTest, FileIsPrivateInAPrivateFolder) {
   QDir().mkpath(dir_.path() + "/quillet");
   ::chmod(QFile::encodeName(dir_.path() + "/quillet").constData(), 0755);

@@ -548,6 +548,7 @@ void release(MapGraph* g) {
   QThreadPool* pool = g->edges.size() + g->nodes.size() + g->hidden.size() >= kFreedApart
                           ? QThreadPool::globalInstance()
                           : nullptr;
+  // Crosses: the graph itself, plain data (texts and vectors) that nobody else holds now.
   if (pool) pool->start([g] { delete g; });
   else delete g;
 }

@@ -79,6 +79,7 @@ QCoro::Task<void> Auth::initialize(int waitMs) {
 
 QCoro::Task<Json> Auth::call(HttpRequest request) {
   request.path = kAuthPath + request.path;
+  if (request.maxBytes == 0) request.maxBytes = client_.config().limits.auth;
   try {
     co_return co_await client_.send(std::move(request));
   } catch (const BackendError& e) {

@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 #include "build_settings.h"
 #include "platform/json/json.h"
+#include "platform/backend/open_requests.h"
 #include "platform/services/debug_log.h"
 
 namespace backend {
@@ -49,6 +51,15 @@ ParsedDocument parseDocument(const QByteArray& body) {
   }
 }
 
+// Counts a request from its sending until its answer is decoded. One thread, so a plain int.
+int openCount = 0;
+struct OpenRequest {
+  OpenRequest() { ++openCount; }
+  ~OpenRequest() { --openCount; }
+  OpenRequest(const OpenRequest&) = delete;
+  OpenRequest& operator=(const OpenRequest&) = delete;
+};
+
 QString textOf(const Json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
@@ -78,6 +89,48 @@ BackendError errorFrom(int status, const QString& reason, const QByteArray& body
   BackendError error(status, {}, reason.isEmpty() ? QString("HTTP %1").arg(status) : reason);
   if (parsed.error.isEmpty()) error.setBody(e);
   return error;
+}
+
+// Why a reply was stopped before its end.
+struct Cutoff {
+  bool leftOrigin = false;
+  bool tooLarge = false;
+};
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+  const QString scheme = a.scheme().toLower();
+  const int port = scheme == "https" ? 443 : 80;
+  return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+         a.port(port) == b.port(port);
+}
+
+// Qt would follow a redirect anywhere and carry the apikey, the bearer token and the body
+// along, so each one is checked here and one to another origin ends the reply. A body is
+// read only up to `cap` bytes (decoded), whatever the server announces or streams.
+void guardReply(QNetworkReply* reply, const QUrl& origin, qsizetype cap,
+                std::shared_ptr<Cutoff> cutoff) {
+  const auto onRedirect = [reply, origin, cutoff](const QUrl& to) {
+    if (sameOrigin(origin, to)) {
+      emit reply->redirectAllowed();
+      return;
+    }
+    cutoff->leftOrigin = true;
+    reply->abort();
+  };
+  QObject::connect(reply, &QNetworkReply::redirected, reply, onRedirect);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, cutoff] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > cap) {
+      cutoff->tooLarge = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, cap, cutoff] {
+    if (reply->bytesAvailable() > cap) {
+      cutoff->tooLarge = true;
+      reply->abort();
+    }
+  });
 }
 
 bool validName(const QString& name) {
@@ -114,6 +167,8 @@ Client::Client(Config config, SessionStorage* storage, QObject* parent)
 
 Client::~Client() = default;
 
+int openRequests() { return openCount; }
+
 Query Client::from(const QString& table) { return Query(this, table); }
 
 namespace {
@@ -131,6 +186,10 @@ HttpRequest rpcRequest(const QString& name, Json params) {
 
 QCoro::Task<Json> Client::rpc(const QString& name, Json params) {
   return send(rpcRequest(name, std::move(params)));
+}
+
+QCoro::Task<Response> Client::callRpc(const QString& name, Json params) {
+  return fetch(rpcRequest(name, std::move(params)));
 }
 
 QCoro::Task<Json> Client::functions(const QString& name, Json body, const QByteArray& method) {
@@ -163,6 +222,9 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   if (!query.isEmpty()) url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
 
   QNetworkRequest nr(url);
+  nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                  QNetworkRequest::UserVerifiedRedirectPolicy);
+  nr.setMaximumRedirectsAllowed(5);
   const QByteArray anon = config_.anonKey.toUtf8();
   const QByteArray bearer = session_ ? session_->accessToken.toUtf8() : anon;
   nr.setRawHeader("apikey", anon);
@@ -180,6 +242,12 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
       network_->sendCustomRequest(nr, request.method, payload),
       [](QNetworkReply* r) { r->deleteLater(); });
+  const qsizetype cap = request.maxBytes > 0 ? request.maxBytes
+                        : request.path.startsWith("/rest/") && request.shape == ResultShape::Rows
+                            ? config_.limits.rows
+                            : config_.limits.other;
+  const auto cutoff = std::make_shared<Cutoff>();
+  guardReply(reply.get(), url, cap, cutoff);
 
   bool timedOut = false;
   QTimer timer;
@@ -193,6 +261,15 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   timer.stop();
 
   const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (cutoff->leftOrigin) {
+    services::debugLog("backend: " + label + " failed: redirected to another origin");
+    throw BackendError(statusAttr.toInt(), "redirect", label + ": redirected to another origin");
+  }
+  if (cutoff->tooLarge) {
+    services::debugLog(QString("backend: %1 failed: answer over %2 bytes").arg(label).arg(cap));
+    throw BackendError(statusAttr.toInt(), "too_large",
+                       QString("%1: answer over %2 bytes").arg(label).arg(cap));
+  }
   if (timedOut || !statusAttr.isValid()) {
     const QString why = timedOut ? QString("timed out after %1 ms").arg(config_.timeout.count())
                                  : reply->errorString();
@@ -207,13 +284,17 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
     throw errorFrom(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
                     body);
   }
+  // A redirect that was not followed (no target, too many hops) is no answer.
+  if (status >= 300) throw BackendError(status, "redirect", label + ": redirect not followed");
   co_return Answer{status, body,
                    reply->header(QNetworkRequest::ContentTypeHeader).toString()};
 }
 
 QCoro::Task<Response> Client::fetch(HttpRequest request) {
+  const OpenRequest open;
   const ResultShape shape = request.shape;
   const QByteArray method = request.method;
+  const bool function = request.path.startsWith("/functions/");
   const Answer answer = co_await exchange(std::move(request));
   const int status = answer.status;
   const QByteArray& body = answer.body;
@@ -223,6 +304,8 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     if (body.size() > config_.offThreadParseBytes) {
       // The value moves out of the worker: copying it back would walk it once more.
       // A named future: g++ 12 mishandles temporaries inside a co_await expression.
+      // Crosses: a copy of the body (implicitly shared, atomically counted) in, and the
+      // parsed value out, owned by the shared pointer; nothing else is touched there.
       QFuture<std::shared_ptr<Parsed>> future = QtConcurrent::run(
           [](const QByteArray& text) { return std::make_shared<Parsed>(parseBody(text)); }, body);
       const std::shared_ptr<Parsed> done = co_await future;
@@ -231,7 +314,8 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
       parsed = parseBody(body);
     }
     if (!parsed.error.isEmpty()) {
-      if (answer.contentType.contains("json")) {
+      // Tables and procedures answer JSON only; a portal's page in a 2xx is no answer.
+      if (!function || answer.contentType.contains("json")) {
         throw BackendError(status, "invalid_json", "answer is not JSON: " + parsed.error);
       }
       result = body.toStdString();  // a function may answer with plain text
@@ -240,6 +324,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     }
   }
 
+  const bool empty = body.trimmed().isEmpty();
   if (shape == ResultShape::MaybeSingle && method == "GET") {
     if (!result.is_array()) co_return Response{status, std::move(result)};
     if (result.empty()) co_return Response{status, Json()};
@@ -249,13 +334,15 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     }
     co_return Response{status, result[0]};
   }
-  co_return Response{status, std::move(result)};
+  co_return Response{status, std::move(result), empty};
 }
 
 QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
+  const OpenRequest open;
   const Answer answer = co_await exchange(std::move(request));
   std::shared_ptr<ParsedDocument> parsed;
   if (answer.body.size() > config_.offThreadParseBytes) {
+    // Crosses: a copy of the body in, the parsed document (plain bytes and offsets) out.
     QFuture<std::shared_ptr<ParsedDocument>> future = QtConcurrent::run(
         [](const QByteArray& text) { return std::make_shared<ParsedDocument>(parseDocument(text)); },
         answer.body);

@@ -24,6 +24,12 @@ struct Config {
   std::chrono::milliseconds timeout{20000};    // whole request, connect to last byte
   qsizetype offThreadParseBytes = 256 * 1024;  // larger bodies are parsed off the UI thread
   QString sessionKey = "quillet.session.v1";   // key of the kept session in SessionStorage
+  // The longest answer read, by kind of request; a longer one is cut off as an error.
+  struct BodyLimits {
+    qsizetype rows = 32 * 1024 * 1024;  // tables and procedures
+    qsizetype other = 4 * 1024 * 1024;  // one row, functions
+    qsizetype auth = 256 * 1024;        // the auth service
+  } limits;
 
   // The build settings, overridden by QUILLET_BACKEND_URL / QUILLET_BACKEND_KEY; the
   // session key follows the address (authStorageKey).
@@ -36,6 +42,7 @@ struct Config {
 struct Response {
   int status = 0;
   nlohmann::ordered_json body;
+  bool empty = false;  // no body at all (a procedure without a result), unlike a JSON null
 };
 
 class Client : public QObject {
@@ -55,7 +62,9 @@ class Client : public QObject {
   QCoro::Task<nlohmann::ordered_json> functions(const QString& name,
                                                 nlohmann::ordered_json body = nullptr,
                                                 const QByteArray& method = "POST");
-  // The same call, answered with its status.
+  // The same calls, answered with their status.
+  QCoro::Task<Response> callRpc(const QString& name,
+                                nlohmann::ordered_json params = nlohmann::ordered_json::object());
   QCoro::Task<Response> callFunction(const QString& name, nlohmann::ordered_json body = nullptr,
                                      const QByteArray& method = "POST");
   // Runs one prepared request; Query::exec and the calls above end here.

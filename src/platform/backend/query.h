@@ -48,6 +48,7 @@ struct HttpRequest {
   QList<QPair<QByteArray, QByteArray>> headers;  // extra headers (Prefer, Accept)
   std::optional<nlohmann::ordered_json> body;
   ResultShape shape = ResultShape::Rows;
+  qsizetype maxBytes = 0;  // the longest answer read; 0: the client's limit for its kind
 
   QByteArray encodedQuery() const;  // key=value&... with every value percent-encoded
 };

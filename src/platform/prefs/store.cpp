@@ -13,6 +13,7 @@
 
 #include "platform/json/json.h"
 #include "platform/prefs/atomic_file.h"
+#include "platform/prefs/salvage.h"
 #include "platform/services/debug_log.h"
 
 namespace prefs {
@@ -37,10 +38,10 @@ void moveAside(const QString& path) {
   }
   if (QFile::rename(path, target)) {
     services::debugLog(
-        QStringLiteral("prefs: corrupt store moved to %1; starting empty").arg(target));
+        QStringLiteral("prefs: corrupt store moved to %1").arg(target));
   } else {
     services::debugLog(
-        QStringLiteral("prefs: corrupt store %1 could not be moved; starting empty").arg(path));
+        QStringLiteral("prefs: corrupt store %1 could not be moved").arg(path));
   }
 }
 
@@ -92,7 +93,16 @@ void Store::load() {
     parsed = nullptr;
   }
   if (!parsed.is_object()) {
+    // One malformed value must not cost the language, the theme or the session: keep
+    // every member that reads, with the whole file set aside for inspection.
+    Json kept = salvageObject(bytes);
     moveAside(path_);
+    if (kept.empty()) return;
+    data_ = std::move(kept);
+    const QString error = writeFileAtomically(path_, serialize(data_));
+    services::debugLog(QStringLiteral("prefs: kept %1 readable keys%2")
+                           .arg(data_.size())
+                           .arg(error.isEmpty() ? QString() : QStringLiteral(" (") + error + ')'));
     return;
   }
   data_ = std::move(parsed);
@@ -181,6 +191,8 @@ void Store::startNextWrite() {
   if (inflight_ || !pending_) return;
   inflight_.emplace(std::move(*pending_));
   pending_.reset();
+  // Crosses: copies of the path and of the serialized bytes in, an error text out; the
+  // store's own data stays here. One write at a time, on the store's own pool.
   watcher_.setFuture(QtConcurrent::run(&pool_, [path = path_, bytes = serialize(data_)] {
     return writeFileAtomically(path, bytes);
   }));

@@ -48,7 +48,10 @@ QCoro::Task<void> runAllAtMost(std::vector<SignOutHook> hooks, services::Clock& 
     if (auto l = weak.lock()) l->release();
   });
   for (SignOutHook& hook : hooks) runHook(hook, latch);  // each goes on by itself
-  co_await LatchAwaiter{latch};
+  // Named: g++ 12 destroys a braced temporary inside co_await twice, which here dropped one
+  // reference too many and freed the latch under the last hook still running.
+  LatchAwaiter opened{latch};
+  co_await opened;
 }
 
 QString pairOf(const QUrlQuery& q, const char* key) {

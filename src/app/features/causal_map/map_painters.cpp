@@ -1,5 +1,6 @@
 #include "app/features/causal_map/map_painters.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSemaphore>
@@ -461,38 +462,52 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   if (t >= 1) fade_.reset();  // settled: the bands of the last fade are of no more use
   const QRect target = exposed.toAlignedRect();
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  // A frame is drawn off screen on a worker (see onPoolWorkers), then laid on in one blit;
-  // a tall area (a whole board) goes in strips, so the off-screen image stays small.
+  // The plan (and with it the label layouts and the callbacks behind them) is made here on
+  // the UI thread, before any worker starts.
+  const std::vector<Drawn> drawn = plan(t);
+  // A frame's links are drawn off screen on a worker (see onPoolWorkers), its labels then
+  // here, and the whole laid on in one blit; a tall area (a whole board) goes in strips, so
+  // the off-screen image stays small.
   for (int top = target.top(); top <= target.bottom(); top += kFrameStrip) {
     const QRect strip(target.left(), top, target.width(), std::min(kFrameStrip, target.bottom() + 1 - top));
     const FadeBands* fb = t < 1 ? &fadeBands(dpr, QRectF(strip).translated(0, -kOriginDown)) : nullptr;
     const QSize pixels = (QSizeF(strip.size()) * dpr).toSize();
     if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     frame_.setDevicePixelRatio(dpr);
+    // Crosses: this painter's caches, `drawn` and `fb`, only read, and frame_, written by
+    // that one job; the UI thread waits until it is done. Only geometry is drawn there:
+    // text belongs to the UI thread, whose font engines and glyph caches are its own.
     onPoolWorkers({[&] {
       QPainter fp(&frame_);
       fp.translate(-strip.topLeft());
-      if (fb)
-        paintFading(fp, QRectF(strip), t, *fb);
-      else
-        paintDirect(fp, QRectF(strip), t, true);
+      paintLinks(fp, QRectF(strip), drawn, fb, true);
     }});
+    QPainter fp(&frame_);
+    fp.translate(-strip.topLeft());
+    paintLabels(fp, QRectF(strip), drawn);
+    fp.end();
     p.drawImage(QPointF(strip.topLeft()), frame_);
   }
 }
 
 void EdgePainter::paintDirect(QPainter& p, const QRectF& exposed, double t) const {
-  paintDirect(p, exposed, t, false);
+  const std::vector<Drawn> drawn = plan(t);
+  paintLinks(p, exposed, drawn, nullptr, false);
+  paintLabels(p, exposed, drawn);
 }
 
-void EdgePainter::paintDirect(QPainter& p, const QRectF& exposed, double t, bool clear) const {
+void EdgePainter::paintLinks(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
+                             const FadeBands* fb, bool clear) const {
   if (!in_.view) return;
+  if (fb) {
+    paintFading(p, exposed, drawn, *fb);
+    return;
+  }
   if (clear) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(exposed, Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  const std::vector<Drawn> drawn = plan(t);
   const QRectF area = exposed.translated(0, -kOriginDown);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -504,8 +519,20 @@ void EdgePainter::paintDirect(QPainter& p, const QRectF& exposed, double t, bool
       stroke(p, c, area);
       p.setOpacity(1);
     }
-    if (d.label && d.label->intersects(area)) paintLabel(p, c, *d.label);
   }
+  p.restore();
+}
+
+// Over every link, in edge order: a label is never covered by a link drawn after it.
+void EdgePainter::paintLabels(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn) const {
+  Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+  if (!in_.view) return;
+  const QRectF area = exposed.translated(0, -kOriginDown);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(0, kOriginDown);
+  for (const Drawn& d : drawn)
+    if (d.label && d.label->intersects(area)) paintLabel(p, *cache_[size_t(d.edge)], *d.label);
   p.restore();
 }
 
@@ -603,16 +630,18 @@ const EdgePainter::FadeBands& EdgePainter::fadeBands(qreal dpr, const QRectF& ar
     FadeBands::Band& band = fb.bands[k];
     jobs.push_back([this, &band, k, &fb] { paintBand(band, k, fb); });
   }
+  // Crosses: the caches and `fb`, only read, and each job's own band, written by it alone
+  // (std::map keeps references while others are added, and none is added meanwhile). The
+  // bands hold geometry only: no text is drawn there.
   onPoolWorkers(jobs);
   return fb;
 }
 
-// The still links from the bands, then the moving links and every label in edge order.
-void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, double t,
+// The still links from the bands, then the moving links in edge order (no labels).
+void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
                               const FadeBands& fb) const {
   const qreal dpr = fb.dpr;
   const QRectF area = exposed.translated(0, -kOriginDown);
-  const std::vector<Drawn> drawn = plan(t);
   p.save();
   p.translate(0, kOriginDown);
   p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -648,7 +677,6 @@ void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, double t,
       }
       p.setOpacity(1);
     }
-    if (d.label && d.label->intersects(area)) paintLabel(p, c, *d.label);
   }
   p.restore();
 }

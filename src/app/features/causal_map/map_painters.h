@@ -95,12 +95,14 @@ class EdgePainter {
   // served in edge order).
   std::vector<Drawn> plan(double t) const;
   const EdgeShape* shape(size_t i) const;
-  // Paints the edges whose bounds meet `exposed` (widget coordinates); labels are placed
-  // over all of them. Mid-fade (t < 1) the links whose opacity stays are laid from bands
+  // Paints the edges whose bounds meet `exposed` (widget coordinates), then the labels over
+  // them; labels are placed over all edges. The links are drawn on a pool worker, the
+  // labels on the calling (UI) thread. Mid-fade (t < 1) the links whose opacity stays are laid from bands
   // drawn once per fade, under the moving ones and the labels; a settled frame is drawn
   // edge by edge.
   void paint(QPainter& p, const QRectF& exposed, double t) const;
-  // Edge by edge onto `p` at any t: what a fade frame stands for.
+  // Edge by edge onto `p` at any t, then the labels, all on the calling thread: what a
+  // frame stands for.
   void paintDirect(QPainter& p, const QRectF& exposed, double t) const;
   // Whether edge i's opacity moves between the previous look and the current one.
   bool fades(size_t i) const;
@@ -160,8 +162,13 @@ class EdgePainter {
   void paintLabel(QPainter& p, const Cached& c, const QRectF& at) const;
   void paintBand(FadeBands::Band& band, int index, const FadeBands& fb) const;
   const FadeBands& fadeBands(qreal dpr, const QRectF& area) const;
-  void paintDirect(QPainter& p, const QRectF& exposed, double t, bool clear) const;
-  void paintFading(QPainter& p, const QRectF& exposed, double t, const FadeBands& fb) const;
+  // Links only (any thread): through the fade's bands when given, else edge by edge.
+  void paintLinks(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
+                  const FadeBands* fb, bool clear) const;
+  // Labels over the links: UI thread only (text).
+  void paintLabels(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn) const;
+  void paintFading(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
+                   const FadeBands& fb) const;
 
   EdgeLayerInputs in_;
   mutable bool shapesReady_ = false, styleReady_ = false;

@@ -1,0 +1,36 @@
+#pragma once
+// The one way a test waits: settled() until nothing is pending, or waitUntil() a condition.
+// A timeout fails the test at the caller's line, naming what was still pending or awaited.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <source_location>
+#include <string>
+
+#include "quiet.h"
+#include "spin.h"
+
+namespace testsupport {
+
+inline constexpr int kSettleMs = 20000;  // a busy machine's worst case; quiet returns at once
+
+// Returns once no event is pending, no backend request is open and no animation runs.
+inline void settled(int ms = kSettleMs,
+                    std::source_location where = std::source_location::current()) {
+  if (const std::optional<QString> pending = settleWithin(ms)) {
+    ADD_FAILURE_AT(where.file_name(), int(where.line()))
+        << "not settled after " << ms << " ms: " << pending->toStdString();
+  }
+}
+
+// Runs the event loop until done(); false (and a failure naming `what`) after `ms`.
+inline bool waitUntil(const std::function<bool()>& done, const std::string& what,
+                      int ms = kSettleMs,
+                      std::source_location where = std::source_location::current()) {
+  if (spinUntil(done, ms)) return true;
+  ADD_FAILURE_AT(where.file_name(), int(where.line()))
+      << "timed out after " << ms << " ms waiting for " << what;
+  return false;
+}
+
+}  // namespace testsupport
