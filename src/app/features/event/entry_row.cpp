@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "app/features/event/sources.h"
@@ -134,13 +136,17 @@ int EntryRow::arrange(int width, bool apply) const {
 }
 
 int EntryRow::heightForWidth(int width) const {
-  if (width == hfwWidth_[0]) return hfwHeight_[0];
-  if (width != hfwWidth_[1]) {
-    hfwHeight_[1] = arrange(width, false);
-    hfwWidth_[1] = width;
+  int i = 0;
+  while (i < kKept - 1 && hfwWidth_[i] != width) ++i;
+  if (hfwWidth_[i] != width) {
+    hfwWidth_[i] = width;
+    hfwHeight_[i] = arrange(width, false);
   }
-  std::swap(hfwWidth_[0], hfwWidth_[1]);
-  std::swap(hfwHeight_[0], hfwHeight_[1]);
+  // The latest first.
+  for (; i > 0; --i) {
+    std::swap(hfwWidth_[i], hfwWidth_[i - 1]);
+    std::swap(hfwHeight_[i], hfwHeight_[i - 1]);
+  }
   return hfwHeight_[0];
 }
 
@@ -156,7 +162,7 @@ QSize EntryRow::sizeHint() const {
 QSize EntryRow::minimumSizeHint() const { return {2 * side(), 0}; }
 
 void EntryRow::partsChanged() {
-  hfwWidth_[0] = hfwWidth_[1] = -1;
+  std::fill(std::begin(hfwWidth_), std::end(hfwWidth_), -1);
   updateGeometry();
   // Hidden, the width is not yet the row's: measured when it is shown.
   if (isVisible()) arrange(width(), true);

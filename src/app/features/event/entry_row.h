@@ -65,10 +65,11 @@ class EntryRow : public widgets::Themed<QWidget> {
   QWidget* sources_ = nullptr;
   widgets::StyledText* sourcesLabel_ = nullptr;
   QList<widgets::TextLink*> links_;
-  // Heights for the last two widths asked: a scroll area asks for its width with and
-  // without its scroll bar each time the page grows.
-  mutable int hfwWidth_[2] = {-1, -1};
-  mutable int hfwHeight_[2] = {0, 0};
+  // Heights for the last widths asked: each time the page grows its scroll area asks for
+  // its width with and without the scroll bar, and the page's size hint for a third.
+  static constexpr int kKept = 4;
+  mutable int hfwWidth_[kKept] = {-1, -1, -1, -1};
+  mutable int hfwHeight_[kKept] = {};
 };
 
 }  // namespace eventpage

@@ -40,7 +40,7 @@ void RecordList::buildUpTo(int n) {
                           this);
   }
   shaped_.resize(rows_.size(), true);
-  otherWidth_ = -1;
+  otherWidth_[0] = otherWidth_[1] = -1;
   if (placedWidth_ >= 0) place(from);
   // Nothing above the list lays out for the new rows: it has no layout, so showing a row
   // goes no further than the row.
@@ -69,12 +69,17 @@ void RecordList::place(int from) {
 
 int RecordList::heightForWidth(int width) const {
   if (width == placedWidth_) return height_;
-  if (width != otherWidth_) {
-    otherHeight_ = 0;
-    for (const EntryRow* row : rows_) otherHeight_ += row->heightForWidth(width);
-    otherWidth_ = width;
+  if (width == otherWidth_[1]) {
+    std::swap(otherWidth_[0], otherWidth_[1]);
+    std::swap(otherHeight_[0], otherHeight_[1]);
+  } else if (width != otherWidth_[0]) {
+    otherWidth_[1] = otherWidth_[0];
+    otherHeight_[1] = otherHeight_[0];
+    otherHeight_[0] = 0;
+    for (const EntryRow* row : rows_) otherHeight_[0] += row->heightForWidth(width);
+    otherWidth_[0] = width;
   }
-  return otherHeight_;
+  return otherHeight_[0];
 }
 
 // No width of its own: the list takes its column's, and measuring a row's natural width
@@ -97,7 +102,7 @@ bool RecordList::event(QEvent* e) {
     case QEvent::LayoutRequest:
       // A row's height changed (a new mark, the look, the language): the rows it moves
       // follow; each row answers from its kept height unless it changed.
-      otherWidth_ = -1;
+      otherWidth_[0] = otherWidth_[1] = -1;
       if (placedWidth_ >= 0) place(0);
       break;
     case QEvent::Show:

@@ -63,9 +63,9 @@ class RecordList : public QWidget {
   QList<bool> shaped_;    // the row may hold laid-out text
   int placedWidth_ = -1;  // -1: nothing placed yet
   int height_ = 0;        // the rows' height at placedWidth_
-  // The last other width asked and the rows' height there, until a row changes.
-  mutable int otherWidth_ = -1;
-  mutable int otherHeight_ = 0;
+  // The last other widths asked and the rows' height there, until a row changes.
+  mutable int otherWidth_[2] = {-1, -1};
+  mutable int otherHeight_[2] = {};
   QPointer<QAbstractScrollArea> area_;
   bool checkPending_ = false;
 };
