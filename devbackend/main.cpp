@@ -1,5 +1,5 @@
 // devbackend [--port N] [--data DIR] [--log FILE] [--causal-links N] [--latest-version V]
-// [--refresh-delay MS] [--rising-news SECONDS] [--moving-ranking SECONDS]:
+// [--refresh-delay MS] [--rising-news SECONDS] [--moving-ranking SECONDS] [--long-event N]:
 // the sample backend on 127.0.0.1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,6 +31,62 @@ static void serveImages(fakebackend::FakeBackend& backend, const QString& dataDi
     if (!row.is_object() || !row.contains("image_url") || !row["image_url"].is_string()) continue;
     QString url = QString::fromStdString(row["image_url"].get<std::string>());
     if (url.startsWith("{self}")) row["image_url"] = (backend.url() + url.mid(6)).toStdString();
+  }
+}
+
+// One more event with `records` records, the newest updated a minute ago so it leads the
+// lists: a long page to read by hand. Made from its index alone, the same on every run.
+static void addLongEvent(fakebackend::FakeBackend& backend, int records) {
+  using Json = nlohmann::ordered_json;
+  const std::string id = "0a11ce00-0000-4000-8000-000000002000";
+  backend.table("events").push_back(
+      {{"id", id},
+       {"title", "강변 다리 보수 공사 기록"},
+       {"summary", "시가 강변 다리를 구간별로 보수하면서 남긴 긴 기록. 작업 단계, 통제, "
+                   "우회로와 주민 설명회가 날마다 이어졌다."},
+       {"current_status", "상판 교체가 이어지고 있다."},
+       {"category", "society"},
+       {"aliases", Json::array({"다리 보수"})},
+       {"status", "ongoing"},
+       {"started_on", "today-6y"},
+       {"last_update_at", "now-1m"},
+       {"entry_count", records},
+       {"follower_count", 12},
+       {"refreshed_at", nullptr},
+       {"memorial", false},
+       {"sensitive", false},
+       {"people", Json::array({"김지은"})},
+       {"tags", Json::array({"다리", "공사"})},
+       {"countries", Json::array({"KR"})}});
+  const char* kinds[] = {"start", "development", "development", "development", "verdict"};
+  const char* confidences[] = {"confirmed", "reported", "unverified"};
+  const char* sentences[] = {"작업자들이 밤새 상판 한 구간을 걷어 내고 새 판을 얹었다.",
+                             "시는 주말 동안 차량 통행을 막고 보행자만 건너게 했다.",
+                             "주민 설명회에서 공사 기간과 우회로에 대한 질문이 이어졌다.",
+                             "점검반이 교각 아래 균열을 재어 보고 보강 계획을 내놓았다."};
+  Json& entries = backend.table("timeline_entries");
+  for (int i = 0; i < records; ++i) {
+    std::string description;
+    for (int k = 0; k <= i % 3; ++k) description += std::string(k ? " " : "") + sentences[(i + k) % 4];
+    Json sources = Json::array();
+    for (int k = 0; k < 1 + i % 3; ++k)
+      sources.push_back({{"url", "https://news.example/bridge/" + std::to_string(i) + "/" +
+                                     std::to_string(k)},
+                         {"publisher", k % 2 ? "Daily" : ""},
+                         {"type", k == 2 ? "archive" : "news"}});
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "0a11ce00-0000-4000-8000-%012d", i);
+    const int daysAgo = (records - i) * 2190 / std::max(records, 1);
+    entries.push_back({{"id", uuid},
+                       {"event_id", id},
+                       {"occurred_on", "today-" + std::to_string(daysAgo) + "d"},
+                       {"date_precision", i % 11 == 10 ? "month" : "day"},
+                       {"title", "상판 공사 " + std::to_string(i + 1) + "단계"},
+                       {"description", description},
+                       {"kind", kinds[i % 5]},
+                       {"confidence", confidences[i % 3]},
+                       {"sources", sources},
+                       {"created_at", "now-" + std::to_string((records - i) * 60) + "m"}});
   }
 }
 
@@ -70,6 +126,9 @@ int main(int argc, char** argv) {
       "outside the top 12 enters the top 3 (0 = never).",
       "S", "0");
   parser.addOption(movingOption);
+  const QCommandLineOption longOption(
+      "long-event", "Add an event of N generated records (the same on every run).", "N", "0");
+  parser.addOption(longOption);
   parser.process(app);
 
   bool portOk = false;
@@ -99,6 +158,8 @@ int main(int argc, char** argv) {
               {{"key", "mac_latest_version"}, {"value", parser.value(latestOption).toStdString()}});
     }
   }
+  if (const int n = std::clamp(parser.value(longOption).toInt(), 0, 20000); n > 0)
+    addLongEvent(backend, n);
   registerSampleProcedures(backend, dataDir,
                            std::clamp(parser.value(causalOption).toInt(), 0, 200000),
                            std::clamp(parser.value(movingOption).toInt(), 0, 86400));

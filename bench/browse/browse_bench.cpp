@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -207,6 +208,21 @@ BENCHMARK(BM_RankingOfManyRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+
+// The height of the content painted per frame: a scroll repaints only what it exposes.
+class PaintedHeight : public QObject {
+ public:
+  qint64 rows = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint)
+      rows += static_cast<QPaintEvent*>(e)->region().boundingRect().height();
+    return false;
+  }
+};
+
+// A frame as the app makes it: the scroll moves the content and the window's next update
+// paints what the move left dirty. The baseline, in the same run, is a frame that repaints
+// the whole viewport (what every frame cost when the content could not be shifted).
 void BM_ScrollThousandCards(benchmark::State& state) {
   browse::BrowseList list;
   QList<QWidget*> boxes;
@@ -220,21 +236,31 @@ void BM_ScrollThousandCards(benchmark::State& state) {
   list.show();
   QCoreApplication::processEvents();
   QScrollBar* bar = list.verticalScrollBar();
-  std::vector<double> frames;
-  for (auto _ : state) {
+  PaintedHeight painted;
+  list.widget()->installEventFilter(&painted);
+  const auto frame = [&](bool whole) {
     QElapsedTimer t;
     t.start();
     int next = bar->value() + 120;
     if (next > bar->maximum()) next = 0;
     bar->setValue(next);
-    list.viewport()->repaint();
-    frames.push_back(t.nsecsElapsed() / 1e6);
-  }
+    if (whole) list.viewport()->update();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return double(t.nsecsElapsed()) / 1e6;
+  };
+  std::vector<double> frames, wholes;
+  for (int i = 0; i < 300; ++i) wholes.push_back(frame(true));
+  painted.rows = 0;
+  for (auto _ : state) frames.push_back(frame(false));
   std::sort(frames.begin(), frames.end());
-  auto pct = [&](double p) { return frames[size_t(p * double(frames.size() - 1))]; };
-  state.counters["p50_ms"] = pct(0.5);
-  state.counters["p95_ms"] = pct(0.95);
+  std::sort(wholes.begin(), wholes.end());
+  auto pct = [](const std::vector<double>& v, double p) { return v[size_t(p * double(v.size() - 1))]; };
+  state.counters["p50_ms"] = pct(frames, 0.5);
+  state.counters["p95_ms"] = pct(frames, 0.95);
   state.counters["max_ms"] = frames.back();
+  state.counters["whole_p95_ms"] = pct(wholes, 0.95);
+  state.counters["p95_ratio_to_whole"] = pct(frames, 0.95) / pct(wholes, 0.95);
+  state.counters["painted_px_per_frame"] = double(painted.rows) / double(frames.size());
   state.counters["content_px"] = bar->maximum();
 }
 BENCHMARK(BM_ScrollThousandCards)->Unit(benchmark::kMillisecond)->Iterations(300);

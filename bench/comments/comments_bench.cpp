@@ -1,11 +1,17 @@
 // The event comments panel with 200 comments: building and laying it out (per row), and the
 // time from a like to the repaint, with how many rows that repaint touched (the liked row
-// alone is the aim). The comments tab: appending the 10th page (200 cards of 4 comments),
-// with how many of the 180 cards already shown were resized, moved or laid out again (none
-// is the aim). Figures are printed; no goal is checked here.
+// alone is the aim). The comments tab: appending the 2nd, 10th and 50th page (20 cards of 4
+// comments each), each one's ratio to the 2nd printed at the end (1 is the aim), and how
+// many of the cards already shown were resized, moved or laid out again (none is the aim).
+// Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <malloc.h>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
 
 #include "../app_bench_main.h"
 
@@ -151,15 +157,38 @@ void flushPosted() {
   }
 }
 
-void BM_FeedAppendTenthPage(benchmark::State& state) {
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double heapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+struct AppendFigures {
+  double cpuMs = 0;  // median over the rounds
+  double heapPerPageMb = 0;
+};
+std::map<int, AppendFigures> appended;  // by page number, for the ratios printed at the end
+
+// Appending page N (state.range(0)) of 20 cards of 4 comments to a tab holding N - 1 pages:
+// the time runs from the request to the new cards shown and laid out. The first cards are
+// watched too: how many of the 180 cards shown before (page 10 and later) were resized,
+// moved or laid out again (none is the aim), and the same with no page coming.
+void BM_FeedAppendPage(benchmark::State& state) {
+  const int pageNo = int(state.range(0));
+  const int before = (pageNo - 1) * comments::kFeedPage;
   int relaid = 0, cards = 0, idle = 0;
   bool placed = true;
+  std::vector<double> cpu;
+  double heapPerPage = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const double heapStart = heapMb();
     auto screen = std::make_unique<comments::CommentsScreen>();
     screen->resize(720, 900);
     screen->show();
-    while (screen->groupCount() < 9 * comments::kFeedPage || screen->loading()) {
+    while (screen->groupCount() < before || screen->loading()) {
       if (!screen->loading()) screen->load(false);
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -167,25 +196,29 @@ void BM_FeedAppendTenthPage(benchmark::State& state) {
     testsupport::settleFor(300);
     drain();
     RelayoutCounter counter;
-    for (comments::GroupCard* card : screen->cards()) {
-      card->installEventFilter(&counter);
-      for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(&counter);
+    const QList<comments::GroupCard*> shown = screen->cards();
+    for (qsizetype i = 0; i < std::min<qsizetype>(shown.size(), 180); ++i) {
+      shown[i]->installEventFilter(&counter);
+      for (QWidget* w : shown[i]->findChildren<QWidget*>()) w->installEventFilter(&counter);
     }
     // What happens anyway over the same steps with no page coming.
     flushPosted();
     testsupport::settleFor(200);
     idle = counter.events;
     counter.events = 0;
+    const double start = cpuMs();
     state.ResumeTiming();
     // Timed: the request, building the cards, and showing them laid out.
     screen->load(false);
     while (screen->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     flushPosted();
     state.PauseTiming();
+    cpu.push_back(cpuMs() - start);
     // Counted on until everything has settled, not only up to the timed end.
     testsupport::settleFor(200);
     relaid = counter.events;
     cards = screen->groupCount();
+    heapPerPage = (heapMb() - heapStart) / pageNo;
     // The new cards are shown, below the old ones, at their own heights.
     const QList<comments::GroupCard*>& all = screen->cards();
     for (int i = 1; i < all.size(); ++i)
@@ -195,17 +228,19 @@ void BM_FeedAppendTenthPage(benchmark::State& state) {
     drain();
     state.ResumeTiming();
   }
+  std::sort(cpu.begin(), cpu.end());
+  appended[pageNo] = {cpu[cpu.size() / 2], heapPerPage};
+  state.counters["cpu_ms"] = cpu[cpu.size() / 2];
   state.counters["cards"] = cards;
   state.counters["new_cards_placed"] = placed;
-  // Resizes, moves and layout requests among the 180 cards shown before (and inside them),
-  // while the page appends and settles, and over the same steps with no page coming.
+  state.counters["heap_mb_per_page"] = heapPerPage;
   state.counters["shown_cards_relaid"] = relaid;
   state.counters["shown_cards_relaid_idle"] = idle;
 }
 
 BENCHMARK(BM_PanelBuildAndLayout200)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LikeToRepaint)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(BM_FeedAppendTenthPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FeedAppendPage)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -223,7 +258,7 @@ int main(int argc, char** argv) {
     return Json{{"liked", true}, {"likes", 1}};
   });
   std::vector<Json> feed;
-  for (int page = 0; page < 10; ++page) feed.push_back(feedPage(page));
+  for (int page = 0; page < 50; ++page) feed.push_back(feedPage(page));
   world->fake->onRpc("comments_feed", [feed](const Json& p, const fakebackend::Request&) {
     const int page = p["p_offset"].get<int>() / comments::kFeedPage;
     return page < int(feed.size()) ? feed[size_t(page)] : Json::array();
@@ -231,6 +266,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (const auto base = appended.find(2); base != appended.end()) {
+    std::printf("\ncomments tab, appending a page (CPU time of the UI thread, against page 2):\n");
+    for (const auto& [page, f] : appended)
+      std::printf("  page %2d  %7.1f ms  ratio %5.2f  heap %.2f MB a page\n", page, f.cpuMs,
+                  f.cpuMs / base->second.cpuMs, f.heapPerPageMb);
+  }
   world->stopHarness();
   return 0;
 }

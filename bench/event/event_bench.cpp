@@ -1,8 +1,10 @@
-// The event page of 500 records: opening it (build and layout at 1200x900) and scrolling it
-// to the end, beside a bare QTextLayout pass over the same texts, fonts and final widths in
-// the same run, and the resident memory opening it adds. Then the bar chart for a flow of
-// 10,000 daily bins at 400 pixels. Figures are printed; no goal is checked here.
+// The event page of 100, 500 and 2,000 records: opening it (build and layout at 1200x900)
+// and scrolling it to the end, each beside a bare QTextLayout pass over the texts it laid
+// out, in the same run; the heap it holds; how scrolling grows with the length. Then the bar
+// chart for a flow of 10,000 daily bins at 400 pixels. Figures are printed; no goal is
+// checked here.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,6 +61,9 @@ std::vector<double> scrollToEnd(eventpage::EventScreen* page) {
     const double start = cpuMs();
     const int before = bar->maximum();
     bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+    // What the scroll set going (rows built, the layouts above them, the scroll range) runs
+    // to its end, as the event loop runs it before the next paint.
+    for (int i = 0; i < 12; ++i) QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     view->repaint();
     frames.push_back(cpuMs() - start);
@@ -105,46 +110,73 @@ double bareLayoutMs(const QList<Text>& texts) {
   return cpuMs() - start;
 }
 
-void printEventPage(int records) {
+// Bytes in use on the heap: what the page holds, without the pages the allocator keeps.
+double heapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+double medianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The bare pass over `texts`, the median of five after one to warm the caches.
+double bareMs(const QList<Text>& texts) {
+  bareLayoutMs(texts);
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) runs.push_back(bareLayoutMs(texts));
+  return medianOf(runs);
+}
+
+struct PageFigures {
+  int records = 0;
+  double openMs = 0, openBareMs = 0;  // the texts on screen once opened
+  qsizetype openTexts = 0;
+  double scrollMs = 0, scrollWallMs = 0, allBareMs = 0;  // every text of the page
+  qsizetype allTexts = 0, chars = 0;
+  int frames = 0;
+  double p95 = 0, maxFrame = 0;
+  double heapOpenMb = 0, heapEndMb = 0, rssEndMb = 0;
+  qint64 openBuilds = 0, allBuilds = 0;
+};
+
+PageFigures measurePage(int records) {
+  PageFigures f;
+  f.records = records;
   const data::EventItem item = sampleevent::event(records);
-  {  // Fonts, styles and the catalog load once, outside the figures.
-    auto warm = sampleevent::containerFor(sampleevent::event(6));
-    delete sampleevent::showPage(*warm, {1200, 900});
-    drain();
-  }
-  auto container = sampleevent::containerFor(item);
+  drain();
   const double rssBefore = residentMb();
+  const double heapBefore = heapMb();
+  auto container = sampleevent::containerFor(item);
   const qint64 buildsBefore = ui::Paragraph::builds();
-  QElapsedTimer wall;
-  wall.start();
   double start = cpuMs();
   eventpage::EventScreen* page = sampleevent::showPage(*container, {1200, 900});
   page->body()->layout()->activate();
   page->scrollArea()->viewport()->repaint();
-  const double openMs = cpuMs() - start;
-  const double openWallMs = double(wall.nsecsElapsed()) / 1e6;
-  const double rssOpen = residentMb();
-  const qint64 openBuilds = ui::Paragraph::builds() - buildsBefore;
-  wall.restart();
+  const double firstOpen = cpuMs() - start;
+  f.heapOpenMb = heapMb() - heapBefore;
+  f.openBuilds = ui::Paragraph::builds() - buildsBefore;
+  const QList<Text> openTexts = textsOf(page);
+  f.openTexts = openTexts.size();
+  f.openBareMs = bareMs(openTexts);
+  QElapsedTimer wall;
+  wall.start();
   std::vector<double> frames = scrollToEnd(page);
-  const double scrollWallMs = double(wall.nsecsElapsed()) / 1e6;
-  double scrollMs = 0;
-  for (double f : frames) scrollMs += f;
+  f.scrollWallMs = double(wall.nsecsElapsed()) / 1e6;
+  for (double t : frames) f.scrollMs += t;
   std::sort(frames.begin(), frames.end());
-  const double p95 = frames[size_t(0.95 * double(frames.size() - 1))];
-  const qint64 allBuilds = ui::Paragraph::builds() - buildsBefore;
+  f.frames = int(frames.size());
+  f.p95 = frames[size_t(0.95 * double(frames.size() - 1))];
+  f.maxFrame = frames.back();
+  f.allBuilds = ui::Paragraph::builds() - buildsBefore;
+  f.heapEndMb = heapMb() - heapBefore;
+  f.rssEndMb = residentMb() - rssBefore;
   const QList<Text> texts = textsOf(page);
-  qsizetype chars = 0;
-  for (const Text& t : texts) chars += t.text.size();
-  const double cold = bareLayoutMs(texts);
-  std::vector<double> warms;
-  for (int i = 0; i < 5; ++i) warms.push_back(bareLayoutMs(texts));
-  std::sort(warms.begin(), warms.end());
-  const double warm = warms[2];  // the median of five
+  f.allTexts = texts.size();
+  for (const Text& t : texts) f.chars += t.text.size();
+  f.allBareMs = bareMs(texts);
   delete page;
   drain();
-  // Opened again four times: the median of the five opening times is printed.
-  std::vector<double> opens{openMs};
+  // Opened again four times: the median of the five opening times is kept.
+  std::vector<double> opens{firstOpen};
   for (int i = 0; i < 4; ++i) {
     auto again = sampleevent::containerFor(item);
     const double t = cpuMs();
@@ -155,22 +187,54 @@ void printEventPage(int records) {
     delete p;
     drain();
   }
-  std::sort(opens.begin(), opens.end());
-  const double openMedian = opens[2];
+  f.openMs = medianOf(opens);
+  return f;
+}
+
+// Opens the page of each length and scrolls it to its end. Each figure is set beside a bare
+// QTextLayout pass over the texts that step actually laid out (opening: the texts on screen;
+// to the end: every text of the page), measured in the same run.
+void printEventPages(const QList<int>& lengths) {
+  {  // Fonts, styles and the catalog load once, outside the figures.
+    auto warm = sampleevent::containerFor(sampleevent::event(6));
+    delete sampleevent::showPage(*warm, {1200, 900});
+    drain();
+  }
+  std::vector<PageFigures> all;
+  for (int n : lengths) {
+    const PageFigures f = measurePage(n);
+    all.push_back(f);
+    std::printf(
+        "event page, %d records at 1200x900 (CPU time of the UI thread):\n"
+        "  open (build + layout + paint) %8.1f ms (median of 5), %lld texts on screen\n"
+        "  bare QTextLayout of those     %8.1f ms     ratio open / bare      %6.2f\n"
+        "  scroll to the end             %8.1f ms (wall %.1f) in %d frames, p95 %.1f ms, "
+        "max %.1f ms\n"
+        "  bare QTextLayout, all %lld texts (%lld characters): %.1f ms\n"
+        "  ratio (open + scroll) / bare  %8.2f\n"
+        "  heap added: %.1f MB open, %.1f MB at the end (%.1f KiB a record); RSS +%.1f MB\n"
+        "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
+        n, f.openMs, (long long)f.openTexts, f.openBareMs, f.openMs / f.openBareMs, f.scrollMs,
+        f.scrollWallMs, f.frames, f.p95, f.maxFrame, (long long)f.allTexts, (long long)f.chars,
+        f.allBareMs, (f.openMs + f.scrollMs) / f.allBareMs, f.heapOpenMb, f.heapEndMb,
+        f.heapEndMb * 1024.0 / n, f.rssEndMb, (long long)f.openBuilds, (long long)f.allBuilds,
+        double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)));
+    std::fflush(stdout);
+  }
+  if (all.size() < 2) return;
+  const PageFigures& base = all.front();
   std::printf(
-      "event page, %d records at 1200x900 (CPU time of the UI thread):\n"
-      "  open (build + layout + paint) %7.1f ms (median of 5; the first took %.1f wall)\n"
-      "  resident memory added by the first %.1f MB\n"
-      "  scroll to the end            %8.1f ms (wall %.1f) in %d frames, p95 frame %.1f ms\n"
-      "  open + scroll to the end     %8.1f ms\n"
-      "  bare QTextLayout, %lld texts (%lld characters): %.1f ms warm, %.1f ms cold\n"
-      "  ratio open / bare (warm)     %8.2f\n"
-      "  ratio open + scroll / bare   %8.2f\n"
-      "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
-      records, openMedian, openWallMs, rssOpen - rssBefore, scrollMs, scrollWallMs,
-      int(frames.size()), p95, openMedian + scrollMs, (long long)texts.size(), (long long)chars,
-      warm, cold, openMedian / warm, (openMedian + scrollMs) / warm, (long long)openBuilds,
-      (long long)allBuilds, double(allBuilds) / double(std::max<qsizetype>(1, texts.size())));
+      "\nscaling (against %d records in this run; linear is the ratio of the lengths):\n"
+      "  records  length x  open ms  scroll ms  scroll x  max frame ms  heap MB  KiB/record\n"
+      "  (KiB/record: the heap a record adds at the end, beyond the first length's page)\n",
+      base.records);
+  for (const PageFigures& f : all)
+    std::printf("  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %12.1f  %7.1f  %10.1f\n", f.records,
+                double(f.records) / base.records, f.openMs, f.scrollMs,
+                f.scrollMs / base.scrollMs, f.maxFrame, f.heapEndMb,
+                f.records == base.records
+                    ? 0.0
+                    : (f.heapEndMb - base.heapEndMb) * 1024.0 / (f.records - base.records));
   std::fflush(stdout);
 }
 
@@ -198,8 +262,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const auto world = benchWorld(QDate(2026, 3, 4));
-  const int records = qEnvironmentVariableIntValue("EVENT_BENCH_RECORDS");
-  printEventPage(records > 0 ? records : 500);
+  // EVENT_BENCH_RECORDS: the lengths, comma-separated.
+  QList<int> lengths;
+  for (const QString& n : qEnvironmentVariable("EVENT_BENCH_RECORDS", QStringLiteral("100,500,2000"))
+                              .split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (n.toInt() > 0) lengths << n.toInt();
+  printEventPages(lengths);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -10,6 +10,7 @@
 #include "app/features/event/record_list.h"
 #include "app/widgets/styled_text.h"
 #include "event_fixture.h"
+#include "platform/ui/paragraph.h"
 #include "platform/ui/pull_to_refresh.h"
 
 namespace eventtest {
@@ -83,6 +84,83 @@ TEST_F(EventUpdateTest, ScrollingToTheEndBuildsEveryRowInOrder) {
     const int y = last->mapTo(p->scrollArea()->viewport(), QPoint(0, 0)).y();
     return y >= 0 && y < p->scrollArea()->viewport()->height();
   }));
+}
+
+// Resizes, moves and layout requests that reach a widget.
+class RelayoutCounter : public QObject {
+ public:
+  int events = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::Resize || t == QEvent::Move || t == QEvent::LayoutRequest) ++events;
+    return false;
+  }
+};
+
+// Delivers what is posted, and what that posts in turn.
+void drain() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
+  addEvent({.n = 1, .records = 500});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
+  RecordList* list = timeline(p);
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  const auto buildTo = [&](int n) {
+    return spinUntil([&] {
+      bar->setValue(bar->maximum());
+      return list->builtCount() >= n;
+    });
+  };
+  ASSERT_TRUE(buildTo(3 * RecordList::kPage));
+  drain();
+  RelayoutCounter counter;
+  const QList<eventpage::EntryRow*> placed = list->rows();
+  for (QWidget* row : placed) {
+    row->installEventFilter(&counter);
+    for (QWidget* w : row->findChildren<QWidget*>()) w->installEventFilter(&counter);
+  }
+  ASSERT_TRUE(buildTo(int(placed.size()) + 2 * RecordList::kPage));
+  drain();
+  EXPECT_EQ(counter.events, 0);
+  int y = 0;
+  for (const eventpage::EntryRow* row : list->rows()) {
+    EXPECT_EQ(row->geometry(), QRect(0, y, list->width(), row->heightForWidth(list->width())));
+    y += row->height();
+  }
+  EXPECT_EQ(list->height(), y);
+}
+
+TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {
+  addEvent({.n = 1, .records = 500});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
+  RecordList* list = timeline(p);
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  ASSERT_TRUE(spinUntil([&] {
+    bar->setValue(bar->maximum());
+    return list->builtCount() >= 6 * RecordList::kPage;
+  }));
+  drain();
+  eventpage::EntryRow* first = list->rows().first();
+  const int height = first->height();
+  const qint64 shaped = ui::Paragraph::builds();
+  bar->setValue(0);
+  drain();
+  // Its lines had gone: coming back shapes them again, at the same height.
+  EXPECT_GT(ui::Paragraph::builds(), shaped);
+  EXPECT_EQ(first->height(), height);
+  const QImage title = first->title()->grab().toImage();
+  bool inked = false;
+  for (int x = 0; x < title.width() && !inked; ++x)
+    for (int yy = 0; yy < title.height() && !inked; ++yy)
+      inked = qGray(title.pixel(x, yy)) < 128;
+  EXPECT_TRUE(inked);
 }
 
 TEST_F(EventUpdateTest, TrackingAndRefreshRebuildNoBlockWhoseInputsHeld) {

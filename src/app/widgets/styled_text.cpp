@@ -64,6 +64,11 @@ const TextLayout& StyledText::block() const {
   return block_;
 }
 
+void StyledText::releaseLayout() {
+  block_.release();
+  laidWidth_ = -1;
+}
+
 QString StyledText::text() const { return block_.plainText(); }
 
 QSize StyledText::sizeHint() const {

@@ -23,6 +23,9 @@ class StyledText : public Themed<ui::TapTarget> {
 
   // The laid-out text, as it stands for the current width (tests, grabs).
   const TextLayout& block() const;
+  // Lets the laid-out lines go until the text is measured or painted again (for a text far
+  // from view: its heights are kept by whoever placed it).
+  void releaseLayout();
   QString text() const;
 
   QSize sizeHint() const override;

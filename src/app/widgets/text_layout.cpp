@@ -102,6 +102,11 @@ void TextLayout::rebuild() {
   width_ = -1;
 }
 
+void TextLayout::release() {
+  paragraph_.release();
+  width_ = -1;
+}
+
 qreal TextLayout::naturalWidth() const {
   if (dirty_) const_cast<TextLayout*>(this)->rebuild();
   return paragraph_.naturalWidth();

@@ -41,6 +41,8 @@ class TextLayout {
   // Lays the text out for `width`; returns its size (the width the text uses).
   QSizeF layout(qreal width, Qt::LayoutDirection direction = Qt::LeftToRight);
   QSizeF size() const { return size_; }
+  // Lets the shaped lines go; the next layout() shapes the text again.
+  void release();
   qreal naturalWidth() const;  // on one line without limits
   qreal lineAdvance() const;
   int lineCount() const { return paragraph_.lineCount(); }

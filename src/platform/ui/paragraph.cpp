@@ -245,6 +245,14 @@ void Paragraph::layout(qreal width) {
   truncated_ = l.truncated;
 }
 
+void Paragraph::release() {
+  for (Laid& l : laid_) l = Laid{};
+  oneLine_.reset();
+  built_.reset();
+  laidOut_ = false;
+  width_ = -2;
+}
+
 qreal Paragraph::oneLineHeight() const {
   qreal px = base_.pixelSize;
   for (const auto& span : spans_) px = std::max(px, span.pixelSize.value_or(0));

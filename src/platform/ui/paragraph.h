@@ -50,6 +50,9 @@ class Paragraph {
   // Lays out for a width (< 0: unbounded; 0: one empty line). Cheap when the width is
   // unchanged, and for text that fits on one line at every width it fits.
   void layout(qreal width);
+  // Lets the shaped lines go (a text far from view need not hold them); the natural width
+  // stays known. Until the next layout nothing is drawn.
+  void release();
   QSizeF size() const { return size_; }          // after layout: the used size (scaled)
   int lineCount() const;                         // lines shown
   bool truncated() const { return truncated_; }  // cut by maxLines

@@ -1,5 +1,6 @@
 #include "app/features/browse_controls/browse_list.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -9,6 +10,22 @@
 #include "platform/ui/pull_to_refresh.h"
 
 namespace browse {
+namespace {
+
+// The scrolled content paints the page colour under its items itself and says it is
+// opaque: moving it by a scroll then shifts the pixels already drawn and repaints only
+// the strip that comes into view, instead of the whole viewport.
+class Content : public QWidget {
+ public:
+  Content() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter(this).fillRect(e->rect(), core::Ql::of(this).bg);
+  }
+};
+
+}  // namespace
 
 BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
   setObjectName(QStringLiteral("browse-list"));
@@ -17,7 +34,7 @@ BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
-  content_ = new QWidget;
+  content_ = new Content;
   content_->setObjectName(QStringLiteral("browse-content"));
   content_->setAutoFillBackground(false);
   auto* outer = new QVBoxLayout(content_);
@@ -33,7 +50,10 @@ BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
   setWidget(content_);
   content_->setAutoFillBackground(false);  // setWidget turns it on; the page colour shows
   connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, viewport(),
-          [v = viewport()] { v->update(); });
+          [v = viewport(), c = content_] {
+            v->update();
+            c->update();
+          });
 }
 
 bool BrowseList::viewportEvent(QEvent* e) {

@@ -1,7 +1,10 @@
 #include "app/features/event/entry_row.h"
 
+#include <QEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "app/features/event/sources.h"
 #include "app/l10n/l.h"
@@ -47,38 +50,33 @@ QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const Entry
 EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(std::move(args)) {
   const data::TimelineEntry& r = args_.record;
   const l10n::L& l = l10n::L::of(this);
-  auto* column = new QVBoxLayout(this);
-  column->setSpacing(0);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 
-  meta_ = new widgets::StyledText;
+  meta_ = new widgets::StyledText(this);
   meta_->setObjectName(QStringLiteral("entry-meta"));
-  column->addWidget(meta_);
   showFresh();
 
-  column->addSpacing(5);
-  title_ = new widgets::StyledText;
+  title_ = new widgets::StyledText(this);
   title_->setObjectName(QStringLiteral("entry-title"));
   title_->setBuild([t = widgets::keepAll(r.title), major = args_.major](const core::Ql& ql) {
     const ui::TextStyle s =
         core::headStyle(17.5, {.color = ql.ink, .height = 1.38, .weight = major ? 800 : 700});
     return QList<widgets::Span>{{t, s}};
   });
-  column->addWidget(title_);
 
   if (!r.description.isEmpty()) {
-    column->addSpacing(5);
-    auto* description = new widgets::StyledText;
-    description->setObjectName(QStringLiteral("entry-description"));
-    description->setBuild([t = r.description](const core::Ql& ql) {
+    description_ = new widgets::StyledText(this);
+    description_->setObjectName(QStringLiteral("entry-description"));
+    description_->setBuild([t = r.description](const core::Ql& ql) {
       return QList<widgets::Span>{
           {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.7, .color = ql.body}}};
     });
-    column->addWidget(description);
   }
 
   if (r.sources.isEmpty()) return;
-  column->addSpacing(2);
-  auto* line = new widgets::FlowBox(12, 2);
+  auto* line = new widgets::FlowBox(12, 2, this);
   line->setObjectName(QStringLiteral("entry-sources"));
   auto* label = new widgets::StyledText;
   label->setPadding(QMarginsF(0, 5, 0, 5));  // centred against the links' height
@@ -86,6 +84,7 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
     return QList<widgets::Span>{{t, core::metaStyle(ql)}};
   });
   line->addWidget(label);
+  sourcesLabel_ = label;
   for (const data::Source& s : r.sources) {
     QString text = sourceLabel(s);
     if (isArchived(s)) text += QStringLiteral(" \u00B7 ") + l.archived();
@@ -94,7 +93,7 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
     links_ << link;
     line->addWidget(link);
   }
-  column->addWidget(line);
+  sources_ = line;
 }
 
 void EntryRow::setFresh(bool fresh) {
@@ -106,11 +105,91 @@ void EntryRow::setFresh(bool fresh) {
 
 void EntryRow::showFresh() {
   setObjectName(args_.fresh ? QStringLiteral("new-") + args_.record.id : QString());
-  const int side = highlighted() ? 10 : 0;
-  layout()->setContentsMargins(side, 14, side, 14);
   meta_->setBuild(
       [this, &l = l10n::L::of(this)](const core::Ql& ql) { return metaSpans(ql, l, args_); });
+  // The side margins follow the highlight.
+  partsChanged();
 }
+
+void EntryRow::releaseText() {
+  for (widgets::StyledText* t : {meta_, title_, description_, sourcesLabel_})
+    if (t) t->releaseLayout();
+  for (widgets::TextLink* link : std::as_const(links_)) link->releaseLayout();
+}
+
+int EntryRow::arrange(int width, bool apply) const {
+  constexpr int kEdge = 14;
+  const int inner = std::max(0, width - 2 * side());
+  int y = kEdge;
+  const auto put = [&](QWidget* part, int gap) {
+    if (!part || part->isHidden()) return;
+    y += gap;
+    const int h = part->heightForWidth(inner);
+    if (apply) part->setGeometry(side(), y, inner, h);
+    y += h;
+  };
+  put(meta_, 0);
+  put(title_, 5);
+  put(description_, 5);
+  put(sources_, 2);
+  return y + kEdge;
+}
+
+int EntryRow::heightForWidth(int width) const {
+  int i = 0;
+  while (i < kKept - 1 && hfwWidth_[i] != width) ++i;
+  if (hfwWidth_[i] != width) {
+    hfwWidth_[i] = width;
+    hfwHeight_[i] = arrange(width, false);
+  }
+  // The latest first.
+  for (; i > 0; --i) {
+    std::swap(hfwWidth_[i], hfwWidth_[i - 1]);
+    std::swap(hfwHeight_[i], hfwHeight_[i - 1]);
+  }
+  return hfwHeight_[0];
+}
+
+QSize EntryRow::sizeHint() const {
+  int w = 0;
+  for (const QWidget* part : {static_cast<QWidget*>(meta_), static_cast<QWidget*>(title_),
+                              static_cast<QWidget*>(description_), sources_})
+    if (part && !part->isHidden()) w = std::max(w, part->sizeHint().width());
+  w += 2 * side();
+  return {w, heightForWidth(w)};
+}
+
+QSize EntryRow::minimumSizeHint() const { return {2 * side(), 0}; }
+
+void EntryRow::partsChanged() {
+  std::fill(std::begin(hfwWidth_), std::end(hfwWidth_), -1);
+  updateGeometry();
+  // Hidden, the width is not yet the row's: measured when it is shown.
+  if (isVisible()) arrange(width(), true);
+}
+
+void EntryRow::themeChanged() {
+  partsChanged();
+  update();
+}
+
+bool EntryRow::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::LayoutRequest:
+      // A part's height may have changed (posted only while this row is visible).
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LanguageChange:
+    case QEvent::LayoutDirectionChange:
+      partsChanged();
+      break;
+    default:
+      break;
+  }
+  return Themed::event(e);
+}
+
+void EntryRow::resizeEvent(QResizeEvent*) { arrange(width(), true); }
 
 void EntryRow::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -3,7 +3,6 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "app/features/event/entry_row.h"
 #include "app/features/event/event_values.h"
@@ -13,9 +12,9 @@ namespace eventpage {
 RecordList::RecordList(QList<data::TimelineEntry> records, RecordListArgs args, QWidget* parent)
     : QWidget(parent), records_(std::move(records)), args_(std::move(args)) {
   setObjectName(QString::fromLatin1(kName));
-  column_ = new QVBoxLayout(this);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(0);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   buildUpTo(kPage);
 }
 
@@ -29,32 +28,85 @@ void RecordList::buildAll() { buildUpTo(count()); }
 void RecordList::buildUpTo(int n) {
   n = std::min(n, count());
   if (n <= builtCount()) return;
-  // The rows come in a box of their own, shown at once: showing a widget lays out every
-  // layout above it, and a row at a time would do that for each row.
-  auto* page = new QWidget;
-  auto* rows = new QVBoxLayout(page);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(0);
-  for (int i = builtCount(); i < n; ++i) {
+  const int from = builtCount();
+  for (int i = from; i < n; ++i) {
     const data::TimelineEntry& r = records_[i];
-    auto* row = new EntryRow({.record = r,
-                              .locale = args_.locale,
-                              .fresh = args_.fresh.contains(r.id),
-                              .quiet = args_.quiet,
-                              .major = args_.marksMajor && isMajor(r),
-                              .last = i == count() - 1});
-    rows_ << row;
-    rows->addWidget(row);
+    rows_ << new EntryRow({.record = r,
+                           .locale = args_.locale,
+                           .fresh = args_.fresh.contains(r.id),
+                           .quiet = args_.quiet,
+                           .major = args_.marksMajor && isMajor(r),
+                           .last = i == count() - 1},
+                          this);
   }
-  column_->addWidget(page);
-  if (isVisible()) page->show();
+  shaped_.resize(rows_.size(), true);
+  otherWidth_[0] = otherWidth_[1] = -1;
+  if (placedWidth_ >= 0) place(from);
+  // Nothing above the list lays out for the new rows: it has no layout, so showing a row
+  // goes no further than the row.
+  if (isVisible())
+    for (int i = from; i < n; ++i) rows_[i]->show();
+  updateGeometry();
 }
+
+void RecordList::place(int from) {
+  const int w = placedWidth_;
+  heights_.resize(rows_.size());
+  int y = 0;
+  for (int i = 0; i < from; ++i) y += heights_[i];
+  for (int i = from; i < rows_.size(); ++i) {
+    const int h = rows_[i]->heightForWidth(w);
+    // Geometry that stays the same sends no event.
+    rows_[i]->setGeometry(0, y, w, h);
+    heights_[i] = h;
+    y += h;
+  }
+  if (y != height_) {
+    height_ = y;
+    updateGeometry();
+  }
+}
+
+int RecordList::heightForWidth(int width) const {
+  if (width == placedWidth_) return height_;
+  if (width == otherWidth_[1]) {
+    std::swap(otherWidth_[0], otherWidth_[1]);
+    std::swap(otherHeight_[0], otherHeight_[1]);
+  } else if (width != otherWidth_[0]) {
+    otherWidth_[1] = otherWidth_[0];
+    otherHeight_[1] = otherHeight_[0];
+    otherHeight_[0] = 0;
+    for (const EntryRow* row : rows_) otherHeight_[0] += row->heightForWidth(width);
+    otherWidth_[0] = width;
+  }
+  return otherHeight_[0];
+}
+
+// No width of its own: the list takes its column's, and measuring a row's natural width
+// would lay its texts out once more at a width the row never has.
+QSize RecordList::sizeHint() const {
+  return {0, height_};
+}
+
+QSize RecordList::minimumSizeHint() const { return {0, height_}; }
 
 bool RecordList::event(QEvent* e) {
   switch (e->type()) {
+    case QEvent::Resize:
+      if (width() != placedWidth_) {
+        placedWidth_ = width();
+        place(0);
+      }
+      checkSoon();
+      break;
+    case QEvent::LayoutRequest:
+      // A row's height changed (a new mark, the look, the language): the rows it moves
+      // follow; each row answers from its kept height unless it changed.
+      otherWidth_[0] = otherWidth_[1] = -1;
+      if (placedWidth_ >= 0) place(0);
+      break;
     case QEvent::Show:
     case QEvent::ParentChange:
-    case QEvent::Resize:
     case QEvent::Move:
       checkSoon();
       break;
@@ -66,7 +118,7 @@ bool RecordList::event(QEvent* e) {
 
 // Checked after the events at hand, when the layout has placed what was just built.
 void RecordList::checkSoon() {
-  if (checkPending_ || builtCount() == count()) return;
+  if (checkPending_) return;
   checkPending_ = true;
   QMetaObject::invokeMethod(
       this,
@@ -78,7 +130,7 @@ void RecordList::checkSoon() {
 }
 
 void RecordList::grow() {
-  if (builtCount() == count() || !isVisible()) return;
+  if (!isVisible()) return;
   if (!area_) {
     for (QWidget* w = parentWidget(); w && !area_; w = w->parentWidget())
       if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
@@ -87,11 +139,26 @@ void RecordList::grow() {
     if (!area_) return;
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkSoon(); });
   }
-  // A screen of rows is kept ready below what is seen.
   QWidget* view = area_->viewport();
+  releaseFar(view);
+  // A screen of rows is kept ready below what is seen.
   const int bottom = mapTo(view, QPoint(0, height())).y();
-  if (bottom > 2 * view->height()) return;
+  if (builtCount() == count() || bottom > 2 * view->height()) return;
   buildUpTo(builtCount() + kPage);
+}
+
+void RecordList::releaseFar(const QWidget* view) {
+  if (placedWidth_ < 0) return;
+  const int top = -mapTo(view, QPoint(0, 0)).y();
+  const int margin = 2 * view->height();
+  int y = 0;
+  for (qsizetype i = 0; i < rows_.size(); ++i) {
+    const int h = heights_.value(i);
+    const bool near = y + h >= top - margin && y <= top + view->height() + margin;
+    if (!near && shaped_[i]) rows_[i]->releaseText();
+    shaped_[i] = near;
+    y += h;
+  }
 }
 
 }  // namespace eventpage

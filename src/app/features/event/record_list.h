@@ -1,7 +1,11 @@
 #pragma once
 // The rows of a list of records, built as they come into view: a first page at once, then
 // a page more whenever the end of the built rows nears the bottom of the scrolled view, so
-// opening a long page costs what is on screen, not the length of the page.
+// opening a long page costs what is on screen, not the length of the page. The rows are
+// placed by hand, one under another: a new page goes below the last row and the rows above
+// keep their places and their measured heights, so appending costs the new rows only.
+// Rows far from the view let their laid-out text go (their heights stay), so memory follows
+// what is near the view more than the length read.
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -9,7 +13,6 @@
 #include "app/data/models.h"
 
 class QAbstractScrollArea;
-class QVBoxLayout;
 
 namespace eventpage {
 
@@ -36,6 +39,11 @@ class RecordList : public QWidget {
   int builtCount() const { return int(rows_.size()); }
   const QList<EntryRow*>& rows() const { return rows_; }
 
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   bool event(QEvent* e) override;
 
@@ -43,11 +51,21 @@ class RecordList : public QWidget {
   void buildUpTo(int n);
   void checkSoon();
   void grow();
+  // Measures the rows from `from` on at the list's width and places those that moved.
+  void place(int from);
+  // Rows more than two screens from the view let their texts' lines go.
+  void releaseFar(const QWidget* view);
 
   QList<data::TimelineEntry> records_;
   RecordListArgs args_;
-  QVBoxLayout* column_;
   QList<EntryRow*> rows_;
+  QList<int> heights_;    // each built row's height at placedWidth_
+  QList<bool> shaped_;    // the row may hold laid-out text
+  int placedWidth_ = -1;  // -1: nothing placed yet
+  int height_ = 0;        // the rows' height at placedWidth_
+  // The last other widths asked and the rows' height there, until a row changes.
+  mutable int otherWidth_[2] = {-1, -1};
+  mutable int otherHeight_[2] = {};
   QPointer<QAbstractScrollArea> area_;
   bool checkPending_ = false;
 };
