@@ -64,11 +64,12 @@ TEST_F(AuthAppTest, SignOutGoesOnThreeSecondsAfterAHookHangs) {
 // shared state of the wait lives until the last hook is done with it.
 TEST_F(AuthAppTest, SignOutWaitsForHooksThatFinishLater) {
   QStringList done;
-  hooks = {[this, &done]() -> QCoro::Task<void> {
+  QList<qsizetype> logoutsAtWrite;  // sign-outs the service had seen when the write ended
+  hooks = {[this, &done, &logoutsAtWrite]() -> QCoro::Task<void> {
              auto write = store->setString("hook_write", "1");
              co_await std::move(write);
              done << "write";
-             EXPECT_TRUE(fake->requestsTo("/auth/v1/logout").isEmpty());
+             logoutsAtWrite << fake->requestsTo("/auth/v1/logout").size();
            },
            [&done]() -> QCoro::Task<void> {
              done << "at once";
@@ -77,12 +78,14 @@ TEST_F(AuthAppTest, SignOutWaitsForHooksThatFinishLater) {
   signIn();
   wait(notifier().signOut());
   EXPECT_EQ(done, (QStringList{"at once", "write"}));
+  EXPECT_EQ(logoutsAtWrite, QList<qsizetype>{0});
   EXPECT_EQ(current(), data::AuthState{});
   EXPECT_EQ(fake->requestsTo("/auth/v1/logout").size(), 1);
   // A second sign-out in the same run goes the same way.
   signIn();
   wait(notifier().signOut());
   EXPECT_EQ(done.size(), 4);
+  EXPECT_EQ(logoutsAtWrite, (QList<qsizetype>{0, 1}));
   EXPECT_EQ(fake->requestsTo("/auth/v1/logout").size(), 2);
 }
 

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <mutex>
 
+#include "app/core/locale_settings.h"
 #include "app/data/auth/auth.h"
 #include "app/data/providers.h"
 #include "app/data/tracking/track_repo.h"
@@ -83,6 +84,8 @@ class MiniWorld : public testsupport::AppHarness {
           co_return events;
         }));
     startHarness(std::move(options));
+    // A reader who has chosen a language: the first-start welcome line stays out of the way.
+    testsupport::runTask(store->setString(QString::fromLatin1(core::kPrefLocale), "en"));
     services.setAlertSound(sound);
     fake->onRpc("event_ranking",
                 [this](const Json&, const fakebackend::Request&) { return rankingAnswer; });
