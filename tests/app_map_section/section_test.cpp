@@ -6,6 +6,7 @@
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/styled_text.h"
 #include "section_fixture.h"
+#include "settle.h"
 
 namespace sectiontest {
 namespace {
@@ -459,7 +460,7 @@ TEST_F(SectionTest, TheThinMapNoteFitsItsTextAtEveryWidth) {
     delete window;
     open(width);
     section->setPeriod(CzPeriod::day);
-    settle();
+    testsupport::settled();
     QWidget* note = named("cz-thin");
     auto* text = named<widgets::StyledText>("cz-thin-text");
     QWidget* see = named("cz-see-period");
