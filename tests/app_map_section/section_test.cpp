@@ -429,8 +429,9 @@ TEST_F(SectionTest, AChangeKeepsThePageWhereItWasAndTheFocusOnItsControl) {
   ASSERT_TRUE(named("cz-help")->hasFocus());
   tap("cz-help");
   EXPECT_NE(named("cz-help-box"), nullptr);
+  // The rebuilt part hands the focus back once it is laid out.
+  EXPECT_TRUE(spinUntil([&] { return named("cz-help")->hasFocus(); }));
   EXPECT_EQ(page->verticalScrollBar()->value(), 0);
-  EXPECT_TRUE(named("cz-help")->hasFocus());
 }
 
 TEST_F(SectionTest, ASelectedCardsPanelComesIntoView) {
