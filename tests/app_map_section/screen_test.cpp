@@ -85,7 +85,7 @@ TEST_F(ScreenTest, AFailedRefreshKeepsTheMapCentreAndSelection) {
   mapsection::HomeLeadSlot* shown = screen->section();
   section = shown;
   shown->enter(id(3));
-  settle();
+  ASSERT_TRUE(spinUntil([&] { return shown->centerInEffect() == id(3) && card(id(2)); }));
   tapCard(id(2));
   const auto view = shown->shownView();
   ASSERT_EQ(shown->selectedInEffect(), id(2));
