@@ -550,16 +550,23 @@ void CzMapBoard::rebuild() {
     const QStringList lit = view->lit(*args_.near);
     nearNodes_ = QSet<QString>(lit.begin(), lit.end());
   }
+  cardRects_.clear();
+  cardRects_.reserve(laid_->nodes().size());
+  for (const data::MapNode& n : laid_->nodes()) cardRects_.push_back(cardGeometry(n));
+  madeFor_ = QRect();
   const bool onDemand = cardsOnDemand();
   const QRect wanted = onDemand ? wantedArea() : QRect();
+  if (onDemand) madeFor_ = wanted;
   QSet<QString> present;
+  size_t index = 0;
   const bool full = !view->center();
   const bool animate = widgets::czMotion().count() > 0;
   bool opacityMoved = false;
   const double c = cardProgress();
   for (const data::MapNode& n : laid_->nodes()) {
     CzMapCard* card = cards_.value(n.id);
-    if (!card && onDemand && !cardGeometry(n).intersects(wanted)) continue;
+    const QRect& rect = cardRects_[index++];
+    if (!card && onDemand && !rect.intersects(wanted)) continue;
     present.insert(n.id);
     const double target = targetOpacity(n);
     if (!card) {
@@ -573,7 +580,7 @@ void CzMapBoard::rebuild() {
         opacityMoved = true;
       }
       card->setTexts(texts_.value(n.id));
-      card->setGeometry(cardGeometry(n));
+      card->setGeometry(rect);
       card->show();
     }
     if (!onDemand) card->raise();
@@ -637,9 +644,12 @@ CzMapCard* CzMapBoard::makeCard(const data::MapNode& n, double opacity) {
 }
 
 void CzMapBoard::ensureCards(const QRect& area) {
-  if (!laid_ || !args_.view || area.isEmpty()) return;
-  for (const data::MapNode& n : laid_->nodes()) {
-    if (cards_.contains(n.id) || !cardGeometry(n).intersects(area)) continue;
+  if (!laid_ || !args_.view || area.isEmpty() || madeFor_.contains(area)) return;
+  madeFor_ = area;
+  const std::vector<data::MapNode>& nodes = laid_->nodes();
+  for (size_t i = 0; i < nodes.size() && i < cardRects_.size(); ++i) {
+    const data::MapNode& n = nodes[i];
+    if (!cardRects_[i].intersects(area) || cards_.contains(n.id)) continue;
     const auto it = cardOpacity_.constFind(n.id);
     makeCard(n, it != cardOpacity_.cend() ? it->second : targetOpacity(n));
   }

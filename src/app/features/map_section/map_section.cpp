@@ -387,7 +387,12 @@ void HomeLeadSlot::placeBoard(const data::MapViewPtr& view, double width, causal
     titles_->deleteLater();
   }
   titles_ = titles;
-  if (std::exchange(placedView_, view) != view) showFirstCards();
+  if (std::exchange(placedView_, view) != view) {
+    services::debugLog(QStringLiteral("map: board of %1 cards, %2 links")
+                           .arg(view->nodes().size())
+                           .arg(view->edges().size()));
+    showFirstCards();
+  }
   boardContent_->adjustSize();
   boardWrap_->layout()->setContentsMargins(inset_, 0, inset_, 0);
   boardScroll_->updateGeometry();
