@@ -221,9 +221,11 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
   screen->setSort(QStringLiteral("hot"));
   ASSERT_TRUE(idle());
   EXPECT_EQ(keys(), (QStringList{"h0", "h1"}));
-  EXPECT_TRUE(spinUntil(stacked));
-  EXPECT_EQ(screen->findChild<QWidget*>("comments-cards")->height(),
-            screen->cards().last()->geometry().bottom() + 1);
+  // The list gives the column its height after the cards are stacked in it.
+  QWidget* column = screen->findChild<QWidget*>("comments-cards");
+  EXPECT_TRUE(spinUntil([&] {
+    return stacked() && column->height() == screen->cards().last()->geometry().bottom() + 1;
+  }));
 }
 
 TEST_F(CommentsScreenTest, ANewSortOvertakesAPageStillLoading) {
