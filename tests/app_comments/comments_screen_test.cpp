@@ -219,11 +219,8 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
   ASSERT_TRUE(idle());
   EXPECT_EQ(keys(), (QStringList{"h0", "h1"}));
   EXPECT_TRUE(spinUntil(stacked));
-  // The column's height follows its cards a layout pass later.
-  const auto column = [&] { return screen->findChild<QWidget*>("comments-cards")->height(); };
-  testsupport::waitUntil([&] { return column() == screen->cards().last()->geometry().bottom() + 1; },
-                         "the column to fit its cards");
-  EXPECT_EQ(column(), screen->cards().last()->geometry().bottom() + 1);
+  EXPECT_EQ(screen->findChild<QWidget*>("comments-cards")->height(),
+            screen->cards().last()->geometry().bottom() + 1);
 }
 
 TEST_F(CommentsScreenTest, ANewSortOvertakesAPageStillLoading) {
