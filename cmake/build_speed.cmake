@@ -11,13 +11,26 @@ endif()
 # costs about a third of the compile time there. A developer's build keeps it.
 if("$ENV{CI}" STREQUAL "true")
   set(quillet_debug_info_default OFF)
+  set(quillet_ci_default ON)
 else()
   set(quillet_debug_info_default ON)
+  set(quillet_ci_default OFF)
 endif()
 option(QUILLET_DEBUG_INFO "Produce debug information (off by default when CI=true)"
        ${quillet_debug_info_default})
 if(NOT QUILLET_DEBUG_INFO)
   add_compile_options(-g0)
+endif()
+
+# CI builds everything once to run the tests once. There the program and its libraries are
+# optimised less (-O1: most of -O2's speed for the tests, at a lower compile cost) and the
+# tests not at all (-O0: their own code is glue around the libraries; tests/CMakeLists.txt).
+option(QUILLET_CI_OPTIMISATION "Lighter optimisation for a build that is run once (default on when CI=true)"
+       ${quillet_ci_default})
+if(QUILLET_CI_OPTIMISATION)
+  foreach(config RELWITHDEBINFO RELEASE)
+    string(REGEX REPLACE "-O[23s]" "-O1" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+  endforeach()
 endif()
 
 # gold links the programs about three times faster than the default linker.

@@ -120,6 +120,8 @@ struct FakeBackend::Impl {
   std::unique_ptr<QFile> logFile;
   int delayMs = 0;
   int dropCount = 0;
+  bool holding = false;
+  QList<std::function<void()>> held;  // answers kept back by hold(), in arrival order
   struct Conn {
     QByteArray buffer;
     bool busy = false;
@@ -231,6 +233,14 @@ void FakeBackend::script(const QString& method, const QString& path, ScriptedAns
 void FakeBackend::clearScripts() { d->scripts.clear(); }
 void FakeBackend::setDelay(int ms) { d->delayMs = ms; }
 void FakeBackend::dropNext(int n) { d->dropCount = n; }
+void FakeBackend::hold() { d->holding = true; }
+void FakeBackend::release() {
+  d->holding = false;
+  for (std::function<void()>& answer : std::exchange(d->held, {})) {
+    QTimer::singleShot(0, this, std::move(answer));
+  }
+}
+int FakeBackend::heldAnswers() const { return int(d->held.size()); }
 
 const QList<Request>& FakeBackend::requests() const { return d->log; }
 void FakeBackend::clearRequests() { d->log.clear(); }
@@ -411,21 +421,26 @@ void FakeBackend::onReadable(QTcpSocket* socket) {
       if (close) socket->disconnectFromHost();
     };
     const int delay = out.delayMs > 0 ? out.delayMs : d->delayMs;
-    if (delay <= 0) {
+    if (delay <= 0 && !d->holding) {
       send();
       if (out.drop || close) return;
       continue;
     }
     conn->busy = true;
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(delay, socket, [this, guard, send] {
+    auto later = [this, guard, send] {
       if (!guard) return;
       send();
       auto c = d->conns.find(guard.data());
       if (c == d->conns.end()) return;
       c->busy = false;
       if (guard->state() == QAbstractSocket::ConnectedState) onReadable(guard.data());
-    });
+    };
+    if (d->holding) {
+      d->held.append(std::move(later));
+    } else {
+      QTimer::singleShot(delay, socket, std::move(later));
+    }
     return;
   }
 }

@@ -100,6 +100,11 @@ class FakeBackend : public QObject {
   void clearScripts();
   void setDelay(int ms);     // every answer waits this long (0 = none)
   void dropNext(int n = 1);  // the next n requests are closed without an answer
+  // Answers wait from hold() until release() (then go out in order), so a test sees what
+  // happens while a request is open however slow the machine.
+  void hold();
+  void release();
+  int heldAnswers() const;
 
   // Request log.
   const QList<Request>& requests() const;

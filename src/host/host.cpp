@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "host/app_icon.h"
 #include "host/app_link.h"
@@ -29,8 +30,33 @@ namespace host {
 
 namespace {
 
+// Timers of more than five seconds (the desktop checks, the mini window's refresh, request
+// timeouts) run `scale` times as long, never below five seconds, so a request on a busy
+// machine still has time; shorter ones (animations, debounces) and the time of day are real.
+class LongTimersScaled final : public services::Clock {
+ public:
+  LongTimersScaled(std::shared_ptr<services::Clock> real, double scale)
+      : real_(std::move(real)), scale_(scale) {}
+  qint64 nowMicros() const override { return real_->nowMicros(); }
+  std::unique_ptr<services::Timer> singleShot(int ms, std::function<void()> fn) override {
+    return real_->singleShot(scaled(ms), std::move(fn));
+  }
+  std::unique_ptr<services::Timer> repeating(int ms, std::function<void()> fn) override {
+    return real_->repeating(scaled(ms), std::move(fn));
+  }
+
+ private:
+  static constexpr int kFloorMs = 5000;
+  int scaled(int ms) const { return ms <= kFloorMs ? ms : std::max(kFloorMs, int(ms * scale_)); }
+  std::shared_ptr<services::Clock> real_;
+  double scale_;
+};
+
 void registerServices(services::Registry& registry, QWidget* window) {
-  auto clock = std::make_shared<services::SystemClock>();
+  std::shared_ptr<services::Clock> clock = std::make_shared<services::SystemClock>();
+  // End-to-end tests shorten the minutes-long checks; a value outside (0, 1) changes nothing.
+  const double scale = qEnvironmentVariable("QUILLET_LONG_TIMER_SCALE").toDouble();
+  if (scale > 0 && scale < 1) clock = std::make_shared<LongTimersScaled>(std::move(clock), scale);
   auto launcher = std::make_shared<DesktopUrlLauncher>();
   registry.setClock(clock);
   registry.setUrlLauncher(launcher);

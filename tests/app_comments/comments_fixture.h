@@ -11,6 +11,7 @@
 #include "platform/intl/local_zone.h"
 #include "qt_print.h"
 #include "repo_fixture.h"
+#include "settle.h"
 #include "signed_in_harness.h"
 
 namespace commentstest {
@@ -18,7 +19,7 @@ namespace commentstest {
 using Json = nlohmann::ordered_json;
 using fakebackend::Request;
 using testdata::run;
-using testsupport::settleFor;
+using testsupport::settled;
 using testsupport::spinUntil;
 
 class CommentsTest : public testsupport::SignedInHarness {

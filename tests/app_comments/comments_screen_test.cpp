@@ -15,6 +15,10 @@
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
 #include "task_run.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace commentstest {
 namespace {
@@ -83,7 +87,7 @@ class CommentsScreenTest : public CommentsTest {
   }
   template <class T = QWidget>
   T* find(const QString& name) const {
-    return screen->findChild<T*>(name);
+    return testsupport::childOf<T>(screen, name);
   }
   void tap(const QString& name) {
     auto* t = find<ui::TapTarget>(name);
@@ -133,7 +137,7 @@ TEST_F(CommentsScreenTest, PagesAddOnlyNewGroupsAndEndOnAShortPage) {
   EXPECT_EQ(find("comments-more"), nullptr);
   screen->list()->verticalScrollBar()->setValue(0);
   scrollToEnd();
-  settleFor(50);
+  settled();
   EXPECT_EQ(calls("comments_feed").size(), 3);
 }
 
@@ -145,7 +149,7 @@ TEST_F(CommentsScreenTest, ScrollingNearTheEndLoadsTheNextPageOnce) {
   QScrollBar* bar = screen->list()->verticalScrollBar();
   ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 2 * comments::kLoadAheadPx; }));
   bar->setValue(bar->maximum() - comments::kLoadAheadPx - 10);  // not near enough yet
-  settleFor(20);
+  settled();
   EXPECT_EQ(offsets(), QList<int>{0});
   bar->setValue(bar->maximum() - comments::kLoadAheadPx + 10);
   bar->setValue(bar->maximum());
@@ -192,7 +196,7 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
   ASSERT_TRUE(spinUntil([&] { return stacked() && screen->cards().at(6)->y() > belowWas + 40; }));
   grown->rows().first()->body()->setMinimumHeight(0);
   ASSERT_TRUE(spinUntil([&] { return stacked() && screen->cards().at(6)->y() == belowWas; }));
-  settleFor(50);
+  settled();
   GeometryEvents events;
   for (GroupCard* card : screen->cards()) {
     card->installEventFilter(&events);
@@ -201,13 +205,15 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
   // While the page loads, its spinner takes the link's place at the same height.
   QWidget* tail = find("comments-tail");
   const int tailHeight = tail->height();
-  fake->setDelay(100);
+  fake->hold();
   tap("comments-more");
-  settleFor(30);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return fake->heldAnswers() > 0; }, "the next page's request"));
+  testsupport::settledWhileHeld();
   ASSERT_TRUE(screen->loading());
   EXPECT_EQ(tail->height(), tailHeight);
+  fake->release();
   ASSERT_TRUE(idle());
-  settleFor(50);
+  settled();
   EXPECT_EQ(screen->groupCount(), 40);
   EXPECT_TRUE(stacked());
   EXPECT_EQ(events.count, 0);
@@ -241,7 +247,7 @@ TEST_F(CommentsScreenTest, ANewSortOvertakesAPageStillLoading) {
   pills->pill(1)->activate();
   EXPECT_EQ(screen->sort(), "hot");
   ASSERT_TRUE(spinUntil([&] { return screen->groupCount() == 20 && keys().first() == "h0"; }));
-  settleFor(500);  // the late "new" page has come and gone
+  settled();  // the late "new" page has come and gone
   EXPECT_EQ(keys(), [] {
     QStringList k;
     for (int i = 0; i < 20; ++i) k << QString("h%1").arg(i);
@@ -252,7 +258,7 @@ TEST_F(CommentsScreenTest, ANewSortOvertakesAPageStillLoading) {
   // Choosing the selected sort again loads nothing.
   const qsizetype before = calls("comments_feed").size();
   pills->pill(1)->activate();
-  settleFor(20);
+  settled();
   EXPECT_EQ(calls("comments_feed").size(), before);
 }
 
@@ -270,7 +276,7 @@ TEST_F(CommentsScreenTest, AFailedLaterPageKeepsTheCardsAndRetriesTheSameOffset)
   // Scrolling does not load while the error stands.
   screen->list()->verticalScrollBar()->setValue(0);
   scrollToEnd();
-  settleFor(30);
+  settled();
   EXPECT_EQ(offsets(), (QList<int>{0, 20}));
   tap("comments-retry");
   ASSERT_TRUE(idle());
@@ -317,7 +323,7 @@ TEST_F(CommentsScreenTest, CardsLinkTheirEventsAndComments) {
   GroupCard* card = screen->cards()[0];
   EXPECT_EQ(card->objectName(), "group-k1");
   QStringList related;
-  for (auto* link : card->findChildren<widgets::StyledText*>(QRegularExpression("^group-related-")))
+  for (auto* link : testsupport::childrenOf<widgets::StyledText>(card, QRegularExpression("^group-related-")))
     related << link->text();
   EXPECT_EQ(related, (QStringList{"Rel 1 1", "Rel 2", "Rel 3 3", "Rel 4 4", "+2"}));
   EXPECT_NE(card->findChild<QWidget*>("group-see-all"), nullptr);
@@ -397,7 +403,7 @@ TEST_F(CommentsScreenTest, TheWideFormGrowsTheHeadingAndWidensThePills) {
   auto heading = [&] { return find<widgets::StyledText>("comments-heading")->block().spans()[0].style.pixelSize; };
   const qreal narrow = heading();
   screen->resize(comments::kWideFrom, 900);
-  settleFor(10);
+  settled();
   EXPECT_TRUE(screen->isWide());
   EXPECT_GT(heading(), narrow);
   // The rules footer leads to the rules.

@@ -14,6 +14,10 @@
 #include "repo_fixture.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/pull_to_refresh.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace commentstest {
 namespace {
@@ -83,7 +87,7 @@ TEST_F(PanelTest, AReplyIsIndentedAtTheStartSide) {
   for (Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
     SCOPED_TRACE(dir);
     panel->setLayoutDirection(dir);
-    settleFor(10);
+    settled();
     for (const char* id : {"a", "b"}) {
       CommentRow* row = panel->row(id);
       row->layout()->activate();
@@ -106,7 +110,7 @@ TEST_F(PanelTest, CommentTextIsPlainAndStatusesCarryTheirBadge) {
       {"a", l10n::L::of().talkPending()}, {"b", l10n::L::of().talkHidden()}, {"c", QString()}};
   for (const auto& [id, text] : badges) {
     SCOPED_TRACE(id);
-    auto* badge = panel->row(id)->findChild<widgets::StyledText*>("talk-status-badge");
+    auto* badge = testsupport::childOf<widgets::StyledText>(panel->row(id), "talk-status-badge");
     EXPECT_EQ(badge ? badge->text() : QString(), text);
   }
 }
@@ -123,7 +127,7 @@ TEST_F(PanelTest, HighlightFollowsTheGivenComment) {
 TEST_F(PanelTest, ASignedOutHeartGoesToLoginAndSendsNothing) {
   open();
   tapLike("a");
-  settleFor(20);
+  settled();
   EXPECT_EQ(pushed(), QStringList{"/login"});
   EXPECT_TRUE(calls("event_comment_like").isEmpty());
   EXPECT_EQ(likeOf("a"), (data::LikeState{false, 2}));
@@ -164,7 +168,7 @@ TEST_F(PanelTest, LikesAreOptimisticAndTheLastAnswerStays) {
     tapLike("a");
     EXPECT_EQ(likeOf("a"), before);  // toggled twice at once
     ASSERT_TRUE(spinUntil([&] { return calls("event_comment_like").size() == 2; }));
-    settleFor(500);
+    settled();
     EXPECT_EQ(likeOf("a"), c.kept);
     EXPECT_EQ(panel->overrides().value("a"), c.kept);
   }
@@ -172,7 +176,7 @@ TEST_F(PanelTest, LikesAreOptimisticAndTheLastAnswerStays) {
   panel->reload();
   const int loads = calls("event_comments_get").size();
   ASSERT_TRUE(spinUntil([&] { return calls("event_comments_get").size() > loads - 1 && panel->row("a"); }));
-  settleFor(50);
+  settled();
   EXPECT_EQ(likeOf("a"), (data::LikeState{false, 5}));
 }
 
@@ -240,7 +244,7 @@ TEST_F(PanelTest, AReplyNamesItsTargetAndSendsItsId) {
   panel->row("a")->findChild<ui::TapTarget*>("reply-a")->activate();
   comments::CommentInput* box = panel->input();
   EXPECT_TRUE(box->expanded());
-  auto* line = box->findChild<widgets::StyledText*>("comment-replying");
+  auto* line = testsupport::childOf<widgets::StyledText>(box, "comment-replying");
   EXPECT_EQ(line->text(), l10n::L::of().commentReplyingTo("Anon 3"));
   EXPECT_EQ(box->field()->placeholderText(), l10n::L::of().commentReplyHint());
   fake->onFunction("community-submit", [](const Request&) {
@@ -371,10 +375,10 @@ TEST_F(EventPagePanelTest, ThePanelKeepsItsStateAcrossRefreshAndTracking) {
   };
   p->pull()->trigger();
   ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
-  settle();
+  settled();
   check("pull to refresh");
   p->setTracking(true, data::Instant::parseIso("2026-02-10T00:00:00Z"));
-  settle();
+  settled();
   check("tracking");
 }
 

@@ -14,6 +14,10 @@
 #include "platform/backend/errors.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace commentstest {
 namespace {
@@ -147,11 +151,11 @@ TEST_F(TalkGateTest, TheFirstMatchingRuleDecides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setMe(c.me);
-    settleFor(20);  // the last case's status is dropped with its gate
+    settled();  // the last case's status is dropped with its gate
     auto* child = new QWidget;
     auto gate = std::make_unique<community::TalkGate>(child, nullptr, container.get());
     gate->show();
-    auto text = [&] { return gate->findChild<widgets::StyledText*>("talk-gate-text"); };
+    auto text = [&] { return testsupport::childOf<widgets::StyledText>(gate, "talk-gate-text"); };
     ASSERT_TRUE(spinUntil([&] { return child->isVisible() || text(); }));
     if (!c.text) {
       EXPECT_EQ(text(), nullptr);
@@ -242,7 +246,7 @@ TEST_F(TalkMenuTest, OwnItemsOfferDeleteAndOthersReportAndBlock) {
     for (const auto& item : popup->items()) values << item.value;
     EXPECT_EQ(values, (mine ? QStringList{"delete"} : QStringList{"report", "block"}));
     popup->finish(std::nullopt);
-    settleFor(10);
+    settled();
   }
 }
 
@@ -299,7 +303,7 @@ TEST_F(TalkMenuTest, ActionsCallTheBackendAndRunOnDoneOnlyOnSuccess) {
     ASSERT_TRUE(spinUntil([&] { return dialog() != nullptr; }));
     tap(c.confirm ? "talk-dialog-confirm" : "talk-dialog-cancel");
     ASSERT_TRUE(spinUntil([&] { return end->done; }));
-    settleFor(20);
+    settled();
     EXPECT_EQ(calls(c.proc).size(), c.confirm ? 1 : 0);
     EXPECT_EQ(done, c.done);
     EXPECT_EQ(calls("community_me").size(), c.statusLoads);
@@ -325,13 +329,13 @@ TEST_F(TalkMenuTest, AReportSendsTheChosenReasonAndTheDetailReadAtClose) {
     fake->clearRequests();
     auto end = testsupport::startTask(m->choose("report"));
     ASSERT_TRUE(spinUntil([&] { return dialog() != nullptr; }));
-    auto* reasons = dialog()->findChild<widgets::RadioGroup*>("talk-report-reasons");
+    auto* reasons = testsupport::childOf<widgets::RadioGroup>(dialog(), "talk-report-reasons");
     ASSERT_NE(reasons, nullptr);
     // Each dialog starts at "abuse".
     EXPECT_EQ(reasons->value(), "abuse");
     if (round == 0) {
       reasons->mark("defamation")->click();
-      dialog()->findChild<widgets::TextArea*>("talk-report-detail")->setText(" see the second line ");
+      testsupport::childOf<widgets::TextArea>(dialog(), "talk-report-detail")->setText(" see the second line ");
     }
     tap("talk-dialog-confirm");
     ASSERT_TRUE(spinUntil([&] { return end->done; }));
@@ -408,7 +412,7 @@ TEST_F(TalkRulesTest, TheAgreeButtonShowsOnlyToASignedInUserWhoHasNotAgreed) {
     container->invalidate(data::talkMeProvider);
     community::TalkRulesScreen screen(nullptr, container.get());
     ASSERT_TRUE(spinUntil([&] { return !container->read(data::talkMeProvider).isLoading(); }));
-    settleFor(10);
+    settled();
     EXPECT_EQ(screen.agreeButton()->isVisibleTo(&screen), c.shown);
   }
 }

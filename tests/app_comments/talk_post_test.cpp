@@ -10,6 +10,10 @@
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
 #include "task_run.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace commentstest {
 namespace {
@@ -63,7 +67,7 @@ class TalkPostTest : public CommentsTest {
     EXPECT_TRUE(spinUntil([&] {
       return loaded(screen.get()) && !container->read(data::talkPostProvider("p1")).isLoading();
     }));
-    settleFor(10);
+    settled();
     return screen.get();
   }
   static bool loaded(QWidget* page) {
@@ -72,7 +76,7 @@ class TalkPostTest : public CommentsTest {
   }
   template <class T = QWidget>
   T* find(const QString& name) const {
-    return screen->findChild<T*>(name);
+    return testsupport::childOf<T>(screen, name);
   }
   QString message() { return ui::MessageArea::of(screen.get())->currentText(); }
   bool fieldShown() { return screen->field()->isVisibleTo(screen.get()); }
@@ -99,7 +103,7 @@ TEST_F(TalkPostTest, ThePostItsEventAndItsCommentsAsPlainText) {
   const std::pair<const char*, bool> authors[] = {{"c1", false}, {"c2", true}, {"c3", true}};
   for (const auto& [id, strong] : authors) {
     SCOPED_TRACE(id);
-    auto* who = find(QString("talk-comment-") + id)->findChild<widgets::StyledText*>("talk-comment-who");
+    auto* who = testsupport::childOf<widgets::StyledText>(find(QString("talk-comment-") + id), "talk-comment-who");
     ASSERT_NE(who, nullptr);
     EXPECT_EQ(who->block().spans()[0].style.color == accent, strong);
   }
@@ -171,7 +175,7 @@ TEST_F(TalkPostTest, SendingChecksTheTextBeforeAnythingGoes) {
     if (c.goes) {
       ASSERT_TRUE(spinUntil([&] { return !sent.isEmpty() && !screen->sending(); }));
     }
-    settleFor(20);
+    settled();
     EXPECT_EQ(sent.size(), c.goes ? 1 : 0);
     EXPECT_EQ(message(), c.message);
     if (!c.goes) continue;
@@ -210,13 +214,13 @@ TEST_F(TalkPostTest, ARefusalKeepsTheTextAndReloadsTheStatusForAgreeAndBan) {
     EXPECT_EQ(screen->field()->text(), "a comment");
     EXPECT_FALSE(screen->changed());
     if (c.gateText.isEmpty()) {
-      settleFor(30);
+      settled();
       EXPECT_EQ(calls("community_me").size(), meCalls);
       EXPECT_TRUE(fieldShown());
       continue;
     }
     ASSERT_TRUE(spinUntil([&] { return !fieldShown(); }));
-    auto* box = screen->gate()->findChild<widgets::StyledText*>("talk-gate-text");
+    auto* box = testsupport::childOf<widgets::StyledText>(screen->gate(), "talk-gate-text");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), c.gateText);
   }

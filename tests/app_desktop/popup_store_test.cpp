@@ -88,8 +88,8 @@ TEST_F(PopupStore, FlushUploadsAPendingChangeAtOnce) {
 TEST_F(PopupStore, FlushGivesUpOnAHungBackendAfterThreeSeconds) {
   popup();
   signInQuietly("u1");
-  client->setTimeout(std::chrono::milliseconds(3000));  // so the hung request ends too
-  fake->script("POST", "/rest/v1/user_prefs", {.body = Json(), .delayMs = 20000});
+  client->setClock(&clock);  // the request's own timeout runs on the fake clock too
+  fake->script("POST", "/rest/v1/user_prefs", {.body = Json(), .delayMs = 60000});
   popup().change({{"sound", true}});
   const auto flushed = testsupport::startTask(popup().flush());
   ASSERT_TRUE(spinUntil([&] { return arrived("POST").size() == 1; }));
@@ -97,7 +97,10 @@ TEST_F(PopupStore, FlushGivesUpOnAHungBackendAfterThreeSeconds) {
   EXPECT_FALSE(flushed->done);
   clock.advance(1);
   EXPECT_TRUE(spinUntil([&] { return flushed->done; }));
-  EXPECT_TRUE(waitForLog("popup upload: "));  // the request itself timed out later
+  // The request itself runs on until the client's timeout, on the same clock.
+  EXPECT_FALSE(log().join('\n').contains(QStringLiteral("popup upload: ")));
+  clock.advance(client->config().timeout.count());
+  EXPECT_TRUE(waitForLog("popup upload: "));
 }
 
 TEST_F(PopupStore, SignInDecides) {

@@ -6,6 +6,10 @@
 #include "platform/ui/modal.h"
 #include "task_run.h"
 #include "track_fixture.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace eventtest {
 namespace {
@@ -44,7 +48,7 @@ class CheckTest : public TrackPageFixture {
     const int reads = refreshedReads();
     clock.advance(TrackController::kPollMs);
     ASSERT_TRUE(spinUntil([&] { return refreshedReads() == reads + 1; }));
-    settle(5);
+    settled();
   }
   data::Instant now() const { return data::Instant::fromMicros(clock.nowMicros()); }
 
@@ -63,11 +67,11 @@ TEST_F(CheckTest, AGuestIsAskedToSignIn) {
     QWidget* dialog = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (dialog = window->findChild<QWidget*>("login-dialog")); }));
     EXPECT_FALSE(controller(p).checking());
-    auto* answer = dialog->findChild<widgets::Button*>(go ? "login-go" : "login-cancel");
+    auto* answer = testsupport::childOf<widgets::Button>(dialog, go ? "login-go" : "login-cancel");
     EXPECT_EQ(answer->label(), go ? l.goLogin() : l.cancel());
     answer->activate();
     ASSERT_TRUE(spinUntil([&] { return !window->findChild<QWidget*>("login-dialog"); }));
-    settle();
+    settled();
     EXPECT_EQ(pushed(), go ? QStringList{"/login"} : QStringList{});
   }
   EXPECT_TRUE(fake->requestsTo("/functions/v1/refresh-event").isEmpty());
@@ -95,7 +99,7 @@ TEST_F(CheckTest, RefusedChecksSayWhy) {
     refreshAnswer = c.answer;
     startCheck(p);
     ASSERT_TRUE(spinUntil([&] { return !controller(p).checking(); }));
-    settle();
+    settled();
     EXPECT_EQ(message(), c.toast);
     EXPECT_EQ(linkText(p), l.checkLatest());
     EXPECT_FALSE(controller(p).polling());
@@ -112,7 +116,7 @@ TEST_F(CheckTest, NewRecordsArriveOnTheThirdTick) {
   EXPECT_EQ(linkText(p), l.checking());
   // A second tap while checking does nothing.
   tap(link(p));
-  settle();
+  settled();
   EXPECT_EQ(fake->requestsTo("/functions/v1/refresh-event").size(), 1);
 
   tick(p);
@@ -122,7 +126,7 @@ TEST_F(CheckTest, NewRecordsArriveOnTheThirdTick) {
   eventRow()["entry_count"] = 7;
   tick(p);
   ASSERT_TRUE(spinUntil([&] { return !controller(p).checking(); }));
-  settle();
+  settled();
   EXPECT_EQ(now() - start, std::chrono::seconds(12));
   EXPECT_EQ(controller(p).ticks(), 3);
   EXPECT_EQ(message(), l.checkedNew(2));
@@ -148,7 +152,7 @@ TEST_F(CheckTest, RefreshedMeansLaterThanFiveSecondsBeforeTheStart) {
     tick(p);
     if (c.refreshed) {
       ASSERT_TRUE(spinUntil([&] { return !controller(p).checking(); }));
-      settle();
+      settled();
       EXPECT_EQ(message(), l.checkedSummary());
     } else {
       EXPECT_TRUE(controller(p).checking());
@@ -156,7 +160,7 @@ TEST_F(CheckTest, RefreshedMeansLaterThanFiveSecondsBeforeTheStart) {
       // Nothing moves: the check ends after its last tick, 300 s after the start.
       for (int i = 2; i <= TrackController::kMaxTicks; ++i) tick(p);
       ASSERT_TRUE(spinUntil([&] { return !controller(p).checking(); }));
-      settle();
+      settled();
       EXPECT_EQ(controller(p).ticks(), 75);
       EXPECT_EQ(message(), l.checkedNoNew());
     }
@@ -174,7 +178,7 @@ TEST_F(CheckTest, FailedReadsAreRetriedAndTheLastOneEndsSilently) {
   tick(p);
   ASSERT_TRUE(spinUntil([&] { return !controller(p).checking(); }));
   fake->clearScripts();
-  settle();
+  settled();
   EXPECT_EQ(message(), QString());
   EXPECT_FALSE(controller(p).polling());
 }
@@ -189,7 +193,7 @@ TEST_F(CheckTest, LeavingThePageStopsThePollWithoutAMessage) {
   delete p;
   EXPECT_LE(clock.activeTimers(), timers);
   clock.advance(TrackController::kPollMs * 3);
-  settle();
+  settled();
   EXPECT_EQ(message(), QString());
   EXPECT_TRUE(page.isNull());
 }

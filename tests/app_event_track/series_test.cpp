@@ -8,6 +8,10 @@
 #include "app/widgets/cz_link_text.h"
 #include "task_run.h"
 #include "track_fixture.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace eventtest {
 namespace {
@@ -48,7 +52,7 @@ class SeriesPanelTest : public TrackPageFixture {
     page = openLoaded(1);
     panel = named<EventSeriesPanel>(page, "event-series");
     EXPECT_TRUE(spinUntil([&] { return panel->loaded(); }));
-    settle();
+    settled();
     return panel;
   }
   QStringList rowNames() const {
@@ -59,7 +63,7 @@ class SeriesPanelTest : public TrackPageFixture {
     return out;
   }
   QString moreText() const {
-    auto* more = panel->findChild<widgets::Button*>("series-more");
+    auto* more = testsupport::childOf<widgets::Button>(panel, "series-more");
     return more ? more->label() : QString();
   }
   void trackWholeSeries() {
@@ -105,7 +109,7 @@ TEST_F(SeriesPanelTest, ShowsOnlyTheBlocksItsDataHolds) {
       EXPECT_NE(panel->findChild<QWidget*>("related-" + uid(33)), nullptr);
     }
     window->close();
-    settle();
+    settled();
   }
 }
 
@@ -114,7 +118,7 @@ TEST_F(SeriesPanelTest, TheRootsOwnPageLeadsWithItAndItsStemIsNoLink) {
   reply = Json{{"series", seriesJson({3}, true)}};
   openPanel();
   EXPECT_EQ(named<widgets::StyledText>(panel, "series-origin")->text(), l.seriesRootLead());
-  auto* stem = panel->findChild<widgets::StyledText*>("series-stem-label");
+  auto* stem = testsupport::childOf<widgets::StyledText>(panel, "series-stem-label");
   ASSERT_NE(stem, nullptr);
   EXPECT_EQ(dynamic_cast<widgets::CzLinkText*>(stem), nullptr);
 }
@@ -180,7 +184,7 @@ TEST_F(SeriesPanelTest, FoldedTwigsWithNewsStayAndAreNotOffered) {
     panel->setExpanded(true);
     EXPECT_EQ(moreText(), c.expandedButton);
     window->close();
-    settle();
+    settled();
   }
 }
 
@@ -204,19 +208,19 @@ TEST_F(SeriesPanelTest, TheWholeSeriesScopeCountsTheThreadsNews) {
     news = c.news;
     openPanel();
     ASSERT_TRUE(spinUntil([&] { return calls("series_news") > 0; }));
-    settle(60);
-    auto* scopeNew = panel->findChild<widgets::StyledText*>("scope-new");
-    auto* note = panel->findChild<widgets::StyledText*>("scope-note");
+    settled();
+    auto* scopeNew = testsupport::childOf<widgets::StyledText>(panel, "scope-new");
+    auto* note = testsupport::childOf<widgets::StyledText>(panel, "scope-note");
     EXPECT_EQ(scopeNew ? scopeNew->text() : note->text(), c.line);
     EXPECT_EQ(panel->findChild<QWidget*>("scope-seen") != nullptr, scopeNew != nullptr);
     if (scopeNew) {
       tap(panel->findChild<QWidget*>("scope-seen"));
       ASSERT_TRUE(spinUntil([&] { return panel->news().isEmpty(); }));
-      EXPECT_EQ(panel->findChild<widgets::StyledText*>("scope-note")->text(), l.scopeSeriesNote());
+      EXPECT_EQ(testsupport::childOf<widgets::StyledText>(panel, "scope-note")->text(), l.scopeSeriesNote());
       EXPECT_TRUE(data::TrackLocal::seriesSeen("s1").has_value());
     }
     window->close();
-    settle();
+    settled();
     fake->clearRequests();
   }
 }
@@ -231,7 +235,7 @@ TEST_F(SeriesPanelTest, ChoosingTheScope) {
 
   // The scope already set: nothing.
   tap(panel->findChild<QWidget*>("scope-event"));
-  settle();
+  settled();
   EXPECT_EQ(calls("track_set_scope"), 0);
 
   // A second choice while the first runs: nothing more.
@@ -249,7 +253,7 @@ TEST_F(SeriesPanelTest, ChoosingTheScope) {
   scopeError = true;
   tap(panel->findChild<QWidget*>("scope-event"));
   ASSERT_TRUE(spinUntil([&] { return !panel->busy(); }));
-  settle();
+  settled();
   EXPECT_EQ(controller(page).state()->scope, "series");
   EXPECT_EQ(message(), l10n::L::of().errNetwork());
 }
@@ -266,7 +270,7 @@ TEST_F(SeriesPanelTest, ALateSeriesAnswerIsDroppedAndRebuildsAskOnce) {
   data::TrackState one = *controller(page).state();
   one.scope = "event";
   controller(page).setState(one);
-  settle(300);
+  settled();
   EXPECT_EQ(calls("series_news"), 1);
   EXPECT_TRUE(panel->news().isEmpty());
 
@@ -279,7 +283,7 @@ TEST_F(SeriesPanelTest, ALateSeriesAnswerIsDroppedAndRebuildsAskOnce) {
     controller(page).setState(whole);
   }
   ASSERT_TRUE(spinUntil([&] { return !panel->news().isEmpty(); }));
-  settle();
+  settled();
   EXPECT_EQ(calls("series_news"), 2);
   EXPECT_EQ(panel->news().value("d:" + uid(11)), 3);
 }

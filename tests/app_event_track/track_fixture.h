@@ -12,6 +12,10 @@
 #include "fake_auth.h"
 #include "platform/intl/local_zone.h"
 #include "platform/ui/message_area.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace eventtest {
 
@@ -84,18 +88,18 @@ class TrackPageFixture : public EventFixture {
   eventpage::EventScreen* openLoaded(int n) {
     eventpage::EventScreen* p = open("/event/" + uid(n));
     EXPECT_TRUE(spinUntil([&] { return contentShown(p) && controller(p).state().has_value(); }));
-    settle();
+    settled();
     return p;
   }
   eventpage::TrackController& controller(eventpage::EventScreen* p) {
     return eventpage::TrackController::of(*p);
   }
   eventpage::TrackBlock* block(eventpage::EventScreen* p) {
-    return p->findChild<eventpage::TrackBlock*>("event-track");
+    return testsupport::childOf<eventpage::TrackBlock>(p, "event-track");
   }
   template <class W = QWidget>
   W* named(QWidget* in, const QString& name) {
-    return in->findChild<W*>(name);
+    return testsupport::childOf<W>(in, name);
   }
   QString message() {
     auto* area = ui::MessageArea::of(window);

@@ -9,6 +9,9 @@
 #include "app/features/share/share.h"
 #include "task_run.h"
 #include "track_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace eventtest {
 namespace {
@@ -38,7 +41,7 @@ TEST_F(TrackBlockTest, AGuestTracksWithANoteAndASignInShowsTheSwitch) {
   const int reads = calls("track_state");
   signIn();
   ASSERT_TRUE(spinUntil([&] { return calls("track_state") > reads; }));
-  settle();
+  settled();
   ASSERT_NE(named(p, "event-notify"), nullptr);
   EXPECT_EQ(named(p, "track-guest-note"), nullptr);
   EXPECT_EQ(named<widgets::StyledText>(p, "event-notify")->text(),
@@ -129,7 +132,7 @@ TEST_F(TrackBlockTest, OpeningATrackedEventMarksWhatCameSinceTheLastVisit) {
   // A later read (the visit just recorded) does not move the reference time.
   lastSeen = "2026-03-04T03:00:00Z";
   testsupport::runTask(controller(p).loadTrack());
-  settle();
+  settled();
   EXPECT_EQ(block(p)->sinceCount(), 3);
   EXPECT_EQ(*controller(p).since(), *data::Instant::parseIso("2026-02-02T12:00:00Z"));
 }
@@ -140,7 +143,7 @@ TEST_F(TrackBlockTest, StartingToTrackHereShowsNoBand) {
   EventScreen* p = openLoaded(1);
   tap(named(p, "track-off"));
   ASSERT_TRUE(spinUntil([&] { return !controller(p).busy(); }));
-  settle();
+  settled();
   EXPECT_TRUE(controller(p).state()->tracking);
   EXPECT_EQ(named(p, "since-band"), nullptr);
   EXPECT_EQ(block(p)->sinceCount(), 0);
@@ -180,10 +183,10 @@ TEST_F(TrackBlockTest, TrackingAndRefreshKeepTheSeriesPanelAndTheBlocksThatDoNot
 
   tap(named(p, "track-off"));
   ASSERT_TRUE(spinUntil([&] { return !controller(p).busy(); }));
-  settle();
+  settled();
   p->pull()->trigger();
   ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
-  settle();
+  settled();
   const eventpage::EventBlocks after = p->body()->blocks();
   for (auto slot : {&eventpage::EventBlocks::head, &eventpage::EventBlocks::track,
                     &eventpage::EventBlocks::series, &eventpage::EventBlocks::glance,
@@ -203,7 +206,7 @@ TEST_F(TrackBlockTest, SharingLeavesThePageAsItWas) {
   const data::EventItem* e = container->read(data::eventProvider(uid(1))).valueOrNull();
   ASSERT_NE(e, nullptr);
   testsupport::runTask(share::shareEvent(p->shareButton(), *e));
-  settle();
+  settled();
   ASSERT_EQ(share->items.size(), 1u);
   EXPECT_FALSE(share->items[0].bytes.isEmpty());
   EXPECT_TRUE(p->isVisible());

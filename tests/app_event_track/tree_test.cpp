@@ -7,6 +7,7 @@
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/styled_text.h"
 #include "app_harness.h"
+#include "find.h"
 
 namespace {
 
@@ -124,15 +125,15 @@ TEST_F(SeriesRowsTest, StemAndTwigContentLeaveOutWhatIsEmpty) {
     stem.label = c.label;
     stem.rootId = c.rootId;
     eventpage::SeriesRowView row({.row = stem, .first = true, .last = true});
-    auto* date = row.findChild<widgets::StyledText*>("series-stem-date");
+    auto* date = testsupport::childOf<widgets::StyledText>(&row, "series-stem-date");
     EXPECT_EQ(date != nullptr, c.dateShown);
     if (date) {
       EXPECT_EQ(date->text(), data::dotDay(c.date));
     }
-    auto* label = row.findChild<widgets::StyledText*>("series-stem-label");
+    auto* label = testsupport::childOf<widgets::StyledText>(&row, "series-stem-label");
     EXPECT_EQ(label != nullptr, c.labelShown);
     EXPECT_EQ(dynamic_cast<widgets::CzLinkText*>(label) != nullptr, c.link);
-    EXPECT_EQ(row.findChild<widgets::StyledText*>("series-stem-meta")->text(), l.seriesStemStart());
+    EXPECT_EQ(testsupport::childOf<widgets::StyledText>(&row, "series-stem-meta")->text(), l.seriesStemStart());
   }
   for (const int n : {0, 2}) {
     SCOPED_TRACE(n);
@@ -142,7 +143,7 @@ TEST_F(SeriesRowsTest, StemAndTwigContentLeaveOutWhatIsEmpty) {
     twig.title = "A ferry starts";
     twig.date = "2026-02-03";
     eventpage::SeriesRowView row({.row = twig, .newCount = n});
-    const QString meta = row.findChild<widgets::StyledText*>("series-twig-meta")->text();
+    const QString meta = testsupport::childOf<widgets::StyledText>(&row, "series-twig-meta")->text();
     EXPECT_EQ(meta, n ? "2026.02.03  " + l.trackNewN(2) : QString("2026.02.03"));
   }
 }

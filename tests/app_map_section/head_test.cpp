@@ -7,6 +7,10 @@
 #include "app/widgets/keep_all.h"
 #include "fake_url_launcher.h"
 #include "section_fixture.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace sectiontest {
 namespace {
@@ -15,14 +19,14 @@ using data::CzPeriod;
 
 QStringList pillLabels(QWidget* root, const char* name) {
   QStringList out;
-  auto* tabs = root->findChild<widgets::CzPillTabsBase*>(QString::fromLatin1(name));
+  auto* tabs = testsupport::childOf<widgets::CzPillTabsBase>(root, QString::fromLatin1(name));
   if (!tabs) return out;
   for (int i = 0; i < tabs->count(); ++i) out << tabs->pill(i)->label();
   return out;
 }
 
 QString basisText(QWidget* root) {
-  auto* basis = root->findChild<widgets::SpanParagraph*>(QStringLiteral("cz-basis"));
+  auto* basis = testsupport::childOf<widgets::SpanParagraph>(root, QStringLiteral("cz-basis"));
   return basis ? basis->text() : QString();
 }
 
@@ -34,17 +38,17 @@ TEST_F(HeadTest, TheTodayPillShowsWhileTodayHasLinksOrIsChosen) {
   const QStringList all{l().econToday(), l().czLast7(), l().czLast30()};
   EXPECT_EQ(pillLabels(section, "cz-periods"), all);
   section->setPeriod(CzPeriod::day);
-  settle();
+  settled();
   // A refresh leaves today without links: the chosen pill stays, another period drops it.
   answers[1] = emptyAnswer(1);
   refreshMaps();
   EXPECT_EQ(pillLabels(section, "cz-periods"), all);
   section->setPeriod(CzPeriod::week);
-  settle();
+  settled();
   EXPECT_EQ(pillLabels(section, "cz-periods"), (QStringList{l().czLast7(), l().czLast30()}));
   // The focus view always offers the three.
   section->enter(id(3));
-  settle();
+  settled();
   EXPECT_EQ(pillLabels(section, "cz-periods"), all);
 }
 
@@ -70,7 +74,7 @@ TEST_F(HeadTest, TheFullBasisLineCountsLinksAndTellsWhatItLacks) {
     open();
     section->setPeriod(c.period);
     section->toggleHelp();
-    settle();
+    settled();
     const QString text = basisText(section);
     const auto graph = section->shownView();
     const QString label = mapsection::periodLabel(l(), c.period);
@@ -84,7 +88,7 @@ TEST_F(HeadTest, TheFullBasisLineCountsLinksAndTellsWhatItLacks) {
   answers[1] = chainAnswer(1, "2024-03-07");
   refreshMaps();
   section->setPeriod(CzPeriod::day);
-  settle();
+  settled();
   const auto maps = container->read(data::causalMapsProvider);
   const qint64 links = qint64((*maps.valueOrNull())->of(CzPeriod::day)->edges.size());
   EXPECT_EQ(links, 5);  // four between events, one to the indicator
@@ -96,8 +100,8 @@ TEST_F(HeadTest, TheFocusBasisLineNamesTheCentreAndOpensIt) {
   section->enter(id(3));
   section->setFocusPeriod(CzPeriod::week);
   section->toggleHelp();
-  settle();
-  auto* basis = section->findChild<widgets::SpanParagraph*>(QStringLiteral("cz-basis"));
+  settled();
+  auto* basis = testsupport::childOf<widgets::SpanParagraph>(section, QStringLiteral("cz-basis"));
   ASSERT_NE(basis, nullptr);
   const QString text = basis->text();
   EXPECT_TRUE(text.startsWith(l().czBasis() + "  ")) << text.toStdString();
@@ -137,11 +141,11 @@ TEST_F(HeadTest, TheSwipeHintShowsOnlyOnANarrowFullMap) {
     open(c.width);
     if (c.centre) section->enter(id(3));
     section->toggleHelp();
-    settle();
+    settled();
     QWidget* box = named("cz-help-box");
     ASSERT_NE(box, nullptr);
     bool found = false;
-    for (auto* t : box->findChildren<widgets::StyledText*>())
+    for (auto* t : testsupport::childrenOf<widgets::StyledText>(box))
       found = found || t->text().endsWith(l().czMapHint() + " " + l().czSwipeHint());
     EXPECT_EQ(found, c.hint);
   }
@@ -192,7 +196,7 @@ TEST_F(HeadTest, InRightToLeftThePillsFollowTheReadingAndTheBoardStaysLeftToRigh
     delete window;
     open(c.width);
     window->setLayoutDirection(Qt::RightToLeft);
-    settle();
+    settled();
     auto* scroll = named<QScrollArea>(c.scroll);
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->widget()->layoutDirection(), c.direction);
@@ -204,8 +208,8 @@ TEST_F(HeadTest, ThePolicyLinkOpensThePolicyPage) {
   services.setUrlLauncher(launcher);
   open();
   section->toggleHelp();
-  settle();
-  auto* foot = section->findChild<widgets::SpanParagraph*>(QStringLiteral("cz-help-foot"));
+  settled();
+  auto* foot = testsupport::childOf<widgets::SpanParagraph>(section, QStringLiteral("cz-help-foot"));
   ASSERT_NE(foot, nullptr);
   EXPECT_TRUE(foot->text().endsWith(l().czPolicy()));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

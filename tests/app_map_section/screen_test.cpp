@@ -11,6 +11,11 @@
 #include "grab.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "section_fixture.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
+using testsupport::waitUntil;
 
 namespace sectiontest {
 namespace {
@@ -28,16 +33,16 @@ class ScreenTest : public SectionTest {
 };
 
 TEST_F(ScreenTest, TheSpinnerShowsUntilTheFourCallsFinish) {
-  fake->setDelay(120);
+  fake->hold();
   mapsection::CausalScreen* screen = openScreen();
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return mapCalls() == 4; }, "the four map calls"));
   EXPECT_TRUE(screen->spinner()->isVisible());
   EXPECT_FALSE(screen->retry()->isVisible());
   EXPECT_EQ(screen->section(), nullptr);
-  ASSERT_TRUE(spinUntil([&] { return screen->section() != nullptr; }));
+  fake->release();
+  ASSERT_TRUE(waitUntil([&] { return screen->section() != nullptr; }, "the map"));
   EXPECT_EQ(mapCalls(), 4);
   EXPECT_FALSE(screen->spinner()->isVisible());
-  fake->setDelay(0);
 }
 
 TEST_F(ScreenTest, ARefreshKeepsTheMapOnScreen) {
@@ -45,13 +50,14 @@ TEST_F(ScreenTest, ARefreshKeepsTheMapOnScreen) {
   ASSERT_TRUE(spinUntil([&] { return screen->section() && screen->section()->board(); }));
   mapsection::HomeLeadSlot* shown = screen->section();
   const auto view = shown->shownView();
-  fake->setDelay(120);
+  fake->hold();
   auto refresh = screen->refresh();
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return mapCalls() == 8; }, "the refresh's four map calls"));
   EXPECT_EQ(screen->section(), shown);
   EXPECT_TRUE(shown->isVisible());
   EXPECT_FALSE(screen->spinner()->isVisible());
-  ASSERT_TRUE(spinUntil([&] { return shown->shownView() != view; }));
+  fake->release();
+  ASSERT_TRUE(waitUntil([&] { return shown->shownView() != view; }, "the refreshed view"));
   EXPECT_EQ(screen->section(), shown);
   EXPECT_EQ(mapCalls(), 8);
 }
@@ -61,19 +67,19 @@ TEST_F(ScreenTest, WithTheBackendDownARetryBringsTheMap) {
   mapsection::CausalScreen* screen = openScreen();
   ASSERT_TRUE(spinUntil([&] { return screen->retry()->isVisible(); }));
   EXPECT_EQ(screen->section(), nullptr);
-  auto* retry = screen->retry()->findChild<widgets::ErrorRetry*>();
+  auto* retry = testsupport::childOf<widgets::ErrorRetry>(screen->retry());
   ASSERT_NE(retry, nullptr);
   QStringList texts;
-  for (auto* t : retry->findChildren<widgets::StyledText*>()) texts << t->text();
+  for (auto* t : testsupport::childrenOf<widgets::StyledText>(retry)) texts << t->text();
   EXPECT_TRUE(texts.contains(l().errNetwork())) << texts.join('|').toStdString();
   // Still down: the box stays.
   static_cast<ui::TapTarget*>(retry->button())->activate();
   const int asked = mapCalls();
   ASSERT_TRUE(spinUntil([&] { return mapCalls() > asked && !container->read(data::causalMapsProvider).isLoading(); }));
-  settle();
+  settled();
   EXPECT_TRUE(screen->retry()->isVisible());
   mapsDown = false;
-  retry = screen->retry()->findChild<widgets::ErrorRetry*>();
+  retry = testsupport::childOf<widgets::ErrorRetry>(screen->retry());
   static_cast<ui::TapTarget*>(retry->button())->activate();
   ASSERT_TRUE(spinUntil([&] { return screen->section() && screen->section()->board(); }));
   EXPECT_FALSE(screen->retry()->isVisible());
@@ -128,7 +134,7 @@ TEST_F(ScreenTest, ThePageInTheLooksAndInArabicWideAndNarrow) {
       screen->resize(width, 900);
       ASSERT_TRUE(spinUntil([&] { return screen->section() != nullptr; }));
       section = screen->section();
-      settle();
+      settled();
       EXPECT_EQ(section->wide(), width == 1280);
       const QString name = QStringLiteral("map-%1-%2").arg(look.name).arg(width);
       // A rebuild's blocks show and settle their heights over later turns of the event loop,
@@ -138,7 +144,7 @@ TEST_F(ScreenTest, ThePageInTheLooksAndInArabicWideAndNarrow) {
           return false;
         for (int h = -1, i = 0; i < 20 && section->height() != h; ++i) {
           h = section->height();
-          settleFor(60);
+          settled();
         }
         return true;
       };
@@ -147,7 +153,7 @@ TEST_F(ScreenTest, ThePageInTheLooksAndInArabicWideAndNarrow) {
       ASSERT_TRUE(shown());
       EXPECT_TRUE(testsupport::grabShowsSomething(section, name + "-selected"));
       section->enter(id(3));
-      settle();
+      settled();
       ASSERT_TRUE(shown());
       EXPECT_TRUE(testsupport::grabShowsSomething(section, name + "-centred"));
     }

@@ -21,6 +21,8 @@
 #include "platform/ui/message_area.h"
 #include "repo_fixture.h"
 #include "signed_in_harness.h"
+#include "find.h"
+#include "settle.h"
 
 namespace sectiontest {
 
@@ -30,7 +32,7 @@ using maptest::czLink;
 using maptest::event;
 using maptest::indicatorLink;
 using maptest::Json;
-using testsupport::settleFor;
+using testsupport::settled;
 using testsupport::spinUntil;
 
 inline QString id(int n) { return testdata::uid(n); }
@@ -125,7 +127,7 @@ class SectionTest : public testsupport::SignedInHarness {
     window->resize(width, 2400);
     window->show();
     EXPECT_TRUE(spinUntil([&] { return section->shownView() != nullptr; }));
-    settle();
+    settled();
     return section;
   }
   // The section in a scrolling page `size` big, with `above` pixels over it and 2000 below.
@@ -144,12 +146,9 @@ class SectionTest : public testsupport::SignedInHarness {
     page->show();
     page->activateWindow();
     EXPECT_TRUE(spinUntil([&] { return section->shownView() != nullptr; }));
-    settle();
+    settled();
     return page;
   }
-  // Queued rebuilds and answers run.
-  static void settle() { settleFor(30); }
-
   causalmap::CzMapCard* card(const QString& nodeId) {
     causalmap::CzMapBoard* b = section->board();
     if (b) return b->card(nodeId);
@@ -159,17 +158,21 @@ class SectionTest : public testsupport::SignedInHarness {
     causalmap::CzMapCard* c = card(nodeId);
     ASSERT_NE(c, nullptr) << nodeId.toStdString();
     c->activate();
-    settle();
+    settled();
   }
   template <class W = QWidget>
   W* named(const char* name) const {
-    return section->findChild<W*>(QString::fromLatin1(name));
+    return testsupport::childOf<W>(section, QString::fromLatin1(name));
   }
+  // A tap and what follows from it; press() only taps (for a request the test holds open).
   void tap(const char* name) {
+    press(name);
+    settled();
+  }
+  void press(const char* name) {
     auto* t = named<ui::TapTarget>(name);
     ASSERT_NE(t, nullptr) << name;
     t->activate();
-    settle();
   }
   QString message() const {
     auto* area = ui::MessageArea::of(window);
@@ -186,7 +189,7 @@ class SectionTest : public testsupport::SignedInHarness {
       const auto v = container->read(data::causalMapsProvider);
       return !v.isLoading();
     }));
-    settle();
+    settled();
     (void)before;
   }
 

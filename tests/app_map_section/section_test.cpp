@@ -6,7 +6,11 @@
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/styled_text.h"
 #include "section_fixture.h"
+#include "find.h"
 #include "settle.h"
+
+using testsupport::settled;
+using testsupport::waitUntil;
 
 namespace sectiontest {
 namespace {
@@ -15,7 +19,7 @@ using data::CzFilter;
 using data::CzPeriod;
 
 widgets::CzPillTabsBase* pills(QWidget* root, const char* name) {
-  return root->findChild<widgets::CzPillTabsBase*>(QString::fromLatin1(name));
+  return testsupport::childOf<widgets::CzPillTabsBase>(root, QString::fromLatin1(name));
 }
 void pickPill(QWidget* root, const char* name, const QString& label) {
   widgets::CzPillTabsBase* tabs = pills(root, name);
@@ -23,7 +27,7 @@ void pickPill(QWidget* root, const char* name, const QString& label) {
   for (int i = 0; i < tabs->count(); ++i)
     if (tabs->pill(i)->label() == label) {
       tabs->pill(i)->activate();
-      settleFor(30);
+      settled();
       return;
     }
   FAIL() << "no pill " << label.toStdString();
@@ -48,7 +52,7 @@ TEST_F(SectionTest, TheThinMapNoteLeadsToLongerPeriodsAndAllFields) {
   open();
   // Today has no links, so its pill only shows once chosen; the section's action sets it.
   section->setPeriod(CzPeriod::day);
-  settle();
+  settled();
   struct Step {
     CzPeriod period;
     QString button;  // empty: no period button
@@ -75,7 +79,7 @@ TEST_F(SectionTest, TheThinMapNoteLeadsToLongerPeriodsAndAllFields) {
   ASSERT_NE(named("cz-thin"), nullptr);
   EXPECT_NE(named("cz-see-period"), nullptr);  // the week still offers 30 days
   section->pick(id(31));
-  settle();
+  settled();
   EXPECT_EQ(section->selectedInEffect(), std::nullopt);  // not in the economic view
   tap("cz-see-all-fields");
   EXPECT_EQ(section->filter(), CzFilter::all);
@@ -119,7 +123,7 @@ TEST_F(SectionTest, TapsSelectThenOpenAndASecondTapOnAnIndicatorClears) {
   }
   // A press on a node the view lacks changes nothing.
   section->press(QStringLiteral("nowhere"));
-  settle();
+  settled();
   EXPECT_EQ(section->selectedInEffect(), std::nullopt);
 }
 
@@ -130,10 +134,10 @@ TEST_F(SectionTest, CentringAndGoingBackClearTheSelectionAndKeepFilterAndPeriods
 
   section->setPeriod(CzPeriod::week);
   section->setFocusPeriod(CzPeriod::day);
-  settle();
+  settled();
   tapCard(id(3));
   section->toggleShowAll();  // also clears the selection
-  settle();
+  settled();
   tapCard(id(3));
   section->boardScroll()->horizontalScrollBar()->setValue(120);
   screenScroll->verticalScrollBar()->setValue(0);
@@ -169,7 +173,7 @@ TEST_F(SectionTest, CentringAndGoingBackClearTheSelectionAndKeepFilterAndPeriods
 TEST_F(SectionTest, FieldAndPeriodKeepTheSelectionOnlyInTheFocusView) {
   open();
   section->enter(id(3));
-  settle();
+  settled();
   tapCard(id(2));
   pickPill(section, "cz-fields", l().cat_politics());
   pickPill(section, "cz-periods", l().czLast7());
@@ -178,9 +182,9 @@ TEST_F(SectionTest, FieldAndPeriodKeepTheSelectionOnlyInTheFocusView) {
   EXPECT_EQ(section->filter(), CzFilter::politics);
 
   section->leave();
-  settle();
+  settled();
   section->setFilter(CzFilter::all);
-  settle();
+  settled();
   struct Change {
     const char* pills;
     QString label;
@@ -215,19 +219,19 @@ TEST_F(SectionTest, BoardWidthsFollowTheContentWidth) {
     open(c.window);
     if (c.content != c.window - 24) {
       section->setFixedWidth(c.content + 24);
-      settle();
+      settled();
     }
     EXPECT_EQ(section->contentWidth(), c.content);
     if (c.centre) {
       section->enter(id(3));
-      settle();
+      settled();
     }
     ASSERT_NE(section->board(), nullptr);
     EXPECT_EQ(section->board()->args().width, c.board);
   }
   // Narrowing the window turns the wide focus board into the stack.
   section->enter(id(3));
-  settle();
+  settled();
   ASSERT_NE(section->board(), nullptr);
   window->resize(600, 2400);
   ASSERT_TRUE(spinUntil([&] { return section->stack() != nullptr; }));
@@ -237,16 +241,17 @@ TEST_F(SectionTest, BoardWidthsFollowTheContentWidth) {
 TEST_F(SectionTest, TrackingShowsAtOnceAndFollowsTheListOrFallsBack) {
   open();
   tapCard(id(2));
-  fake->setDelay(150);
-  tap("cz-track-off");
+  fake->hold();
+  press("cz-track-off");
+  ASSERT_TRUE(waitUntil([&] { return calls("track_add") == 1; }, "the track call"));
   // At once: tracked, and the button takes no taps while busy.
   EXPECT_TRUE(section->busy(id(2)));
   auto* on = named<QWidget>("cz-track-on");
   ASSERT_NE(on, nullptr);
   EXPECT_FALSE(on->isEnabled());
-  ASSERT_TRUE(spinUntil([&] { return !section->busy(id(2)); }));
-  fake->setDelay(0);
-  settle();
+  fake->release();
+  ASSERT_TRUE(waitUntil([&] { return !section->busy(id(2)); }, "the track call's end"));
+  settled();
   EXPECT_EQ(message(), l().trackAdded());
   EXPECT_EQ(calls("track_add"), 1);
   EXPECT_TRUE(tracked.count(id(2)));
@@ -259,7 +264,7 @@ TEST_F(SectionTest, TrackingShowsAtOnceAndFollowsTheListOrFallsBack) {
   listDown = true;
   tap("cz-track-on");
   ASSERT_TRUE(spinUntil([&] { return !section->busy(id(2)); }));
-  settle();
+  settled();
   EXPECT_EQ(message(), l().trackStopped());
   EXPECT_TRUE(section->overridden(id(2)));
   EXPECT_FALSE(section->isTracked(id(2)));
@@ -285,7 +290,7 @@ TEST_F(SectionTest, TrackingShowsAtOnceAndFollowsTheListOrFallsBack) {
     if (c.drop) fake->script("POST", "/rest/v1/rpc/track_add", {.count = -1, .drop = true});
     tap("cz-track-off");
     ASSERT_TRUE(spinUntil([&] { return !section->busy(id(4)); }));
-    settle();
+    settled();
     EXPECT_EQ(message(), c.toast);
     EXPECT_FALSE(section->overridden(id(4)));
     EXPECT_FALSE(section->isTracked(id(4)));
@@ -297,12 +302,13 @@ TEST_F(SectionTest, TrackingShowsAtOnceAndFollowsTheListOrFallsBack) {
 TEST_F(SectionTest, ASecondToggleWhileBusySendsNothing) {
   open();
   tapCard(id(2));
-  fake->setDelay(150);
-  tap("cz-track-off");
+  fake->hold();
+  press("cz-track-off");
+  ASSERT_TRUE(waitUntil([&] { return calls("track_add") == 1; }, "the track call"));
   auto second = section->toggleTrack(id(2), false);
-  ASSERT_TRUE(spinUntil([&] { return !section->busy(id(2)); }));
-  fake->setDelay(0);
-  settle();
+  fake->release();
+  ASSERT_TRUE(waitUntil([&] { return !section->busy(id(2)); }, "the track call's end"));
+  settled();
   EXPECT_EQ(calls("track_add"), 1);
 }
 
@@ -344,7 +350,7 @@ TEST_F(SectionTest, TheKeyEventsLinkCountsHiddenNodesAndStoresTheChoice) {
 TEST_F(SectionTest, ARefreshThatDropsTheCentreShowsTheFullMap) {
   open();
   section->enter(id(3));
-  settle();
+  settled();
   ASSERT_EQ(section->centerInEffect(), id(3));
   answers[400] = societyWeek();
   refreshMaps();
@@ -357,7 +363,7 @@ TEST_F(SectionTest, ARefreshThatDropsTheCentreShowsTheFullMap) {
   EXPECT_EQ(section->centerInEffect(), id(3));
   // An indicator is never a centre.
   section->enter(QStringLiteral("ind:kospi"));
-  settle();
+  settled();
   EXPECT_EQ(section->centerInEffect(), std::nullopt);
 }
 
@@ -381,7 +387,7 @@ TEST_F(SectionTest, ANewSectionReloadsMapsOlderThanFiveMinutesOnce) {
       return calls("causal_map") - before >= c.more &&
              !container->read(data::causalMapsProvider).isLoading();
     }));
-    settle();
+    settled();
     EXPECT_EQ(calls("causal_map") - before, c.more);
   }
 }
@@ -389,7 +395,7 @@ TEST_F(SectionTest, ANewSectionReloadsMapsOlderThanFiveMinutesOnce) {
 TEST_F(SectionTest, SelectingHelpAndTrackingLeaveTheViewsAsTheyWere) {
   open();
   section->enter(id(3));
-  settle();
+  settled();
   tapCard(id(2));
   const auto view = section->shownView();
   const auto* laid = section->board()->laid();
@@ -398,10 +404,10 @@ TEST_F(SectionTest, SelectingHelpAndTrackingLeaveTheViewsAsTheyWere) {
   const int builds = section->builds();
   tapCard(id(4));
   section->toggleHelp();
-  settle();
+  settled();
   tap("cz-track-off");
   ASSERT_TRUE(spinUntil([&] { return !section->busy(id(4)); }));
-  settle();
+  settled();
   EXPECT_GT(section->builds(), builds + 2);
   EXPECT_EQ(section->shownView(), view);
   EXPECT_EQ(section->board()->laid(), laid);
@@ -411,7 +417,7 @@ TEST_F(SectionTest, SelectingHelpAndTrackingLeaveTheViewsAsTheyWere) {
   EXPECT_EQ(section->board()->measurements(), measured);
   // A new period of the focus view makes only the near set again.
   section->setFocusPeriod(CzPeriod::week);
-  settle();
+  settled();
   EXPECT_EQ(section->nearBuilds(), near + 1);
   EXPECT_EQ(section->aroundBuilds(), around);
   // New maps make the view again.

@@ -13,6 +13,9 @@
 #include "app/features/share/share_frame.h"
 #include "app/widgets/styled_text.h"
 #include "section_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace sectiontest {
 namespace {
@@ -43,7 +46,7 @@ class ShareTest : public SectionTest {
 TEST_F(ShareTest, TheFullMapSharesItsPeriodWithTheChainLit) {
   open();
   section->setPeriod(CzPeriod::week);
-  settle();
+  settled();
   tapCard(id(2));
   const QImage image = shareImage();
   EXPECT_EQ(image.width(), 820 * 3);
@@ -92,7 +95,7 @@ TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
     open();
     refreshMaps();  // the maps outlive the section
     section->enter(id(c.centre));
-    settle();
+    settled();
     ASSERT_EQ(section->shownView()->cols(), c.cols);
     const QImage image = shareImage();
     EXPECT_EQ(image.width(), c.width * 3);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release notice end to end, on a private session bus (dbus-run-session, see
 # CMakeLists.txt) with the fake notification server: quillet under Xvfb against a devbackend
-# that announces a newer release. The first check, about 20 s after start, shows the notice;
+# that announces a newer release. The first check, about 20 s after start (5 s here: the app's
+# long timers are scaled), shows the notice;
 # clicking it opens the download page (through a recording xdg-open). The first start also
 # writes the launch-at-login entry in the fresh config folder.
 set -euo pipefail
@@ -29,6 +30,7 @@ write_prefs "{\"locale\":\"en\",\"theme\":\"light\",\"tour.seen\":true,\"whats_n
  \"guest\":true,\"country\":\"KR\",\"country_asked\":true,$main_device}"
 start_backend --latest-version 9.9.9
 export QUILLET_LOG="$work/app.log"
+export QUILLET_LONG_TIMER_SCALE=0.1
 start_display
 start_app
 
@@ -38,7 +40,7 @@ for _ in $(seq 1 100); do [ -f "$XDG_CONFIG_HOME/autostart/quillet.desktop" ] &&
 grep -q "^Exec=.*$(basename "$quillet")" "$XDG_CONFIG_HOME/autostart/quillet.desktop" ||
   { echo "the autostart entry runs something else"; cat "$XDG_CONFIG_HOME/autostart/quillet.desktop"; exit 1; }
 
-# The first check runs 20 s after start.
+# The first check runs 20 s (scaled: 5 s) after start.
 for _ in $(seq 1 450); do grep -q '9\.9\.9' "$notices" 2>/dev/null && break; sleep 0.1; done
 grep -q '9\.9\.9' "$notices" 2>/dev/null || { echo "no release notice"; cat "$work/app.log"; exit 1; }
 line=$(grep '9\.9\.9' "$notices" | head -n 1)

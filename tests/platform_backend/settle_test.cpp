@@ -5,6 +5,7 @@
 #include <QVariantAnimation>
 
 #include "backend_fixture.h"
+#include "fake_clock.h"
 #include "settle.h"
 #include "task_run.h"
 
@@ -67,19 +68,33 @@ TEST_F(BackendTest, SettledWaitsForFiniteAnimationsOnly) {
 }
 
 TEST_F(BackendTest, WaitsThatGiveUpSayWhatTheyWaitedFor) {
+  // The request's timeout runs on a fake clock: it ends when the test says, after the checks.
+  services::FakeClock clock;
   backend::Client timed(client->config(), &storage);
-  timed.setTimeout(std::chrono::milliseconds(1500));  // ends the request after the checks
+  timed.setClock(&clock);
   fakebackend::ScriptedAnswer never;
   never.delayMs = 60000;
   server.script("POST", "/rest/v1/rpc/site_stats", never);
   const auto end = testsupport::startTask([](backend::Client& c) -> QCoro::Task<void> {
     co_await c.rpc("site_stats");
   }(timed));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !server.requests().isEmpty(); },
+                                     "the request to arrive"));
   EXPECT_NONFATAL_FAILURE(testsupport::settled(100), "1 backend request(s) open");
   EXPECT_NONFATAL_FAILURE(testsupport::waitUntil([] { return false; }, "the moon", 50),
                           "waiting for the moon");
+  clock.advance(timed.config().timeout.count() - 1);
+  EXPECT_FALSE(end->done);
+  clock.advance(1);
   EXPECT_TRUE(testsupport::waitUntil([&] { return end->done; }, "the request to time out"));
-  EXPECT_TRUE(end->error);
+  ASSERT_TRUE(end->error);
+  try {
+    std::rethrow_exception(end->error);
+  } catch (const backend::NetworkError& e) {
+    EXPECT_TRUE(e.timedOut());
+  } catch (...) {
+    ADD_FAILURE() << "not a timeout";
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/router/router.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
+#include "quiet.h"
 #include "spin.h"
 
 namespace testsupport {
@@ -153,7 +154,7 @@ struct AppHarness {
   // Ends what the test started, in reverse order; safe to call twice.
   void stopHarness() {
     QApplication::closeAllWindows();
-    settleFor(10);  // coroutines still running finish while their objects live
+    settleWithin(3000);  // coroutines still running finish while their objects live
     if (navigator) navigator->router = nullptr;
     router.reset();
     container.reset();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
+#include <memory>
 
 namespace testsupport {
 
@@ -39,6 +40,18 @@ T* childOf(const QObject* root, const QString& name = {},
     if (T* t = dynamic_cast<T*>(o)) return t;
   }
   return nullptr;
+}
+
+// The same over a root held by a smart pointer.
+template <class T, class P>
+T* childOf(const std::unique_ptr<P>& root, const QString& name = {},
+           Qt::FindChildOptions options = Qt::FindChildrenRecursively) {
+  return childOf<T>(root.get(), name, options);
+}
+template <class T, class P>
+QList<T*> childrenOf(const std::unique_ptr<P>& root, const QString& name = {},
+                     Qt::FindChildOptions options = Qt::FindChildrenRecursively) {
+  return childrenOf<T>(root.get(), name, options);
 }
 
 }  // namespace testsupport

@@ -69,8 +69,9 @@ inline int runningAnimations() {
 // Runs the event loop until two rounds in a row deliver no event, no backend request is
 // open and no animation runs; deferred deletes run too. Timers that are not yet due are
 // not waited for: time is the fake clock's. Returns what was still pending at the end of
-// `ms`, or nothing once settled.
-inline std::optional<QString> settleWithin(int ms) {
+// `ms`, or nothing once settled. Without `countRequests`, open requests (ones a test holds
+// on purpose) do not count as pending.
+inline std::optional<QString> settleWithin(int ms, bool countRequests = true) {
   detail::EventCounter counter;
   QCoreApplication::instance()->installEventFilter(&counter);
   QObject marker;
@@ -85,7 +86,7 @@ inline std::optional<QString> settleWithin(int ms) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    const int requests = detail::openRequests();
+    const int requests = countRequests ? detail::openRequests() : 0;
     const int animations = detail::runningAnimations();
     if (counter.markerSeen && counter.events == 0 && requests == 0 && animations == 0) {
       if (++quietRounds == 2) {

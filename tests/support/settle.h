@@ -23,6 +23,15 @@ inline void settled(int ms = kSettleMs,
   }
 }
 
+// settled(), but a request the test holds open (FakeBackend::hold) does not count.
+inline void settledWhileHeld(int ms = kSettleMs,
+                             std::source_location where = std::source_location::current()) {
+  if (const std::optional<QString> pending = settleWithin(ms, false)) {
+    ADD_FAILURE_AT(where.file_name(), int(where.line()))
+        << "not settled after " << ms << " ms: " << pending->toStdString();
+  }
+}
+
 // Runs the event loop until done(); false (and a failure naming `what`) after `ms`.
 inline bool waitUntil(const std::function<bool()>& done, const std::string& what,
                       int ms = kSettleMs,

@@ -85,6 +85,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
   rt.sessionStorage = std::make_unique<SecretStorage>(*rt.store);
   rt.client = std::make_unique<backend::Client>(backend::Config::fromEnvironment(),
                                                 rt.sessionStorage.get());
+  rt.client->setClock(clock);
   rt.auth = std::make_unique<backend::Auth>(*rt.client, rt.sessionStorage.get(), *clock);
   // Attached before the kept session is restored, so later listeners hear of it.
   rt.authEvents = std::make_shared<data::AuthEvents>();

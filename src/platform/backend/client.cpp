@@ -15,6 +15,7 @@
 #include "build_settings.h"
 #include "platform/json/json.h"
 #include "platform/backend/open_requests.h"
+#include "platform/services/clock.h"
 #include "platform/services/debug_log.h"
 
 namespace backend {
@@ -257,15 +258,24 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   guardReply(reply.get(), url, cap, cutoff);
 
   bool timedOut = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
+  QPointer<QNetworkReply> guarded(reply.get());
+  const auto giveUp = [&timedOut, guarded] {
     timedOut = true;
-    r->abort();
-  });
-  timer.start(config_.timeout);
+    if (guarded) guarded->abort();
+  };
+  // Either handle cancels its timer when the request ends (or its coroutine is destroyed).
+  std::unique_ptr<services::Timer> clockTimer;
+  QTimer timer;
+  if (clock_) {
+    clockTimer = clock_->singleShot(int(config_.timeout.count()), giveUp);
+  } else {
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply.get(), giveUp);
+    timer.start(config_.timeout);
+  }
   co_await qCoro(reply.get()).waitForFinished();
   timer.stop();
+  clockTimer.reset();
 
   const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (cutoff->leftOrigin) {

@@ -16,6 +16,10 @@
 
 class QNetworkAccessManager;
 
+namespace services {
+class Clock;
+}
+
 namespace backend {
 
 struct Config {
@@ -53,6 +57,9 @@ class Client : public QObject {
 
   const Config& config() const { return config_; }
   void setTimeout(std::chrono::milliseconds timeout) { config_.timeout = timeout; }
+  // The clock the timeout runs on (the app's, so a test's fake clock decides it); without one
+  // a real timer. The clock must outlive the client's requests.
+  void setClock(services::Clock* clock) { clock_ = clock; }
 
   Query from(const QString& table);
   // POST /rest/v1/rpc/NAME with the named parameters as a JSON object.
@@ -101,6 +108,7 @@ class Client : public QObject {
 
   Config config_;
   SessionStorage* storage_;
+  services::Clock* clock_ = nullptr;
   std::optional<Session> session_;
   std::unique_ptr<QNetworkAccessManager> network_;
 };
