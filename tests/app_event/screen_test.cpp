@@ -15,6 +15,7 @@
 #include "app/widgets/text_link.h"
 #include "app/l10n/lookup.h"
 #include "event_fixture.h"
+#include "settle.h"
 #include "platform/intl/locale.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/reading_order.h"
@@ -184,15 +185,19 @@ TEST_F(EventScreenTest, TabWalksThePageInReadingOrder) {
     QGuiApplication::setLayoutDirection(c.direction);
     EventScreen* p = open("/event/" + uid(1));
     ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+    testsupport::settled();
     const QList<QWidget*> order = ui::readingOrder(p);
     ASSERT_GT(order.size(), 3);
     order.first()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> walked{order.first()};
     for (int i = 1; i < order.size(); ++i) {
+      ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus left after " << i << " steps";
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       walked << QApplication::focusWidget();
     }
     EXPECT_EQ(walked, order);
+    // Places on the page as read from its top (the walk scrolled it).
+    p->scrollArea()->verticalScrollBar()->setValue(0);
     const bool rtl = c.direction == Qt::RightToLeft;
     for (int i = 1; i < walked.size(); ++i) {
       const QRect a(walked[i - 1]->mapTo(p, QPoint()), walked[i - 1]->size());

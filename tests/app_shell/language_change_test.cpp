@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "app/core/settings.h"
+#include "app/features/browse_controls/country_confirm.h"
 #include "app/features/shell/quillet_app.h"
 #include "app/l10n/key_info.h"
 #include "app/widgets/styled_text.h"
@@ -18,17 +19,18 @@ using namespace testshell;
 
 namespace {
 
-// The catalog's texts without arguments in `from` that `to` words differently.
+// The catalog's texts without arguments in `from` that `to` has for none of its keys ("Start"
+// is English for one key and German for another).
 QSet<QString> onlyIn(const char* from, const char* to) {
   const auto a = l10n::lookupL(intl::Locale::parse(from));
   const auto b = l10n::lookupL(intl::Locale::parse(to));
-  QSet<QString> texts;
+  QSet<QString> texts, kept;
   for (int key = 0; key < l10n::kKeyCount; ++key) {
     if (!l10n::keyInfos()[key].args.empty()) continue;
-    const QString text = l10n::callKey(*a, key, {});
-    if (text != l10n::callKey(*b, key, {})) texts.insert(text);
+    texts.insert(l10n::callKey(*a, key, {}));
+    kept.insert(l10n::callKey(*b, key, {}));
   }
-  return texts;
+  return texts - kept;
 }
 
 // Every text the widgets under `root` hold that is one of `stale`.
@@ -56,6 +58,8 @@ QStringList staleTexts(QWidget* root, const QSet<QString>& stale) {
 
 TEST(LanguageChange, NoPageKeepsATextOfThePreviousLanguage) {
   ShellFixture f({.guest = true});
+  // The first-run country question is answered before a reader can reach the settings.
+  f.store->setBool(QString::fromLatin1(browse::kPrefCountryAsked), true);
   auto* app = new shell::QuilletApp(&f.window, f.container.get());
   f.window.layout()->addWidget(app);
   f.window.resize(1000, 800);

@@ -1,8 +1,8 @@
 #pragma once
 // Tab and Shift+Tab in the order a page is read rather than the order its widgets were made:
 // line by line from the top, and along each line in the page's direction (right to left in
-// Arabic, Hebrew, Persian). Widgets on one line are those whose boxes overlap the first one's
-// height.
+// Arabic, Hebrew, Persian). Places are taken with every scroll area at its start, so the order
+// stays while Tab scrolls the page.
 #include <QList>
 #include <QWidget>
 

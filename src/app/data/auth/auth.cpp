@@ -94,7 +94,8 @@ AuthState AuthNotifier::build(state::Ref& ref) {
         forgetAccount();
         if (expiredNotice) expiredNotice();
       });
-  ref.onDispose([changes, failures, expired] {
+  ref.onDispose([changes, failures, expired, alive = alive_] {
+    *alive = false;
     QObject::disconnect(changes);
     QObject::disconnect(failures);
     QObject::disconnect(expired);
@@ -254,8 +255,10 @@ QCoro::Task<void> AuthNotifier::naverFlow() {
 QCoro::Task<void> AuthNotifier::forgetAccount() {
   const std::vector<SignOutHook> hooks = ref().read(signOutHooksProvider);
   services::Clock* clock = ref().read(clockProvider);
+  const std::shared_ptr<bool> alive = alive_;
   co_await runAllAtMost(hooks, *clock, kSignOutHookLimitMs);
   for (const char* key : {"recall_job", "recall_query"}) {
+    if (!*alive) co_return;
     try {
       co_await prefs_->remove(QString::fromLatin1(key));
     } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/data/auth/auth_failure.h"
@@ -67,6 +68,9 @@ class AuthNotifier : public state::Notifier<AuthState> {
 
   backend::Auth* auth_ = nullptr;
   prefs::Store* prefs_ = nullptr;
+  // False once the notifier is disposed: a sign-out started by the auth client (not awaited
+  // by anyone) stops there.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 inline const auto authProvider = state::notifierProvider<AuthNotifier>();
