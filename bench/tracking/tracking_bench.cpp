@@ -1,10 +1,12 @@
-// The tracking page after a new list value of 500 rows (every card action refetches the list
-// and rebuilds the page): from the value to the laid-out page, and that time per card.
+// The tracking page after a new list value of 500 rows: from the value to the laid-out page,
+// and that time per card; and a card action (one row changed) against that baseline.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/data/tracking/track_repo.h"
@@ -81,6 +83,62 @@ void BM_TrackingPageFromNewList(benchmark::State& state) {
   world.stopHarness();
 }
 BENCHMARK(BM_TrackingPageFromNewList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A card action at 500 rows (one event moves to the archive and back: the list comes again
+// with that one row changed) against the baseline of the same page taking a list in which
+// every row changed, both timed in this run; "ratio" is action / baseline.
+void BM_TrackingCardActionAgainstNewList(benchmark::State& state) {
+  auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
+  testsupport::AppHarness world;
+  testsupport::HarnessOptions options;
+  options.overrides.push_back(data::trackingProvider.overrideWith(
+      [rows](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> { co_return *rows; }));
+  options.overrides.push_back(
+      data::trackSeriesProvider.overrideWithValue(QHash<QString, data::TrackSeries>()));
+  world.startHarness(std::move(options));
+  {
+    tracking::TrackingScreen screen(nullptr, world.container.get());
+    screen.resize(480, 900);
+    screen.show();
+    const int acted = kRows / 2;
+    auto cardOf = [&](int n) {
+      return screen.findChild<tracking::TrackRowView*>(QStringLiteral("track-") + uid(n));
+    };
+    auto timed = [&](const std::function<bool()>& shown) {
+      QElapsedTimer t;
+      t.start();
+      world.container->invalidate(data::trackingProvider);
+      if (!spinUntil(shown)) state.SkipWithError("the page never showed the change");
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      return double(t.nsecsElapsed()) / 1e6;
+    };
+    if (!spinUntil([&] { return cardOf(kRows - 1) != nullptr; }))
+      state.SkipWithError("first page never came");
+    double actionMs = 0, baselineMs = 0;
+    int generation = 0;
+    for (auto _ : state) {
+      const bool archived = !(*rows)[acted].archived;
+      (*rows)[acted].archived = archived;
+      actionMs += timed([&] {
+        auto* card = cardOf(acted);
+        return card && card->row().archived == archived && card->height() > 0;
+      });
+      *rows = rowsOf(++generation);
+      baselineMs += timed([&] {
+        auto* card = cardOf(kRows - 1);
+        return card && card->row().title.contains(QStringLiteral("generation %1,").arg(generation));
+      });
+    }
+    const double n = double(state.iterations());
+    state.counters["action_ms"] = actionMs / n;
+    state.counters["baseline_ms"] = baselineMs / n;
+    state.counters["ratio"] = baselineMs > 0 ? actionMs / baselineMs : 0;
+    std::printf("card action %.1f ms, new list %.1f ms, ratio %.3f\n", actionMs / n,
+                baselineMs / n, baselineMs > 0 ? actionMs / baselineMs : 0.0);
+  }
+  world.stopHarness();
+}
+BENCHMARK(BM_TrackingCardActionAgainstNewList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

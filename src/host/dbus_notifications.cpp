@@ -69,13 +69,17 @@ QCoro::Task<void> DbusNotifications::show(services::Notice notice) {
   // Without the "actions" capability the notice still shows; it just cannot be clicked.
   const QStringList actions =
       actions_ ? QStringList{QStringLiteral("default"), kDefaultActionLabel} : QStringList();
+  // The server puts a notice of the same kind in the place of the one before.
+  const uint replaces = notice.kind.isEmpty() ? 0 : byKind_.value(notice.kind, 0);
   QDBusMessage call = method(QStringLiteral("Notify"));
-  call << appName_ << uint(0) << kAppIcon << notice.title
+  call << appName_ << replaces << kAppIcon << notice.title
        << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body) << actions << hints
        << int(-1);
   QDBusPendingReply<uint> reply = co_await bus.asyncCall(call);
   if (reply.isError()) throw notifyFailure(reply.error().message());
+  if (replaces != 0 && replaces != reply.value()) shown_.remove(replaces);
   shown_.insert(reply.value(), notice.id);
+  if (!notice.kind.isEmpty()) byKind_.insert(notice.kind, reply.value());
 }
 
 void DbusNotifications::addListener(services::NotificationListener* listener) {
@@ -96,6 +100,11 @@ void DbusNotifications::onActionInvoked(uint serverId, const QString& actionKey)
   for (services::NotificationListener* listener : listeners) listener->onNotificationClick(id);
 }
 
-void DbusNotifications::onClosed(uint serverId, uint) { shown_.remove(serverId); }
+void DbusNotifications::onClosed(uint serverId, uint) {
+  shown_.remove(serverId);
+  for (auto it = byKind_.begin(); it != byKind_.end();) {
+    it = it.value() == serverId ? byKind_.erase(it) : std::next(it);
+  }
+}
 
 }  // namespace host

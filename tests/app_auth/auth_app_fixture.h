@@ -62,6 +62,8 @@ class AuthAppTest : public ::testing::Test, public testsupport::AppHarness {
         data::signOutHooksProvider.overrideWith([this](state::Ref&) { return hooks; }),
         data::linkExpiredNoticeProvider.overrideWithValue(
             std::function<void()>([this] { ++expiredNotices; })),
+        data::sessionExpiredNoticeProvider.overrideWithValue(
+            std::function<void()>([this] { ++sessionNotices; })),
     };
     startHarness(std::move(options));
     fakeAuth = std::make_unique<fakebackend::FakeAuth>(*fake);
@@ -102,6 +104,7 @@ class AuthAppTest : public ::testing::Test, public testsupport::AppHarness {
   std::unique_ptr<data::LinkDispatcher> dispatcher;
   std::vector<data::SignOutHook> hooks;
   int expiredNotices = 0;
+  int sessionNotices = 0;
 };
 
 }  // namespace authapp

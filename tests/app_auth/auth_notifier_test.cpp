@@ -142,5 +142,39 @@ TEST_F(AuthAppTest, LinksBesideSignInGoToTheShell) {
   EXPECT_TRUE(fake->requestsTo("/auth/v1/token").isEmpty());
 }
 
+// A call refused for want of a signed-in caller asks for a refresh; only a refresh the
+// service refuses ends the session, told once however many calls were refused.
+TEST_F(AuthAppTest, ARefusedCallEndsTheSessionOnlyWhenItCannotBeRenewed) {
+  struct Case {
+    const char* what;
+    bool refreshRefused;
+  };
+  const Case cases[] = {{"token merely expired", false}, {"session gone", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    signIn();
+    sessionNotices = 0;
+    const QString token = auth->currentSession()->accessToken;
+    if (c.refreshRefused) fakeAuth->revokeRefreshTokens();
+    fake->script("POST", "/rest/v1/rpc/my_tracking",
+                 {.status = 400, .body = Json{{"code", "P0001"}, {"message", "login_required"}},
+                  .count = 2});
+    for (int i = 0; i < 2; ++i) {
+      try {
+        wait(auth->client().rpc("my_tracking"));
+      } catch (const backend::BackendError&) {
+      }
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+      return c.refreshRefused ? !current().user.has_value()
+                              : auth->currentSession() && auth->currentSession()->accessToken != token;
+    }));
+    EXPECT_EQ(sessionNotices, c.refreshRefused ? 1 : 0);
+    EXPECT_EQ(current().user.has_value(), !c.refreshRefused);
+    EXPECT_EQ(secrets->get(auth->client().config().sessionKey).has_value(), !c.refreshRefused);
+    fake->clearScripts();
+  }
+}
+
 }  // namespace
 }  // namespace authapp

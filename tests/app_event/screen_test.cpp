@@ -1,4 +1,5 @@
 // The event page as a whole: routes, the comments scroll, errors, layout and refresh.
+#include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,8 +13,12 @@
 #include "app/features/event/event_slots.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/text_link.h"
+#include "app/l10n/lookup.h"
 #include "event_fixture.h"
+#include "settle.h"
+#include "platform/intl/locale.h"
 #include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/reading_order.h"
 
 namespace eventtest {
 namespace {
@@ -154,6 +159,63 @@ TEST_F(EventScreenTest, LoadErrorShowsRetryAndNoShareUntilARetryWorks) {
   EXPECT_FALSE(p->pull()->isRefreshing());
   EXPECT_TRUE(p->shareButton()->isVisible());
   EXPECT_NE(p->findChild<QWidget*>("event-banner"), nullptr);
+}
+
+// An id the service does not know is a not-found state, not a connection failure.
+TEST_F(EventScreenTest, AnUnknownIdShowsNotFoundWithoutRetry) {
+  addEvent({.n = 1});
+  EventScreen* p = open("/event/" + uid(2));
+  ASSERT_TRUE(spinUntil([&] { return p->statePage()->objectName() == "event-not-found"; }));
+  EXPECT_EQ(p->findChild<QWidget*>("error-retry"), nullptr);
+  EXPECT_FALSE(p->shareButton()->isVisible());
+}
+
+// Tab walks the page as it is read: down the page, and along a line from its start, which
+// is the right in Arabic. Every step goes to a control on a later line, or further along
+// the same one; the walk meets every control once before it comes round again.
+TEST_F(EventScreenTest, TabWalksThePageInReadingOrder) {
+  struct Case {
+    const char* language;
+    Qt::LayoutDirection direction;
+  };
+  addEvent({.n = 1, .records = 4});
+  for (const Case& c : {Case{"en", Qt::LeftToRight}, Case{"ar", Qt::RightToLeft}}) {
+    SCOPED_TRACE(c.language);
+    l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(c.language)));
+    QGuiApplication::setLayoutDirection(c.direction);
+    EventScreen* p = open("/event/" + uid(1));
+    ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
+    testsupport::settled();
+    const QList<QWidget*> order = ui::readingOrder(p);
+    ASSERT_GT(order.size(), 3);
+    order.first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> walked{order.first()};
+    for (int i = 1; i < order.size(); ++i) {
+      ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus left after " << i << " steps";
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget();
+    }
+    EXPECT_EQ(walked, order);
+    // Places on the page as read from its top (the walk scrolled it).
+    p->scrollArea()->verticalScrollBar()->setValue(0);
+    const bool rtl = c.direction == Qt::RightToLeft;
+    for (int i = 1; i < walked.size(); ++i) {
+      const QRect a(walked[i - 1]->mapTo(p, QPoint()), walked[i - 1]->size());
+      const QRect b(walked[i]->mapTo(p, QPoint()), walked[i]->size());
+      const bool laterLine = b.top() >= a.top();
+      const bool along = b.top() < a.bottom() ? (rtl ? b.right() <= a.right() : b.left() >= a.left())
+                                              : true;
+      EXPECT_TRUE(laterLine && along) << walked[i - 1]->objectName().toStdString() << " -> "
+                                      << walked[i]->objectName().toStdString();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order.first());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), order.last());
+    window->hide();
+  }
+  l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(EventScreenTest, WideFromAContentWidthOf1000) {

@@ -9,6 +9,7 @@
 #include "app/widgets/event_card.h"
 #include "app/widgets/event_rows.h"
 #include "browse_fixture.h"
+#include "fake_clock.h"
 #include "platform/router/location.h"
 
 using namespace browsetest;
@@ -290,6 +291,39 @@ TEST_F(HomeTest, LeadCardTopEdgeStaysWhileLaterRepliesArrive) {
   EXPECT_EQ(s->findChild<QWidget*>("home-lead-placeholder"), nullptr);
   // It was painted before the counters came.
   EXPECT_GT(watch.beforeCounters, 0);
+}
+
+// The offline line goes by itself once the service answers again: the failed blocks are read
+// again every little while, on the app's clock.
+class HomeOfflineTest : public HomeTest {
+ protected:
+  void SetUp() override {
+    clock.setNowMicros(kNow.micros());
+    harnessClock = &clock;
+    HomeTest::SetUp();
+  }
+  services::FakeClock clock;
+};
+
+TEST_F(HomeOfflineTest, OfflineLineClearsOnceTheServiceIsBack) {
+  seed(false);
+  fake->script("POST", "/rest/v1/rpc/event_ranking",
+               {.status = 503, .body = Json{{"message", "down"}}, .count = -1});
+  auto s = std::make_unique<home::HomeScreen>(nullptr, container.get());
+  s->resize(1000, 1400);
+  s->show();
+  QWidget* line = s->findChild<QWidget*>("home-offline");
+  ASSERT_TRUE(spinUntil([&] { return line->isVisible(); }));
+  const int asked = int(fake->requests().size());
+  clock.advance(home::HomeScreen::kOfflineRetryMs);  // still down: asked again, line stays
+  ASSERT_TRUE(spinUntil([&] { return int(fake->requests().size()) > asked; }));
+  EXPECT_TRUE(line->isVisible());
+
+  fake->clearScripts();
+  clock.advance(home::HomeScreen::kOfflineRetryMs);
+  EXPECT_TRUE(spinUntil([&] {
+    return !line->isVisible() && first<ranking::RankList>(s->findChild<QWidget*>("home-rank"));
+  }));
 }
 
 }  // namespace

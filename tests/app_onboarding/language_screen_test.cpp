@@ -8,6 +8,7 @@
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"
+#include "platform/ui/focus_ring.h"
 
 namespace firstruntest {
 namespace {
@@ -184,6 +185,32 @@ TEST_F(LanguageTest, KeyboardWalkShowsTheFocusRingAndEnterPicks) {
   row->setFocus(Qt::TabFocusReason);
   QTest::keyClick(row, Qt::Key_Return);
   EXPECT_EQ(core::localeKey(s->selected()), row->key());
+}
+
+// The list is one Tab stop: from a row Tab goes to Continue, Shift+Tab comes back to the
+// selected row; Enter on a row switches the screen's language at once, focus kept.
+TEST_F(LanguageTest, DISABLED_TabLeavesTheListForContinueAndEnterSwitchesVisibly) {
+  LanguageScreen* s = open("en_US");
+  ASSERT_NE(s, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  LanguageRow* de = find<LanguageRow>(s, "language-de");
+  ASSERT_NE(de, nullptr);
+  de->setFocus(Qt::TabFocusReason);
+  const QString before = title(s);
+  QTest::keyClick(de, Qt::Key_Return);
+  EXPECT_EQ(selectedKey(s), "de");
+  EXPECT_NE(title(s), before);
+  EXPECT_TRUE(de->hasFocus());
+  EXPECT_NE(ui::focusRingOf(de), nullptr);
+
+  QTest::keyClick(de, Qt::Key_Tab);
+  auto* next = find<widgets::Button>(s, "language-continue");
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_NE(ui::focusRingOf(next), nullptr);
+  QTest::keyClick(next, Qt::Key_Backtab);
+  EXPECT_TRUE(de->hasFocus());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/features/ranking/ranking_screen.h"
 #include "app/widgets/seg_choice.h"
 #include "browse_fixture.h"
+#include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/tap_target.h"
 
 using namespace browsetest;
@@ -158,6 +159,22 @@ TEST_F(RankingTest, FailureAndEmpty) {
   screen.findChild<QWidget*>("error-retry")->findChild<QWidget*>()->setFocus();
   container->invalidate(data::rankingProvider);  // what retry does
   ASSERT_TRUE(spinUntil([&] { return screen.findChild<QWidget*>("empty-note") != nullptr; }));
+}
+
+// F5 while the service is down keeps the rows already shown and adds the connection line.
+TEST_F(RankingTest, OfflineRefreshKeepsTheShownRows) {
+  setEvents({{1}, {2}, {3}});
+  setRanking({{1}, {2}, {3}});
+  ranking::RankingScreen screen(nullptr, container.get());
+  screen.resize(600, 900);
+  screen.show();
+  ASSERT_TRUE(spinUntil([&] { return all<ranking::RankRow>(&screen).size() == 3; }));
+  fake->script("POST", "/rest/v1/rpc/event_ranking",
+               {.status = 503, .body = Json{{"message", "down"}}, .count = -1});
+  screen.list()->pull()->trigger();  // what F5 runs
+  ASSERT_TRUE(spinUntil([&] { return screen.findChild<QWidget*>("error-line") != nullptr; }));
+  EXPECT_EQ(all<ranking::RankRow>(&screen).size(), 3);
+  EXPECT_EQ(screen.findChild<QWidget*>("error-retry"), nullptr);
 }
 
 TEST_F(RankingTest, PaintsInEveryLook) {

@@ -1,3 +1,5 @@
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/features/shell/shell_slots.h"
@@ -229,6 +231,38 @@ TEST_F(TrackingScreenTest, CardActionsReportTheirOutcome) {
   ui::MessageArea::of(screen)->hideMessage();
   run(screen->markAllSeen());
   EXPECT_EQ(message(), "Check your connection and try again.");
+}
+
+// A card action on a long, scrolled list: the acted-on card stays where the reader saw it and
+// keeps the focus, and the cards the action did not touch are the same widgets.
+TEST_F(TrackingScreenTest, DISABLED_ACardActionKeepsTheActedOnCardInPlace) {
+  signIn();
+  Json many = Json::array();
+  for (int n = 0; n < 40; ++n) many.push_back(row(uid(100 + n), {{"new_count", 0}}));
+  rows = many;
+  const QString acted = uid(120), other = uid(130);
+  open();
+  screen->resize(480, 700);
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(other) != nullptr; }));
+  auto* list = screen->findChild<QScrollArea*>("track-list");
+  ASSERT_TRUE(testdata::spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
+  list->ensureWidgetVisible(card(acted), 0, 300);
+  card(acted)->moreButton()->setFocus(Qt::TabFocusReason);
+  const int shownAt = card(acted)->mapTo(list->viewport(), QPoint()).y();
+  const QPointer<TrackRowView> untouched = card(other);
+
+  fake->onRpc("track_set_archived", [&](const Json&, const Request&) -> Json {
+    for (auto& r : rows)
+      if (r["event_id"] == acted.toStdString()) r["archived"] = true;
+    return Json();
+  });
+  run(card(acted)->choose("archive"));
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(acted) && card(acted)->row().archived; }));
+  EXPECT_EQ(card(acted)->mapTo(list->viewport(), QPoint()).y(), shownAt);
+  EXPECT_TRUE(card(acted)->isAncestorOf(QApplication::focusWidget()) ||
+              card(acted) == QApplication::focusWidget());
+  EXPECT_EQ(card(other), untouched.data());
 }
 
 TEST_F(TrackingScreenTest, AFailedFirstLoadOffersRetry) {

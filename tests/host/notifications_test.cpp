@@ -128,6 +128,52 @@ TEST_F(NotificationsOnPrivateBus, NotifyCarriesWhatTheServerCanShow) {
   }
 }
 
+// A notice of a kind takes the place of the last one of that kind still shown; notices of
+// other kinds, or of none, stand beside it, and one closed meanwhile is not replaced.
+TEST_F(NotificationsOnPrivateBus, ANoticeReplacesTheLastOneOfItsKind) {
+  startServer(QStringLiteral("actions,body"));
+  DbusNotifications n;
+  Clicks clicks;
+  n.addListener(&clicks);
+  runTask(n.setup(QStringLiteral("Quillet")));
+  auto showKind = [&](const QString& id, const QString& kind) {
+    services::Notice notice{id, QStringLiteral("Title"), QString(), true, kind};
+    runTask(n.show(notice));
+    return calls().back();
+  };
+  struct Step {
+    const char* id;
+    const char* kind;
+    int replaces;  // the server id replaced, 0 for none
+  };
+  const Step steps[] = {
+      {"summary-1", "track-summary", 0},  // server id 1
+      {"release-1", "release", 0},        // 2
+      {"summary-2", "track-summary", 1},  // takes id 1
+      {"alone", "", 0},                   // 3
+      {"alone-2", "", 0},                 // 4
+      {"release-2", "release", 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.id);
+    EXPECT_EQ(showKind(QString::fromLatin1(step.id), QString::fromLatin1(step.kind))["replaces"]
+                  .toInt(),
+              step.replaces);
+  }
+  // The replaced notice's click reports the notice that took its place.
+  invoke(1, QStringLiteral("default"));
+  ASSERT_TRUE(spinUntil([&] { return !clicks.ids.isEmpty(); }));
+  EXPECT_EQ(clicks.ids, QStringList{"summary-2"});
+
+  control(QStringLiteral("Close"), {1u, 2u});
+  clicks.ids.clear();
+  invoke(4, QStringLiteral("default"));  // the close has arrived once this click has
+  ASSERT_TRUE(spinUntil([&] { return !clicks.ids.isEmpty(); }));
+  EXPECT_EQ(showKind(QStringLiteral("summary-3"), QStringLiteral("track-summary"))["replaces"]
+                .toInt(),
+            0);
+}
+
 // Each case ends with a click the service must report ("last"): the signals before it have
 // arrived by then, so what was reported before it is all it will ever report.
 TEST_F(NotificationsOnPrivateBus, ReportsOnlyClicksOnItsOwnLiveNotices) {

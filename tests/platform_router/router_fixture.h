@@ -41,6 +41,12 @@ class RouterTest : public ::testing::Test {
     config.redirect = [this](const RouteState& state) -> std::optional<QString> {
       trace << "global:" + state.location.toString();
       if (blocked && state.location.path() != "/login") return QStringLiteral("/login");
+      // Leaving the sign-in pages: to the shown page under them.
+      if (leaveLogin && state.location.path().startsWith("/login")) {
+        for (qsizetype i = state.shown.size() - 1; i >= 0; --i)
+          if (!state.shown[i].startsWith("/login")) return state.shown[i];
+        return QStringLiteral("/");
+      }
       return std::nullopt;
     };
     auto routed = [this](const QString& name, const QString& location) -> Redirect {
@@ -115,6 +121,7 @@ class RouterTest : public ::testing::Test {
   std::map<QString, int> built;
   QStringList trace;
   bool blocked = false;
+  bool leaveLogin = false;
   int shellIndexAtBuild = -1;
   std::unique_ptr<Router> router;
 };

@@ -343,5 +343,34 @@ TEST_F(RouterTest, NavigationAskedWhileBuildingRunsAfterwards) {
   EXPECT_EQ(router->currentLocation(), "/live");
 }
 
+// A redirect to a page shown under the top returns to that page as it stands, whether it is
+// a root page or the shell's branch; one that is not shown is built as before.
+TEST_F(RouterTest, ARedirectToAShownPageUnderTheTopReturnsToIt) {
+  struct Case {
+    const char* what;
+    QString under;  // pushed before the sign-in pages; empty: the shell's home
+    QString expected;
+  };
+  const Case cases[] = {{"root page", "/event/x", "/event/x"}, {"branch page", "", "/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make();
+    leaveLogin = false;
+    QCoro::Task<QVariant> asked;
+    if (!c.under.isEmpty()) asked = router->push(c.under);
+    QPointer<TestPage> asking = shown();
+    const int builtBefore = built[asking->name];
+    QCoro::Task<QVariant> login = router->push("/login");
+    QCoro::Task<QVariant> email = router->push("/login/email");
+    ASSERT_EQ(router->currentLocation(), "/login/email");
+    leaveLogin = true;
+    router->refresh();
+    EXPECT_EQ(router->currentLocation(), c.expected);
+    EXPECT_EQ(shown(), asking.data());
+    EXPECT_EQ(built[asking->name], builtBefore);
+    built.clear();
+  }
+}
+
 }  // namespace
 }  // namespace router::testing

@@ -103,8 +103,9 @@ struct FakeRank {
 
 class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
  protected:
+  services::Clock* harnessClock = nullptr;  // set before SetUp; default: the pinned clock
   void SetUp() override {
-    startHarness();
+    startHarness(harnessClock);
     setRanking({});
     setRpc("recently_concluded", Json::array());
     setRpc("on_this_day", Json::array());

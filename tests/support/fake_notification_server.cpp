@@ -74,7 +74,8 @@ class Server final : public QDBusVirtualObject {
 
  private:
   QVariant notify(const QList<QVariant>& a) {
-    const uint id = ++last_;
+    // A replacing notice keeps the id of the one it replaces, as servers answer.
+    const uint id = a[1].toUInt() != 0 ? a[1].toUInt() : ++last_;
     QJsonObject hints;
     const QVariantMap map = qdbus_cast<QVariantMap>(a[6]);
     for (auto it = map.begin(); it != map.end(); ++it) hints.insert(it.key(), hintText(it.value()));

@@ -1,6 +1,7 @@
 #include "app/core/theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
@@ -175,7 +176,16 @@ std::optional<Ql> Ql::current() { return currentSlot(); }
 void Ql::setOverride(QWidget* widget, const std::optional<Ql>& ql) {
   if (!widget) return;
   widget->setProperty(kOverrideProperty, ql ? QVariant::fromValue(*ql) : QVariant());
+  // Components that built their text from the old tokens build it again.
+  QEvent changed{QEvent::Type(tokensChangeEvent())};
+  QCoreApplication::sendEvent(widget, &changed);
+  for (QWidget* w : widget->findChildren<QWidget*>()) QCoreApplication::sendEvent(w, &changed);
   widget->update();
+}
+
+int Ql::tokensChangeEvent() {
+  static const int type = QEvent::registerEventType();
+  return type;
 }
 
 QColor Ql::press() const { return withAlpha(ink, 0.06); }

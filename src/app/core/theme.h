@@ -64,8 +64,11 @@ class Ql {
   static void setCurrent(const Ql& ql);  // emits themeNotifier()->themeChanged
   static void clearCurrent();            // back to the fallback (tests)
   static std::optional<Ql> current();
-  // A subtree with its own tokens (previews of another look); nullopt removes it.
+  // A subtree with its own tokens (previews of another look, a button in the error colour);
+  // nullopt removes it. Every widget of the subtree gets a tokensChangeEvent().
   static void setOverride(QWidget* widget, const std::optional<Ql>& ql);
+  // The event type sent to the widgets whose tokens an override changed.
+  static int tokensChangeEvent();
 
   QColor press() const;  // ink at 6 %: pressed, hovered and focused overlays
   QColor edge() const;   // ink at 9 %: card borders, chip outlines

@@ -42,8 +42,10 @@ prefs::Store& store() {
   return *s->services.store;
 }
 
-// Shows a notice whose click runs `onClick`; throws when it cannot be shown.
-QCoro::Task<void> showNotice(QString title, QString body, std::function<void()> onClick) {
+// Shows a notice whose click runs `onClick`, in place of the last one of its `kind`; throws
+// when it cannot be shown.
+QCoro::Task<void> showNotice(QString kind, QString title, QString body,
+                             std::function<void()> onClick) {
   Desktop::State* s = detail::currentState();
   if (!s || !s->services.notifications) throw std::runtime_error("no notification service");
   services::Notice notice;
@@ -51,6 +53,7 @@ QCoro::Task<void> showNotice(QString title, QString body, std::function<void()> 
   notice.title = std::move(title);
   notice.body = std::move(body);
   notice.silent = false;
+  notice.kind = std::move(kind);
   s->noticeActions.insert(notice.id, std::move(onClick));
   auto shown = s->services.notifications->show(notice);
   co_await std::move(shown);
@@ -136,7 +139,8 @@ QCoro::Task<void> trackedEventsStep() {
         const QString latest = r.latestTitle.value_or(QString()).trimmed();
         if (!latest.isEmpty()) body += kSeparator + latest;
         const QString id = r.eventId;
-        auto shown = showNotice(r.title, body, [id] { Desktop::openEvent(id); });
+        auto shown = showNotice(QStringLiteral("track:") + id, r.title, body,
+                                [id] { Desktop::openEvent(id); });
         co_await std::move(shown);
       }
     } else {
@@ -146,7 +150,8 @@ QCoro::Task<void> trackedEventsStep() {
         total += r.newCount;
         if (titles.size() < 3) titles << r.title;
       }
-      auto shown = showNotice(l.miniTracking() + kSeparator + l.trackNewN(total),
+      auto shown = showNotice(QStringLiteral("track-summary"),
+                              l.miniTracking() + kSeparator + l.trackNewN(total),
                               titles.join(kSeparator), [] { Desktop::openTracking(); });
       co_await std::move(shown);
     }
@@ -181,7 +186,7 @@ QCoro::Task<void> releaseStep(bool force) {
     co_await std::move(noted);
     const l10n::L& l = l10n::L::of();
     const QUrl address = downloadAddress(flags);
-    auto shown = showNotice(l.deskReleaseTitle(),
+    auto shown = showNotice(QStringLiteral("release"), l.deskReleaseTitle(),
                             l.deskReleaseBody() + QStringLiteral(" (") + latest + u')', [address] {
                               Desktop::State* now = detail::currentState();
                               if (now && now->services.urlLauncher) {
@@ -228,7 +233,8 @@ QCoro::Task<void> Desktop::checkRelease(bool force) {
 QCoro::Task<void> Desktop::notifyBigEvent(QString eventId, QString title) {
   try {
     auto shown =
-        showNotice(l10n::L::of().miniNewBig(), title, [eventId] { Desktop::openEvent(eventId); });
+        showNotice(QStringLiteral("big-event"), l10n::L::of().miniNewBig(), title,
+                   [eventId] { Desktop::openEvent(eventId); });
     co_await std::move(shown);
   } catch (...) {
     detail::logError(QStringLiteral("mini notify: "));

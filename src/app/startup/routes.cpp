@@ -90,8 +90,10 @@ Route branchRoute(int index) {
 // first pages are built while the router itself is still being made.
 auth::AuthNav appAuthNav(state::Container* c) {
   auto nav = [c]() -> core::Navigator& { return *c->read(core::navigatorProvider); };
+  // Leaving after a sign-in runs the redirects: they return to the page that asked.
   return {[nav](const QString& to) { nav().go(to); }, [nav](const QString& to) { nav().push(to); },
-          [nav] { nav().pop(); }, [nav] { return nav().canPop(); }};
+          [nav] { nav().pop(); }, [nav] { return nav().canPop(); },
+          [c] { c->read(core::routerProvider)->refresh(); }};
 }
 
 template <class Screen>
@@ -121,7 +123,8 @@ std::optional<QString> redirectFor(const QString& path, const RedirectInputs& in
   if (path == QLatin1String("/tour")) return QStringLiteral("/login");
   const bool signInPage = isSignInPage(path);
   if (in.auth.canBrowse()) {
-    if (in.auth.signedIn && signInPage) return QStringLiteral("/");
+    if (in.auth.signedIn && signInPage)
+      return in.returnTo.isEmpty() ? QStringLiteral("/") : in.returnTo;
     return std::nullopt;
   }
   if (!signInPage) return QStringLiteral("/login");
@@ -141,6 +144,13 @@ router::Config routeConfig(state::Container& container) {
     in.languageChosen = c->notifier(core::settingsProvider).languageChosen();
     in.auth = c->read(routeAuthProvider);
     in.tourPending = data::WhatsNew::tourPending(*c->read(data::prefsProvider));
+    for (qsizetype i = state.shown.size() - 1; i >= 0; --i) {
+      const QString path = router::Location::parse(state.shown[i]).path();
+      if (isSignInPage(path)) continue;
+      // Only pages under the sign-in pages count; the top itself is no place to return to.
+      if (i < state.shown.size() - 1) in.returnTo = state.shown[i];
+      break;
+    }
     return redirectFor(state.location.path(), in);
   };
   // Screens join this table as they are built; a route without its screen stays out.

@@ -29,6 +29,8 @@ struct RedirectInputs {
   bool languageChosen = false;
   RouteAuth auth;
   bool tourPending = false;
+  // The shown page under the sign-in pages, where a sign-in returns; empty: home.
+  QString returnTo;
 };
 
 // Where a navigation to `path` (without its query) must go instead, or none to stay.

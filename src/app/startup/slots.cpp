@@ -93,6 +93,13 @@ void showLinkExpired() {
   messenger->show(l10n::L::of().errLinkExpired());
 }
 
+void showSessionExpired() {
+  ui::MessageArea* messenger = ui::rootMessenger();
+  if (!messenger) return;
+  messenger->hideMessage();
+  messenger->show(l10n::L::of().errSessionExpired());
+}
+
 // The share menu opens by the page's share button.
 void shareEvent(QWidget* context, const data::EventItem& event) {
   auto* page = dynamic_cast<eventpage::EventScreen*>(context);
@@ -124,6 +131,7 @@ std::vector<state::Override> slotOverrides() {
   return {
       data::signOutHooksProvider.overrideWith(signOutHooks),
       data::linkExpiredNoticeProvider.overrideWithValue(showLinkExpired),
+      data::sessionExpiredNoticeProvider.overrideWithValue(showSessionExpired),
       shell::whatsNewSlot.overrideWithValue(whatsnew::showPendingNews),
       shell::trayRefreshSlot.overrideWithValue([] { desktop::Desktop::refreshTray(); }),
       shell::trackingReloadSlot.overrideWithValue(reloadTracking),

@@ -20,10 +20,10 @@ Button::Button(QString label, ButtonKind kind, std::function<void()> onTap, QStr
     ui::TextStyle s = kind_ == ButtonKind::filled     ? st_.filledLabel
                       : kind_ == ButtonKind::outlined ? st_.outlinedLabel
                                                       : st_.textLabel;
-    QColor c = kind_ == ButtonKind::filled ? ql.onAccent : ql.ink;
-    if (!isEnabled()) c = ql.muted;
+    // A colour in the page's style (an error-coloured Delete) wins over the kind's own.
+    if (!s.color) s.color = kind_ == ButtonKind::filled ? ql.onAccent : ql.ink;
+    if (!isEnabled()) s.color = ql.muted;
     s.lineHeight = st_.lineHeight;
-    s.color = c;
     QList<Span> spans;
     if (!icon.isEmpty()) spans.append({icon + QLatin1Char(' '), s.withUnderline(false)});
     spans.append({label_, s});

@@ -1,6 +1,7 @@
 #include "app/widgets/error_retry.h"
 
 #include <QPainter>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/l10n/l.h"
@@ -51,20 +52,32 @@ class OutlinedButton : public StyledText {
 
 }  // namespace
 
-ErrorRetry::ErrorRetry(std::function<void()> onRetry, QWidget* parent) : Themed(parent) {
-  setObjectName(QStringLiteral("error-retry"));
+ErrorRetry::ErrorRetry(std::function<void()> onRetry, QWidget* parent, Shape shape)
+    : Themed(parent) {
+  const bool line = shape == Shape::line;
+  setObjectName(line ? QStringLiteral("error-line") : QStringLiteral("error-retry"));
   const l10n::L& l = l10n::L::of(this);
   auto* note = new StyledText(this);
-  note->setOptions({.align = Qt::AlignHCenter});
-  note->setBuild([t = l.errNetwork()](const core::Ql& ql) {
+  note->setObjectName(QStringLiteral("error-retry-text"));
+  note->setOptions({.align = line ? Qt::AlignLeading : Qt::AlignHCenter});
+  note->setBuild([t = l.errNetwork(), line](const core::Ql& ql) {
     ui::TextStyle s;
     s.pixelSize = 14.5;
     s.lineHeight = 1.65;
-    s.color = ql.body;
+    s.weight = line ? 600 : 400;
+    s.color = line ? ql.ink : ql.body;
     return QList<Span>{{t, s}};
   });
   button_ = new OutlinedButton(l.retry(), std::move(onRetry));
   button_->setObjectName(QStringLiteral("error-retry-button"));
+  if (line) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(8);
+    row->addWidget(note, 1);
+    row->addWidget(button_);
+    return;
+  }
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(12);

@@ -1,5 +1,6 @@
 #pragma once
-// Shown in place of content whose load failed: the connection note and a Retry button.
+// Shown in place of content whose load failed: the connection note and a Retry button. As a
+// line, it stands over content that is still shown from before a failed reload.
 #include <functional>
 
 #include "app/widgets/themed.h"
@@ -10,7 +11,9 @@ class StyledText;
 
 class ErrorRetry : public Themed<QWidget> {
  public:
-  explicit ErrorRetry(std::function<void()> onRetry, QWidget* parent = nullptr);
+  enum class Shape { box, line };
+  explicit ErrorRetry(std::function<void()> onRetry, QWidget* parent = nullptr,
+                      Shape shape = Shape::box);
   QWidget* button() const { return button_; }
 
  private:

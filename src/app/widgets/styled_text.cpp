@@ -32,7 +32,8 @@ void StyledText::setPadding(QMarginsF padding) {
 }
 
 void StyledText::refresh() {
-  block_.setSpans(build_ ? build_(ql()) : QList<Span>{});
+  builtWith_ = ql();
+  block_.setSpans(build_ ? build_(builtWith_) : QList<Span>{});
   laidWidth_ = -1;
   setAccessibleName(block_.plainText());
   updateGeometry();
@@ -47,6 +48,12 @@ void StyledText::changeEvent(QEvent* e) {
     update();
   }
   Themed::changeEvent(e);
+}
+
+bool StyledText::event(QEvent* e) {
+  // Built before it was put into a subtree with its own tokens: build again from those.
+  if (e->type() == QEvent::ParentChange && ql() != builtWith_) refresh();
+  return Themed::event(e);
 }
 
 QSizeF StyledText::layoutFor(qreal width) const {

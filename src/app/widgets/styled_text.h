@@ -39,6 +39,7 @@ class StyledText : public Themed<ui::TapTarget> {
   // Drawn under the text (pills, chips).
   virtual void paintBackground(QPainter&) {}
   void changeEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
 
  protected:
   // Rebuilds the spans (after an argument changed).
@@ -48,6 +49,7 @@ class StyledText : public Themed<ui::TapTarget> {
   QSizeF layoutFor(qreal width) const;
 
   Build build_;
+  core::Ql builtWith_;  // the tokens the spans were built from
   QMarginsF padding_;
   mutable TextLayout block_;
   mutable qreal laidWidth_ = -1;

@@ -2,7 +2,9 @@
 // Makes a custom-painted component follow the theme: `ql()` reads the tokens it paints
 // from, and `themeChanged()` runs after a change of look or accent (by default it
 // re-measures and repaints). Base is QWidget for a component that only paints, or
-// ui::TapTarget for one that takes taps.
+// ui::TapTarget for one that takes taps. An override of the tokens on the component or an
+// ancestor (core::Ql::setOverride) runs `themeChanged()` as well.
+#include <QEvent>
 #include <QWidget>
 #include <utility>
 
@@ -22,6 +24,14 @@ class Themed : public Base {
   core::Ql ql() const { return core::Ql::of(this); }
 
  protected:
+  bool event(QEvent* e) override {
+    if (e->type() == core::Ql::tokensChangeEvent()) {
+      themeChanged();
+      return true;
+    }
+    return Base::event(e);
+  }
+
   virtual void themeChanged() {
     this->updateGeometry();
     this->update();

@@ -47,7 +47,15 @@ bool hasPair(const QList<QPair<QString, QString>>& pairs, const QString& key) {
 }  // namespace
 
 Auth::Auth(Client& client, SessionStorage* storage, services::Clock& clock, QObject* parent)
-    : QObject(parent), client_(client), storage_(storage), clock_(clock) {}
+    : QObject(parent), client_(client), storage_(storage), clock_(clock) {
+  // A refused call may only mean an expired token: a refresh tells whether the session is
+  // gone. Calls refused with an older token, or while a refresh runs, change nothing.
+  connect(&client_, &Client::sessionRefused, this, [this](const QString& token) {
+    const auto& s = currentSession();
+    if (!s || s->accessToken != token || refreshing_) return;
+    refreshInBackground();
+  });
+}
 
 Auth::~Auth() = default;
 
@@ -262,7 +270,8 @@ QCoro::Task<Session> Auth::doRefresh() {
   bool dropSession = false;
   std::optional<Session> fresh;
   const QString grant = QStringLiteral("refresh_token");
-  Json body{{"refresh_token", json::toStd(current->refreshToken)}};
+  const QString usedToken = current->refreshToken;
+  Json body{{"refresh_token", json::toStd(usedToken)}};
   try {
     fresh = co_await tokenRequest(grant, std::move(body));
   } catch (const AuthError& e) {
@@ -275,13 +284,18 @@ QCoro::Task<Session> Auth::doRefresh() {
   if (!self)
     std::rethrow_exception(failure ? failure : std::make_exception_ptr(AuthError("client gone")));
   refreshing_ = false;
+  // A session taken meanwhile (a new sign-in) is not the one that failed.
+  const bool sameSession = currentSession() && currentSession()->refreshToken == usedToken;
   if (fresh) {
     publish(AuthChangeEvent::tokenRefreshed, fresh);
   } else if (dropSession) {
-    services::debugLog("auth: the kept session can no longer be refreshed");
-    client_.setSession(std::nullopt);
-    refreshTimer_.reset();
-    emit authStateChange(AuthChangeEvent::signedOut, std::nullopt);
+    if (sameSession) {
+      services::debugLog("auth: the kept session can no longer be refreshed");
+      client_.setSession(std::nullopt);
+      refreshTimer_.reset();
+      emit authStateChange(AuthChangeEvent::signedOut, std::nullopt);
+      emit sessionExpired();
+    }
   } else {
     retryLater();
   }

@@ -93,6 +93,9 @@ class Auth : public QObject {
                        const std::optional<backend::Session>& session);
   // A link could not be completed (expired, used, or no reset is pending).
   void linkFailed(const QString& reason);
+  // The session was dropped here because the service no longer renews it (after a refused
+  // call or a due refresh); follows the signed-out event, once per session.
+  void sessionExpired();
   void refreshSettled();   // a refresh ended, either way (internal wake-up)
   void startupWaitOver();  // internal wake-up of initialize()
 

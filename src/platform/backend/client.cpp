@@ -235,6 +235,11 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   nr.setMaximumRedirectsAllowed(5);
   const QByteArray anon = config_.anonKey.toUtf8();
   const QByteArray bearer = session_ ? session_->accessToken.toUtf8() : anon;
+  // The session's token goes out unless the request names its own.
+  bool ownAuthorization = false;
+  for (const auto& header : request.headers)
+    ownAuthorization |= header.first.compare("Authorization", Qt::CaseInsensitive) == 0;
+  const QString sentToken = session_ && !ownAuthorization ? session_->accessToken : QString();
   nr.setRawHeader("apikey", anon);
   nr.setRawHeader("Authorization", "Bearer " + bearer);
   nr.setRawHeader("Accept", "application/json");
@@ -298,8 +303,13 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   services::debugLog(
       QString("backend: %1 -> %2 (%3 bytes)").arg(label).arg(status).arg(body.size()));
   if (status >= 400) {
-    throw errorFrom(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                    body);
+    BackendError error = errorFrom(
+        status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), body);
+    // Refused for want of a signed-in caller: the auth layer decides whether the session
+    // is gone.
+    if (!sentToken.isEmpty() && (status == 401 || error.message().contains("login_required")))
+      emit sessionRefused(sentToken);
+    throw error;
   }
   // A redirect that was not followed (no target, too many hops) is no answer.
   if (status >= 300) throw BackendError(status, "redirect", label + ": redirect not followed");

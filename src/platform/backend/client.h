@@ -96,6 +96,9 @@ class Client : public QObject {
 
  signals:
   void sessionChanged();
+  // A call sent with the session's `accessToken` was refused for want of a signed-in caller
+  // (401, or a "login_required" answer).
+  void sessionRefused(const QString& accessToken);
 
  private:
   struct Answer {

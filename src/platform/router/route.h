@@ -2,6 +2,7 @@
 #include "platform/router/location.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,10 @@ struct RouteState {
   Location location = {};
   QMap<QString, QString> pathParams = {};   // decoded ":name" segments
   QMap<QString, QString> queryParams = {};  // first value of each query key
+  // For a redirect: the locations shown when it runs, bottom to top (the shell's current
+  // branch, then the root pages over it). A redirect to one of those under the top returns
+  // to that page as it stands.
+  QStringList shown = {};
 
   QString param(const QString& name) const { return pathParams.value(name); }
   std::optional<QString> query(const QString& name) const { return location.queryValue(name); }

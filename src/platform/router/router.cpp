@@ -1,9 +1,12 @@
 #include "platform/router/router.h"
 
+#include <QApplication>
+
 #include "platform/router/error_page.h"
 #include "platform/router/navigation_keys.h"
 #include "platform/router/page_result.h"
 #include "platform/router/route_match.h"
+#include "platform/ui/focus_ring.h"
 
 #include <QLoggingCategory>
 #include <QStackedWidget>
@@ -127,8 +130,69 @@ void Router::refresh() {
     const Target target = resolve(Location::parse(currentLocation()));
     const bool showsError = !rootPages_.empty() && !rootPages_.back().route;
     if (target.redirects == 0 && (target.error != Target::Error::None) == showsError) return;
+    if (target.redirects > 0 && target.match && backTo(target.location)) return;
     apply(target);
   });
+}
+
+void Router::rebuildPages() {
+  navigate([this] {
+    QWidget* focused = QApplication::focusWidget();
+    const bool ring = focused && ui::focusRingOf(focused);
+    QWidget* focusedPage = nullptr;
+    auto renew = [&](std::vector<Page>& pages, QStackedWidget* host) {
+      for (Page& page : pages) {
+        QWidget* old = page.widget;
+        if (!page.route || !old || !host) continue;
+        const std::optional<detail::Match> found =
+            detail::match(config_, Location::parse(page.location));
+        if (!found) continue;
+        const detail::MatchedRoute* matched = nullptr;
+        for (const detail::MatchedRoute& m : found->chain)
+          if (m.route == page.route) matched = &m;
+        if (!matched) continue;
+        QWidget* fresh = page.route->builder(matched->state);
+        const bool current = host->currentWidget() == old;
+        host->insertWidget(host->indexOf(old), fresh);
+        if (current) host->setCurrentWidget(fresh);
+        if (focused && old->isAncestorOf(focused)) focusedPage = fresh;
+        host->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+        page.widget = fresh;
+      }
+    };
+    for (Branch& branch : branches_) renew(branch.pages, branch.host);
+    renew(rootPages_, host_);
+    if (focusedPage) {
+      focusedPage->setFocus(Qt::OtherFocusReason);
+      if (ring) ui::showFocusRing(QApplication::focusWidget());  // the keyboard's focus stays one
+    }
+  });
+}
+
+QStringList Router::shownLocations() const {
+  QStringList shown;
+  if (shellShown_ && shell_) {
+    for (const Page& page : branches_[shell_->currentIndex()].pages) shown << page.location;
+  }
+  for (const Page& page : rootPages_) shown << page.location;
+  return shown;
+}
+
+bool Router::backTo(const Location& location) {
+  for (size_t i = rootPages_.size(); i-- > 1;) {
+    if (Location::parse(rootPages_[i - 1].location) == location) {
+      dropAll(rootPages_, i);
+      return true;
+    }
+  }
+  if (rootPages_.empty() || !shellShown_ || !shell_) return false;
+  const Branch& branch = branches_[shell_->currentIndex()];
+  if (branch.pages.empty() || Location::parse(branch.pages.back().location) != location)
+    return false;
+  dropAll(rootPages_);
+  return true;
 }
 
 void Router::refreshOn(const Subscribe& subscribe) {
@@ -176,7 +240,8 @@ Router::Target Router::resolve(const Location& asked) const {
   };
   for (;;) {
     std::optional<detail::Match> found = detail::match(config_, location);
-    const RouteState state = found ? found->leaf() : detail::unmatchedState(location);
+    RouteState state = found ? found->leaf() : detail::unmatchedState(location);
+    state.shown = shownLocations();
     std::optional<QString> next;
     if (config_.redirect) next = config_.redirect(state);
     if (!moves(next) && found) {

@@ -76,6 +76,10 @@ class Router final : public QObject {
 
   // Runs the redirects again for the current location, now.
   void refresh();
+  // Builds every page again from its location, in place: the stacks, what shows, the pushed
+  // pages' results and the keyboard focus stay (after a change of language, so that no page
+  // keeps a text built before it).
+  void rebuildPages();
   // Any signal of `sender` runs refresh() on the next event-loop turn (several coalesce).
   template <typename Sender, typename Signal>
   void refreshOn(const Sender* sender, Signal signal) {
@@ -106,6 +110,9 @@ class Router final : public QObject {
   void scheduleRefresh();
 
   Target resolve(const Location& location) const;
+  QStringList shownLocations() const;
+  // Drops the pages over a shown `location` under the top; false when none is shown there.
+  bool backTo(const Location& location);
   void apply(const Target& target);
   void pushTarget(const Target& target, const std::shared_ptr<detail::PageResult>& result);
   void popTop(const QVariant& result);

@@ -10,6 +10,9 @@ struct Notice {
   QString title;
   QString body;  // plain text
   bool silent = false;
+  // A notice of the same kind replaces the one shown before, in place (none: it stands
+  // alone).
+  QString kind;
 };
 
 class NotificationListener {

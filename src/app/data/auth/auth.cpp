@@ -71,6 +71,9 @@ const state::Provider<std::vector<SignOutHook>> signOutHooksProvider =
 const state::Provider<std::function<void()>> linkExpiredNoticeProvider =
     state::provider([](state::Ref&) { return std::function<void()>(); });
 
+const state::Provider<std::function<void()>> sessionExpiredNoticeProvider =
+    state::provider([](state::Ref&) { return std::function<void()>(); });
+
 AuthState AuthNotifier::build(state::Ref& ref) {
   auth_ = ref.read(authClientProvider);
   prefs_ = ref.read(prefsProvider);
@@ -83,9 +86,19 @@ AuthState AuthNotifier::build(state::Ref& ref) {
       QObject::connect(auth_, &backend::Auth::linkFailed, [notice](const QString&) {
         if (notice) notice();
       });
-  ref.onDispose([changes, failures] {
+  // The auth client already dropped the session; the rest of a sign-out (hooks, the
+  // account's local keys) follows here, a guest stays one, and the reader is told once.
+  auto expiredNotice = ref.read(sessionExpiredNoticeProvider);
+  const auto expired =
+      QObject::connect(auth_, &backend::Auth::sessionExpired, [this, expiredNotice] {
+        forgetAccount();
+        if (expiredNotice) expiredNotice();
+      });
+  ref.onDispose([changes, failures, expired, alive = alive_] {
+    *alive = false;
     QObject::disconnect(changes);
     QObject::disconnect(failures);
+    QObject::disconnect(expired);
   });
   return AuthState{auth_->currentUser(), guestPref(), false};
 }
@@ -239,16 +252,22 @@ QCoro::Task<void> AuthNotifier::naverFlow() {
   throw AuthFailure(AuthFail::generic, error);
 }
 
-QCoro::Task<void> AuthNotifier::signOut() {
+QCoro::Task<void> AuthNotifier::forgetAccount() {
   const std::vector<SignOutHook> hooks = ref().read(signOutHooksProvider);
   services::Clock* clock = ref().read(clockProvider);
+  const std::shared_ptr<bool> alive = alive_;
   co_await runAllAtMost(hooks, *clock, kSignOutHookLimitMs);
   for (const char* key : {"recall_job", "recall_query"}) {
+    if (!*alive) co_return;
     try {
       co_await prefs_->remove(QString::fromLatin1(key));
     } catch (const std::exception&) {
     }
   }
+}
+
+QCoro::Task<void> AuthNotifier::signOut() {
+  co_await forgetAccount();
   try {
     co_await prefs_->setBool(QStringLiteral("guest"), false);
   } catch (const std::exception&) {

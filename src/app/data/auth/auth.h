@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/data/auth/auth_failure.h"
@@ -32,6 +33,9 @@ extern const state::Provider<std::vector<SignOutHook>> signOutHooksProvider;
 // Shows that a sign-in link could not be completed; the composition root fills it (a
 // message on the root message area).
 extern const state::Provider<std::function<void()>> linkExpiredNoticeProvider;
+// Shows that the session ended because the service no longer renews it; the composition
+// root fills it (a message on the root message area).
+extern const state::Provider<std::function<void()>> sessionExpiredNoticeProvider;
 
 class AuthNotifier : public state::Notifier<AuthState> {
  public:
@@ -56,12 +60,17 @@ class AuthNotifier : public state::Notifier<AuthState> {
  private:
   void onAuthEvent(backend::AuthChangeEvent event, const std::optional<backend::Session>& s);
   bool guestPref();
+  // The local part of a sign-out: the hooks and the account's keys in the store.
+  QCoro::Task<void> forgetAccount();
   QCoro::Task<void> webOAuth(QString provider, QList<QPair<QString, QString>> extra);
   QCoro::Task<void> naverFlow();
   QCoro::Task<QUrl> browserAuth(QUrl address);
 
   backend::Auth* auth_ = nullptr;
   prefs::Store* prefs_ = nullptr;
+  // False once the notifier is disposed: a sign-out started by the auth client (not awaited
+  // by anyone) stops there.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 inline const auto authProvider = state::notifierProvider<AuthNotifier>();

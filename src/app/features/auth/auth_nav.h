@@ -14,6 +14,16 @@ struct AuthNav {
   std::function<void(const QString&)> push;
   std::function<void()> pop;
   std::function<bool()> canPop;
+  // After a sign-in: back to the page that asked for it, else home (none: go home).
+  std::function<void()> leave;
+
+  void leaveSignIn() const {
+    if (leave) {
+      leave();
+    } else {
+      go(QStringLiteral("/"));
+    }
+  }
 
   static AuthNav of(router::Router& router);
 };

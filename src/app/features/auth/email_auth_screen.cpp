@@ -150,7 +150,7 @@ QCoro::Task<void> EmailAuthScreen::submit() {
   if (!failure) {
     if (signingUp) sentTo_ = address;
     refresh();
-    if (!signingUp) nav_.go("/");
+    if (!signingUp) nav_.leaveSignIn();
     co_return;
   }
   if (failure->kind() == data::AuthFail::emailNotConfirmed) needsConfirmation_ = true;

@@ -154,7 +154,7 @@ QCoro::Task<void> LoginScreen::run(QString key) {
   running_.clear();
   showRunning();
   if (!failure) {
-    nav_.go("/");
+    nav_.leaveSignIn();
   } else if (failure->kind() != data::AuthFail::cancelled) {
     widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
   }

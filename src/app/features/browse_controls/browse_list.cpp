@@ -1,5 +1,6 @@
 #include "app/features/browse_controls/browse_list.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -65,16 +66,53 @@ bool BrowseList::viewportEvent(QEvent* e) {
 void BrowseList::addHead(QWidget* item) { head_->addWidget(item); }
 
 void BrowseList::setBody(const QList<QWidget*>& items) {
-  for (QWidget* w : body_) {
+  // What the reader looks at stays put: the focused item where it stood in the view (found
+  // again by its name when it was built anew), else the scroll position.
+  QScrollBar* bar = verticalScrollBar();
+  const int scrolled = bar->value();
+  QWidget* focused = QApplication::focusWidget();
+  QString anchorName, focusName;
+  int anchorY = 0;
+  if (focused && content_->isAncestorOf(focused)) {
+    for (QWidget* w : std::as_const(body_)) {
+      if (w != focused && !w->isAncestorOf(focused)) continue;
+      anchorName = w->objectName();
+      anchorY = w->mapTo(viewport(), QPoint()).y();
+      focusName = focused->objectName();
+      break;
+    }
+  }
+  for (QWidget* w : std::as_const(body_)) {
     if (items.contains(w)) continue;
     w->hide();
     w->setParent(nullptr);  // gone from the tree at once; freed after this turn
     w->deleteLater();
   }
+  // Items kept from before take their new places in order.
+  while (QLayoutItem* item = bodyLayout_->takeAt(0)) delete item;
   body_ = items;
-  for (QWidget* w : body_) {
+  for (QWidget* w : std::as_const(body_)) {
     bodyLayout_->addWidget(w);
     w->show();
+  }
+  if (scrolled == 0 && anchorName.isEmpty()) return;
+
+  QWidget* anchor = nullptr;
+  if (!anchorName.isEmpty()) {
+    for (QWidget* w : std::as_const(body_))
+      if (w->objectName() == anchorName) anchor = w;
+  }
+  // Lay the new body out now, so the place can be set before anything is painted.
+  content_->layout()->activate();
+  QEvent request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &request);
+  content_->layout()->activate();
+  bar->setValue(anchor ? anchor->mapTo(content_, QPoint()).y() - anchorY : scrolled);
+  if (anchor && QApplication::focusWidget() != focused) {
+    QWidget* again = anchor->objectName() == focusName
+                         ? anchor
+                         : anchor->findChild<QWidget*>(focusName);
+    if (again && !focusName.isEmpty()) again->setFocus(Qt::OtherFocusReason);
   }
 }
 

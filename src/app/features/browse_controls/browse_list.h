@@ -22,7 +22,9 @@ class BrowseList : public QScrollArea {
 
   // Items that stay across rebuilds (country check, head block, header).
   void addHead(QWidget* item);
-  // Replaces the body's items; the old ones are deleted.
+  // Replaces the body's items; old ones not among them are deleted. The focused item (or one
+  // of the same object name that replaces it) keeps its place in the view, else the scroll
+  // position stays.
   void setBody(const QList<QWidget*>& items);
   const QList<QWidget*>& body() const { return body_; }
   QWidget* content() const { return content_; }

@@ -12,6 +12,7 @@
 #include "app/core/navigation.h"
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
+#include "app/data/repo.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/event/event_body.h"
 #include "app/features/event/event_sections.h"
@@ -19,6 +20,7 @@
 #include "app/features/event/record_list.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
+#include "app/widgets/empty_note.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/spinner.h"
@@ -27,6 +29,7 @@
 #include "platform/services/clock.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/pull_to_refresh.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/reduced_motion.h"
 #include "platform/ui/tap_target.h"
 
@@ -213,6 +216,24 @@ QCoro::Task<void> EventScreen::refresh() {
   }
 }
 
+namespace {
+
+bool isNotFound(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const data::NotFound&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+}  // namespace
+
+bool EventScreen::focusNextPrevChild(bool next) {
+  return ui::focusInReadingOrder(this, next) || ConsumerWidget::focusNextPrevChild(next);
+}
+
 void EventScreen::rebuild() {
   const auto value = watch(data::eventProvider(id_));
   const data::EventItem* e = value.valueOrNull();
@@ -244,7 +265,17 @@ void EventScreen::rebuild() {
         }
         return 0;
       },
-      [&](std::exception_ptr) {
+      [&](std::exception_ptr error) {
+        // An id the service does not know is no connection trouble: trying again won't help.
+        if (isNotFound(error)) {
+          if (!notFound_) {
+            notFound_ = new widgets::EmptyNote(l10n::L::of(this).notRecordedYet());
+            notFound_->setObjectName(QStringLiteral("event-not-found"));
+            pages_->addWidget(notFound_);
+          }
+          pages_->setCurrentWidget(notFound_);
+          return 0;
+        }
         if (!error_) {
           error_ = new widgets::ErrorRetry([c, id] { c->invalidate(data::eventProvider(id)); });
           pages_->addWidget(error_);

@@ -71,6 +71,8 @@ class EventScreen : public state::ConsumerWidget {
 
  protected:
   void rebuild() override;
+  // Tab follows the page's reading order, in either direction of text.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void showContent(const data::EventItem& e);
@@ -98,6 +100,7 @@ class EventScreen : public state::ConsumerWidget {
   EventBody* body_;
   QWidget* spinner_;
   QWidget* error_ = nullptr;
+  QWidget* notFound_ = nullptr;
   QWidget* share_;
   QWidget* bottom_;
   QPointer<QWidget> banner_;

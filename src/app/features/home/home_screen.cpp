@@ -299,6 +299,13 @@ void HomeScreen::rebuild() {
   const bool failed = rankingValue.hasError() || leadValue.hasError() || liveValue.hasError() ||
                       concludedValue.hasError() || statsValue.hasError();
   offline_->setVisible(failed);
+  // Nobody has to press Retry to see the service come back.
+  if (!failed) {
+    offlineRetry_.reset();
+  } else if (!offlineRetry_) {
+    offlineRetry_ =
+        read(data::clockProvider)->repeating(kOfflineRetryMs, [this] { retryFailed(); });
+  }
 
   // Counters in the head block; until they come (or when they fail) a blank line keeps
   // their place.

@@ -2,8 +2,10 @@
 // The home branch ("/"): today's date and counters, search, the lead event, the moving and
 // live events, the live ranking, how concluded events ended, and a closing note.
 #include <QCoro/QCoroTask>
+#include <memory>
 
 #include "app/features/home/home_logic.h"
+#include "platform/services/clock.h"
 #include "platform/router/route.h"
 #include "platform/state/state.h"
 
@@ -26,6 +28,9 @@ namespace home {
 
 class HomeScreen : public state::ConsumerWidget {
  public:
+  // While a block could not be read, it is read again this often.
+  static constexpr int kOfflineRetryMs = 15'000;
+
   explicit HomeScreen(QWidget* parent = nullptr, state::Container* container = nullptr);
 
   QLineEdit* searchField() const { return field_; }
@@ -66,6 +71,7 @@ class HomeScreen : public state::ConsumerWidget {
   QWidget* stats_ = nullptr;
   QVBoxLayout* statsBox_ = nullptr;
   QWidget* offline_ = nullptr;
+  std::unique_ptr<services::Timer> offlineRetry_;  // while the offline line shows
   QString shownLog_;
   HomeView view_;
   bool wide_ = false;

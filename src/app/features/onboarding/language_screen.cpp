@@ -1,5 +1,6 @@
 #include "app/features/onboarding/language_screen.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -21,6 +22,7 @@
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
 #include "platform/ui/accessibility.h"
+#include "platform/ui/reading_order.h"
 
 namespace onboarding {
 namespace {
@@ -124,6 +126,29 @@ bool LanguageScreen::eventFilter(QObject* watched, QEvent* e) {
   return true;
 }
 
+bool LanguageScreen::focusNextPrevChild(bool next) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || !isAncestorOf(focused)) return ConsumerWidget::focusNextPrevChild(next);
+  LanguageRow* stop = nullptr;
+  for (LanguageRow* row : rows_) {
+    if (row == focused || (!stop && row->isSelected())) stop = row;
+  }
+  QList<QWidget*> order;
+  for (QWidget* w : ui::readingOrder(this)) {
+    auto* row = dynamic_cast<LanguageRow*>(w);
+    if (!row || row == stop) order << w;
+  }
+  if (stop && !order.contains(stop)) order << stop;  // out of view: still the list's stop
+  if (order.isEmpty()) return false;
+  qsizetype at = order.indexOf(focused);
+  if (at < 0 && dynamic_cast<LanguageRow*>(focused)) at = order.indexOf(stop);
+  const qsizetype n = order.size();
+  const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n;
+  order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (auto* row = dynamic_cast<LanguageRow*>(order[to])) scroll_->ensureWidgetVisible(row, 0, 24);
+  return true;
+}
+
 void LanguageScreen::select(const intl::Locale& locale) {
   sel_ = locale;
   speak();
@@ -135,7 +160,11 @@ void LanguageScreen::speak() {
   catalog_ = catalogFor(sel_);
   setLayoutDirection(l10n::directionOf(*catalog_));
   const QString key = core::localeKey(sel_);
-  for (LanguageRow* row : rows_) row->setSelected(row->key() == key);
+  for (LanguageRow* row : rows_) {
+    row->setSelected(row->key() == key);
+    // The page given the focus (built again after a change of language) hands it on.
+    if (row->isSelected()) setFocusProxy(row);
+  }
   rebuildTop();
 }
 

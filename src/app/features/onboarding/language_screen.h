@@ -47,6 +47,9 @@ class LanguageScreen : public state::ConsumerWidget {
   void showEvent(QShowEvent* e) override;
   // Up and Down move the focus along the rows.
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // The list is one Tab stop (the focused row, else the selected one) between the page's
+  // other controls, in reading order: from the list, Tab goes on to Continue.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void speak();

@@ -86,34 +86,42 @@ void RankingScreen::rebuild() {
   const auto ranking = watch(data::rankingProvider);
   state::Container* c = &container();
   QList<QWidget*> items;
+  auto showRows = [&](const QList<data::RankItem>& rows) {
+    if (rows.isEmpty()) {
+      items << new widgets::EmptyNote(l.rankingEmpty());
+      return 0;
+    }
+    const data::Instant computed = rows.first().computed_at;
+    const qint64 minutes = freshnessMinutes(computed, data::nowUtc());
+    auto* range = new widgets::StyledText;
+    range->setObjectName(QStringLiteral("rank-range"));
+    range->setPadding(QMarginsF(16, 4, 16, 8));
+    range->setOptions({.align = Qt::AlignTrailing});
+    range->setBuild([t = rankRange(l, period, computed, isStale(minutes))](const core::Ql& ql) {
+      return QList<widgets::Span>{{t, core::metaStyle(ql)}};
+    });
+    items << range;
+    items << browse::padded(new widgets::Rule(2), 16);
+    items << browse::padded(new RankList(rows, nullptr, c), 16);
+    items << new ads::NativeAdSlot;
+    items << smallMuted(
+        basisText(l, period, rows) + QStringLiteral(" · ") + l.updatedAgo(ageText(l, minutes)),
+        QStringLiteral("rank-basis"));
+    items << smallMuted(l.rankingNote(), QStringLiteral("rank-note"));
+    return 0;
+  };
+  const auto retry = [c] { c->invalidate(data::rankingProvider); };
+  if (ranking.hasError() && ranking.hasValue()) {
+    // A failed reload keeps the rows already read, under the connection note.
+    items << new widgets::ErrorRetry(retry, nullptr, widgets::ErrorRetry::Shape::line);
+    showRows(*ranking.valueOrNull());
+    list_->setBody(items);
+    return;
+  }
   ranking.when(
-      [&](const QList<data::RankItem>& rows) {
-        if (rows.isEmpty()) {
-          items << new widgets::EmptyNote(l.rankingEmpty());
-          return 0;
-        }
-        const data::Instant computed = rows.first().computed_at;
-        const qint64 minutes = freshnessMinutes(computed, data::nowUtc());
-        auto* range = new widgets::StyledText;
-        range->setObjectName(QStringLiteral("rank-range"));
-        range->setPadding(QMarginsF(16, 4, 16, 8));
-        range->setOptions({.align = Qt::AlignTrailing});
-        range->setBuild([t = rankRange(l, period, computed, isStale(minutes))](const core::Ql& ql) {
-          return QList<widgets::Span>{{t, core::metaStyle(ql)}};
-        });
-        items << range;
-        items << browse::padded(new widgets::Rule(2), 16);
-        items << browse::padded(new RankList(rows, nullptr, c), 16);
-        items << new ads::NativeAdSlot;
-        items << smallMuted(
-            basisText(l, period, rows) + QStringLiteral(" · ") + l.updatedAgo(ageText(l, minutes)),
-            QStringLiteral("rank-basis"));
-        items << smallMuted(l.rankingNote(), QStringLiteral("rank-note"));
-        return 0;
-      },
+      showRows,
       [&](std::exception_ptr) {
-        items << browse::fixedHeight(
-            new widgets::ErrorRetry([c] { c->invalidate(data::rankingProvider); }), 400);
+        items << browse::fixedHeight(new widgets::ErrorRetry(retry), 400);
         return 0;
       },
       [&] {

@@ -399,7 +399,6 @@ QCoro::Task<void> SettingsScreen::confirmDelete() {
   core::Ql danger = core::Ql::of(this);
   danger.ink = QColor::fromRgba(core::kErrorColor);
   core::Ql::setOverride(remove, danger);
-  remove->setLabel(l.delete_());  // drawn again in the error colour
   QWidget* box = dialogBox(QStringLiteral("delete-dialog"), l.deleteConfirmTitle(), body,
                            {cancel, remove});
   cancel->setOnTap([box] { ui::closeModal(box, false); });

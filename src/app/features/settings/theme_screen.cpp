@@ -69,7 +69,6 @@ QWidget* preview(const l10n::L& l) {
   gold.accent = QColor::fromRgba(0xFFC9A86A);
   gold.onAccent = QColor::fromRgba(0xFF14120F);
   core::Ql::setOverride(track, gold);
-  track->setLabel(l.trackBtn());  // drawn again in the override's colours
   track->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   col->addWidget(track);
   col->addSpacing(8);

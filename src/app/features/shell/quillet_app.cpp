@@ -44,12 +44,18 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
   column->addWidget(stack_);
 
   // Theme and language take effect before any view rebuilds with them.
-  listen(core::settingsProvider, [this](const core::AppSettings& s) {
-    applySettings(s);
-    if (QWidget* w = window()) w->setWindowTitle(l10n::L::of(this).appName());
-    if (const auto refreshTray = read(trayRefreshSlot)) refreshTray();
-  });
   applySettings(read(core::settingsProvider));
+  listen(core::settingsProvider,
+         [this, lang = l10n::L::of(this).localeName()](const core::AppSettings& s) mutable {
+           applySettings(s);
+           if (QWidget* w = window()) w->setWindowTitle(l10n::L::of(this).appName());
+           if (const auto refreshTray = read(trayRefreshSlot)) refreshTray();
+           // The one way a new language reaches the pages: each is built again in it.
+           if (const QString now = l10n::L::of(this).localeName(); now != lang) {
+             lang = now;
+             read(core::routerProvider)->rebuildPages();
+           }
+         });
 
   const auto router = read(core::routerProvider);
   stack_->addWidget(router->widget());

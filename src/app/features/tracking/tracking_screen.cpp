@@ -1,5 +1,7 @@
 #include "app/features/tracking/tracking_screen.h"
 
+#include <QScopeGuard>
+
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -161,6 +163,8 @@ void TrackingScreen::rebuild() {
   const auto& series = seriesValue.hasValue() ? seriesValue.value() : noSeries;
 
   QList<QWidget*> items;
+  QHash<QString, Card> cards;
+  const auto keepCards = qScopeGuard([&] { cards_ = std::move(cards); });
   if (!tracking.hasValue() && tracking.isLoading()) {
     items << widgets::centredSpinner(80, 16);
     list_->setBody(items);
@@ -206,8 +210,18 @@ void TrackingScreen::rebuild() {
     for (const auto& r : rows) {
       if (sectionOf(r) != section) continue;
       const auto s = series.constFind(r.eventId);
-      items << new TrackRowView(r, sinceOf(r, dates), signedIn,
-                                s == series.constEnd() ? std::nullopt : std::optional(*s), c);
+      Card card{r, sinceOf(r, dates), signedIn,
+                s == series.constEnd() ? std::nullopt : std::optional(*s), nullptr};
+      const auto kept = cards_.constFind(r.eventId);
+      if (kept != cards_.constEnd() && kept->view && kept->row == card.row &&
+          kept->since == card.since && kept->signedIn == card.signedIn &&
+          kept->series == card.series) {
+        card.view = kept->view;
+      } else {
+        card.view = new TrackRowView(r, card.since, signedIn, card.series, c);
+      }
+      items << card.view;
+      cards.insert(r.eventId, std::move(card));
     }
   }
   items << footer(l, q, signedIn);

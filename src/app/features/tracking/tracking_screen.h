@@ -2,6 +2,12 @@
 // The tracking branch ("/tracking"): the reader's tracked events (the account's, or the
 // device's guest list) in three sections: new updates, watching and archive.
 #include <QCoro/QCoroTask>
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <optional>
+
+#include "app/data/tracking/track_models.h"
 
 #include "platform/router/route.h"
 #include "platform/state/state.h"
@@ -11,6 +17,8 @@ class BrowseList;
 }
 
 namespace tracking {
+
+class TrackRowView;
 
 class TrackingScreen : public state::ConsumerWidget {
  public:
@@ -25,7 +33,18 @@ class TrackingScreen : public state::ConsumerWidget {
   void rebuild() override;
 
  private:
+  // A card and what it was built from: a rebuild keeps the cards whose inputs are the same,
+  // so a change to one event rebuilds that card alone.
+  struct Card {
+    data::TrackRow row;
+    std::optional<QDate> since;
+    bool signedIn = false;
+    std::optional<data::TrackSeries> series;
+    QPointer<TrackRowView> view;
+  };
+
   browse::BrowseList* list_;
+  QHash<QString, Card> cards_;
 };
 
 QWidget* buildTrackingScreen(const router::RouteState& state);
