@@ -168,8 +168,12 @@ class BackendOnItsThread {
   void onThread(const std::function<void()>& f) {
     QMetaObject::invokeMethod(&home_, f, Qt::BlockingQueuedConnection);
   }
+  // Answers every request to `path` with `a` from now on, in place of any earlier script.
   void script(const QString& method, const QString& path, fakebackend::ScriptedAnswer a) {
-    onThread([&] { fake_->script(method, path, a); });
+    onThread([&] {
+      fake_->clearScripts();
+      fake_->script(method, path, a);
+    });
   }
   QString url() const { return url_; }
 
