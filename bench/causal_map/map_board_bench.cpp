@@ -5,7 +5,11 @@
 // device pixel ratios 1 and 2; also the whole board at ratio 1, the first frame of a fade
 // (its bands drawn), a settled frame of the link layer, and the link caches built for a new
 // view. Goal (not checked here): a fade frame within 16 ms at both ratios. CPU times count
-// every thread (the bands and frames are drawn on the global pool's workers).
+// every thread (the bands and frames are drawn on the global pool's workers). These boards
+// draw their links in place, as a board of at most 300 links and the shared picture do (the
+// path these figures have timed from the start); MapAtScale times the background tiles.
+// `Baseline` is a fixed piece of raster work that no change to the app touches, timed in the
+// same run: on a busy machine the frames' ratios to it compare better than their times.
 // Run: build/bin/map_board_bench
 #include <benchmark/benchmark.h>
 
@@ -66,7 +70,8 @@ std::pair<QString, QString> busiest(const data::MapView& v) {
 std::unique_ptr<causalmap::CzMapBoard> boardMidFade() {
   const auto& view = largestView();
   const auto [first, second] = busiest(*view);
-  causalmap::BoardArgs args{.view = view, .selected = first, .width = kBoardWidth};
+  causalmap::BoardArgs args{
+      .view = view, .selected = first, .width = kBoardWidth, .linksInBackground = false};
   auto board = std::make_unique<causalmap::CzMapBoard>(args);
   benchClock().advance(500);
   args.selected = second;
@@ -193,6 +198,34 @@ void FadeStart(benchmark::State& state) {
   benchClock().advance(500);
 }
 
+// The baseline: 200 translucent antialiased curves, each with a gradient, over an image of
+// the frame's size, drawn here (the same kind of raster work as a frame, with none of the
+// app's code).
+void Baseline(benchmark::State& state) {
+  QImage image(QSize(int(kBoardWidth), 800), QImage::Format_ARGB32_Premultiplied);
+  std::vector<QPainterPath> curves;
+  for (int i = 0; i < 200; ++i) {
+    const qreal x0 = (i * 37) % int(kBoardWidth), x1 = (i * 91 + 300) % int(kBoardWidth);
+    const qreal y0 = (i * 53) % 800, y1 = (i * 29 + 400) % 800;
+    QPainterPath path(QPointF(x0, y0));
+    path.cubicTo((x0 + x1) / 2, y0, (x0 + x1) / 2, y1, x1, y1);
+    curves.push_back(path);
+  }
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const QPainterPath& c : curves) {
+      QLinearGradient g(c.pointAtPercent(0), c.pointAtPercent(1));
+      g.setColorAt(0, QColor(40, 90, 200, 90));
+      g.setColorAt(1, QColor(200, 60, 40, 160));
+      p.strokePath(c, QPen(QBrush(g), 2.5));
+    }
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
 // The first frame of a new view: shapes, flattened curves, dashes and label sizes of every
 // link, then the frame's plan.
 void LinkCacheBuild(benchmark::State& state) {
@@ -310,6 +343,7 @@ void MapAtScale(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(Baseline)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LinkCacheBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapAtScale)
     ->ArgName("links")
