@@ -8,7 +8,7 @@
 #include "app/features/shell/shell_slots.h"
 #include "fake_desktop_services.h"
 #include "platform/router/router.h"
-#include "popup_world.h"
+#include "mini_prefs_world.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -17,7 +17,7 @@ namespace {
 
 const char kDeviceKey[] = "quillet.popup.device.v1";
 
-class DesktopWorld : public PopupWorld, public desktop::DesktopListeners {
+class DesktopWorld : public MiniPrefsWorld, public desktop::DesktopListeners {
  public:
   // `device`: the stored device record at start; null starts a fresh device.
   explicit DesktopWorld(const Json& device = Json(), bool start = true) {
@@ -353,9 +353,9 @@ TEST(DesktopRoutes, AStoryClickedBeforeTheOnboardingOpensAfterIt) {
 
 TEST(DesktopQuit, FlushesThenStopsInterceptingThenDestroys) {
   DesktopWorld w(kMainDevice);
-  w.popup();  // built signed out: no sign-in sync
+  w.miniPrefs();  // built signed out: no sign-in sync
   w.signInQuietly("u1");
-  w.popup().change({{"sound", true}});
+  w.miniPrefs().change({{"sound", true}});
   w.clock.advance(1000);
   w.run(Desktop::quit());
   EXPECT_EQ(w.arrived("POST").size(), 1);  // sent before the window went

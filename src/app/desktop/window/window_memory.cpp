@@ -1,4 +1,4 @@
-#include "app/desktop/window_memory.h"
+#include "app/desktop/window/window_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
