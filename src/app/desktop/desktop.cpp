@@ -336,10 +336,11 @@ QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
   if (installed()) {
     auto prepared = beforeRun();
     co_await std::move(prepared);
-    // The main shape opens where it was at the last quit; the mini shape keeps its own.
-    if (window && !st().startMini) {
+    // The main shape opens where it was at the last quit; the mini shape keeps its own. After a
+    // start in the mini shape the main window's bounds are still kept once it shows.
+    if (window) {
       windowMemory() = new WindowMemory(window, windowStatePath(), QSize(kWidth, kHeight),
-                                        QSize(kMinWidth, kMinHeight));
+                                        QSize(kMinWidth, kMinHeight), !st().startMini);
     }
     co_return;
   }

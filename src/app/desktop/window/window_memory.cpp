@@ -77,16 +77,20 @@ QRect placeMainWindow(const std::optional<QRect>& saved, const QList<QRect>& scr
   return centred;
 }
 
-WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum)
+WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum,
+                           bool place)
     : QObject(window), window_(window), path_(std::move(path)) {
   prefs::removeStaleTemporaries(path_);  // left by saves a kill cut short
-  QList<QRect> screens;
-  for (QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-  QScreen* primary = QGuiApplication::primaryScreen();
-  const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
-  const QRect place = placeMainWindow(loadWindowBounds(path_), screens, area, standard, minimum);
-  window->resize(place.size());
-  window->move(place.topLeft());
+  if (place) {
+    QList<QRect> screens;
+    for (QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QRect where =
+        placeMainWindow(loadWindowBounds(path_), screens, area, standard, minimum);
+    window->resize(where.size());
+    window->move(where.topLeft());
+  }
 
   timer_.setSingleShot(true);
   timer_.setInterval(kSaveDelayMs);
