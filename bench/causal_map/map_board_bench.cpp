@@ -247,7 +247,8 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
 // viewport at the top (graph build, view, board with its cards, first frame and its tiles),
 // then the first frame of a fade (a selection) and a scroll of the settled board by a
 // viewport. The baseline is the graph build alone, timed in the same run: "x_build" is how
-// many graph builds the whole wait to a settled frame costs. "ui_max" is the longest single
+// many graph builds the whole wait to a settled frame costs, "fade_x_build" and
+// "scroll_x_build" the same for the fade's and the scroll's frames. "ui_max" is the longest single
 // stretch on the UI thread among the steps after the answers (build off the UI thread).
 // One iteration per size; RSS is the process's after the board is built (run one size per
 // process for clean figures: --benchmark_filter=MapAtScale/links:40000).
@@ -294,6 +295,10 @@ void MapAtScale(benchmark::State& state) {
     state.counters["fade_whole_ms"] = fade.wholeMs;
     state.counters["scroll_ui_ms"] = scroll.uiMs;
     state.counters["scroll_whole_ms"] = scroll.wholeMs;
+    // Each wait against the same run's graph build.
+    state.counters["fade_x_build"] = fade.wholeMs / std::max(buildMs, 0.001);
+    state.counters["scroll_x_build"] = scroll.wholeMs / std::max(buildMs, 0.001);
+    state.counters["card_widgets"] = board->cardWidgets();
     state.counters["ui_max_ms"] = std::max({viewMs, boardMs, first.uiMs, selectMs, fade.uiMs, scroll.uiMs});
     state.counters["cards"] = double(view->nodes().size());
     state.counters["edges"] = double(view->edges().size());

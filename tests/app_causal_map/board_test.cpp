@@ -1,6 +1,8 @@
 // The board's rules (card width, opacity, meta line, titles) and its state: the fade on the
 // fake clock, measuring only when needed, and taps.
 #include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/features/causal_map/map_board.h"
 #include "app/l10n/l.h"
@@ -397,6 +399,56 @@ TEST_F(BoardStateTest, NoTooltipOutlivesItsCard) {
       board->hide();
     EXPECT_EQ(widgets::DelayedTip::window(), nullptr);
   }
+}
+
+// A board of many cards in a scrolled page: widgets only near what shows, the rest as the
+// page scrolls to them, each with the look of the moment (here: off the selected chain).
+TEST_F(BoardStateTest, AManyCardBoardMakesTheCardsItShows) {
+  std::vector<data::MapNode> nodes;
+  std::vector<data::MapEdge> edges;
+  const CzSide sides[] = {CzSide::cause, CzSide::mid, CzSide::effect};
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3 * 140; ++i) ids.push_back("n" + std::to_string(i));
+  for (int i = 0; i < int(ids.size()); ++i)
+    nodes.push_back(mapNode(ids[size_t(i)].c_str(), sides[i % 3]));
+  for (int i = 0; i + 1 < int(ids.size()); i += 3)
+    edges.push_back(mapEdge(ids[size_t(i)].c_str(), ids[size_t(i) + 1].c_str()));
+  ASSERT_GT(nodes.size(), size_t(CzMapBoard::kAllCardsUpTo));
+  QScrollArea page;
+  page.resize(800, 600);
+  page.setWidget(makeBoard(viewOf(nodes, edges), QStringLiteral("n0")).release());
+  auto* board = static_cast<CzMapBoard*>(page.widget());
+  page.show();
+  ASSERT_TRUE(board->cardsOnDemand());
+  ASSERT_GT(board->height(), 15 * 600);
+  const auto shownNodes = [&] {
+    const QRect seen(0, page.verticalScrollBar()->value(), board->width(), page.viewport()->height());
+    std::vector<const data::MapNode*> out;
+    for (const data::MapNode& n : board->laid()->nodes())
+      if (board->cardGeometry(n).intersects(seen)) out.push_back(&n);
+    return out;
+  };
+  for (const int at : {0, page.verticalScrollBar()->maximum() / 2, page.verticalScrollBar()->maximum()}) {
+    SCOPED_TRACE(at);
+    page.verticalScrollBar()->setValue(at);
+    const auto shown = shownNodes();
+    ASSERT_FALSE(shown.empty());
+    for (const data::MapNode* n : shown) {
+      causalmap::CzMapCard* card = board->card(n->id);
+      ASSERT_NE(card, nullptr) << n->id.toStdString();
+      EXPECT_EQ(card->geometry(), board->cardGeometry(*n));
+      EXPECT_TRUE(card->isVisible());
+      if (n->id != "n0" && n->id != "n1") EXPECT_DOUBLE_EQ(card->opacity(), 0.14);
+    }
+    EXPECT_LT(board->cardWidgets(), int(nodes.size()) / 2);
+  }
+  click(board->card(shownNodes().back()->id));
+  EXPECT_EQ(taps, QStringList{shownNodes().back()->id});
+  // A new selection reaches the cards made so far; later ones are made with it.
+  board->setArgs(with(*board, [](BoardArgs& a) { a.selected.reset(); }));
+  clock.advance(1000);
+  page.verticalScrollBar()->setValue(0);
+  for (const data::MapNode* n : shownNodes()) EXPECT_DOUBLE_EQ(board->card(n->id)->opacity(), 1);
 }
 
 TEST_F(BoardStateTest, StackListsLevelsAndReportsTaps) {

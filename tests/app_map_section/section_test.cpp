@@ -455,6 +455,48 @@ TEST_F(SectionTest, ASelectedCardsPanelComesIntoView) {
   }
 }
 
+// A board wider than a narrow window opens at its highest card: here a policy's many
+// economic effects fill the right column from the top and the policy sits by them, lower
+// down on the left; the left of the board alone shows no card.
+TEST_F(SectionTest, ANarrowWindowOpensTheBoardAtItsFirstCards) {
+  std::vector<Json> events = {event(sid(9).c_str(), "예산 정책 발표", "politics")};
+  std::vector<Json> effects;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 14; ++i) ids.push_back(sid(10 + i));
+  for (const std::string& e : ids) {
+    events.push_back(event(e.c_str(), ("시장 반응 " + e.substr(0, 4)).c_str(), "economy"));
+    effects.push_back(czLink(e.c_str(), "중"));
+  }
+  answers[30] = answer(events, {analysis(sid(9).c_str(), {}, effects)}, 30);
+  delete window;
+  QScrollArea* page = openInPage(QSize(480, 600));
+  causalmap::CzMapBoard* board = section->board();
+  ASSERT_NE(board, nullptr);
+  QScrollArea* side = section->boardScroll();
+  ASSERT_GT(side->horizontalScrollBar()->maximum(), 0);
+  const std::optional<QPoint> first = board->firstCard();
+  ASSERT_TRUE(first);
+  const auto shownCards = [&] {
+    causalmap::CzMapBoard* board = section->board();
+    if (!board) return -1;
+    // The part of the board in both the sideways view and the page's window.
+    const QRect across(board->mapFrom(side->viewport(), QPoint(0, 0)), side->viewport()->size());
+    const QRect down(board->mapFrom(page->viewport(), QPoint(0, 0)), page->viewport()->size());
+    int n = 0;
+    for (const data::MapNode& node : board->laid()->nodes())
+      if ((across & down).intersects(board->cardGeometry(node))) ++n;
+    return n;
+  };
+  EXPECT_TRUE(spinUntil([&] { return shownCards() >= 3; })) << shownCards();
+  // Going back from a centred view opens there too.
+  side->horizontalScrollBar()->setValue(0);
+  ASSERT_EQ(shownCards(), 0) << "the left of this board shows cards: no case here";
+  section->enter(id(9));
+  settle();
+  section->leave();
+  EXPECT_TRUE(spinUntil([&] { return shownCards() >= 3; }));
+}
+
 TEST_F(SectionTest, TheThinMapNoteFitsItsTextAtEveryWidth) {
   for (const int width : {480, 900, 1340}) {
     SCOPED_TRACE(width);

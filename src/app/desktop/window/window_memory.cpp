@@ -81,13 +81,19 @@ WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize 
                            bool place)
     : QObject(window), window_(window), path_(std::move(path)) {
   prefs::removeStaleTemporaries(path_);  // left by saves a kill cut short
+  QList<QRect> screens;
+  for (QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
+  const std::optional<QRect> saved = loadWindowBounds(path_);
+  const QRect where = placeMainWindow(saved, screens, area, standard, minimum);
+  // A size no screen holds is written back as bounded, so the damaged value is gone even
+  // when this run ends without a save.
+  if (saved && saved->size() != where.size()) {
+    const QString error = saveWindowBounds(path_, where);
+    if (!error.isEmpty()) services::debugLog(QStringLiteral("window: ") + error);
+  }
   if (place) {
-    QList<QRect> screens;
-    for (QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
-    const QRect where =
-        placeMainWindow(loadWindowBounds(path_), screens, area, standard, minimum);
     window->resize(where.size());
     window->move(where.topLeft());
   }

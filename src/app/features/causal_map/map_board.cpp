@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -438,6 +439,18 @@ QRect CzMapBoard::cardGeometry(const data::MapNode& n) const {
   return QRectF(left, top, cardWidth_, h).toRect();
 }
 
+std::optional<QPoint> CzMapBoard::firstCard() const {
+  if (!laid_) return std::nullopt;
+  std::optional<QRect> best;
+  for (const data::MapNode& n : laid_->nodes()) {
+    const QRect g = cardGeometry(n);
+    if (!best || g.top() < best->top() || (g.top() == best->top() && g.left() < best->left()))
+      best = g;
+  }
+  if (!best) return std::nullopt;
+  return best->center();
+}
+
 QString CzMapBoard::linkTextAt(QPointF at) const {
   const std::optional<size_t> i = linkAt(painter_, at - QPointF(0, EdgePainter::kOriginDown), kLinkReach);
   if (!i || !painter_.inputs().labelOf) return {};
@@ -464,6 +477,16 @@ bool CzMapBoard::event(QEvent* e) {
     case QEvent::Leave:
     case QEvent::Hide:
       if (linkTip_) linkTip_->leave();
+      break;
+    case QEvent::Show:
+      watchAncestors();  // an ancestor may have found its own parent since
+      if (cardsOnDemand()) ensureCards(wantedArea());
+      break;
+    case QEvent::Move:
+      if (cardsOnDemand()) ensureCards(wantedArea());
+      break;
+    case QEvent::ParentChange:
+      watchAncestors();
       break;
     default:
       break;
@@ -497,11 +520,6 @@ void CzMapBoard::rebuild() {
     measuredView_ = view;
     measureKey_ = key;
   }
-  std::optional<QSet<QString>> nearNodes;
-  if (args_.near) {
-    const QStringList lit = view->lit(*args_.near);
-    nearNodes = QSet<QString>(lit.begin(), lit.end());
-  }
   const int w = int(std::ceil(args_.width));
   setFixedSize(w, int(std::ceil(laid_->height() + kBoardExtra)));
   layer_->setGeometry(0, 0, w, height());
@@ -526,43 +544,46 @@ void CzMapBoard::rebuild() {
   if (painter_.differsFrom(old) || old.styleKey != painter_.inputs().styleKey) layer_->update();
 
   // Cards, kept by node id; gone ones are hidden now and deleted later (a tap may be
-  // running in one of them).
+  // running in one of them). On a board of many cards, new widgets only near the shown part.
+  nearNodes_.reset();
+  if (args_.near) {
+    const QStringList lit = view->lit(*args_.near);
+    nearNodes_ = QSet<QString>(lit.begin(), lit.end());
+  }
+  cardRects_.clear();
+  cardRects_.reserve(laid_->nodes().size());
+  for (const data::MapNode& n : laid_->nodes()) cardRects_.push_back(cardGeometry(n));
+  madeFor_ = QRect();
+  const bool onDemand = cardsOnDemand();
+  const QRect wanted = onDemand ? wantedArea() : QRect();
+  if (onDemand) madeFor_ = wanted;
   QSet<QString> present;
+  size_t index = 0;
   const bool full = !view->center();
-  const auto* chain = chainNodes();
   const bool animate = widgets::czMotion().count() > 0;
   bool opacityMoved = false;
   const double c = cardProgress();
   for (const data::MapNode& n : laid_->nodes()) {
-    present.insert(n.id);
-    const auto texts = texts_.value(n.id);
-    const double target =
-        czCardOpacity(*view, n, chain, args_.filter, nearNodes ? &*nearNodes : nullptr);
-    const bool isCenter = view->center() == n.id;
-    const bool isSelected = args_.selected == n.id;
     CzMapCard* card = cards_.value(n.id);
-    const QString id = n.id;
+    const QRect& rect = cardRects_[index++];
+    if (!card && onDemand && !rect.intersects(wanted)) continue;
+    present.insert(n.id);
+    const double target = targetOpacity(n);
     if (!card) {
-      card = new CzMapCard(n, spec, isCenter, isSelected, full, target,
-                           [this, id] {
-                             if (args_.onTap) args_.onTap(id);
-                           },
-                           this);
-      cards_.insert(id, card);
-      cardOpacity_.insert(id, {target, target});
+      card = makeCard(n, target);
     } else {
-      card->setState(n, isCenter, isSelected, full);
-      auto& [from, to] = cardOpacity_[id];
+      card->setState(n, view->center() == n.id, args_.selected == n.id, full);
+      auto& [from, to] = cardOpacity_[n.id];
       if (to != target) {
         from = from + (to - from) * c;  // from where it stands now
         to = target;
         opacityMoved = true;
       }
+      card->setTexts(texts_.value(n.id));
+      card->setGeometry(rect);
+      card->show();
     }
-    card->setTexts(texts);
-    card->setGeometry(cardGeometry(n));
-    card->show();
-    card->raise();
+    if (!onDemand) card->raise();
   }
   for (auto it = cards_.begin(); it != cards_.end();) {
     if (present.contains(it.key())) {
@@ -592,6 +613,90 @@ void CzMapBoard::rebuild() {
       if (CzMapCard* card = cards_.value(it.key())) card->setOpacity(it->second);
   }
   keepCardImages(linkFade_ || cardFade_);
+}
+
+bool CzMapBoard::cardsOnDemand() const {
+  // The share picture renders the whole board at once: every card a widget there.
+  return args_.linksInBackground && laid_ && laid_->nodes().size() > size_t(kAllCardsUpTo);
+}
+
+double CzMapBoard::targetOpacity(const data::MapNode& n) const {
+  return czCardOpacity(*args_.view, n, chainNodes(), args_.filter,
+                       nearNodes_ ? &*nearNodes_ : nullptr);
+}
+
+CzMapCard* CzMapBoard::makeCard(const data::MapNode& n, double opacity) {
+  const data::MapView& view = *args_.view;
+  const QString id = n.id;
+  auto* card = new CzMapCard(n, CzCardSpec{14, czClampedScale()}, view.center() == id,
+                             args_.selected == id, !view.center(), opacity,
+                             [this, id] {
+                               if (args_.onTap) args_.onTap(id);
+                             },
+                             this);
+  cards_.insert(id, card);
+  cardOpacity_.insert(id, {opacity, opacity});
+  card->setTexts(texts_.value(id));
+  card->setGeometry(cardGeometry(n));
+  card->setKeepImage(linkFade_ || cardFade_);
+  card->show();
+  return card;
+}
+
+void CzMapBoard::ensureCards(const QRect& area) {
+  if (!laid_ || !args_.view || area.isEmpty() || madeFor_.contains(area)) return;
+  madeFor_ = area;
+  const std::vector<data::MapNode>& nodes = laid_->nodes();
+  for (size_t i = 0; i < nodes.size() && i < cardRects_.size(); ++i) {
+    const data::MapNode& n = nodes[i];
+    if (!cardRects_[i].intersects(area) || cards_.contains(n.id)) continue;
+    const auto it = cardOpacity_.constFind(n.id);
+    makeCard(n, it != cardOpacity_.cend() ? it->second : targetOpacity(n));
+  }
+}
+
+QRect CzMapBoard::wantedArea() const {
+  // The board's rectangle clipped by every ancestor, in board coordinates.
+  QRect shown = rect();
+  QPoint offset;
+  const QWidget* w = this;
+  for (; w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
+    offset += w->pos();
+    shown &= w->parentWidget()->rect().translated(-offset);
+  }
+  const QScreen* screen = this->screen();
+  const int screenHeight = screen ? screen->geometry().height() : 1080;
+  if (shown.isEmpty() || w == this) shown = QRect(0, 0, width(), screenHeight);
+  const int margin = std::max(shown.height(), 400);
+  return QRect(0, shown.top() - margin, width(), shown.height() + 2 * margin);
+}
+
+void CzMapBoard::watchAncestors() {
+  for (const QPointer<QWidget>& a : ancestors_)
+    if (a) a->removeEventFilter(this);
+  ancestors_.clear();
+  for (QWidget* a = parentWidget(); a; a = a->parentWidget()) {
+    a->installEventFilter(this);
+    ancestors_.emplace_back(a);
+    if (a->isWindow()) break;
+  }
+}
+
+bool CzMapBoard::eventFilter(QObject* watched, QEvent* e) {
+  // Scrolling moves an ancestor; a resize or a show changes what is on screen too.
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+      if (cardsOnDemand() && isVisible()) ensureCards(wantedArea());
+      break;
+    case QEvent::ParentChange:
+      watchAncestors();
+      break;
+    default:
+      break;
+  }
+  return Themed::eventFilter(watched, e);
 }
 
 // ---------------------------------------------------------------------------------------

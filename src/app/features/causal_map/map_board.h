@@ -122,6 +122,10 @@ struct BoardArgs {
 
 class CzMapBoard : public widgets::Themed<QWidget> {
  public:
+  // Up to this many cards every card is a widget; above it only those near the part of the
+  // board on screen are (thousands of widgets took seconds to make on the UI thread).
+  static constexpr int kAllCardsUpTo = 300;
+
   explicit CzMapBoard(BoardArgs args, QWidget* parent = nullptr);
   ~CzMapBoard() override;
 
@@ -138,13 +142,21 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   double cardWidth() const { return cardWidth_; }
   const EdgePainter& painter() const { return painter_; }
   QWidget* linkLayer() const { return layer_; }
+  // The card's widget; on a board of many cards only those near the shown part have one.
   CzMapCard* card(const QString& id) const { return cards_.value(id); }
+  int cardWidgets() const { return int(cards_.size()); }
+  bool cardsOnDemand() const;
+  // Makes the widgets of the cards that meet `area` (board coordinates).
+  void ensureCards(const QRect& area);
   KeySet chainEdges() const { return chainEdges_; }
   const QSet<QString>* chainNodes() const { return chainNodes_ ? &*chainNodes_ : nullptr; }
 
   static bool sameSet(const KeySet& a, const KeySet& b);
   // Where a node's card stands on the board.
   QRect cardGeometry(const data::MapNode& node) const;
+  // The middle of the card that stands highest (the leftmost of those as high): where a
+  // board wider than its window opens. None on an empty board.
+  std::optional<QPoint> firstCard() const;
   // The label text of the link under `at` (board coordinates), empty when none: the link's
   // tooltip, which also reads where the label had no room.
   QString linkTextAt(QPointF at) const;
@@ -152,8 +164,15 @@ class CzMapBoard : public widgets::Themed<QWidget> {
  protected:
   void themeChanged() override;
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // The part of the board on screen and a screen above and below it (the top of the board
+  // while it is not placed yet).
+  QRect wantedArea() const;
+  void watchAncestors();
+  CzMapCard* makeCard(const data::MapNode& n, double opacity);
+  double targetOpacity(const data::MapNode& n) const;
   void updateChain();
   void rebuild();
   void tick();
@@ -184,6 +203,10 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   EdgePainter painter_;
   QHash<QString, CzMapCard*> cards_;
   QHash<QString, std::pair<double, double>> cardOpacity_;  // from, to
+  std::optional<QSet<QString>> nearNodes_;
+  std::vector<QRect> cardRects_;  // by laid node: asked on every move of an ancestor
+  QRect madeFor_;                 // the last area whose cards were made
+  std::vector<QPointer<QWidget>> ancestors_;  // watched for moves: scrolling shows new cards
   widgets::DelayedTip* linkTip_ = nullptr;
 };
 

@@ -387,6 +387,12 @@ void HomeLeadSlot::placeBoard(const data::MapViewPtr& view, double width, causal
     titles_->deleteLater();
   }
   titles_ = titles;
+  if (std::exchange(placedView_, view) != view) {
+    services::debugLog(QStringLiteral("map: board of %1 cards, %2 links")
+                           .arg(view->nodes().size())
+                           .arg(view->edges().size()));
+    showFirstCards();
+  }
   boardContent_->adjustSize();
   boardWrap_->layout()->setContentsMargins(inset_, 0, inset_, 0);
   boardScroll_->updateGeometry();
@@ -623,7 +629,7 @@ void HomeLeadSlot::toTop() {
     if (!self) return;
     QTimer::singleShot(0, self, [self] {
       if (!self) return;
-      if (self->boardShown_) self->boardScroll_->horizontalScrollBar()->setValue(0);
+      if (self->boardShown_) self->boardScroll_->horizontalScrollBar()->setValue(self->firstCardsScroll());
       if (self->title_) revealAt(self->title_, kAlignTop, int(widgets::czMotion().count()));
     });
   });
@@ -638,6 +644,28 @@ void HomeLeadSlot::bringIntoView(QWidget* target) {
     QTimer::singleShot(0, this, [this, shown, change] {
       if (shown && shown->isVisible() && change == changes_)
         revealWhole(shown, int(widgets::czMotion().count()));
+    });
+  });
+}
+
+int HomeLeadSlot::firstCardsScroll() const {
+  // The columns can start far apart in height (each sits by the cards it links to): a
+  // narrow window showing the left of the board may show no card at all.
+  const std::optional<QPoint> first = board_ ? board_->firstCard() : std::nullopt;
+  if (!first) return 0;
+  const QPoint at = board_->mapTo(boardScroll_->widget(), *first);
+  return at.x() - boardScroll_->viewport()->width() / 2;
+}
+
+void HomeLeadSlot::showFirstCards() {
+  // After the next frame: the board's scroll area has its width by then. Another view
+  // meanwhile has its own turn.
+  const data::MapView* view = placedView_.get();
+  QTimer::singleShot(0, this, [this, view] {
+    QTimer::singleShot(0, this, [this, view] {
+      if (placedView_.get() != view || !boardShown_) return;
+      QScrollBar* bar = boardScroll_->horizontalScrollBar();
+      bar->setValue(std::clamp(firstCardsScroll(), bar->minimum(), bar->maximum()));
     });
   });
 }

@@ -105,6 +105,9 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   QWidget* failedNote();
   // Scrolls `target` into view once the blocks of this build are laid out.
   void bringIntoView(QWidget* target);
+  // Scrolls a board wider than its window sideways to its highest card (once laid out).
+  void showFirstCards();
+  int firstCardsScroll() const;
   QWidget* shareLink(data::MapViewPtr view, QString caption, causalmap::KeySet near);
   void placeBoard(const data::MapViewPtr& view, double width, causalmap::KeySet near,
                   data::CzFilter filter, bool levels);
@@ -167,6 +170,7 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   QWidget* titles_ = nullptr;
   causalmap::CzMapBoard* board_ = nullptr;
   bool boardShown_ = false;
+  data::MapViewPtr placedView_;  // the board's view: a new one opens at its first cards
   causalmap::CzMapStack* stack_ = nullptr;
   causalmap::CzDetailPanel* detail_ = nullptr;
   QWidget* title_ = nullptr;
