@@ -14,10 +14,10 @@
 #include "app/data/providers.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/mini_row.h"
-#include "app/desktop/mini_sections.h"
-#include "app/desktop/mini_window.h"
-#include "app/desktop/popup_store.h"
+#include "app/desktop/mini/mini_row.h"
+#include "app/desktop/mini/mini_sections.h"
+#include "app/desktop/mini/mini_window.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
 #include "app_harness.h"
 #include "fake_clock.h"
@@ -100,7 +100,7 @@ struct MiniBenchWorld {
     desktop::Desktop::install({&window, &screens, &tray, nullptr, &clock, world.store.get()});
     auto started = desktop::Desktop::beforeRun();
     spinUntil([&] { return window.visible; });
-    world.container->notifier(desktop::popupProvider)
+    world.container->notifier(desktop::miniPrefsProvider)
         .change({{"sections",
                   {{{"key", "tracking"}, {"lines", 4}},
                    {{"key", "rank"}, {"lines", 10}},
@@ -178,7 +178,7 @@ class WidgetEvents final : public QObject {
 void BM_MiniFadeStep(benchmark::State& state) {
   MiniBenchWorld w;
   desktop::MiniWindowState* mini = w.host->current();
-  w.world.container->notifier(desktop::popupProvider).change({{"idle_fade_ms", 5000}});
+  w.world.container->notifier(desktop::miniPrefsProvider).change({{"idle_fade_ms", 5000}});
   w.clock.advance(10'000);  // past the first fade
   // Hidden, so the refresh ticks on the way only mark a skipped refresh: what is counted
   // below is the fade alone.

@@ -19,7 +19,7 @@
 #include "platform/router/router.h"
 #include "platform/services/login_item.h"
 #include "platform/services/package_info.h"
-#include "popup_world.h"
+#include "mini_prefs_world.h"
 #include "build_settings.h"
 #include "zone_pin.h"
 
@@ -61,7 +61,7 @@ struct LoginItem {
   }
 };
 
-class SetupWorld : public PopupWorld, public desktop::DesktopListeners {
+class SetupWorld : public MiniPrefsWorld, public desktop::DesktopListeners {
  public:
   explicit SetupWorld(const Json& device = kMainDevice, bool loginChannel = true) {
     storeText(kDeviceKey, device);
@@ -316,12 +316,12 @@ TEST(DesktopTray, PinChangesReachTheTrayAndTheMiniWindow) {
     w.afterRun();
     const int menus = w.tray.menus;
     w.window.steps.clear();
-    w.popup().change({{"pin_top", false}});
+    w.miniPrefs().change({{"pin_top", false}});
     ASSERT_TRUE(spinUntil([&] { return w.tray.menus > menus; }));
     EXPECT_EQ(w.menu().at(2), "pin Keep on top [ ]");
     EXPECT_EQ(w.window.steps.contains("on top 0"), c.onTopStep);
     w.window.steps.clear();
-    w.popup().change({{"opacity", 0.5}});  // not the tray's nor the window's here
+    w.miniPrefs().change({{"opacity", 0.5}});  // not the tray's nor the window's here
     testsupport::settleFor(20);
     EXPECT_EQ(w.tray.menus, menus + 1);
     EXPECT_TRUE(w.window.steps.isEmpty());

@@ -5,10 +5,11 @@
 #include <QWidget>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/window/window_memory.h"
 #include "app/features/shell/shell_slots.h"
 #include "fake_desktop_services.h"
 #include "platform/router/router.h"
-#include "popup_world.h"
+#include "mini_prefs_world.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -17,7 +18,7 @@ namespace {
 
 const char kDeviceKey[] = "quillet.popup.device.v1";
 
-class DesktopWorld : public PopupWorld, public desktop::DesktopListeners {
+class DesktopWorld : public MiniPrefsWorld, public desktop::DesktopListeners {
  public:
   // `device`: the stored device record at start; null starts a fresh device.
   explicit DesktopWorld(const Json& device = Json(), bool start = true) {
@@ -91,6 +92,28 @@ TEST(DesktopStart, StartsInTheShapeTheDeviceRecordAsks) {
     Desktop::afterRun(*w.container, *w.router);
     EXPECT_EQ(w.shape(), "main shown on");
   }
+}
+
+// A start in the mini shape leaves the window where that shape puts it, and still keeps the
+// main window's size and place for the next start once the main shape shows (none was kept).
+TEST(DesktopStart, AMiniStartStillKeepsTheMainWindowForTheNextStart) {
+  const QString path = desktop::windowStatePath();
+  ASSERT_TRUE(desktop::saveWindowBounds(path, QRect(40, 30, 500, 700)).isEmpty());
+  DesktopWorld w(Json(), false);  // a fresh device: the mini shape
+  QWidget main;
+  const QRect mini(700, 20, 320, 560);
+  main.setGeometry(mini);
+  w.run(Desktop::beforeRun(&main));
+  ASSERT_TRUE(spinUntil([&] { return w.window.visible; }));
+  Desktop::afterRun(*w.container, *w.router);
+  EXPECT_EQ(main.geometry(), mini);
+  main.show();
+  w.run(Desktop::openMain());
+  ASSERT_FALSE(Desktop::inMini());
+  main.setGeometry(60, 50, 520, 640);
+  EXPECT_TRUE(spinUntil([&] {
+    return desktop::loadWindowBounds(path) == QRect(main.pos(), QSize(520, 640));
+  }));
 }
 
 // Part of the state table: each row starts from a shape and applies one event.
@@ -353,9 +376,9 @@ TEST(DesktopRoutes, AStoryClickedBeforeTheOnboardingOpensAfterIt) {
 
 TEST(DesktopQuit, FlushesThenStopsInterceptingThenDestroys) {
   DesktopWorld w(kMainDevice);
-  w.popup();  // built signed out: no sign-in sync
+  w.miniPrefs();  // built signed out: no sign-in sync
   w.signInQuietly("u1");
-  w.popup().change({{"sound", true}});
+  w.miniPrefs().change({{"sound", true}});
   w.clock.advance(1000);
   w.run(Desktop::quit());
   EXPECT_EQ(w.arrived("POST").size(), 1);  // sent before the window went

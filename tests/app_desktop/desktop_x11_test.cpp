@@ -24,7 +24,7 @@
 #include "platform/router/router.h"
 #include "platform/services/system_clock.h"
 #include "platform/ui/focus_ring.h"
-#include "popup_world.h"
+#include "mini_prefs_world.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -48,7 +48,7 @@ WId nativeId(QWidget& w) {
 }
 QString idOf(QWidget& w) { return QStringLiteral("0x%1").arg(nativeId(w), 0, 16); }
 
-class X11World : public PopupWorld, public desktop::DesktopListeners {
+class X11World : public MiniPrefsWorld, public desktop::DesktopListeners {
  public:
   // The desktop's timers run on `desktopClock` when given (the system's, as in the app), else
   // on the world's fake clock.
@@ -109,7 +109,7 @@ TEST(DesktopX11, MiniShapeAndBackWithoutCreep) {
   for (const bool pinned : {true, false}) {
     SCOPED_TRACE(pinned ? "pinned" : "not pinned");
     X11World w(kMainDevice);
-    w.popup().change({{"pin_top", pinned}});
+    w.miniPrefs().change({{"pin_top", pinned}});
     const QRect main(140, 90, 500, 700);
     w.control.setBounds(main);
     ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == main; }));

@@ -1,10 +1,10 @@
 // The mini window's line plan, the ranking comparisons, the notice step, the daily digest
-// and the choice between the device's and the account's popup preferences.
+// and the choice between the device's and the account's mini window's preferences.
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 
-#include "app/desktop/mini_rules.h"
+#include "app/desktop/mini/mini_rules.h"
 #include "qstring_print.h"
 #include "zone_pin.h"
 
@@ -14,11 +14,11 @@ using desktoptest::utc;
 
 namespace {
 
-const QList<PopupSection> kDefaultSections = {{"tracking", 4}, {"rank", 7}, {"fresh", 1}};
+const QList<MiniSection> kDefaultSections = {{"tracking", 4}, {"rank", 7}, {"fresh", 1}};
 
 QString planText(const MiniLinePlan& plan) {
   QStringList parts;
-  for (const PopupSection& s : plan.sections) parts << s.toString();
+  for (const MiniSection& s : plan.sections) parts << s.toString();
   return parts.join(' ') + (plan.twoLines ? " two" : " one");
 }
 
@@ -33,7 +33,7 @@ TEST(MiniLines, WorkedExamplesAndEdges) {
   struct Case {
     const char* name;
     QHash<QString, int> available;
-    QList<PopupSection> sections;
+    QList<MiniSection> sections;
     double height;
     const char* plan;
   };
@@ -63,7 +63,7 @@ TEST(MiniLines, InvariantsOverRandomInputs) {
   QRandomGenerator random(20260101);
   const QStringList keys = {"tracking", "rank", "fresh"};
   for (int round = 0; round < 5000; ++round) {
-    QList<PopupSection> sections;
+    QList<MiniSection> sections;
     QStringList order = keys;
     std::shuffle(order.begin(), order.end(), random);
     QHash<QString, int> available;
@@ -76,8 +76,8 @@ TEST(MiniLines, InvariantsOverRandomInputs) {
     const MiniLinePlan plan = planMiniLines(available, sections, font, height);
     SCOPED_TRACE(planText(plan).toStdString() + " at " + std::to_string(height));
 
-    const PopupSection* first = nullptr;
-    for (const PopupSection& s : sections) {
+    const MiniSection* first = nullptr;
+    for (const MiniSection& s : sections) {
       if (std::min(s.lines, available.value(s.key)) > 0) {
         first = &s;
         break;
@@ -93,9 +93,9 @@ TEST(MiniLines, InvariantsOverRandomInputs) {
     double cost = 0;
     int total = 0;
     qsizetype at = 0;
-    for (const PopupSection& s : plan.sections) {
+    for (const MiniSection& s : plan.sections) {
       const auto it = std::find_if(sections.begin(), sections.end(),
-                                   [&](const PopupSection& u) { return u.key == s.key; });
+                                   [&](const MiniSection& u) { return u.key == s.key; });
       ASSERT_NE(it, sections.end());
       const qsizetype index = it - sections.begin();
       EXPECT_GE(index, at);  // section order kept
@@ -228,7 +228,7 @@ TEST(Digest, DayKeyAndDueOnTheLocalClock) {
   EXPECT_EQ(dayKey(utc("0999-03-07T12:00:00Z").toDateTime()), "999-03-07");  // year unpadded
 }
 
-TEST(PopupSync, Pick) {
+TEST(MiniSync, Pick) {
   desktoptest::ZonePin zone;
   const std::optional<data::Instant> nine = utc("2025-03-01T09:00:00Z");
   const Json remoteNine = {{"v", 1}, {"at", "2025-03-01T10:00:00+01:00"}};
@@ -240,9 +240,9 @@ TEST(PopupSync, Pick) {
     bool hasLocal;
     std::optional<data::Instant> localAt;
     Json remote;
-    PopupSyncPick pick;
+    MiniSyncPick pick;
   };
-  using P = PopupSyncPick;
+  using P = MiniSyncPick;
   const Case cases[] = {
       {"remote only", false, std::nullopt, remoteNine, P::takeRemote},
       {"local without a time", true, std::nullopt, remoteNine, P::takeRemote},
@@ -261,7 +261,7 @@ TEST(PopupSync, Pick) {
       {"remote without at, local without time", true, std::nullopt, {{"v", 1}}, P::none},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pickPopupSync(c.hasLocal, c.localAt, c.remote), c.pick) << c.name;
+    EXPECT_EQ(pickMiniSync(c.hasLocal, c.localAt, c.remote), c.pick) << c.name;
   }
 }
 

@@ -1,4 +1,4 @@
-// The mini window's settings panel over the popup preference store and the desktop's fake
+// The mini window's settings panel over the mini window's preference store and the desktop's fake
 // window: what each control shows, what a tap stores, and the window actions it starts.
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include "app/core/theme.h"
 #include "app/core/theme_fonts.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/mini_settings.h"
+#include "app/desktop/mini/mini_settings.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/seg_choice.h"
 #include "app/widgets/styled_text.h"
 #include "fake_desktop_services.h"
 #include "grab.h"
-#include "popup_world.h"
+#include "mini_prefs_world.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -27,7 +27,7 @@ namespace {
 const char kDevice[] = "quillet.popup.device.v1";
 
 // The panel in a 320-wide mini window over the fake window, screens and tray.
-class PanelWorld : public PopupWorld {
+class PanelWorld : public MiniPrefsWorld {
  public:
   // `device`: the stored device record (null: a fresh device, which starts in the mini shape).
   explicit PanelWorld(const Json& device = Json()) {
@@ -162,7 +162,7 @@ TEST(MiniSettingsPanel, SteppersShowTheValueAndStepWithinTheirBounds) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PanelWorld w;
-    w.popup().change(row.start);
+    w.miniPrefs().change(row.start);
     const Json before = w.at(row.stored);
     w.open();
     if (row.shows) {
@@ -202,7 +202,7 @@ TEST(MiniSettingsPanel, ChoicesSelectOnlyTheirOwnValues) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PanelWorld w;
-    w.popup().change(row.start);
+    w.miniPrefs().change(row.start);
     w.open();
     widgets::SegChoiceBase* seg = w.seg(row.choice);
     ASSERT_TRUE(seg);
@@ -288,7 +288,7 @@ TEST(MiniSettingsPanel, AnySingleChangeClearsThePresetChoice) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PanelWorld w;
-    w.popup().applyPreset("active");
+    w.miniPrefs().applyPreset("active");
     w.open();
     widgets::SegChoiceBase* presets = w.seg("mini-preset");
     ASSERT_EQ(presets->selectedIndex(), 2);
@@ -300,7 +300,7 @@ TEST(MiniSettingsPanel, AnySingleChangeClearsThePresetChoice) {
 
 TEST(MiniSettingsPanel, APresetRestoresTheSectionOrder) {
   PanelWorld w;
-  w.popup().change({{"sections", kSections}});
+  w.miniPrefs().change({{"sections", kSections}});
   w.open();
   widgets::SegChoiceBase* presets = w.seg("mini-preset");
   EXPECT_EQ(presets->selectedIndex(), -1);
@@ -394,7 +394,7 @@ TEST(MiniSettingsPanel, ResetAwaitsTheStoreBeforeTheDefaultBounds) {
                 {"h", 400},
                 {"display", "eDP-1"},
                 {"hotkey", "Ctrl+Alt+M"}});
-  w.popup().change({{"opacity", 0.5}, {"unknown", 3}});
+  w.miniPrefs().change({{"opacity", 0.5}, {"unknown", 3}});
   w.open();
   EXPECT_EQ(w.keyOf("mini-key-mini"), "Ctrl + Alt + M");
   const QString file = w.store->path();
@@ -443,7 +443,7 @@ TEST(MiniSettingsPanel, FadeTimesInEveryLanguageKeepTheCatalogsUnit) {
     SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.ms));
     PanelWorld w;
     l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(row.language)));
-    w.popup().change({{"idle_fade_ms", row.ms}});
+    w.miniPrefs().change({{"idle_fade_ms", row.ms}});
     w.open();
     EXPECT_EQ(w.valueOf("mini-fade"), QString::fromUtf8(row.shows));
   }
@@ -454,7 +454,7 @@ TEST(MiniSettingsPanel, ANewLanguageReplacesTheTexts) {
   w.open();
   EXPECT_EQ(w.valueOf("mini-section-0"), "4 lines");
   l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("ar")));
-  w.popup().change({{"opacity", 0.5}});
+  w.miniPrefs().change({{"opacity", 0.5}});
   ASSERT_TRUE(w.shows([&] { return w.valueOf("mini-opacity") == "50%"; }));
   EXPECT_EQ(w.valueOf("mini-section-0"), QString::fromUtf8("4 أسطر"));
 }
@@ -478,7 +478,7 @@ TEST(MiniSettingsPanel, Grabs) {
     PanelWorld w;
     l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(row.language)));
     core::applyTheme(core::buildTheme(row.theme));
-    w.popup().change({{"quiet", {{"on", true}}}, {"idle_fade_ms", 800}});
+    w.miniPrefs().change({{"quiet", {{"on", true}}}, {"idle_fade_ms", 800}});
     w.open();
     w.frame->setLayoutDirection(QString(row.language) == "ar" ? Qt::RightToLeft
                                                               : Qt::LeftToRight);

@@ -8,7 +8,7 @@
 
 #include "app/core/theme.h"
 #include "app/core/theme_fonts.h"
-#include "app/desktop/mini_settings.h"
+#include "app/desktop/mini/mini_settings.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/styled_text.h"
 #include "grab.h"
@@ -48,7 +48,7 @@ TEST(MiniWindow, BeforeAnyValueOnlyTheBarShows) {
   slow.delayMs = 400;
   w.fake->script("POST", "/rest/v1/rpc/event_ranking", slow);
   // Every section hidden: once the ranking has a value this says so, not before.
-  w.popup().change({{"sections", Json::array({{{"key", "tracking"}, {"lines", 0}},
+  w.miniPrefs().change({{"sections", Json::array({{{"key", "tracking"}, {"lines", 0}},
                                               {{"key", "rank"}, {"lines", 0}},
                                               {{"key", "fresh"}, {"lines", 0}}})}});
   MiniWindowState* mini = w.open(320, 560, false);
@@ -118,7 +118,7 @@ TEST(MiniWindow, HiddenTicksWaitForTheWindowToShow) {
 
 TEST(MiniWindow, FirstRankingsOnlySetTheBaseline) {
   MiniWorld w;
-  w.popup().change({{"sound", true}, {"os_notify", true}});
+  w.miniPrefs().change({{"sound", true}, {"os_notify", true}});
   w.serve({1, 2, 3, 4, 5});
   w.open();
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(w.markOf(n), "") << n;
@@ -193,8 +193,8 @@ TEST(MiniWindow, ABigEventIsAnnouncedAsThePreferencesAllow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MiniWorld w;
-    w.popup().change({{"sound", c.sound}, {"os_notify", c.notify}});
-    if (c.quiet) w.popup().setQuiet({.on = true, .start = "22:00", .end = "23:00"});
+    w.miniPrefs().change({{"sound", c.sound}, {"os_notify", c.notify}});
+    if (c.quiet) w.miniPrefs().setQuiet({.on = true, .start = "22:00", .end = "23:00"});
     w.flagSolemn(c.solemn ? QList<int>{9} : QList<int>{});
     if (c.flagsFail) {
       fakebackend::ScriptedAnswer broken;
@@ -237,7 +237,7 @@ TEST(MiniWindow, MarksStayUntilTheNextRankingAndHighlightsEndAfter40s) {
   EXPECT_EQ(w.markOf(2), "");
 
   // In quiet hours a ranking with moves shows neither marks nor highlights.
-  w.popup().setQuiet({.on = true, .start = "22:00", .end = "23:00"});
+  w.miniPrefs().setQuiet({.on = true, .start = "22:00", .end = "23:00"});
   ASSERT_TRUE(w.nextRanking({1, 2, 3, 4, 5}));
   w.clock.advance(1200);
   EXPECT_EQ(w.markOf(1), "");
@@ -275,8 +275,8 @@ TEST(MiniWindow, ARisingTrackedCountBeepsOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MiniWorld w;
-    w.popup().change({{"sound", c.sound}});
-    if (c.quiet) w.popup().setQuiet({.on = true, .start = "22:00", .end = "23:00"});
+    w.miniPrefs().change({{"sound", c.sound}});
+    if (c.quiet) w.miniPrefs().setQuiet({.on = true, .start = "22:00", .end = "23:00"});
     if (c.signedIn) w.signIn();
     w.tracks = {c.before, tracked(5, 1)};
     w.open();
@@ -407,13 +407,13 @@ TEST(MiniWindow, FadesFollowThePointer) {
   EXPECT_EQ(steps.size(), 7);
   EXPECT_EQ(steps.last(), "opacity 0.95");
   // No fade time: at once.
-  w.popup().change({{"idle_fade_ms", 0}});
+  w.miniPrefs().change({{"idle_fade_ms", 0}});
   w.window.steps.clear();
   mini->setHover(false);
   EXPECT_EQ(w.opacitySteps(), QStringList{"opacity 0.55"});
   // An idle opacity above the opacity fades to the opacity, applied at once on the change.
   w.window.steps.clear();
-  w.popup().change({{"opacity", 0.4}, {"idle_opacity", 0.9}});
+  w.miniPrefs().change({{"opacity", 0.4}, {"idle_opacity", 0.9}});
   testsupport::settleFor(10);
   EXPECT_EQ(w.opacitySteps(), QStringList{"opacity 0.4"});
 }

@@ -11,10 +11,10 @@
 #include "app/data/providers.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/mini_parts.h"
-#include "app/desktop/mini_sections.h"
-#include "app/desktop/mini_window.h"
-#include "app/desktop/popup_store.h"
+#include "app/desktop/mini/mini_parts.h"
+#include "app/desktop/mini/mini_sections.h"
+#include "app/desktop/mini/mini_window.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
 #include "app_harness.h"
 #include "fake_clock.h"
@@ -163,7 +163,7 @@ class MiniWorld : public testsupport::AppHarness {
     return int(log_.filter(QStringLiteral("mini: ranking")).size());
   }
 
-  desktop::PopupNotifier& popup() { return container->notifier(desktop::popupProvider); }
+  desktop::MiniPrefsNotifier& miniPrefs() { return container->notifier(desktop::miniPrefsProvider); }
   void signIn() {
     backend::Session s;
     s.accessToken = "token";

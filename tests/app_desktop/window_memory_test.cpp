@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/desktop/window_memory.h"
+#include "app/desktop/window/window_memory.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QWidget>
 #include <cmath>
 
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 #include "app/data/shared_future.h"
 #include "app/desktop/desktop_state.h"
 #include "app/desktop/error_text.h"
-#include "app/desktop/mini_geometry.h"
-#include "app/desktop/popup_store.h"
-#include "app/desktop/window_memory.h"
+#include "app/desktop/window/mini_geometry.h"
+#include "app/desktop/mini/mini_prefs_store.h"
+#include "app/desktop/window/window_memory.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/widgets/routes.h"
 #include "platform/prefs/atomic_file.h"
@@ -116,9 +116,9 @@ QCoro::Task<void> serial(Step step) {
   co_await std::move(inTurn);
 }
 
-PopupPrefs config() {
-  if (st().container) return st().container->read(popupProvider);
-  return PopupNotifier::readLocal(st().services.store);
+MiniPrefs config() {
+  if (st().container) return st().container->read(miniPrefsProvider);
+  return MiniPrefsNotifier::readLocal(st().services.store);
 }
 
 template <class P, class V>
@@ -126,8 +126,8 @@ void publish(const P& provider, V value) {
   if (st().container) st().container->set(provider, value);
 }
 
-QCoro::Task<void> updateDevice(std::function<data::PopupDevice(const data::PopupDevice&)> change) {
-  auto written = data::PopupDeviceStore::update(std::move(change), st().services.store);
+QCoro::Task<void> updateDevice(std::function<data::MiniDevice(const data::MiniDevice&)> change) {
+  auto written = data::MiniDeviceStore::update(std::move(change), st().services.store);
   co_await std::move(written);
 }
 
@@ -153,9 +153,9 @@ void applyWorkspaces(bool hideFullscreen) {
 }
 
 void applyMiniShape() {
-  const PopupPrefs cfg = config();
+  const MiniPrefs cfg = config();
   const Desktop::Screens screens = Desktop::State::screens();
-  const data::PopupDevice device = data::PopupDeviceStore::read(st().services.store);
+  const data::MiniDevice device = data::MiniDeviceStore::read(st().services.store);
   const QRect target = toWhole(fitMiniRect(device.rect(), screens.all, screens.primary));
   tryStep([] { win().setTitleBarStyle(services::TitleBarStyle::Hidden, false); });
   tryStep([] { win().setAsFrameless(); });
@@ -169,7 +169,7 @@ void applyMiniShape() {
 QCoro::Task<void> enterMini() {
   if (st().inMini) co_return;
   auto written = updateDevice(
-      [](const data::PopupDevice& d) { return d.copyWith({.mode = QStringLiteral("mini")}); });
+      [](const data::MiniDevice& d) { return d.copyWith({.mode = QStringLiteral("mini")}); });
   co_await std::move(written);
   try {
     st().mainRect = win().bounds();
@@ -185,7 +185,7 @@ QCoro::Task<void> leaveMini() {
   if (!st().inMini) co_return;
   st().inMini = false;
   auto written = updateDevice(
-      [](const data::PopupDevice& d) { return d.copyWith({.mode = QStringLiteral("main")}); });
+      [](const data::MiniDevice& d) { return d.copyWith({.mode = QStringLiteral("main")}); });
   co_await std::move(written);
   st().boundsTimer.reset();
   tryStep([] { win().setOpacity(1.0); });
@@ -207,7 +207,7 @@ QCoro::Task<void> leaveMini() {
 
 QCoro::Task<void> setMiniStep(bool on, bool showMain) {
   auto written =
-      updateDevice([on](const data::PopupDevice& d) { return d.copyWith({.open = on}); });
+      updateDevice([on](const data::MiniDevice& d) { return d.copyWith({.open = on}); });
   co_await std::move(written);
   publish(shell::miniOnProvider, on);
   if (on) {
@@ -263,7 +263,7 @@ QCoro::Task<void> storeBounds(bool snapWanted) {
     if (!st().inMini) co_return;
     const std::optional<qsizetype> index = mostOverlap(toReal(bounds), screens.all);
     const QString id = index && *index < screens.ids.size() ? screens.ids.at(*index) : QString();
-    auto written = updateDevice([bounds, id](const data::PopupDevice& d) {
+    auto written = updateDevice([bounds, id](const data::MiniDevice& d) {
       return d.copyWith({.rect = toReal(bounds), .display = id});
     });
     co_await std::move(written);
@@ -303,9 +303,9 @@ void windowStep(const std::function<void()>& step) {
   tryStep([&] { step(); });
 }
 services::WindowControl& window() { return win(); }
-PopupPrefs popupConfig() { return config(); }
+MiniPrefs miniConfig() { return config(); }
 QCoro::Task<void> updateDeviceRecord(
-    std::function<data::PopupDevice(const data::PopupDevice&)> change) {
+    std::function<data::MiniDevice(const data::MiniDevice&)> change) {
   auto written = updateDevice(std::move(change));
   co_await std::move(written);
 }
@@ -340,10 +340,11 @@ QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
   if (installed()) {
     auto prepared = beforeRun();
     co_await std::move(prepared);
-    // The main shape opens where it was at the last quit; the mini shape keeps its own.
-    if (window && !st().startMini) {
+    // The main shape opens where it was at the last quit; the mini shape keeps its own. After a
+    // start in the mini shape the main window's bounds are still kept once it shows.
+    if (window) {
       windowMemory() = new WindowMemory(window, windowStatePath(), QSize(kWidth, kHeight),
-                                        QSize(kMinWidth, kMinHeight));
+                                        QSize(kMinWidth, kMinHeight), !st().startMini);
     }
     co_return;
   }
@@ -357,7 +358,7 @@ QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
 
 QCoro::Task<void> Desktop::beforeRun() {
   State& s = state();
-  const data::PopupDevice device = data::PopupDeviceStore::read(s.services.store);
+  const data::MiniDevice device = data::MiniDeviceStore::read(s.services.store);
   s.startMini = device.startMini();
   s.startOpen = device.open();
   win().initialize();
@@ -481,8 +482,8 @@ QCoro::Task<void> Desktop::toggleMini() {
 
 void Desktop::togglePin() {
   if (!st().container) return;
-  PopupNotifier& popup = st().container->notifier(popupProvider);
-  popup.change(Json{{"pin_top", !st().container->read(popupProvider).pinTop()}});
+  MiniPrefsNotifier& prefs = st().container->notifier(miniPrefsProvider);
+  prefs.change(Json{{"pin_top", !st().container->read(miniPrefsProvider).pinTop()}});
 }
 
 void Desktop::startDrag() {
@@ -508,7 +509,7 @@ QCoro::Task<void> Desktop::quit() {
   s.boundsTimer.reset();
   if (s.container) {
     try {
-      auto flushed = s.container->notifier(popupProvider).flush();
+      auto flushed = s.container->notifier(miniPrefsProvider).flush();
       co_await std::move(flushed);
     } catch (...) {
       // Quitting goes on.

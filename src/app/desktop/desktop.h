@@ -38,7 +38,7 @@ class Container;
 
 namespace desktop {
 
-class PopupPrefs;
+class MiniPrefs;
 
 // An observable flag: whether the window is shown and not minimised.
 class VisibleFlag : public QObject {
@@ -87,7 +87,7 @@ class Desktop {
   static QCoro::Task<void> beforeRun();
   // Keeps the container and the router, publishes the shape and the mini switch, and starts
   // the set-up without waiting for it: notices, hotkeys, launch at login at the first run,
-  // the popup preferences' listener, the tray, and the checks (20 s, then every 300 s).
+  // the mini window's preferences' listener, the tray, and the checks (20 s, then every 300 s).
   static void afterRun(state::Container& container, router::Router& router);
   // Completes when the set-up that afterRun started has finished.
   static QCoro::Task<void> whenSetUp();

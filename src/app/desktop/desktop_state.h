@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 #include "app/data/shared_future.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/popup_prefs.h"
+#include "app/desktop/mini/mini_prefs.h"
 #include "platform/services/notifications.h"
 #include "platform/services/timer.h"
 #include "platform/state/state.h"
@@ -73,9 +73,9 @@ QCoro::Task<void> inTurn(data::SharedFuture<bool> Desktop::State::*tail,
 // A window step through the service: an error is logged "window: " and goes no further.
 void windowStep(const std::function<void()>& step);
 services::WindowControl& window();
-PopupPrefs popupConfig();
+MiniPrefs miniConfig();
 QCoro::Task<void> updateDeviceRecord(
-    std::function<data::PopupDevice(const data::PopupDevice&)> change);
+    std::function<data::MiniDevice(const data::MiniDevice&)> change);
 void applyWorkspaceStates(bool hideFullscreen);
 void startSetUp();  // afterRun's set-up, not waited for
 }  // namespace detail

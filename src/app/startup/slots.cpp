@@ -9,7 +9,7 @@
 #include "app/data/community/community.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/mini_window.h"
+#include "app/desktop/mini/mini_window.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/causal_panel/causal_panel.h"
 #include "app/features/event/event_screen.h"

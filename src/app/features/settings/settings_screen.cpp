@@ -13,7 +13,7 @@
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
 #include "app/data/inputs.h"
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/auth/failure_message.h"
@@ -194,7 +194,7 @@ void DesktopSection::rebuild() {
   if (tracking.hasValue()) {
     for (const data::TrackRow& r : tracking.value()) tracked += r.archived ? 0 : 1;
   }
-  const data::PopupDevice device = data::PopupDeviceStore::read(read(data::prefsProvider));
+  const data::MiniDevice device = data::MiniDeviceStore::read(read(data::prefsProvider));
 
   QList<QWidget*> rows;
   rows << switchRow(QStringLiteral("desk-notify"), l.deskNotify(), l.deskNotifyTrackSub(), notify_,

@@ -24,13 +24,13 @@ QString saveWindowBounds(const QString& path, const QRect& bounds);  // an error
 QRect placeMainWindow(const std::optional<QRect>& saved, const QList<QRect>& screens,
                       const QRect& primary, QSize standard, QSize minimum);
 
-// Places `window` from the saved bounds, then keeps them: shortly after each move or resize
-// and when the application quits.
+// Places `window` from the saved bounds (unless `place` is false: a start in another shape),
+// then keeps them: shortly after each move or resize and when the application quits.
 class WindowMemory final : public QObject {
  public:
   static constexpr int kSaveDelayMs = 500;
 
-  WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum);
+  WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum, bool place = true);
   void setPaused(std::function<bool()> paused) { paused_ = std::move(paused); }
   // Writes the window's current bounds now (unless paused, minimised or maximised).
   void save();

@@ -1,4 +1,4 @@
-#include "app/desktop/mini_parts.h"
+#include "app/desktop/mini/mini_parts.h"
 
 #include <QPainter>
 #include <QPainterPath>

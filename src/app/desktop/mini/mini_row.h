@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/desktop/mini_rules.h"
+#include "app/desktop/mini/mini_rules.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
 #include "platform/ui/text_style.h"

@@ -1,4 +1,4 @@
-// The popup preferences record: normalization, presets, edits and quiet hours.
+// The mini window's preferences record: normalization, presets, edits and quiet hours.
 #include <gtest/gtest.h>
 
 #include "qstring_print.h"
@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "app/data/quiet_hours.h"
-#include "app/desktop/popup_prefs.h"
+#include "app/desktop/mini/mini_prefs.h"
 #include "zone_pin.h"
 
 using desktop::Json;
-using desktop::PopupPrefs;
+using desktop::MiniPrefs;
 using desktoptest::utc;
 
 namespace {
@@ -25,10 +25,10 @@ const char kDefaults[] =
 
 const data::Instant kNow = data::Instant::fromMicros(1'741'000'000'123'456);  // .123456 s
 
-PopupPrefs stored(const Json& value) { return PopupPrefs::normalize(value); }
+MiniPrefs stored(const Json& value) { return MiniPrefs::normalize(value); }
 
-TEST(PopupPrefsDecode, AnythingButAVersionOneObjectGivesTheDefaults) {
-  EXPECT_EQ(PopupPrefs::defaults().encode(), kDefaults);
+TEST(MiniPrefsDecode, AnythingButAVersionOneObjectGivesTheDefaults) {
+  EXPECT_EQ(MiniPrefs::defaults().encode(), kDefaults);
   const std::optional<QString> texts[] = {std::nullopt,
                                           QString(),
                                           QStringLiteral("{}"),
@@ -42,17 +42,17 @@ TEST(PopupPrefsDecode, AnythingButAVersionOneObjectGivesTheDefaults) {
                                           QStringLiteral("7")};
   for (const auto& text : texts) {
     SCOPED_TRACE(text.value_or("(none)").toStdString());
-    const PopupPrefs p = PopupPrefs::decode(text);
+    const MiniPrefs p = MiniPrefs::decode(text);
     EXPECT_EQ(p.encode(), kDefaults);
     EXPECT_FALSE(p.at().has_value());
   }
   // 1.0 equals 1: the record is read and `v` written back as the integer.
-  const PopupPrefs real = PopupPrefs::decode(QStringLiteral("{\"v\":1.0,\"sound\":true}"));
+  const MiniPrefs real = MiniPrefs::decode(QStringLiteral("{\"v\":1.0,\"sound\":true}"));
   EXPECT_TRUE(real.sound());
   EXPECT_EQ(real.map()["v"].dump(), "1");
 }
 
-TEST(PopupPrefsNormalize, ClampsAndKeepsIntegersAndRealsApart) {
+TEST(MiniPrefsNormalize, ClampsAndKeepsIntegersAndRealsApart) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
@@ -98,10 +98,10 @@ TEST(PopupPrefsNormalize, ClampsAndKeepsIntegersAndRealsApart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.stored.dump());
-    const PopupPrefs p = stored(Json{{"v", 1}, {c.key, c.stored}});
+    const MiniPrefs p = stored(Json{{"v", 1}, {c.key, c.stored}});
     EXPECT_EQ(p.map()[c.key].dump(), c.written);
   }
-  const PopupPrefs p = stored(Json{{"v", 1}, {"refresh_sec", 45.6}, {"opacity", 1}});
+  const MiniPrefs p = stored(Json{{"v", 1}, {"refresh_sec", 45.6}, {"opacity", 1}});
   EXPECT_EQ(p.refreshSec(), 46);
   EXPECT_DOUBLE_EQ(p.opacity(), 1.0);
 }
@@ -113,7 +113,7 @@ struct WrittenCase {
   const char* written;
 };
 
-TEST(PopupPrefsNormalize, Sections) {
+TEST(MiniPrefsNormalize, Sections) {
   const WrittenCase cases[] = {
       {"mixed",
        Json::array({{{"key", "fresh"}, {"lines", 20}},
@@ -140,13 +140,13 @@ TEST(PopupPrefsNormalize, Sections) {
   }
   const auto typed = stored(Json{{"v", 1}, {"sections", cases[0].stored}}).sections();
   ASSERT_EQ(typed.size(), 3);
-  EXPECT_EQ(typed[0], (desktop::PopupSection{"fresh", 12}));
+  EXPECT_EQ(typed[0], (desktop::MiniSection{"fresh", 12}));
   EXPECT_EQ(typed[1].toString(), "rank:3");
   EXPECT_EQ(typed[2].toJson().dump(), R"({"key":"tracking","lines":0})");
-  EXPECT_NE(qHash(typed[1]), qHash(desktop::PopupSection{"rank", 4}));
+  EXPECT_NE(qHash(typed[1]), qHash(desktop::MiniSection{"rank", 4}));
 }
 
-TEST(PopupPrefsNormalize, QuietHours) {
+TEST(MiniPrefsNormalize, QuietHours) {
   const WrittenCase cases[] = {
       {"bad values and an extra entry",
        {{"on", "true"}, {"start", "7:00"}, {"end", "23:59"}, {"note", "weekdays"}},
@@ -167,13 +167,13 @@ TEST(PopupPrefsNormalize, QuietHours) {
   }
 }
 
-TEST(PopupPrefsNormalize, UnknownEntriesAndAtKeepTheirPlaces) {
+TEST(MiniPrefsNormalize, UnknownEntriesAndAtKeepTheirPlaces) {
   const Json value = {{"zz", {{"nested", Json::array({1, 2})}}},
                       {"at", "2025-03-01T09:15:30.123Z"},
                       {"sound", true},
                       {"v", 1},
                       {"aa", "한글"}};
-  const PopupPrefs p = stored(value);
+  const MiniPrefs p = stored(value);
   const QString text = p.encode();
   EXPECT_TRUE(text.endsWith(
       R"("quiet":{"on":false,"start":"22:00","end":"08:00"},"zz":{"nested":[1,2]},)"
@@ -182,21 +182,21 @@ TEST(PopupPrefsNormalize, UnknownEntriesAndAtKeepTheirPlaces) {
   EXPECT_TRUE(p.sound());
   EXPECT_EQ(p.at(), utc("2025-03-01T09:15:30.123Z"));
   EXPECT_EQ(p.toJson(), p.map());
-  EXPECT_EQ(PopupPrefs::decode(text).encode(), text);
+  EXPECT_EQ(MiniPrefs::decode(text).encode(), text);
 
   for (const Json& bad : {Json("yesterday"), Json(5), Json("2025-02-30T00:00:00Z"), Json()}) {
     SCOPED_TRACE(bad.dump());
-    const PopupPrefs q = stored(Json{{"v", 1}, {"at", bad}, {"x", 1}});
+    const MiniPrefs q = stored(Json{{"v", 1}, {"at", bad}, {"x", 1}});
     EXPECT_FALSE(q.map().contains("at"));
     EXPECT_FALSE(q.at().has_value());
     EXPECT_TRUE(q.map().contains("x"));
   }
 }
 
-TEST(PopupPrefsEdit, PatchMarksCustomStampsTheTimeAndKeepsUnknownEntries) {
-  const PopupPrefs base =
+TEST(MiniPrefsEdit, PatchMarksCustomStampsTheTimeAndKeepsUnknownEntries) {
+  const MiniPrefs base =
       stored(Json{{"v", 1}, {"preset", "active"}, {"future", {{"a", 1}}}, {"opacity", 0.5}});
-  const PopupPrefs p = base.patch(Json{{"sound", true}, {"refresh_sec", 45.6}}, "custom", kNow);
+  const MiniPrefs p = base.patch(Json{{"sound", true}, {"refresh_sec", 45.6}}, "custom", kNow);
   EXPECT_EQ(p.preset(), "custom");
   EXPECT_TRUE(p.sound());
   EXPECT_EQ(p.refreshSec(), 46);
@@ -210,11 +210,11 @@ TEST(PopupPrefsEdit, PatchMarksCustomStampsTheTimeAndKeepsUnknownEntries) {
   EXPECT_FALSE(base.map().contains("at"));
 
   // A change that changes nothing still makes a new record with a new time.
-  const PopupPrefs later = p.patch(Json::object(), "custom", kNow + std::chrono::seconds(1));
+  const MiniPrefs later = p.patch(Json::object(), "custom", kNow + std::chrono::seconds(1));
   EXPECT_FALSE(later.isSameRecord(p));
   EXPECT_EQ(later.at(), kNow + std::chrono::seconds(1));
 
-  const PopupPrefs r = p.reset(kNow);
+  const MiniPrefs r = p.reset(kNow);
   EXPECT_EQ(r.preset(), "normal");
   EXPECT_DOUBLE_EQ(r.opacity(), 0.95);
   EXPECT_FALSE(r.sound());
@@ -226,8 +226,8 @@ TEST(PopupPrefsEdit, PatchMarksCustomStampsTheTimeAndKeepsUnknownEntries) {
   EXPECT_EQ(withoutExtras.dump(), kDefaults);
 }
 
-TEST(PopupPrefsEdit, PresetsSetTheirValuesAndTheSectionOrder) {
-  const PopupPrefs moved = stored(Json{{"v", 1}, {"opacity", 0.6}, {"font_scale", 1.2}})
+TEST(MiniPrefsEdit, PresetsSetTheirValuesAndTheSectionOrder) {
+  const MiniPrefs moved = stored(Json{{"v", 1}, {"opacity", 0.6}, {"font_scale", 1.2}})
                                .moveSection(0, 1, kNow)
                                .setQuiet({.on = true}, kNow);
   ASSERT_EQ(moved.sections().front().key, "rank");
@@ -249,7 +249,7 @@ TEST(PopupPrefsEdit, PresetsSetTheirValuesAndTheSectionOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PopupPrefs p = moved.applyPreset(c.name, kNow);
+    const MiniPrefs p = moved.applyPreset(c.name, kNow);
     EXPECT_EQ(p.preset(), c.name);
     EXPECT_DOUBLE_EQ(p.idleOpacityRaw(), c.idle);
     EXPECT_EQ(p.highlight(), c.highlight);
@@ -262,11 +262,11 @@ TEST(PopupPrefsEdit, PresetsSetTheirValuesAndTheSectionOrder) {
     EXPECT_TRUE(p.quietOn());
     EXPECT_EQ(p.at(), kNow);
   }
-  EXPECT_EQ(desktop::popupPresetValues("anything"), desktop::popupPresetValues("normal"));
+  EXPECT_EQ(desktop::miniPresetValues("anything"), desktop::miniPresetValues("normal"));
 }
 
-TEST(PopupPrefsEdit, OperationsThatChangeNothingReturnTheSameRecord) {
-  const PopupPrefs p = PopupPrefs::defaults().patch(Json{{"sound", true}}, "custom", kNow);
+TEST(MiniPrefsEdit, OperationsThatChangeNothingReturnTheSameRecord) {
+  const MiniPrefs p = MiniPrefs::defaults().patch(Json{{"sound", true}}, "custom", kNow);
   const data::Instant later = kNow + std::chrono::minutes(1);
   EXPECT_TRUE(p.applyPreset("custom", later).isSameRecord(p));
   EXPECT_TRUE(p.applyPreset("Quiet", later).isSameRecord(p));
@@ -275,14 +275,14 @@ TEST(PopupPrefsEdit, OperationsThatChangeNothingReturnTheSameRecord) {
     SCOPED_TRACE(std::to_string(index) + " " + std::to_string(delta));
     EXPECT_TRUE(p.moveSection(index, delta, later).isSameRecord(p));
   }
-  const PopupPrefs down = p.moveSection(1, 1, later);
+  const MiniPrefs down = p.moveSection(1, 1, later);
   EXPECT_EQ(down.map()["sections"].dump(),
             R"([{"key":"tracking","lines":4},{"key":"fresh","lines":1},{"key":"rank","lines":7}])");
   EXPECT_EQ(down.at(), later);
 }
 
-TEST(PopupPrefsEdit, BumpLinesAlwaysPatches) {
-  const PopupPrefs full =
+TEST(MiniPrefsEdit, BumpLinesAlwaysPatches) {
+  const MiniPrefs full =
       stored(Json{{"v", 1}, {"preset", "active"},
                   {"sections", Json::array({{{"key", "rank"}, {"lines", 12}}})}});
   struct Case {
@@ -298,30 +298,30 @@ TEST(PopupPrefsEdit, BumpLinesAlwaysPatches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    const PopupPrefs p = full.bumpLines(c.key, c.delta, kNow);
+    const MiniPrefs p = full.bumpLines(c.key, c.delta, kNow);
     EXPECT_EQ(p.preset(), "custom");
     EXPECT_EQ(p.at(), kNow);
     EXPECT_EQ(p.map()["sections"].dump(), c.sections);
   }
 }
 
-TEST(PopupPrefsEdit, SetQuietKeepsWhatIsNotGiven) {
-  const PopupPrefs base = stored(
+TEST(MiniPrefsEdit, SetQuietKeepsWhatIsNotGiven) {
+  const MiniPrefs base = stored(
       Json{{"v", 1}, {"quiet", {{"on", false}, {"start", "21:00"}, {"end", "07:00"}, {"x", 1}}}});
-  const PopupPrefs on = base.setQuiet({.on = true}, kNow);
+  const MiniPrefs on = base.setQuiet({.on = true}, kNow);
   EXPECT_EQ(on.map()["quiet"].dump(), R"({"on":true,"start":"21:00","end":"07:00","x":1})");
   EXPECT_EQ(on.preset(), "custom");
-  const PopupPrefs bad = on.setQuiet({.start = "7:00", .end = "06:00"}, kNow);
+  const MiniPrefs bad = on.setQuiet({.start = "7:00", .end = "06:00"}, kNow);
   EXPECT_EQ(bad.quietStart(), "22:00");
   EXPECT_EQ(bad.quietEnd(), "06:00");
   EXPECT_TRUE(bad.quietOn());
 }
 
-TEST(PopupPrefsRead, IdleOpacityNeverAboveOpacity) {
-  const PopupPrefs p = stored(Json{{"v", 1}, {"opacity", 0.4}, {"idle_opacity", 0.9}});
+TEST(MiniPrefsRead, IdleOpacityNeverAboveOpacity) {
+  const MiniPrefs p = stored(Json{{"v", 1}, {"opacity", 0.4}, {"idle_opacity", 0.9}});
   EXPECT_DOUBLE_EQ(p.idleOpacity(), 0.4);
   EXPECT_DOUBLE_EQ(p.idleOpacityRaw(), 0.9);
-  EXPECT_DOUBLE_EQ(PopupPrefs::defaults().idleOpacity(), 0.55);
+  EXPECT_DOUBLE_EQ(MiniPrefs::defaults().idleOpacity(), 0.55);
 }
 
 TEST(QuietHours, MinutesOfATimeText) {
@@ -357,14 +357,14 @@ TEST(QuietHours, RangeOnTheLocalClock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.start) + "-" + c.end + " at " + c.utcTime);
     const QDateTime instant = utc(c.utcTime).toDateTime();  // a UTC date-time
-    EXPECT_EQ(desktop::popupInQuietRange(c.start, c.end, instant), c.quiet);
-    const PopupPrefs on = PopupPrefs::defaults().setQuiet({true, c.start, c.end}, kNow);
+    EXPECT_EQ(desktop::miniInQuietRange(c.start, c.end, instant), c.quiet);
+    const MiniPrefs on = MiniPrefs::defaults().setQuiet({true, c.start, c.end}, kNow);
     EXPECT_EQ(on.quietNow(instant), c.quiet);
     EXPECT_FALSE(on.setQuiet({.on = false}, kNow).quietNow(instant));
   }
 }
 
-TEST(PopupTime, AcceptedForms) {
+TEST(MiniTime, AcceptedForms) {
   desktoptest::ZonePin zone;  // UTC+14
   const std::pair<const char*, const char*> accepted[] = {
       {"2025-03-01T09:15:30.123Z", "2025-03-01T09:15:30.123Z"},
@@ -383,7 +383,7 @@ TEST(PopupTime, AcceptedForms) {
       {"2024-02-29T00:00:00Z", "2024-02-29T00:00:00Z"},
   };
   for (const auto& [text, instant] : accepted) {
-    EXPECT_EQ(desktop::parsePopupTime(QString::fromUtf8(text)), utc(instant)) << text;
+    EXPECT_EQ(desktop::parseMiniTime(QString::fromUtf8(text)), utc(instant)) << text;
   }
   const char* rejected[] = {
       "",  "yesterday", "2025-02-30T00:00:00Z", "2023-02-29", "2025-13-01", "2025-3-1",
@@ -394,7 +394,7 @@ TEST(PopupTime, AcceptedForms) {
       "2025-03-01T09:00:00 +01:00", "２025-03-01",
   };
   for (const char* text : rejected) {
-    EXPECT_FALSE(desktop::parsePopupTime(QString::fromUtf8(text)).has_value()) << text;
+    EXPECT_FALSE(desktop::parseMiniTime(QString::fromUtf8(text)).has_value()) << text;
   }
 }
 

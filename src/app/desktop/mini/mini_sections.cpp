@@ -1,10 +1,10 @@
-#include "app/desktop/mini_sections.h"
+#include "app/desktop/mini/mini_sections.h"
 
 #include <QPainter>
 #include <QSet>
 #include <cmath>
 
-#include "app/desktop/mini_parts.h"
+#include "app/desktop/mini/mini_parts.h"
 #include "app/widgets/styled_text.h"
 
 namespace desktop::mini {

@@ -1,5 +1,5 @@
 #pragma once
-// The running app's popup preferences: the one place that changes them. Kept on the device
+// The running app's mini window's preferences: the one place that changes them. Kept on the device
 // under "quillet.popup.v1" and, while someone is signed in, in the account's `user_prefs`
 // row, where the copy with the later `at` wins. Uploads wait for 2 s of calm, so a dragged
 // slider sends one upload, and a record longer than 7,600 characters stays on the device.
@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "app/data/account.h"
-#include "app/desktop/popup_prefs.h"
+#include "app/desktop/mini/mini_prefs.h"
 #include "platform/services/timer.h"
 #include "platform/state/state.h"
 
@@ -19,17 +19,17 @@ class Store;
 
 namespace desktop {
 
-class PopupNotifier : public state::Notifier<PopupPrefs> {
+class MiniPrefsNotifier : public state::Notifier<MiniPrefs> {
  public:
   static constexpr int kUploadDelayMs = 2000;
   static constexpr int kFlushLimitMs = 3000;
   static constexpr qsizetype kUploadLimit = 7600;  // UTF-16 code units of the JSON text
 
-  PopupPrefs build(state::Ref& ref) override;
+  MiniPrefs build(state::Ref& ref) override;
 
   void change(const Json& changes);
   void applyPreset(const QString& name);
-  void setQuiet(const PopupPrefs::QuietChange& change);
+  void setQuiet(const MiniPrefs::QuietChange& change);
   void moveSection(int index, int delta);
   void bumpLines(const QString& key, int delta);
   // Back to the defaults, and the device record loses its place, size and hotkeys.
@@ -43,12 +43,12 @@ class PopupNotifier : public state::Notifier<PopupPrefs> {
   // (early start-up) counts as nothing stored.
   static bool hasLocal(prefs::Store* store = nullptr);
   // The device's record, or the defaults.
-  static PopupPrefs readLocal(prefs::Store* store = nullptr);
+  static MiniPrefs readLocal(prefs::Store* store = nullptr);
 
  private:
-  void commit(PopupPrefs record);
+  void commit(MiniPrefs record);
   // True once the upload is done or skipped; failures are logged.
-  QCoro::Task<bool> push(PopupPrefs record);
+  QCoro::Task<bool> push(MiniPrefs record);
   data::Instant now() const;
 
   prefs::Store* store_ = nullptr;
@@ -58,6 +58,6 @@ class PopupNotifier : public state::Notifier<PopupPrefs> {
   std::unique_ptr<services::Timer> uploadTimer_;
 };
 
-inline const auto popupProvider = state::notifierProvider<PopupNotifier>();
+inline const auto miniPrefsProvider = state::notifierProvider<MiniPrefsNotifier>();
 
 }  // namespace desktop

@@ -15,7 +15,7 @@
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_state.h"
 #include "app/desktop/error_text.h"
-#include "app/desktop/mini_rules.h"
+#include "app/desktop/mini/mini_rules.h"
 #include "app/l10n/l.h"
 #include "build_settings.h"
 #include "platform/prefs/store.h"

@@ -1,11 +1,11 @@
-#include "app/desktop/popup_prefs.h"
+#include "app/desktop/mini/mini_prefs.h"
 
 #include <QHashFunctions>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 #include "app/data/quiet_hours.h"
 #include "platform/intl/local_zone.h"
 #include "platform/json/json.h"
@@ -136,7 +136,7 @@ Json normalQuiet(const Json& stored) {
 
 bool isTimeText(const Json& value) {
   return value.is_string() &&
-         parsePopupTime(QString::fromStdString(value.get_ref<const std::string&>())).has_value();
+         parseMiniTime(QString::fromStdString(value.get_ref<const std::string&>())).has_value();
 }
 
 Json normalizedMap(const Json& value) {
@@ -181,15 +181,15 @@ int digitsAt(QStringView t, qsizetype pos, int count) {
 
 }  // namespace
 
-QString PopupSection::toString() const { return key + QLatin1Char(':') + QString::number(lines); }
+QString MiniSection::toString() const { return key + QLatin1Char(':') + QString::number(lines); }
 
-Json PopupSection::toJson() const { return Json{{"key", key.toStdString()}, {"lines", lines}}; }
+Json MiniSection::toJson() const { return Json{{"key", key.toStdString()}, {"lines", lines}}; }
 
-size_t qHash(const PopupSection& section, size_t seed) noexcept {
+size_t qHash(const MiniSection& section, size_t seed) noexcept {
   return qHashMulti(seed, section.key, section.lines);
 }
 
-std::optional<data::Instant> parsePopupTime(QStringView t) {
+std::optional<data::Instant> parseMiniTime(QStringView t) {
   const int year = digitsAt(t, 0, 4);
   if (year < 0 || t.size() < 10 || t[4] != u'-' || t[7] != u'-') return std::nullopt;
   const QDate date(year, digitsAt(t, 5, 2), digitsAt(t, 8, 2));
@@ -257,9 +257,9 @@ std::optional<data::Instant> parsePopupTime(QStringView t) {
   return data::Instant::fromMicros(secs * 1'000'000 + micros);
 }
 
-PopupPrefs PopupPrefs::defaults() { return PopupPrefs(defaultRecord()); }
+MiniPrefs MiniPrefs::defaults() { return MiniPrefs(defaultRecord()); }
 
-PopupPrefs PopupPrefs::decode(const std::optional<QString>& text) {
+MiniPrefs MiniPrefs::decode(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return defaults();
   try {
     return normalize(json::parse(text->toStdString()));  // depth-limited: the file may be damaged
@@ -268,56 +268,56 @@ PopupPrefs PopupPrefs::decode(const std::optional<QString>& text) {
   }
 }
 
-PopupPrefs PopupPrefs::normalize(const Json& value) {
+MiniPrefs MiniPrefs::normalize(const Json& value) {
   try {
-    return PopupPrefs(std::make_shared<const Json>(normalizedMap(value)));
+    return MiniPrefs(std::make_shared<const Json>(normalizedMap(value)));
   } catch (...) {
     return defaults();
   }
 }
 
-QString PopupPrefs::encode() const { return data::compactJson(*map_); }
+QString MiniPrefs::encode() const { return data::compactJson(*map_); }
 
-Json PopupPrefs::toJson() const {
+Json MiniPrefs::toJson() const {
   return Json::parse(map_->dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-QString PopupPrefs::preset() const { return textOf(map_->at("preset")); }
-double PopupPrefs::opacity() const { return map_->at("opacity").get<double>(); }
-double PopupPrefs::idleOpacity() const { return std::min(idleOpacityRaw(), opacity()); }
-double PopupPrefs::idleOpacityRaw() const { return map_->at("idle_opacity").get<double>(); }
-int PopupPrefs::idleFadeMs() const { return map_->at("idle_fade_ms").get<int>(); }
-bool PopupPrefs::pinTop() const { return map_->at("pin_top").get<bool>(); }
-bool PopupPrefs::hideFullscreen() const { return map_->at("hide_fullscreen").get<bool>(); }
-bool PopupPrefs::snap() const { return map_->at("snap").get<bool>(); }
-double PopupPrefs::fontScale() const { return map_->at("font_scale").get<double>(); }
-int PopupPrefs::refreshSec() const { return map_->at("refresh_sec").get<int>(); }
-QString PopupPrefs::highlight() const { return textOf(map_->at("highlight")); }
-bool PopupPrefs::sound() const { return map_->at("sound").get<bool>(); }
-bool PopupPrefs::osNotify() const { return map_->at("os_notify").get<bool>(); }
-bool PopupPrefs::quietOn() const { return map_->at("quiet").at("on").get<bool>(); }
-QString PopupPrefs::quietStart() const { return textOf(map_->at("quiet").at("start")); }
-QString PopupPrefs::quietEnd() const { return textOf(map_->at("quiet").at("end")); }
+QString MiniPrefs::preset() const { return textOf(map_->at("preset")); }
+double MiniPrefs::opacity() const { return map_->at("opacity").get<double>(); }
+double MiniPrefs::idleOpacity() const { return std::min(idleOpacityRaw(), opacity()); }
+double MiniPrefs::idleOpacityRaw() const { return map_->at("idle_opacity").get<double>(); }
+int MiniPrefs::idleFadeMs() const { return map_->at("idle_fade_ms").get<int>(); }
+bool MiniPrefs::pinTop() const { return map_->at("pin_top").get<bool>(); }
+bool MiniPrefs::hideFullscreen() const { return map_->at("hide_fullscreen").get<bool>(); }
+bool MiniPrefs::snap() const { return map_->at("snap").get<bool>(); }
+double MiniPrefs::fontScale() const { return map_->at("font_scale").get<double>(); }
+int MiniPrefs::refreshSec() const { return map_->at("refresh_sec").get<int>(); }
+QString MiniPrefs::highlight() const { return textOf(map_->at("highlight")); }
+bool MiniPrefs::sound() const { return map_->at("sound").get<bool>(); }
+bool MiniPrefs::osNotify() const { return map_->at("os_notify").get<bool>(); }
+bool MiniPrefs::quietOn() const { return map_->at("quiet").at("on").get<bool>(); }
+QString MiniPrefs::quietStart() const { return textOf(map_->at("quiet").at("start")); }
+QString MiniPrefs::quietEnd() const { return textOf(map_->at("quiet").at("end")); }
 
-QList<PopupSection> PopupPrefs::sections() const {
-  QList<PopupSection> list;
+QList<MiniSection> MiniPrefs::sections() const {
+  QList<MiniSection> list;
   for (const Json& s : map_->at("sections")) {
     list.push_back({textOf(s.at("key")), s.at("lines").get<int>()});
   }
   return list;
 }
 
-std::optional<data::Instant> PopupPrefs::at() const {
+std::optional<data::Instant> MiniPrefs::at() const {
   const auto it = map_->find("at");
   if (it == map_->end() || !it->is_string()) return std::nullopt;
-  return parsePopupTime(QString::fromStdString(it->get<std::string>()));
+  return parseMiniTime(QString::fromStdString(it->get<std::string>()));
 }
 
-bool PopupPrefs::quietNow(const QDateTime& now) const {
-  return quietOn() && popupInQuietRange(quietStart(), quietEnd(), now);
+bool MiniPrefs::quietNow(const QDateTime& now) const {
+  return quietOn() && miniInQuietRange(quietStart(), quietEnd(), now);
 }
 
-PopupPrefs PopupPrefs::patch(const Json& changes, const QString& preset, data::Instant now) const {
+MiniPrefs MiniPrefs::patch(const Json& changes, const QString& preset, data::Instant now) const {
   Json m = *map_;
   if (changes.is_object()) {
     for (auto it = changes.begin(); it != changes.end(); ++it) m[it.key()] = it.value();
@@ -325,15 +325,15 @@ PopupPrefs PopupPrefs::patch(const Json& changes, const QString& preset, data::I
   m["preset"] = preset.toStdString();
   Json normal = normalize(m).map();
   normal["at"] = now.toIsoString().toStdString();
-  return PopupPrefs(std::make_shared<const Json>(std::move(normal)));
+  return MiniPrefs(std::make_shared<const Json>(std::move(normal)));
 }
 
-PopupPrefs PopupPrefs::applyPreset(const QString& name, data::Instant now) const {
+MiniPrefs MiniPrefs::applyPreset(const QString& name, data::Instant now) const {
   if (name != u"quiet" && name != u"normal" && name != u"active") return *this;
-  return patch(popupPresetValues(name), name, now);
+  return patch(miniPresetValues(name), name, now);
 }
 
-PopupPrefs PopupPrefs::reset(data::Instant now) const {
+MiniPrefs MiniPrefs::reset(data::Instant now) const {
   Json m = Json::object();
   for (auto it = map_->begin(); it != map_->end(); ++it) {
     if (it.key() != "at" && !defaultMap().contains(it.key())) m[it.key()] = it.value();
@@ -341,10 +341,10 @@ PopupPrefs PopupPrefs::reset(data::Instant now) const {
   for (auto it = defaultMap().begin(); it != defaultMap().end(); ++it) m[it.key()] = it.value();
   Json normal = normalize(m).map();
   normal["at"] = now.toIsoString().toStdString();
-  return PopupPrefs(std::make_shared<const Json>(std::move(normal)));
+  return MiniPrefs(std::make_shared<const Json>(std::move(normal)));
 }
 
-PopupPrefs PopupPrefs::setQuiet(const QuietChange& change, data::Instant now) const {
+MiniPrefs MiniPrefs::setQuiet(const QuietChange& change, data::Instant now) const {
   Json quiet = map_->at("quiet");
   if (change.on) quiet["on"] = *change.on;
   if (change.start) quiet["start"] = change.start->toStdString();
@@ -352,26 +352,26 @@ PopupPrefs PopupPrefs::setQuiet(const QuietChange& change, data::Instant now) co
   return patch(Json{{"quiet", quiet}}, QStringLiteral("custom"), now);
 }
 
-PopupPrefs PopupPrefs::moveSection(int index, int delta, data::Instant now) const {
-  QList<PopupSection> list = sections();
+MiniPrefs MiniPrefs::moveSection(int index, int delta, data::Instant now) const {
+  QList<MiniSection> list = sections();
   const qint64 target = qint64(index) + delta;
   if (index < 0 || index >= list.size() || target < 0 || target >= list.size()) return *this;
   list.swapItemsAt(index, target);
   Json array = Json::array();
-  for (const PopupSection& s : list) array.push_back(s.toJson());
+  for (const MiniSection& s : list) array.push_back(s.toJson());
   return patch(Json{{"sections", array}}, QStringLiteral("custom"), now);
 }
 
-PopupPrefs PopupPrefs::bumpLines(const QString& key, int delta, data::Instant now) const {
+MiniPrefs MiniPrefs::bumpLines(const QString& key, int delta, data::Instant now) const {
   Json array = Json::array();
-  for (PopupSection s : sections()) {
+  for (MiniSection s : sections()) {
     if (s.key == key) s.lines = int(std::clamp<qint64>(qint64(s.lines) + delta, 0, 12));
     array.push_back(s.toJson());
   }
   return patch(Json{{"sections", array}}, QStringLiteral("custom"), now);
 }
 
-Json popupPresetValues(const QString& name) {
+Json miniPresetValues(const QString& name) {
   if (name == u"quiet") {
     return Json{{"idle_opacity", 0.3},        {"highlight", "none"}, {"refresh_sec", 300},
                 {"sound", false},             {"os_notify", false},
@@ -387,7 +387,7 @@ Json popupPresetValues(const QString& name) {
               {"sections", sectionList({4, 7, 1})}};
 }
 
-bool popupInQuietRange(const QString& start, const QString& end, const QDateTime& time) {
+bool miniInQuietRange(const QString& start, const QString& end, const QDateTime& time) {
   return data::inQuietRange(start, end, time.toTimeZone(intl::localZone()).time());
 }
 

@@ -18,37 +18,37 @@ namespace desktop {
 
 using Json = nlohmann::ordered_json;
 
-inline constexpr const char* kPrefPopup = "quillet.popup.v1";
+inline constexpr const char* kPrefMiniPrefs = "quillet.popup.v1";
 
 // One section of the mini window and the most lines it may take (0 hides it).
-struct PopupSection {
+struct MiniSection {
   QString key;  // "tracking", "rank" or "fresh"
   int lines = 0;
 
-  bool operator==(const PopupSection&) const = default;
+  bool operator==(const MiniSection&) const = default;
   QString toString() const;  // "rank:7"
   Json toJson() const;       // {"key", "lines"}
 };
-size_t qHash(const PopupSection& section, size_t seed = 0) noexcept;
+size_t qHash(const MiniSection& section, size_t seed = 0) noexcept;
 
-class PopupPrefs {
+class MiniPrefs {
  public:
   struct QuietChange {
     std::optional<bool> on;
     std::optional<QString> start, end;
   };
 
-  static PopupPrefs defaults();
+  static MiniPrefs defaults();
   // Missing, empty or broken text gives the defaults; anything else is normalized.
-  static PopupPrefs decode(const std::optional<QString>& text);
+  static MiniPrefs decode(const std::optional<QString>& text);
   // Never throws: a failure anywhere gives the defaults.
-  static PopupPrefs normalize(const Json& value);
+  static MiniPrefs normalize(const Json& value);
 
   QString encode() const;  // compact, in the record's order
   Json toJson() const;     // a deep copy, as uploaded
   const Json& map() const { return *map_; }
   // The same record, not just equal values (records have no value equality).
-  bool isSameRecord(const PopupPrefs& other) const { return map_ == other.map_; }
+  bool isSameRecord(const MiniPrefs& other) const { return map_ == other.map_; }
 
   QString preset() const;
   double opacity() const;
@@ -58,7 +58,7 @@ class PopupPrefs {
   bool pinTop() const;
   bool hideFullscreen() const;
   bool snap() const;
-  QList<PopupSection> sections() const;
+  QList<MiniSection> sections() const;
   double fontScale() const;
   int refreshSec() const;
   QString highlight() const;
@@ -72,32 +72,32 @@ class PopupPrefs {
   bool quietNow(const QDateTime& now = data::localNow()) const;
 
   // Every edit is "custom" unless a preset, and gets a new `at` even when nothing changed.
-  PopupPrefs patch(const Json& changes, const QString& preset = QStringLiteral("custom"),
+  MiniPrefs patch(const Json& changes, const QString& preset = QStringLiteral("custom"),
                    data::Instant now = data::nowUtc()) const;
   // "quiet", "normal" or "active"; any other name returns this very record.
-  PopupPrefs applyPreset(const QString& name, data::Instant now = data::nowUtc()) const;
+  MiniPrefs applyPreset(const QString& name, data::Instant now = data::nowUtc()) const;
   // Known values back to their defaults; unrecognised entries stay.
-  PopupPrefs reset(data::Instant now = data::nowUtc()) const;
-  PopupPrefs setQuiet(const QuietChange& change, data::Instant now = data::nowUtc()) const;
+  MiniPrefs reset(data::Instant now = data::nowUtc()) const;
+  MiniPrefs setQuiet(const QuietChange& change, data::Instant now = data::nowUtc()) const;
   // Swaps with the neighbour at index + delta; out of range returns this very record.
-  PopupPrefs moveSection(int index, int delta, data::Instant now = data::nowUtc()) const;
-  PopupPrefs bumpLines(const QString& key, int delta, data::Instant now = data::nowUtc()) const;
+  MiniPrefs moveSection(int index, int delta, data::Instant now = data::nowUtc()) const;
+  MiniPrefs bumpLines(const QString& key, int delta, data::Instant now = data::nowUtc()) const;
 
  private:
-  explicit PopupPrefs(std::shared_ptr<const Json> map) : map_(std::move(map)) {}
+  explicit MiniPrefs(std::shared_ptr<const Json> map) : map_(std::move(map)) {}
   std::shared_ptr<const Json> map_;
 };
 
 // The values a preset sets; "normal" for any name but "quiet" and "active".
-Json popupPresetValues(const QString& name);
+Json miniPresetValues(const QString& name);
 // Whether the local clock time of `time` lies in the quiet range from `start` to `end`.
-bool popupInQuietRange(const QString& start, const QString& end, const QDateTime& time);
+bool miniInQuietRange(const QString& start, const QString& end, const QDateTime& time);
 
 // An ISO 8601 date-time as the record's `at` may hold it: "YYYY-MM-DD", optionally followed
 // by "T", "t" or a space and "HH:MM", "HH:MM:SS" or "HH:MM:SS" with a fraction of any length
 // after "." or "," (read to the microsecond), then optionally "Z", "z", "+HH", "+HHMM" or
 // "+HH:MM" (or "-"). Without an offset the time is local. Impossible dates and times, and
 // anything else, give none.
-std::optional<data::Instant> parsePopupTime(QStringView text);
+std::optional<data::Instant> parseMiniTime(QStringView text);
 
 }  // namespace desktop

@@ -1,19 +1,19 @@
-#include "app/desktop/popup_store.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 
 #include <QTimer>
 
 #include "app/data/auth/auth.h"
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 #include "app/desktop/error_text.h"
 #include "app/data/time_limit.h"
-#include "app/desktop/mini_rules.h"
+#include "app/desktop/mini/mini_rules.h"
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
 
 namespace desktop {
 namespace {
 
-const QString kKey = QString::fromLatin1(kPrefPopup);
+const QString kKey = QString::fromLatin1(kPrefMiniPrefs);
 
 prefs::Store* storeOr(prefs::Store* store) {
   if (store || !state::Container::hasDefault()) return store;
@@ -38,7 +38,7 @@ QCoro::Task<void> saveLocal(prefs::Store* store, QString text) {
 
 }  // namespace
 
-PopupPrefs PopupNotifier::build(state::Ref& ref) {
+MiniPrefs MiniPrefsNotifier::build(state::Ref& ref) {
   store_ = ref.read(data::prefsProvider);
   clock_ = ref.read(data::clockProvider);
   account_ = std::make_shared<data::AccountRepo>(ref.read(data::accountRepoProvider));
@@ -62,21 +62,21 @@ PopupPrefs PopupNotifier::build(state::Ref& ref) {
   return readLocal(store_);
 }
 
-data::Instant PopupNotifier::now() const { return data::Instant::fromMicros(clock_->nowMicros()); }
+data::Instant MiniPrefsNotifier::now() const { return data::Instant::fromMicros(clock_->nowMicros()); }
 
-void PopupNotifier::change(const Json& changes) { commit(state().patch(changes, "custom", now())); }
-void PopupNotifier::applyPreset(const QString& name) { commit(state().applyPreset(name, now())); }
-void PopupNotifier::setQuiet(const PopupPrefs::QuietChange& change) {
+void MiniPrefsNotifier::change(const Json& changes) { commit(state().patch(changes, "custom", now())); }
+void MiniPrefsNotifier::applyPreset(const QString& name) { commit(state().applyPreset(name, now())); }
+void MiniPrefsNotifier::setQuiet(const MiniPrefs::QuietChange& change) {
   commit(state().setQuiet(change, now()));
 }
-void PopupNotifier::moveSection(int index, int delta) {
+void MiniPrefsNotifier::moveSection(int index, int delta) {
   commit(state().moveSection(index, delta, now()));
 }
-void PopupNotifier::bumpLines(const QString& key, int delta) {
+void MiniPrefsNotifier::bumpLines(const QString& key, int delta) {
   commit(state().bumpLines(key, delta, now()));
 }
 
-void PopupNotifier::commit(PopupPrefs record) {
+void MiniPrefsNotifier::commit(MiniPrefs record) {
   setState(record);
   saveLocal(store_, record.encode());
   std::weak_ptr<state::detail::NotifierBase> weak = shared_from_this();
@@ -87,15 +87,15 @@ void PopupNotifier::commit(PopupPrefs record) {
   });
 }
 
-QCoro::Task<void> PopupNotifier::reset() {
+QCoro::Task<void> MiniPrefsNotifier::reset() {
   auto self = shared_from_this();
   commit(state().reset(now()));
-  auto cleared = data::PopupDeviceStore::update(
-      [](const data::PopupDevice& device) { return device.cleared(); }, store_);
+  auto cleared = data::MiniDeviceStore::update(
+      [](const data::MiniDevice& device) { return device.cleared(); }, store_);
   co_await std::move(cleared);
 }
 
-QCoro::Task<bool> PopupNotifier::push(PopupPrefs record) {
+QCoro::Task<bool> MiniPrefsNotifier::push(MiniPrefs record) {
   const std::shared_ptr<data::AccountRepo> account = account_;  // outlives a disposal
   try {
     const QString userId = account->userId();
@@ -109,7 +109,7 @@ QCoro::Task<bool> PopupNotifier::push(PopupPrefs record) {
   co_return true;
 }
 
-QCoro::Task<void> PopupNotifier::flush() {
+QCoro::Task<void> MiniPrefsNotifier::flush() {
   if (!uploadTimer_) co_return;
   auto self = shared_from_this();
   uploadTimer_.reset();
@@ -119,7 +119,7 @@ QCoro::Task<void> PopupNotifier::flush() {
   co_await std::move(limited);
 }
 
-QCoro::Task<void> PopupNotifier::sync() {
+QCoro::Task<void> MiniPrefsNotifier::sync() {
   auto self = shared_from_this();  // the notifier outlives this sync
   const std::shared_ptr<data::AccountRepo> account = account_;
   try {
@@ -130,22 +130,22 @@ QCoro::Task<void> PopupNotifier::sync() {
     if (!mounted()) co_return;
     // Read after the row has come, so an edit made meanwhile takes part.
     const bool stored = hasLocal(store_);
-    const PopupPrefs local = readLocal(store_);
-    switch (pickPopupSync(stored, local.at(), remote)) {
-      case PopupSyncPick::takeRemote: {
-        const PopupPrefs taken = PopupPrefs::normalize(remote);
+    const MiniPrefs local = readLocal(store_);
+    switch (pickMiniSync(stored, local.at(), remote)) {
+      case MiniSyncPick::takeRemote: {
+        const MiniPrefs taken = MiniPrefs::normalize(remote);
         uploadTimer_.reset();
         setState(taken);
         auto saved = store_->setString(kKey, taken.encode());
         co_await std::move(saved);
         break;
       }
-      case PopupSyncPick::pushLocal: {
+      case MiniSyncPick::pushLocal: {
         auto pushed = push(local);
         co_await std::move(pushed);
         break;
       }
-      case PopupSyncPick::none:
+      case MiniSyncPick::none:
         break;
     }
   } catch (...) {
@@ -153,15 +153,15 @@ QCoro::Task<void> PopupNotifier::sync() {
   }
 }
 
-bool PopupNotifier::hasLocal(prefs::Store* store) {
+bool MiniPrefsNotifier::hasLocal(prefs::Store* store) {
   store = storeOr(store);
   return store && store->getString(kKey).has_value();
 }
 
-PopupPrefs PopupNotifier::readLocal(prefs::Store* store) {
+MiniPrefs MiniPrefsNotifier::readLocal(prefs::Store* store) {
   store = storeOr(store);
-  if (!store) return PopupPrefs::defaults();
-  return PopupPrefs::decode(store->getString(kKey));
+  if (!store) return MiniPrefs::defaults();
+  return MiniPrefs::decode(store->getString(kKey));
 }
 
 }  // namespace desktop

@@ -1,6 +1,6 @@
 #pragma once
 // The mini window's settings panel: shown below its title bar in place of the sections while
-// open. It keeps no state of its own; every tap goes to the popup preferences' notifier, whose
+// open. It keeps no state of its own; every tap goes to the mini window's preferences' notifier, whose
 // new value updates the panel in place (so the scroll position and the keyboard focus stay).
 #include <QString>
 #include <functional>
@@ -16,8 +16,8 @@ class L;
 
 namespace desktop {
 
-class PopupPrefs;
-class PopupNotifier;
+class MiniPrefs;
+class MiniPrefsNotifier;
 
 // The fade time as the panel writes it: whole seconds through the catalog's "{n} sec", else
 // that text for 7 with its "7" replaced by one decimal ("1.2 sec"): the catalog only counts.
@@ -38,9 +38,9 @@ class MiniSettings : public state::ConsumerWidget {
  private:
   struct Parts;  // the controls a new value refills
 
-  void build(const PopupPrefs& prefs);
-  void fill(const PopupPrefs& prefs);
-  PopupNotifier& popup();
+  void build(const MiniPrefs& prefs);
+  void fill(const MiniPrefs& prefs);
+  MiniPrefsNotifier& miniPrefs();
 
   std::function<void()> close_;
   QScrollArea* scroll_ = nullptr;

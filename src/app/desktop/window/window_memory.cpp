@@ -1,4 +1,4 @@
-#include "app/desktop/window_memory.h"
+#include "app/desktop/window/window_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,7 +77,8 @@ QRect placeMainWindow(const std::optional<QRect>& saved, const QList<QRect>& scr
   return centred;
 }
 
-WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum)
+WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum,
+                           bool place)
     : QObject(window), window_(window), path_(std::move(path)) {
   prefs::removeStaleTemporaries(path_);  // left by saves a kill cut short
   QList<QRect> screens;
@@ -85,15 +86,17 @@ WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize 
   QScreen* primary = QGuiApplication::primaryScreen();
   const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
   const std::optional<QRect> saved = loadWindowBounds(path_);
-  const QRect place = placeMainWindow(saved, screens, area, standard, minimum);
+  const QRect where = placeMainWindow(saved, screens, area, standard, minimum);
   // A size no screen holds is written back as bounded, so the damaged value is gone even
   // when this run ends without a save.
-  if (saved && saved->size() != place.size()) {
-    const QString error = saveWindowBounds(path_, place);
+  if (saved && saved->size() != where.size()) {
+    const QString error = saveWindowBounds(path_, where);
     if (!error.isEmpty()) services::debugLog(QStringLiteral("window: ") + error);
   }
-  window->resize(place.size());
-  window->move(place.topLeft());
+  if (place) {
+    window->resize(where.size());
+    window->move(where.topLeft());
+  }
 
   timer_.setSingleShot(true);
   timer_.setInterval(kSaveDelayMs);

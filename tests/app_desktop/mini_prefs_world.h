@@ -1,12 +1,12 @@
 #pragma once
-// The popup preference store's world: the one harness with a fake clock, the in-process
+// The mini window's preference store's world: the one harness with a fake clock, the in-process
 // backend with a `user_prefs` row for "u1", sign-in through the auth client's events, and
 // the debug log's lines (but the backend client's own).
 #include <QDir>
 #include <QFile>
 #include <mutex>
 
-#include "app/desktop/popup_store.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app_harness.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 using testsupport::runTask;
 using testsupport::spinUntil;
 
-class PopupWorld : public testsupport::AppHarness {
+class MiniPrefsWorld : public testsupport::AppHarness {
  public:
   // The row's other columns, which an upload must leave alone.
   static Json otherColumns() {
@@ -29,7 +29,7 @@ class PopupWorld : public testsupport::AppHarness {
             {"updated_at", "2025-01-01T00:00:00.000Z"}};
   }
 
-  PopupWorld() {
+  MiniPrefsWorld() {
     testsupport::HarnessOptions options;
     options.clock = &clock;
     options.eventTables = false;
@@ -45,13 +45,13 @@ class PopupWorld : public testsupport::AppHarness {
       log_ << line;
     });
   }
-  ~PopupWorld() {
+  ~MiniPrefsWorld() {
     stopHarness();
     services::setLogSink(std::move(previousSink_));
   }
 
-  desktop::PopupNotifier& popup() { return container->notifier(desktop::popupProvider); }
-  desktop::PopupPrefs value() { return container->read(desktop::popupProvider); }
+  desktop::MiniPrefsNotifier& miniPrefs() { return container->notifier(desktop::miniPrefsProvider); }
+  desktop::MiniPrefs value() { return container->read(desktop::miniPrefsProvider); }
 
   static backend::Session session(const QString& id) {
     backend::Session s;

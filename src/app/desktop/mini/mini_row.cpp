@@ -1,4 +1,4 @@
-#include "app/desktop/mini_row.h"
+#include "app/desktop/mini/mini_row.h"
 
 #include <QPainter>
 #include <algorithm>

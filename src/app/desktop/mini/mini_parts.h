@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/desktop/mini_row.h"
+#include "app/desktop/mini/mini_row.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
 

@@ -1,4 +1,4 @@
-// Reading the popup records never throws, whatever JSON arrives: generated trees that favour
+// Reading the mini window records never throws, whatever JSON arrives: generated trees that favour
 // the records' own keys and the values that trip readers (NaN, huge numbers, wrong kinds).
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "app/data/popup_device.h"
-#include "app/desktop/mini_rules.h"
-#include "app/desktop/popup_prefs.h"
+#include "app/data/mini_device.h"
+#include "app/desktop/mini/mini_rules.h"
+#include "app/desktop/mini/mini_prefs.h"
 #include "zone_pin.h"
 
 using desktop::Json;
-using desktop::PopupPrefs;
+using desktop::MiniPrefs;
 
 namespace {
 
@@ -79,7 +79,7 @@ class TreeMaker {
   QRandomGenerator random_;
 };
 
-TEST(PopupRecordsOverRandomJson, NeverThrowAndNormalizeOnce) {
+TEST(MiniRecordsOverRandomJson, NeverThrowAndNormalizeOnce) {
   desktoptest::ZonePin zone;
   TreeMaker make(2026);
   const data::Instant now = data::Instant::fromMicros(1'741'000'000'000'000);
@@ -89,11 +89,11 @@ TEST(PopupRecordsOverRandomJson, NeverThrowAndNormalizeOnce) {
     const QString text = data::compactJson(tree);
     SCOPED_TRACE(text.toStdString());
     const auto check = [&] {
-      const PopupPrefs p = PopupPrefs::normalize(tree);
-      const PopupPrefs decoded = PopupPrefs::decode(text);
+      const MiniPrefs p = MiniPrefs::normalize(tree);
+      const MiniPrefs decoded = MiniPrefs::decode(text);
       // Normalizing a normalized record changes nothing.
-      EXPECT_EQ(PopupPrefs::normalize(p.map()).encode(), p.encode());
-      EXPECT_EQ(PopupPrefs::decode(decoded.encode()).encode(), decoded.encode());
+      EXPECT_EQ(MiniPrefs::normalize(p.map()).encode(), p.encode());
+      EXPECT_EQ(MiniPrefs::decode(decoded.encode()).encode(), decoded.encode());
       // Every reader of a normalized record holds.
       (void)p.opacity(), (void)p.idleOpacity(), (void)p.idleFadeMs(), (void)p.pinTop();
       (void)p.hideFullscreen(), (void)p.snap(), (void)p.fontScale(), (void)p.refreshSec();
@@ -102,9 +102,9 @@ TEST(PopupRecordsOverRandomJson, NeverThrowAndNormalizeOnce) {
       EXPECT_EQ(p.sections().size(), 3);
       (void)p.bumpLines("rank", 3, now).moveSection(0, 1, now).applyPreset("quiet", now);
       (void)p.patch(tree, "custom", now).reset(now).toJson();
-      (void)desktop::pickPopupSync(true, p.at(), tree);
+      (void)desktop::pickMiniSync(true, p.at(), tree);
 
-      const data::PopupDevice d = data::PopupDevice::decode(text);
+      const data::MiniDevice d = data::MiniDevice::decode(text);
       (void)d.rect(), (void)d.open(), (void)d.mode(), (void)d.startMini(), (void)d.hotkey();
       (void)d.pinHotkey(), (void)d.cleared().encode();
       (void)d.copyWith({.rect = QRectF(1e300, -1e300, 1e300, 0.5)}).rect();
@@ -115,17 +115,17 @@ TEST(PopupRecordsOverRandomJson, NeverThrowAndNormalizeOnce) {
 
 // A record nested past the parser's limit (a damaged file) reads as no record at all,
 // instead of overflowing the stack of each reader that walks it.
-TEST(PopupRecordsOverRandomJson, NestingPastTheLimitReadsAsNoRecord) {
+TEST(MiniRecordsOverRandomJson, NestingPastTheLimitReadsAsNoRecord) {
   const auto nested = [](const char* head, int depth) {
     return QString::fromLatin1(head) + QString(depth, '[') + QString(depth, ']') + '}';
   };
   for (const int depth : {300, 60000}) {
     SCOPED_TRACE(depth);
-    const PopupPrefs p =
-        PopupPrefs::decode(nested(R"({"v":1,"preset":"quiet","sections":)", depth));
-    EXPECT_EQ(p.encode(), PopupPrefs::defaults().encode());
-    const data::PopupDevice d =
-        data::PopupDevice::decode(nested(R"({"v":1,"open":false,"other":)", depth));
+    const MiniPrefs p =
+        MiniPrefs::decode(nested(R"({"v":1,"preset":"quiet","sections":)", depth));
+    EXPECT_EQ(p.encode(), MiniPrefs::defaults().encode());
+    const data::MiniDevice d =
+        data::MiniDevice::decode(nested(R"({"v":1,"open":false,"other":)", depth));
     EXPECT_TRUE(d.open());
     EXPECT_EQ(d.copyWith({.rect = QRectF(10, 20, 320, 560)}).encode(),
               R"({"v":1,"x":10,"y":20,"w":320,"h":560})");

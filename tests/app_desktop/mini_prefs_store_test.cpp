@@ -1,17 +1,17 @@
-// The popup preference store: the delayed upload, its limit, flushing at quit, the sign-in
+// The mini window's preference store: the delayed upload, its limit, flushing at quit, the sign-in
 // sync, reset, and what each failure leaves behind.
 #include <gtest/gtest.h>
 
 #include "app/data/auth/auth.h"
-#include "app/data/popup_device.h"
-#include "popup_world.h"
+#include "app/data/mini_device.h"
+#include "mini_prefs_world.h"
 
 using namespace desktoptest;
-using desktop::PopupPrefs;
+using desktop::MiniPrefs;
 
 namespace {
 
-const char kPopupKey[] = "quillet.popup.v1";
+const char kMiniPrefsKey[] = "quillet.popup.v1";
 
 // Times relative to the fake clock's start (2023-11-14T22:13:20Z).
 const char kEarlier[] = "2023-11-14T20:00:00.000Z";
@@ -21,19 +21,19 @@ Json record(const char* at, bool sound = true) {
   return {{"v", 1}, {"preset", "custom"}, {"sound", sound}, {"at", at}};
 }
 
-class PopupStore : public ::testing::Test, public PopupWorld {};
+class MiniPrefsStore : public ::testing::Test, public MiniPrefsWorld {};
 
-TEST_F(PopupStore, ChangesInABurstMakeOneUploadOfTheLastRecord) {
-  popup();
+TEST_F(MiniPrefsStore, ChangesInABurstMakeOneUploadOfTheLastRecord) {
+  miniPrefs();
   signInQuietly("u1");
-  popup().change({{"opacity", 0.5}});
+  miniPrefs().change({{"opacity", 0.5}});
   clock.advance(500);
-  popup().change({{"opacity", 0.6}});
+  miniPrefs().change({{"opacity", 0.6}});
   clock.advance(500);
-  popup().change({{"opacity", 0.7}});
-  const PopupPrefs third = value();
+  miniPrefs().change({{"opacity", 0.7}});
+  const MiniPrefs third = value();
   EXPECT_DOUBLE_EQ(third.opacity(), 0.7);
-  EXPECT_EQ(stored(kPopupKey), third.map());  // stored at once
+  EXPECT_EQ(stored(kMiniPrefsKey), third.map());  // stored at once
   clock.advance(1999);
   EXPECT_TRUE(uploads().isEmpty());
   clock.advance(1);
@@ -50,48 +50,48 @@ TEST_F(PopupStore, ChangesInABurstMakeOneUploadOfTheLastRecord) {
   EXPECT_EQ(row["popup"], third.toJson());
 }
 
-TEST_F(PopupStore, UploadLimitCountsUtf16Units) {
-  popup();
+TEST_F(MiniPrefsStore, UploadLimitCountsUtf16Units) {
+  miniPrefs();
   signInQuietly("u1");
   const data::Instant now = data::Instant::fromMicros(clock.nowMicros());
   const qsizetype bare = value().patch({{"pad", ""}}, "custom", now).encode().size();
   const auto padded = [&](qsizetype size) {
     return QString(size - bare, QChar(0xAC00)).toStdString();  // "가": 1 unit, 3 UTF-8 bytes
   };
-  popup().change({{"pad", padded(7600)}});
+  miniPrefs().change({{"pad", padded(7600)}});
   ASSERT_EQ(value().encode().size(), 7600);
   clock.advance(2000);
   ASSERT_TRUE(waitForUploads(1));
   EXPECT_EQ(uploads().front().json()["popup"], value().toJson());
 
-  popup().change({{"pad", padded(7601)}});
+  miniPrefs().change({{"pad", padded(7601)}});
   ASSERT_EQ(value().encode().size(), 7601);
   clock.advance(2000);
   EXPECT_EQ(uploads().size(), 1);
-  EXPECT_EQ(stored(kPopupKey), value().map());  // kept on the device
+  EXPECT_EQ(stored(kMiniPrefsKey), value().map());  // kept on the device
   EXPECT_TRUE(log().isEmpty());
 }
 
-TEST_F(PopupStore, FlushUploadsAPendingChangeAtOnce) {
-  popup();
+TEST_F(MiniPrefsStore, FlushUploadsAPendingChangeAtOnce) {
+  miniPrefs();
   signInQuietly("u1");
-  runTask(popup().flush());  // nothing pending
-  popup().change({{"sound", true}});
+  runTask(miniPrefs().flush());  // nothing pending
+  miniPrefs().change({{"sound", true}});
   clock.advance(1000);
-  runTask(popup().flush());
+  runTask(miniPrefs().flush());
   ASSERT_EQ(uploads().size(), 1);
   EXPECT_EQ(uploads().front().json()["popup"], value().toJson());
   clock.advance(5000);
   EXPECT_EQ(uploads().size(), 1);  // the timer went with the flush
 }
 
-TEST_F(PopupStore, FlushGivesUpOnAHungBackendAfterThreeSeconds) {
-  popup();
+TEST_F(MiniPrefsStore, FlushGivesUpOnAHungBackendAfterThreeSeconds) {
+  miniPrefs();
   signInQuietly("u1");
   client->setClock(&clock);  // the request's own timeout runs on the fake clock too
   fake->script("POST", "/rest/v1/user_prefs", {.body = Json(), .delayMs = 60000});
-  popup().change({{"sound", true}});
-  const auto flushed = testsupport::startTask(popup().flush());
+  miniPrefs().change({{"sound", true}});
+  const auto flushed = testsupport::startTask(miniPrefs().flush());
   ASSERT_TRUE(spinUntil([&] { return arrived("POST").size() == 1; }));
   clock.advance(2999);
   EXPECT_FALSE(flushed->done);
@@ -103,7 +103,7 @@ TEST_F(PopupStore, FlushGivesUpOnAHungBackendAfterThreeSeconds) {
   EXPECT_TRUE(waitForLog("popup upload: "));
 }
 
-TEST_F(PopupStore, SignInDecides) {
+TEST_F(MiniPrefsStore, SignInDecides) {
   const char* none = nullptr;
   struct Case {
     const char* name;
@@ -123,28 +123,28 @@ TEST_F(PopupStore, SignInDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PopupWorld w;
+    MiniPrefsWorld w;
     if (!c.remote.is_null()) w.fake->table("user_prefs").front()["popup"] = c.remote;
-    if (c.local) w.storeText(kPopupKey, record(c.local));
-    EXPECT_EQ(desktop::PopupNotifier::hasLocal(w.store.get()), c.local != nullptr);
-    const PopupPrefs before = w.value();
+    if (c.local) w.storeText(kMiniPrefsKey, record(c.local));
+    EXPECT_EQ(desktop::MiniPrefsNotifier::hasLocal(w.store.get()), c.local != nullptr);
+    const MiniPrefs before = w.value();
     w.signInQuietly("u1");
-    runTask(w.popup().sync());
+    runTask(w.miniPrefs().sync());
     const auto uploads = w.uploads();
     const std::string result = c.result;
     if (result == "push") {
       ASSERT_EQ(uploads.size(), 1);
       EXPECT_EQ(uploads.front().json(),
-                (Json{{"user_id", "u1"}, {"popup", PopupPrefs::normalize(record(c.local)).map()}}));
+                (Json{{"user_id", "u1"}, {"popup", MiniPrefs::normalize(record(c.local)).map()}}));
       EXPECT_TRUE(w.value().isSameRecord(before));
     } else if (result == "take") {
       EXPECT_TRUE(uploads.isEmpty());
-      const Json taken = PopupPrefs::normalize(c.remote).map();
+      const Json taken = MiniPrefs::normalize(c.remote).map();
       EXPECT_EQ(w.value().map(), taken);
-      EXPECT_EQ(w.stored(kPopupKey), taken);
+      EXPECT_EQ(w.stored(kMiniPrefsKey), taken);
       EXPECT_FALSE(w.value().sound());
       // The device now holds the account's time: the next sync does nothing.
-      runTask(w.popup().sync());
+      runTask(w.miniPrefs().sync());
       EXPECT_TRUE(w.uploads().isEmpty());
       EXPECT_EQ(w.value().map(), taken);
     } else {
@@ -153,10 +153,10 @@ TEST_F(PopupStore, SignInDecides) {
     }
     if (!c.local && c.remote.is_null()) {
       // Nothing goes up until the first change.
-      EXPECT_EQ(w.value().encode(), PopupPrefs::defaults().encode());
+      EXPECT_EQ(w.value().encode(), MiniPrefs::defaults().encode());
       w.clock.advance(10'000);
       EXPECT_TRUE(w.uploads().isEmpty());
-      w.popup().change({{"snap", false}});
+      w.miniPrefs().change({{"snap", false}});
       w.clock.advance(2000);
       EXPECT_TRUE(w.waitForUploads(1));
     }
@@ -164,16 +164,16 @@ TEST_F(PopupStore, SignInDecides) {
   }
 }
 
-TEST_F(PopupStore, AnEditDuringTheRowReadWins) {
-  storeText(kPopupKey, record(kEarlier));
-  popup();
+TEST_F(MiniPrefsStore, AnEditDuringTheRowReadWins) {
+  storeText(kMiniPrefsKey, record(kEarlier));
+  miniPrefs();
   signInQuietly("u1");
   fake->script("GET", "/rest/v1/user_prefs",
                {.body = Json::array({{{"popup", record(kLater, false)}}}), .delayMs = 300});
-  const auto synced = testsupport::startTask(popup().sync());
+  const auto synced = testsupport::startTask(miniPrefs().sync());
   ASSERT_TRUE(spinUntil([&] { return arrived("GET").size() == 1; }));
-  popup().change({{"highlight", "none"}});
-  const PopupPrefs edited = value();
+  miniPrefs().change({{"highlight", "none"}});
+  const MiniPrefs edited = value();
   ASSERT_TRUE(spinUntil([&] { return synced->done; }));
   EXPECT_TRUE(value().isSameRecord(edited));
   const auto requests = uploads();
@@ -181,9 +181,9 @@ TEST_F(PopupStore, AnEditDuringTheRowReadWins) {
   EXPECT_EQ(requests.front().json()["popup"], edited.toJson());
 }
 
-TEST_F(PopupStore, SignInEventsStartASyncAndSignOutStartsNothing) {
+TEST_F(MiniPrefsStore, SignInEventsStartASyncAndSignOutStartsNothing) {
   fake->table("user_prefs").front()["popup"] = record(kLater, false);
-  popup();
+  miniPrefs();
   signIn("u1");
   ASSERT_TRUE(spinUntil([&] { return !value().sound() && value().at(); }));
   ASSERT_EQ(arrived("GET").size(), 1);
@@ -201,7 +201,7 @@ TEST_F(PopupStore, SignInEventsStartASyncAndSignOutStartsNothing) {
   EXPECT_EQ(arrived("POST").front().json()["user_id"], "u2");
 
   // Signing out starts nothing, and the pending upload finds nobody.
-  popup().change({{"sound", true}});
+  miniPrefs().change({{"sound", true}});
   signOut();
   container->notifier(data::authProvider).continueAsGuest();
   clock.advance(2000);
@@ -210,66 +210,66 @@ TEST_F(PopupStore, SignInEventsStartASyncAndSignOutStartsNothing) {
   EXPECT_TRUE(value().sound());  // the device keeps its record
 }
 
-TEST_F(PopupStore, ASessionFoundAtBuildIsSynced) {
+TEST_F(MiniPrefsStore, ASessionFoundAtBuildIsSynced) {
   fake->table("user_prefs").front()["popup"] = record(kLater, false);
   signInQuietly("u1");
-  EXPECT_EQ(value().encode(), PopupPrefs::defaults().encode());
+  EXPECT_EQ(value().encode(), MiniPrefs::defaults().encode());
   ASSERT_TRUE(spinUntil([&] { return value().at().has_value(); }));
-  EXPECT_EQ(value().map(), PopupPrefs::normalize(record(kLater, false)).map());
+  EXPECT_EQ(value().map(), MiniPrefs::normalize(record(kLater, false)).map());
 }
 
-TEST_F(PopupStore, ResetKeepsOnlyTheDeviceSwitches) {
-  storeText(data::kPrefPopupDevice,
+TEST_F(MiniPrefsStore, ResetKeepsOnlyTheDeviceSwitches) {
+  storeText(data::kPrefMiniDevice,
             {{"v", 1}, {"x", 10}, {"y", 20}, {"w", 300}, {"h", 400}, {"display", "eDP-1"},
              {"open", false}, {"mode", "main"}, {"autostart", true}, {"hotkey", "Alt+K"},
              {"pin_hotkey", "Alt+L"}, {"later", 1}});
-  storeText(kPopupKey, {{"v", 1}, {"opacity", 0.4}, {"future", "kept"}});
-  popup();
+  storeText(kMiniPrefsKey, {{"v", 1}, {"opacity", 0.4}, {"future", "kept"}});
+  miniPrefs();
   clock.advance(1000);
-  runTask(popup().reset());
-  EXPECT_EQ(stored(data::kPrefPopupDevice).dump(),
+  runTask(miniPrefs().reset());
+  EXPECT_EQ(stored(data::kPrefMiniDevice).dump(),
             R"({"v":1,"open":false,"mode":"main","autostart":true})");
   EXPECT_EQ(value().preset(), "normal");
   EXPECT_DOUBLE_EQ(value().opacity(), 0.95);
   EXPECT_EQ(value().map()["future"], "kept");
   EXPECT_EQ(value().at(), data::Instant::fromMicros(clock.nowMicros()));
-  EXPECT_EQ(stored(kPopupKey), value().map());
+  EXPECT_EQ(stored(kMiniPrefsKey), value().map());
 }
 
-TEST_F(PopupStore, OperationsCommitEvenUnchangedRecords) {
-  popup();
+TEST_F(MiniPrefsStore, OperationsCommitEvenUnchangedRecords) {
+  miniPrefs();
   int published = 0;
-  auto sub = container->listen(desktop::popupProvider,
-                               [&](const PopupPrefs&) { ++published; });
-  popup().applyPreset("custom");
-  popup().moveSection(0, -1);
-  popup().bumpLines("rank", 1);
-  popup().moveSection(0, 1);
-  popup().setQuiet({.on = true});
-  popup().applyPreset("active");
+  auto sub = container->listen(desktop::miniPrefsProvider,
+                               [&](const MiniPrefs&) { ++published; });
+  miniPrefs().applyPreset("custom");
+  miniPrefs().moveSection(0, -1);
+  miniPrefs().bumpLines("rank", 1);
+  miniPrefs().moveSection(0, 1);
+  miniPrefs().setQuiet({.on = true});
+  miniPrefs().applyPreset("active");
   EXPECT_EQ(published, 6);
   EXPECT_EQ(value().preset(), "active");
   EXPECT_TRUE(value().quietOn());
   EXPECT_EQ(value().sections().front().key, "tracking");
-  EXPECT_EQ(stored(kPopupKey), value().map());
+  EXPECT_EQ(stored(kMiniPrefsKey), value().map());
 }
 
-TEST_F(PopupStore, FailuresLeaveTheirLinesAndTheirState) {
+TEST_F(MiniPrefsStore, FailuresLeaveTheirLinesAndTheirState) {
   {
     SCOPED_TRACE("a broken stored text");
-    PopupWorld w;
-    runTask(w.store->setString(kPopupKey, "{\"v\":1,"));
-    EXPECT_EQ(w.value().encode(), PopupPrefs::defaults().encode());
-    EXPECT_TRUE(desktop::PopupNotifier::hasLocal(w.store.get()));
+    MiniPrefsWorld w;
+    runTask(w.store->setString(kMiniPrefsKey, "{\"v\":1,"));
+    EXPECT_EQ(w.value().encode(), MiniPrefs::defaults().encode());
+    EXPECT_TRUE(desktop::MiniPrefsNotifier::hasLocal(w.store.get()));
     EXPECT_TRUE(w.log().isEmpty());
   }
   {
     SCOPED_TRACE("the upload fails");
-    PopupWorld w;
-    w.popup();
+    MiniPrefsWorld w;
+    w.miniPrefs();
     w.signInQuietly("u1");
     w.fake->script("POST", "/rest/v1/user_prefs", {.status = 500, .body = {{"message", "down"}}});
-    w.popup().change({{"sound", true}});
+    w.miniPrefs().change({{"sound", true}});
     w.clock.advance(2000);
     EXPECT_TRUE(w.waitForLog("popup upload: "));
     w.clock.advance(60'000);
@@ -278,34 +278,34 @@ TEST_F(PopupStore, FailuresLeaveTheirLinesAndTheirState) {
   }
   {
     SCOPED_TRACE("reading the account's row fails");
-    PopupWorld w;
-    w.storeText(kPopupKey, record(kEarlier));
-    const PopupPrefs before = w.value();
+    MiniPrefsWorld w;
+    w.storeText(kMiniPrefsKey, record(kEarlier));
+    const MiniPrefs before = w.value();
     w.signInQuietly("u1");
     w.fake->script("GET", "/rest/v1/user_prefs", {.status = 500, .body = {{"message", "down"}}});
-    runTask(w.popup().sync());
+    runTask(w.miniPrefs().sync());
     EXPECT_TRUE(w.waitForLog("popup sync: "));
     EXPECT_TRUE(w.value().isSameRecord(before));
     EXPECT_TRUE(w.uploads().isEmpty());
   }
   {
     SCOPED_TRACE("storing the account's copy fails");
-    PopupWorld w;
+    MiniPrefsWorld w;
     w.fake->table("user_prefs").front()["popup"] = record(kLater, false);
-    w.popup();
+    w.miniPrefs();
     w.signInQuietly("u1");
     w.breakStore();
-    runTask(w.popup().sync());
+    runTask(w.miniPrefs().sync());
     EXPECT_TRUE(w.waitForLog("popup sync: "));
-    EXPECT_EQ(w.value().map(), PopupPrefs::normalize(record(kLater, false)).map());
+    EXPECT_EQ(w.value().map(), MiniPrefs::normalize(record(kLater, false)).map());
   }
   {
     SCOPED_TRACE("storing a change fails");
-    PopupWorld w;
-    w.popup();
+    MiniPrefsWorld w;
+    w.miniPrefs();
     w.signInQuietly("u1");
     w.breakStore();
-    w.popup().change({{"sound", true}});
+    w.miniPrefs().change({{"sound", true}});
     EXPECT_TRUE(w.waitForLog("popup save: "));
     EXPECT_TRUE(w.value().sound());
     w.clock.advance(2000);
@@ -313,19 +313,19 @@ TEST_F(PopupStore, FailuresLeaveTheirLinesAndTheirState) {
   }
   {
     SCOPED_TRACE("writing the device record fails");
-    PopupWorld w;
+    MiniPrefsWorld w;
     w.breakStore();
-    runTask(data::PopupDeviceStore::write(data::PopupDevice().copyWith({.open = false}),
+    runTask(data::MiniDeviceStore::write(data::MiniDevice().copyWith({.open = false}),
                                           w.store.get()));
     EXPECT_TRUE(w.waitForLog("popup device: "));
-    EXPECT_FALSE(data::PopupDeviceStore::read(w.store.get()).open());  // in memory still
+    EXPECT_FALSE(data::MiniDeviceStore::read(w.store.get()).open());  // in memory still
   }
   {
     SCOPED_TRACE("nobody signed in");
-    PopupWorld w;
-    w.storeText(kPopupKey, record(kEarlier));
-    runTask(w.popup().sync());
-    w.popup().change({{"sound", false}});
+    MiniPrefsWorld w;
+    w.storeText(kMiniPrefsKey, record(kEarlier));
+    runTask(w.miniPrefs().sync());
+    w.miniPrefs().change({{"sound", false}});
     w.clock.advance(2000);
     EXPECT_TRUE(w.prefsRequests("GET").isEmpty());
     EXPECT_TRUE(w.uploads().isEmpty());
@@ -333,11 +333,11 @@ TEST_F(PopupStore, FailuresLeaveTheirLinesAndTheirState) {
   }
 }
 
-TEST(PopupStoreWithoutContainer, ReadsFallBackToDefaults) {
+TEST(MiniPrefsStoreWithoutContainer, ReadsFallBackToDefaults) {
   EXPECT_FALSE(state::Container::hasDefault());
-  EXPECT_EQ(desktop::PopupNotifier::readLocal().encode(), PopupPrefs::defaults().encode());
-  EXPECT_FALSE(desktop::PopupNotifier::hasLocal());
-  EXPECT_EQ(data::PopupDeviceStore::read().encode(), "{\"v\":1}");
+  EXPECT_EQ(desktop::MiniPrefsNotifier::readLocal().encode(), MiniPrefs::defaults().encode());
+  EXPECT_FALSE(desktop::MiniPrefsNotifier::hasLocal());
+  EXPECT_EQ(data::MiniDeviceStore::read().encode(), "{\"v\":1}");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The small decisions behind the mini window and the desktop notices, apart from any window
 // or timer: sharing the window's height among its sections, comparing rankings, picking a
 // big event, choosing the tracked events to announce, the daily digest, and which copy of
-// the popup preferences wins.
+// the mini window's preferences wins.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/data/instant.h"
-#include "app/desktop/popup_prefs.h"
+#include "app/desktop/mini/mini_prefs.h"
 
 namespace desktop {
 
@@ -21,11 +21,11 @@ double miniRowHeight(double fontSize);
 
 struct MiniLinePlan {
   bool twoLines = false;  // every row may take a second line
-  QList<PopupSection> sections;
+  QList<MiniSection> sections;
 };
 // `available` maps a section key to its item count (missing: 0).
 MiniLinePlan planMiniLines(const QHash<QString, int>& available,
-                           const QList<PopupSection>& sections, double fontSize, double height);
+                           const QList<MiniSection>& sections, double fontSize, double height);
 
 struct RankEntry {
   QString id;
@@ -62,9 +62,9 @@ QString dayKey(const QDateTime& time = data::localNow());
 bool digestDue(const QString& digestTime, const std::optional<QString>& lastDay,
                const QDateTime& now = data::localNow());
 
-enum class PopupSyncPick { takeRemote, pushLocal, none };
+enum class MiniSyncPick { takeRemote, pushLocal, none };
 // `remote` is the account's `popup` value as read (null when there is none).
-PopupSyncPick pickPopupSync(bool hasLocal, const std::optional<data::Instant>& localAt,
+MiniSyncPick pickMiniSync(bool hasLocal, const std::optional<data::Instant>& localAt,
                             const Json& remote);
 
 }  // namespace desktop

@@ -1,8 +1,8 @@
-#include "app/desktop/mini_rules.h"
+#include "app/desktop/mini/mini_rules.h"
 
 #include <algorithm>
 
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 #include "app/data/quiet_hours.h"
 #include "platform/intl/local_zone.h"
 
@@ -11,9 +11,9 @@ namespace {
 
 constexpr double kHeadingHeight = 22;
 
-double planCost(const QList<PopupSection>& plan, double row) {
+double planCost(const QList<MiniSection>& plan, double row) {
   double cost = 0;
-  for (const PopupSection& s : plan) {
+  for (const MiniSection& s : plan) {
     if (s.lines >= 1) cost += s.lines * row + kHeadingHeight;
   }
   return cost;
@@ -27,10 +27,10 @@ double miniFontSize(double scale) { return 13.5 * scale; }
 double miniRowHeight(double fontSize) { return 1.4 * fontSize + 11; }
 
 MiniLinePlan planMiniLines(const QHash<QString, int>& available,
-                           const QList<PopupSection>& sections, double fontSize, double height) {
+                           const QList<MiniSection>& sections, double fontSize, double height) {
   const double row = miniRowHeight(fontSize);
-  QList<PopupSection> plan;
-  for (const PopupSection& s : sections) {
+  QList<MiniSection> plan;
+  for (const MiniSection& s : sections) {
     const int n = std::min(s.lines, available.value(s.key, 0));
     if (n > 0) plan.push_back({s.key, n});
   }
@@ -44,7 +44,7 @@ MiniLinePlan planMiniLines(const QHash<QString, int>& available,
   }
   while (planCost(plan, row) > height) {
     const auto shown = std::count_if(plan.begin(), plan.end(),
-                                     [](const PopupSection& s) { return s.lines > 0; });
+                                     [](const MiniSection& s) { return s.lines > 0; });
     if (shown < 2) break;
     for (qsizetype i = plan.size() - 1; i >= 0; --i) {
       if (plan[i].lines > 0) {
@@ -55,7 +55,7 @@ MiniLinePlan planMiniLines(const QHash<QString, int>& available,
   }
   MiniLinePlan result;
   int total = 0;
-  for (const PopupSection& s : plan) {
+  for (const MiniSection& s : plan) {
     if (s.lines <= 0) continue;
     total += s.lines;
     result.sections.push_back(s);
@@ -142,7 +142,7 @@ bool digestDue(const QString& digestTime, const std::optional<QString>& lastDay,
   return t.hour() * 60 + t.minute() >= data::minsOf(digestTime);
 }
 
-PopupSyncPick pickPopupSync(bool hasLocal, const std::optional<data::Instant>& localAt,
+MiniSyncPick pickMiniSync(bool hasLocal, const std::optional<data::Instant>& localAt,
                             const Json& remote) {
   std::optional<data::Instant> remoteAt;
   bool counts = false;
@@ -151,14 +151,14 @@ PopupSyncPick pickPopupSync(bool hasLocal, const std::optional<data::Instant>& l
     counts = v != remote.end() && data::isVersionOne(*v);
     const auto at = remote.find("at");
     if (counts && at != remote.end() && at->is_string()) {
-      remoteAt = parsePopupTime(QString::fromStdString(at->get<std::string>()));
+      remoteAt = parseMiniTime(QString::fromStdString(at->get<std::string>()));
     }
   }
   const bool localTimed = hasLocal && localAt.has_value();
-  if (remoteAt && (!localTimed || *remoteAt > *localAt)) return PopupSyncPick::takeRemote;
-  if (!localTimed) return PopupSyncPick::none;
-  if (remoteAt && !(*localAt > *remoteAt)) return PopupSyncPick::none;
-  return PopupSyncPick::pushLocal;
+  if (remoteAt && (!localTimed || *remoteAt > *localAt)) return MiniSyncPick::takeRemote;
+  if (!localTimed) return MiniSyncPick::none;
+  if (remoteAt && !(*localAt > *remoteAt)) return MiniSyncPick::none;
+  return MiniSyncPick::pushLocal;
 }
 
 }  // namespace desktop

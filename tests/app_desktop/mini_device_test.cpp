@@ -4,19 +4,19 @@
 #include "qstring_print.h"
 
 #include "app/core/hotkey_text.h"
-#include "app/data/popup_device.h"
-#include "app/desktop/mini_geometry.h"
+#include "app/data/mini_device.h"
+#include "app/desktop/window/mini_geometry.h"
 
-using data::PopupDevice;
+using data::MiniDevice;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-PopupDevice device(const Json& value) {
-  return PopupDevice::decode(QString::fromStdString(value.dump()));
+MiniDevice device(const Json& value) {
+  return MiniDevice::decode(QString::fromStdString(value.dump()));
 }
 
-TEST(PopupDeviceRecord, Reading) {
+TEST(MiniDeviceRecord, Reading) {
   struct Case {
     const char* name;
     std::optional<QString> text;
@@ -51,45 +51,45 @@ TEST(PopupDeviceRecord, Reading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PopupDevice d = PopupDevice::decode(c.text);
+    const MiniDevice d = MiniDevice::decode(c.text);
     EXPECT_EQ(d.rect(), c.rect);
     EXPECT_EQ(d.open(), c.open);
     EXPECT_EQ(d.mode(), c.mode);
     EXPECT_EQ(d.startMini(), c.startMini);
   }
-  EXPECT_EQ(PopupDevice::decode(QStringLiteral("{\"v\":2,\"x\":5}")).encode(), "{\"v\":1}");
+  EXPECT_EQ(MiniDevice::decode(QStringLiteral("{\"v\":2,\"x\":5}")).encode(), "{\"v\":1}");
 }
 
-TEST(PopupDeviceRecord, HotkeyTexts) {
-  EXPECT_EQ(PopupDevice().hotkey(), "Alt+Shift+G");
-  EXPECT_EQ(PopupDevice().pinHotkey(), "Alt+Shift+P");
-  const PopupDevice odd = device({{"v", 1}, {"hotkey", ""}, {"pin_hotkey", 7}});
+TEST(MiniDeviceRecord, HotkeyTexts) {
+  EXPECT_EQ(MiniDevice().hotkey(), "Alt+Shift+G");
+  EXPECT_EQ(MiniDevice().pinHotkey(), "Alt+Shift+P");
+  const MiniDevice odd = device({{"v", 1}, {"hotkey", ""}, {"pin_hotkey", 7}});
   EXPECT_EQ(odd.hotkey(), "Alt+Shift+G");
   EXPECT_EQ(odd.pinHotkey(), "Alt+Shift+P");
-  const PopupDevice set = device({{"v", 1}, {"hotkey", "Ctrl+Alt+M"}, {"pin_hotkey", "x"}});
+  const MiniDevice set = device({{"v", 1}, {"hotkey", "Ctrl+Alt+M"}, {"pin_hotkey", "x"}});
   EXPECT_EQ(set.hotkey(), "Ctrl+Alt+M");
   EXPECT_EQ(set.pinHotkey(), "x");
 }
 
-TEST(PopupDeviceRecord, CopyWithRoundsAndKeepsTheRest) {
-  const PopupDevice base = device({{"v", 1}, {"future", {1, 2}}, {"open", false}});
-  const PopupDevice moved = base.copyWith({.rect = QRectF(10.5, 20.4, 300.5, 99.5)});
+TEST(MiniDeviceRecord, CopyWithRoundsAndKeepsTheRest) {
+  const MiniDevice base = device({{"v", 1}, {"future", {1, 2}}, {"open", false}});
+  const MiniDevice moved = base.copyWith({.rect = QRectF(10.5, 20.4, 300.5, 99.5)});
   EXPECT_EQ(moved.encode(),
             R"({"v":1,"future":[1,2],"open":false,"x":11,"y":20,"w":301,"h":100})");
-  const PopupDevice negative = base.copyWith({.rect = QRectF(-10.5, -0.4, 170, 36)});
+  const MiniDevice negative = base.copyWith({.rect = QRectF(-10.5, -0.4, 170, 36)});
   EXPECT_EQ(negative.map()["x"], -11);
   EXPECT_EQ(negative.map()["y"], 0);
-  const PopupDevice all = moved.copyWith(
+  const MiniDevice all = moved.copyWith(
       {.display = "HDMI-1", .open = true, .mode = "main", .autostart = true});
   EXPECT_EQ(all.encode(), R"({"v":1,"future":[1,2],"open":true,"x":11,"y":20,"w":301,)"
                           R"("h":100,"display":"HDMI-1","mode":"main","autostart":true})");
   EXPECT_EQ(moved.rect(), QRectF(11, 20, 301, 100));
   EXPECT_EQ(base.encode(), R"({"v":1,"future":[1,2],"open":false})");  // untouched
-  EXPECT_EQ(PopupDevice().copyWith({}).encode(), R"({"v":1})");
+  EXPECT_EQ(MiniDevice().copyWith({}).encode(), R"({"v":1})");
 }
 
-TEST(PopupDeviceRecord, ClearedKeepsOnlyTheSwitches) {
-  const PopupDevice full = device({{"v", 1}, {"x", 1}, {"y", 2}, {"w", 300}, {"h", 400},
+TEST(MiniDeviceRecord, ClearedKeepsOnlyTheSwitches) {
+  const MiniDevice full = device({{"v", 1}, {"x", 1}, {"y", 2}, {"w", 300}, {"h", 400},
                                    {"display", "eDP-1"}, {"mode", "mini"}, {"hotkey", "Alt+K"},
                                    {"pin_hotkey", "Alt+L"}, {"autostart", false}, {"open", true},
                                    {"other", 1}});

@@ -17,8 +17,8 @@
 #include "app/data/mini_rank.h"
 #include "app/data/models.h"
 #include "app/data/tracking/track_models.h"
-#include "app/desktop/mini_rules.h"
-#include "app/desktop/popup_prefs.h"
+#include "app/desktop/mini/mini_rules.h"
+#include "app/desktop/mini/mini_prefs.h"
 #include "platform/state/consumer.h"
 
 class QScrollArea;
@@ -108,7 +108,7 @@ class MiniWindowState final : public state::ConsumerWidget {
   void beep();
   qint64 nowMs() const;
 
-  PopupPrefs prefs_ = PopupPrefs::defaults();
+  MiniPrefs prefs_ = MiniPrefs::defaults();
   state::AsyncValue<data::MiniRanks> ranks_;
   state::AsyncValue<std::vector<data::TrackRow>> tracks_;
   state::AsyncValue<QList<data::EventItem>> live_;

@@ -1,4 +1,4 @@
-#include "app/desktop/mini_window.h"
+#include "app/desktop/mini/mini_window.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -16,10 +16,10 @@
 #include "app/data/providers.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/mini_parts.h"
-#include "app/desktop/mini_sections.h"
-#include "app/desktop/mini_settings.h"
-#include "app/desktop/popup_store.h"
+#include "app/desktop/mini/mini_parts.h"
+#include "app/desktop/mini/mini_sections.h"
+#include "app/desktop/mini/mini_settings.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "app/widgets/page_scroll.h"
@@ -236,7 +236,7 @@ MiniWindowState::MiniWindowState(QWidget* parent) : ConsumerWidget(parent) {
   connect(&Desktop::windowVisible(), &VisibleFlag::changed, this,
           [this](bool visible) { onVisible(visible); });
   startRefresh(prefs_.refreshSec());
-  listen(popupProvider, [this](const std::optional<PopupPrefs>& prev, const PopupPrefs& next) {
+  listen(miniPrefsProvider, [this](const std::optional<MiniPrefs>& prev, const MiniPrefs& next) {
     prefs_ = next;
     if (!prev) return;
     if (prev->refreshSec() != next.refreshSec()) startRefresh(next.refreshSec());
@@ -289,7 +289,7 @@ qint64 MiniWindowState::nowMs() const { return data::appClock().nowMicros() / 10
 void MiniWindowState::rebuild() {
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
   if (welcome_ && container().notifier(core::settingsProvider).languageChosen()) welcome_ = false;
-  prefs_ = watch(popupProvider);
+  prefs_ = watch(miniPrefsProvider);
   tracks_ = watch(data::trackingProvider);
   ranks_ = watch(data::miniRankProvider);
   live_ = watch(data::homeLiveProvider);
@@ -373,7 +373,7 @@ void MiniWindowState::arrange() {
   for (const QString& key : {kTrackingKey, kRankKey, kFreshKey})
     counts.insert(key, int(lines.value(key).size()));
   if (trackingEmpty) counts[kTrackingKey] = 1;
-  const QList<PopupSection> order = prefs_.sections();
+  const QList<MiniSection> order = prefs_.sections();
 
   const int w = width(), h = height();
   stripShown_ = h < kStripBelow;
@@ -383,7 +383,7 @@ void MiniWindowState::arrange() {
     scroll_->hide();
     if (panel_) panel_->hide();
     QList<mini::Line> joined;
-    for (const PopupSection& s : order) joined += lines.value(s.key).mid(0, s.lines);
+    for (const MiniSection& s : order) joined += lines.value(s.key).mid(0, s.lines);
     std::optional<mini::Line> shown;
     if (!joined.isEmpty()) shown = joined[stripIndex_ % joined.size()];
     strip_->set(shown, x, ranks_.hasValue() ? l.widgetEmpty() : QString());
@@ -440,7 +440,7 @@ void MiniWindowState::arrange() {
                                    }};
   }
   if (plan.sections.isEmpty() && ranks_.hasValue()) spec.allHidden = l.miniAllHidden();
-  for (const PopupSection& p : plan.sections) {
+  for (const MiniSection& p : plan.sections) {
     mini::SectionSpec section;
     section.key = p.key;
     section.title = miniSectionTitle(l, p.key);

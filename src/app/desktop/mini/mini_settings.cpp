@@ -1,4 +1,4 @@
-#include "app/desktop/mini_settings.h"
+#include "app/desktop/mini/mini_settings.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -15,8 +15,8 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/mini_row.h"
-#include "app/desktop/popup_store.h"
+#include "app/desktop/mini/mini_row.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/l10n/l.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/seg_choice.h"
@@ -325,10 +325,10 @@ widgets::SegChoice<T>* choiceGroup(QVBoxLayout* col, const QString& title, const
   return choice;
 }
 
-QCoro::Task<void> resetAll(PopupNotifier* popup) {
+QCoro::Task<void> resetAll(MiniPrefsNotifier* prefs) {
   // The bounds move only once the device record has lost its place, or the move would be
   // written back over the reset.
-  auto cleared = popup->reset();
+  auto cleared = prefs->reset();
   co_await std::move(cleared);
   auto moved = Desktop::resetMiniBounds();
   co_await std::move(moved);
@@ -397,12 +397,12 @@ MiniSettings::MiniSettings(std::function<void()> close, QWidget* parent)
 
 MiniSettings::~MiniSettings() = default;
 
-PopupNotifier& MiniSettings::popup() { return container().notifier(popupProvider); }
+MiniPrefsNotifier& MiniSettings::miniPrefs() { return container().notifier(miniPrefsProvider); }
 
 void MiniSettings::rebuild() {
   // A new language replaces the texts; any other change only refills the controls.
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
-  const PopupPrefs prefs = watch(popupProvider);
+  const MiniPrefs prefs = watch(miniPrefsProvider);
   const l10n::L* l = &l10n::L::of(this);
   if (!parts_ || l != builtFor_ || parts_->sections.size() != size_t(prefs.sections().size()))
     build(prefs);
@@ -416,7 +416,7 @@ void MiniSettings::paintEvent(QPaintEvent*) {
   p.fillRect(QRectF(rect()).adjusted(10, 8, -10, -8), q.surface);
 }
 
-void MiniSettings::build(const PopupPrefs& prefs) {
+void MiniSettings::build(const MiniPrefs& prefs) {
   const l10n::L& l = l10n::L::of(this);
   builtFor_ = &l;
   auto parts = std::make_unique<Parts>();
@@ -430,14 +430,14 @@ void MiniSettings::build(const PopupPrefs& prefs) {
   parts->preset = choiceGroup<QString>(
       col, l.miniPreset(), "mini-preset",
       {{kPresets[0], l.miniQuiet()}, {kPresets[1], l.miniNormal()}, {kPresets[2], l.miniActive()}},
-      [this](const QString& name) { popup().applyPreset(name); });
+      [this](const QString& name) { miniPrefs().applyPreset(name); });
   parts->font = choiceGroup<double>(
       col, l.miniFont(), "mini-font",
       {{kFontScales[0], l.miniFontS()},
        {kFontScales[1], l.miniNormal()},
        {kFontScales[2], l.miniFontL()},
        {kFontScales[3], l.miniFontXL()}},
-      [this](const double& scale) { popup().change({{"font_scale", scale}}); });
+      [this](const double& scale) { miniPrefs().change({{"font_scale", scale}}); });
 
   // 3. Sections, their order and lines.
   auto* sections = new Group(l.miniSections());
@@ -471,14 +471,14 @@ void MiniSettings::build(const PopupPrefs& prefs) {
     periods.emplace_back(sec, sec < 60 ? l.miniSecN(sec) : l.miniMinN(sec / 60));
   parts->refresh = choiceGroup<int>(col, l.miniRefresh(), "mini-refresh", std::move(periods),
                                     [this](const int& sec) {
-                                      popup().change({{"refresh_sec", sec}});
+                                      miniPrefs().change({{"refresh_sec", sec}});
                                     });
   parts->highlight = choiceGroup<QString>(
       col, l.miniHighlight(), "mini-highlight",
       {{kHighlights[0], l.miniHlNone()},
        {kHighlights[1], l.miniHlSoft()},
        {kHighlights[2], l.miniNormal()}},
-      [this](const QString& mode) { popup().change({{"highlight", mode.toStdString()}}); },
+      [this](const QString& mode) { miniPrefs().change({{"highlight", mode.toStdString()}}); },
       note(l.miniHlNote()));
 
   // 6. Appearance.
@@ -548,7 +548,7 @@ void MiniSettings::build(const PopupPrefs& prefs) {
   col->addSpacing(10);
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(0, 0, 0, 0);
-  auto* reset = new widgets::TextLink(l.miniReset(), [this] { resetAll(&popup()); },
+  auto* reset = new widgets::TextLink(l.miniReset(), [this] { resetAll(&miniPrefs()); },
                                       {.size = 12.5, .bold = false});
   reset->setObjectName(QStringLiteral("mini-reset"));
   footer->addWidget(reset, 0, Qt::AlignVCenter);
@@ -568,7 +568,7 @@ void MiniSettings::build(const PopupPrefs& prefs) {
   scroll_->verticalScrollBar()->setValue(scrolled);
 }
 
-void MiniSettings::fill(const PopupPrefs& prefs) {
+void MiniSettings::fill(const MiniPrefs& prefs) {
   const l10n::L& l = l10n::L::of(this);
   Parts& p = *parts_;
 
@@ -583,27 +583,27 @@ void MiniSettings::fill(const PopupPrefs& prefs) {
   }
   p.font->setSelected(scale);
 
-  const QList<PopupSection> sections = prefs.sections();
+  const QList<MiniSection> sections = prefs.sections();
   for (qsizetype i = 0; i < sections.size(); ++i) {
-    const PopupSection& s = sections[i];
+    const MiniSection& s = sections[i];
     Parts::Section& part = p.sections[size_t(i)];
     const QString title = sectionTitle(l, s.key);
     part.line->setLabel(title);
     const QString key = s.key;
     part.lines->set(title, s.lines == 0 ? l.miniHidden() : l.miniLinesN(s.lines),
-                    s.lines > 0 ? std::function<void()>([this, key] { popup().bumpLines(key, -1); })
+                    s.lines > 0 ? std::function<void()>([this, key] { miniPrefs().bumpLines(key, -1); })
                                 : nullptr,
                     s.lines < kMaxLines
-                        ? std::function<void()>([this, key] { popup().bumpLines(key, 1); })
+                        ? std::function<void()>([this, key] { miniPrefs().bumpLines(key, 1); })
                         : nullptr);
     const int index = int(i);
     part.up->setAccessibleName(title + QStringLiteral(" ▲"));
     part.down->setAccessibleName(title + QStringLiteral(" ▼"));
     part.up->setAction(i == 0 ? nullptr
-                              : std::function<void()>([this, index] { popup().moveSection(index, -1); }));
+                              : std::function<void()>([this, index] { miniPrefs().moveSection(index, -1); }));
     part.down->setAction(i + 1 == sections.size()
                              ? nullptr
-                             : std::function<void()>([this, index] { popup().moveSection(index, 1); }));
+                             : std::function<void()>([this, index] { miniPrefs().moveSection(index, 1); }));
   }
 
   const int refresh = prefs.refreshSec();
@@ -618,7 +618,7 @@ void MiniSettings::fill(const PopupPrefs& prefs) {
                                      double value, int lowest) {
     const auto stepTo = [this, key, value, lowest](int sign) {
       return std::function<void()>(
-          [=, this] { popup().change({{key, opacityStep(value, sign, lowest)}}); });
+          [=, this] { miniPrefs().change({{key, opacityStep(value, sign, lowest)}}); });
     };
     stepper->set(label, percent(value), value > lowest / 20.0 ? stepTo(-1) : nullptr,
                  value < 1.0 ? stepTo(1) : nullptr);
@@ -635,14 +635,14 @@ void MiniSettings::fill(const PopupPrefs& prefs) {
     }
   }
   const auto fadeTo = [this](int ms) {
-    return std::function<void()>([this, ms] { popup().change({{"idle_fade_ms", ms}}); });
+    return std::function<void()>([this, ms] { miniPrefs().change({{"idle_fade_ms", ms}}); });
   };
   p.fade->set(l.miniFade(), miniFadeText(l, kFadeMs[fade]),
               fade > 0 ? fadeTo(kFadeMs[fade - 1]) : nullptr,
               fade + 1 < fades ? fadeTo(kFadeMs[fade + 1]) : nullptr);
 
   const auto toggle = [this](const char* key) {
-    return [this, key](bool value) { popup().change({{key, value}}); };
+    return [this, key](bool value) { miniPrefs().change({{key, value}}); };
   };
   p.pin->set(prefs.pinTop(), toggle("pin_top"));
   p.hideFull->set(prefs.hideFullscreen(), toggle("hide_fullscreen"));
@@ -650,18 +650,18 @@ void MiniSettings::fill(const PopupPrefs& prefs) {
   p.sound->set(prefs.sound(), toggle("sound"));
   p.osNotify->set(prefs.osNotify(), toggle("os_notify"));
 
-  p.quiet->set(prefs.quietOn(), [this](bool on) { popup().setQuiet({.on = on}); });
+  p.quiet->set(prefs.quietOn(), [this](bool on) { miniPrefs().setQuiet({.on = on}); });
   p.quietStart->setVisible(prefs.quietOn());
   p.quietEnd->setVisible(prefs.quietOn());
   const QString start = prefs.quietStart(), end = prefs.quietEnd();
   p.quietStartValue->set(
       l.notifyQuietStart(), start,
-      [this, start] { popup().setQuiet({.start = shiftQuietTime(start, -30)}); },
-      [this, start] { popup().setQuiet({.start = shiftQuietTime(start, 30)}); });
+      [this, start] { miniPrefs().setQuiet({.start = shiftQuietTime(start, -30)}); },
+      [this, start] { miniPrefs().setQuiet({.start = shiftQuietTime(start, 30)}); });
   p.quietEndValue->set(
       l.notifyQuietEnd(), end,
-      [this, end] { popup().setQuiet({.end = shiftQuietTime(end, -30)}); },
-      [this, end] { popup().setQuiet({.end = shiftQuietTime(end, 30)}); });
+      [this, end] { miniPrefs().setQuiet({.end = shiftQuietTime(end, -30)}); },
+      [this, end] { miniPrefs().setQuiet({.end = shiftQuietTime(end, 30)}); });
 
   // The device record's hotkeys go back to the defaults on a reset.
   setText(p.miniKey, Desktop::miniHotkeyLabel(), 12, 700, 1.3, mutedOf);

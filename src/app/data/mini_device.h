@@ -16,9 +16,9 @@ class Store;
 
 namespace data {
 
-inline constexpr const char* kPrefPopupDevice = "quillet.popup.device.v1";
+inline constexpr const char* kPrefMiniDevice = "quillet.popup.device.v1";
 
-class PopupDevice {
+class MiniDevice {
  public:
   using Json = nlohmann::ordered_json;
 
@@ -30,15 +30,15 @@ class PopupDevice {
     std::optional<bool> autostart;
   };
 
-  PopupDevice();  // the empty record {"v": 1}
+  MiniDevice();  // the empty record {"v": 1}
   // Missing, empty or broken text, a non-object or a `v` other than 1: the empty record.
-  static PopupDevice decode(const std::optional<QString>& text);
+  static MiniDevice decode(const std::optional<QString>& text);
   QString encode() const;
   const Json& map() const { return *map_; }
 
-  PopupDevice copyWith(const Change& change) const;
+  MiniDevice copyWith(const Change& change) const;
   // Only `open`, `mode` and `autostart` survive (the mini settings' reset).
-  PopupDevice cleared() const;
+  MiniDevice cleared() const;
 
   std::optional<QRectF> rect() const;
   bool open() const;                   // a missing value counts as on
@@ -48,21 +48,21 @@ class PopupDevice {
   QString pinHotkey() const;  // "Alt+Shift+P" unless a text is stored
 
  private:
-  explicit PopupDevice(std::shared_ptr<const Json> map) : map_(std::move(map)) {}
+  explicit MiniDevice(std::shared_ptr<const Json> map) : map_(std::move(map)) {}
   QString textOr(const char* key, const char* fallback) const;
   std::shared_ptr<const Json> map_;
 };
 
 // Reading and writing the record. Without a store the app's one store is used; before that
 // exists (early start-up) a read gives the empty record.
-class PopupDeviceStore {
+class MiniDeviceStore {
  public:
-  PopupDeviceStore() = delete;
-  static PopupDevice read(prefs::Store* store = nullptr);
+  MiniDeviceStore() = delete;
+  static MiniDevice read(prefs::Store* store = nullptr);
   // Completes once stored; a failure is logged ("popup device: ") and swallowed.
-  static QCoro::Task<void> write(PopupDevice device, prefs::Store* store = nullptr);
+  static QCoro::Task<void> write(MiniDevice device, prefs::Store* store = nullptr);
   // Reads, changes and writes with nothing awaited in between the read and the write.
-  static QCoro::Task<void> update(std::function<PopupDevice(const PopupDevice&)> change,
+  static QCoro::Task<void> update(std::function<MiniDevice(const MiniDevice&)> change,
                                   prefs::Store* store = nullptr);
 };
 

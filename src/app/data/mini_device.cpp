@@ -1,4 +1,4 @@
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 
 #include <cmath>
 #include <limits>
@@ -51,23 +51,23 @@ QString compactJson(const Json& value) {
 
 bool isVersionOne(const Json& value) { return value.is_number() && value == Json(1); }
 
-PopupDevice::PopupDevice() : map_(emptyMap()) {}
+MiniDevice::MiniDevice() : map_(emptyMap()) {}
 
-PopupDevice PopupDevice::decode(const std::optional<QString>& text) {
-  if (!text || text->isEmpty()) return PopupDevice();
+MiniDevice MiniDevice::decode(const std::optional<QString>& text) {
+  if (!text || text->isEmpty()) return MiniDevice();
   try {
     Json value = json::parse(text->toStdString());  // depth-limited: the file may be damaged
     const auto v = value.is_object() ? value.find("v") : value.end();
-    if (!value.is_object() || v == value.end() || !isVersionOne(*v)) return PopupDevice();
-    return PopupDevice(std::make_shared<const Json>(std::move(value)));
+    if (!value.is_object() || v == value.end() || !isVersionOne(*v)) return MiniDevice();
+    return MiniDevice(std::make_shared<const Json>(std::move(value)));
   } catch (...) {
-    return PopupDevice();
+    return MiniDevice();
   }
 }
 
-QString PopupDevice::encode() const { return compactJson(*map_); }
+QString MiniDevice::encode() const { return compactJson(*map_); }
 
-PopupDevice PopupDevice::copyWith(const Change& change) const {
+MiniDevice MiniDevice::copyWith(const Change& change) const {
   auto map = std::make_shared<Json>(*map_);
   (*map)["v"] = 1;
   if (change.rect) {
@@ -80,18 +80,18 @@ PopupDevice PopupDevice::copyWith(const Change& change) const {
   if (change.open) (*map)["open"] = *change.open;
   if (change.mode) (*map)["mode"] = change.mode->toStdString();
   if (change.autostart) (*map)["autostart"] = *change.autostart;
-  return PopupDevice(std::move(map));
+  return MiniDevice(std::move(map));
 }
 
-PopupDevice PopupDevice::cleared() const {
+MiniDevice MiniDevice::cleared() const {
   auto map = std::make_shared<Json>(Json{{"v", 1}});
   for (const char* key : {"open", "mode", "autostart"}) {
     if (const auto it = map_->find(key); it != map_->end()) (*map)[key] = *it;
   }
-  return PopupDevice(std::move(map));
+  return MiniDevice(std::move(map));
 }
 
-std::optional<QRectF> PopupDevice::rect() const {
+std::optional<QRectF> MiniDevice::rect() const {
   const auto x = finiteNumber(*map_, "x"), y = finiteNumber(*map_, "y");
   const auto w = finiteNumber(*map_, "w"), h = finiteNumber(*map_, "h");
   if (!x || !y || !w || !h || *w <= 0 || *h <= 0) return std::nullopt;
@@ -99,12 +99,12 @@ std::optional<QRectF> PopupDevice::rect() const {
   return QRectF(*x, *y, *w, *h);
 }
 
-bool PopupDevice::open() const {
+bool MiniDevice::open() const {
   const auto it = map_->find("open");
   return !(it != map_->end() && it->is_boolean() && !it->get<bool>());
 }
 
-std::optional<QString> PopupDevice::mode() const {
+std::optional<QString> MiniDevice::mode() const {
   const auto it = map_->find("mode");
   if (it == map_->end() || !it->is_string()) return std::nullopt;
   const std::string& mode = it->get_ref<const std::string&>();
@@ -112,9 +112,9 @@ std::optional<QString> PopupDevice::mode() const {
   return QString::fromStdString(mode);
 }
 
-bool PopupDevice::startMini() const { return open() && mode() != QStringLiteral("main"); }
+bool MiniDevice::startMini() const { return open() && mode() != QStringLiteral("main"); }
 
-QString PopupDevice::textOr(const char* key, const char* fallback) const {
+QString MiniDevice::textOr(const char* key, const char* fallback) const {
   const auto it = map_->find(key);
   if (it != map_->end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
     return QString::fromStdString(it->get<std::string>());
@@ -122,21 +122,21 @@ QString PopupDevice::textOr(const char* key, const char* fallback) const {
   return QString::fromLatin1(fallback);
 }
 
-QString PopupDevice::hotkey() const { return textOr("hotkey", "Alt+Shift+G"); }
-QString PopupDevice::pinHotkey() const { return textOr("pin_hotkey", "Alt+Shift+P"); }
+QString MiniDevice::hotkey() const { return textOr("hotkey", "Alt+Shift+G"); }
+QString MiniDevice::pinHotkey() const { return textOr("pin_hotkey", "Alt+Shift+P"); }
 
-PopupDevice PopupDeviceStore::read(prefs::Store* store) {
+MiniDevice MiniDeviceStore::read(prefs::Store* store) {
   store = storeOr(store);
-  if (!store) return PopupDevice();
-  return PopupDevice::decode(store->getString(QString::fromLatin1(kPrefPopupDevice)));
+  if (!store) return MiniDevice();
+  return MiniDevice::decode(store->getString(QString::fromLatin1(kPrefMiniDevice)));
 }
 
-QCoro::Task<void> PopupDeviceStore::write(PopupDevice device, prefs::Store* store) {
+QCoro::Task<void> MiniDeviceStore::write(MiniDevice device, prefs::Store* store) {
   try {
     store = storeOr(store);
     if (!store) throw prefs::StoreError("the preference store is not open");
     // Made before it is awaited: g++ 12 destroys a co_await expression's temporaries twice.
-    auto stored = store->setString(QString::fromLatin1(kPrefPopupDevice), device.encode());
+    auto stored = store->setString(QString::fromLatin1(kPrefMiniDevice), device.encode());
     co_await std::move(stored);
   } catch (const std::exception& e) {
     services::debugLog(QStringLiteral("popup device: ") + QString::fromUtf8(e.what()));
@@ -145,7 +145,7 @@ QCoro::Task<void> PopupDeviceStore::write(PopupDevice device, prefs::Store* stor
   }
 }
 
-QCoro::Task<void> PopupDeviceStore::update(std::function<PopupDevice(const PopupDevice&)> change,
+QCoro::Task<void> MiniDeviceStore::update(std::function<MiniDevice(const MiniDevice&)> change,
                                            prefs::Store* store) {
   auto written = write(change(read(store)), store);
   co_await std::move(written);

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/desktop/mini_row.h"
+#include "app/desktop/mini/mini_row.h"
 #include "app/widgets/themed.h"
 
 namespace widgets {

@@ -1,15 +1,15 @@
 // Living in the tray: the set-up after start-up, the tray menu, the system-wide hotkeys, the
-// popup preferences' effect on the live window, and launch at login.
+// mini window's preferences' effect on the live window, and launch at login.
 #include <QIcon>
 #include <QUuid>
 #include <QVariantMap>
 
 #include "app/core/hotkey_text.h"
-#include "app/data/popup_device.h"
+#include "app/data/mini_device.h"
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_state.h"
 #include "app/desktop/error_text.h"
-#include "app/desktop/popup_store.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "platform/prefs/store.h"
@@ -88,7 +88,7 @@ QCoro::Task<void> autostartAtFirstRun(Desktop::State& s) {
   }
 }
 
-void onPrefs(const PopupPrefs& previous, const PopupPrefs& next) {
+void onPrefs(const MiniPrefs& previous, const MiniPrefs& next) {
   Desktop::State* s = detail::currentState();
   if (!s) return;
   if (previous.pinTop() != next.pinTop()) {
@@ -119,9 +119,9 @@ QCoro::Task<void> setUp(data::SharedFuture<bool> done) {
   }
   if ((s = detail::currentState()) && s->container) {
     // Later changes only, each against the value before it.
-    auto last = std::make_shared<PopupPrefs>(s->container->read(popupProvider));
-    s->prefsListener = s->container->listen(popupProvider, [last](const PopupPrefs& next) {
-      const PopupPrefs previous = *last;
+    auto last = std::make_shared<MiniPrefs>(s->container->read(miniPrefsProvider));
+    s->prefsListener = s->container->listen(miniPrefsProvider, [last](const MiniPrefs& next) {
+      const MiniPrefs previous = *last;
       *last = next;
       onPrefs(previous, next);
     });
@@ -196,7 +196,7 @@ QCoro::Task<void> Desktop::registerHotkeys() {
   } catch (...) {
     detail::logError(QStringLiteral("hotkey: "));
   }
-  const data::PopupDevice device = data::PopupDeviceStore::read(s->services.store);
+  const data::MiniDevice device = data::MiniDeviceStore::read(s->services.store);
   const auto orDefault = [](const QString& text, const QString& fallback) {
     std::optional<services::HotKey> key = hotKey(text);
     return key ? key : hotKey(fallback);
@@ -224,13 +224,13 @@ QCoro::Task<void> Desktop::registerHotkeys() {
 
 QString Desktop::miniHotkeyLabel() {
   Desktop::State* s = detail::currentState();
-  return core::hotkeyText(data::PopupDeviceStore::read(s ? s->services.store : nullptr).hotkey());
+  return core::hotkeyText(data::MiniDeviceStore::read(s ? s->services.store : nullptr).hotkey());
 }
 
 QString Desktop::pinHotkeyLabel() {
   Desktop::State* s = detail::currentState();
   return core::hotkeyText(
-      data::PopupDeviceStore::read(s ? s->services.store : nullptr).pinHotkey());
+      data::MiniDeviceStore::read(s ? s->services.store : nullptr).pinHotkey());
 }
 
 QCoro::Task<void> Desktop::refreshTray() {
@@ -254,7 +254,7 @@ QCoro::Task<void> Desktop::refreshTray() {
         Item{.key = QStringLiteral("pin"),
              .kind = Item::Kind::CheckBox,
              .label = l.miniPin(),
-             .checked = detail::popupConfig().pinTop()},
+             .checked = detail::miniConfig().pinTop()},
         Item{.kind = Item::Kind::Separator, .enabled = false},
         Item{.key = QStringLiteral("quit"), .label = l.deskQuit()},
     });
@@ -271,7 +271,7 @@ QCoro::Task<bool> Desktop::setLaunchAtStartup(bool on) {
     auto stored = s->services.store->setBool(kAutostartSetKey, true);
     co_await std::move(stored);
     auto written = detail::updateDeviceRecord(
-        [on](const data::PopupDevice& d) { return d.copyWith({.autostart = on}); });
+        [on](const data::MiniDevice& d) { return d.copyWith({.autostart = on}); });
     co_await std::move(written);
     co_return true;
   } catch (...) {

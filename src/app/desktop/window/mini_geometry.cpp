@@ -1,4 +1,4 @@
-#include "app/desktop/mini_geometry.h"
+#include "app/desktop/window/mini_geometry.h"
 
 #include <algorithm>
 #include <cmath>
