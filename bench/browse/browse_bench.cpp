@@ -1,6 +1,6 @@
 // Home with data from the in-process backend, from building the page to every block drawn;
-// the ranking screen over answers of up to 100,000 rows; and the frame times of scrolling a
-// list of 1,000 event cards.
+// the ranking screen over answers of 10,000 and 100,000 rows, its longest UI stall against a
+// 50-row page's; and the frame times of scrolling a list of 1,000 event cards.
 #include <benchmark/benchmark.h>
 
 #include "../app_bench_main.h"
@@ -10,8 +10,11 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/core/theme.h"
@@ -142,72 +145,143 @@ void BM_HomeUntilDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeUntilDrawn)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The ranking screen answered with state.range(0) rows: time until its rows are drawn, and
-// the longest stretch the UI thread gave the event loop no turn (a zero timer's longest gap).
+// The sample backend answering from a thread of its own, so that the UI thread's stalls
+// measured below are the app's alone, not the server's writing of a long answer.
+class BackendOnItsThread {
+ public:
+  BackendOnItsThread() {
+    thread_.start();
+    home_.moveToThread(&thread_);
+    onThread([this] {
+      fake_ = std::make_unique<fakebackend::FakeBackend>();
+      fake_->listen();
+      fake_->addEmbed("events", "timeline_entries", "event_id");
+      url_ = fake_->url();
+    });
+  }
+  ~BackendOnItsThread() {
+    onThread([this] { fake_.reset(); });
+    thread_.quit();
+    thread_.wait();
+  }
+  // Runs `f` with the backend on its thread and waits for it.
+  void onThread(const std::function<void()>& f) {
+    QMetaObject::invokeMethod(&home_, f, Qt::BlockingQueuedConnection);
+  }
+  void script(const QString& method, const QString& path, fakebackend::ScriptedAnswer a) {
+    onThread([&] { fake_->script(method, path, a); });
+  }
+  QString url() const { return url_; }
+
+ private:
+  QThread thread_;
+  QObject home_;
+  std::unique_ptr<fakebackend::FakeBackend> fake_;
+  QString url_;
+};
+
+QByteArray rankingAnswer(int rows) {
+  Json out = Json::array();
+  for (int n = 1; n <= rows; ++n)
+    out.push_back({{"rank", n},
+                   {"event_id", uid(n).toStdString()},
+                   {"title", "Event number " + std::to_string(n) + " with a title of some length"},
+                   {"category", "society"},
+                   {"status", "ongoing"},
+                   {"computed_at", "2026-03-04T02:50:00Z"},
+                   {"new_entries", 3}});
+  return QByteArray::fromStdString(out.dump());
+}
+
+// The ranking screen answered with state.range(0) rows, against an in-run baseline of a
+// 50-row answer opened in the same round: the longest stretch the UI thread gave the event
+// loop no turn (a zero timer's longest gap) from the screen's opening until its rows are
+// drawn, for each, and their ratio (1 is the aim: a long answer stalls no longer than a
+// page). The time is that of the long answer until drawn.
 void BM_RankingOfManyRows(benchmark::State& state) {
-  Backend b;
-  Json rows = Json::array();
-  for (int n = 1; n <= state.range(0); ++n)
-    rows.push_back({{"rank", n},
-                    {"event_id", uid(n).toStdString()},
-                    {"title", "Event number " + std::to_string(n) + " with a title of some length"},
-                    {"category", "society"},
-                    {"status", "ongoing"},
-                    {"computed_at", "2026-03-04T02:50:00Z"},
-                    {"new_entries", 3}});
-  // Served as ready text: the in-process server shares the UI thread and is not measured.
-  fakebackend::ScriptedAnswer answer;
-  answer.rawBody = QByteArray::fromStdString(rows.dump());
-  answer.count = -1;
-  b.fake.script("POST", "/rest/v1/rpc/event_ranking", answer);
-  qint64 longest = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  BackendOnItsThread server;
+  QTemporaryDir dir;
+  backend::Config config;
+  config.url = server.url();
+  config.anonKey = "anon";
+  backend::Client client(config);
+  prefs::Store store(dir.filePath("prefs.json"));
+  store.load();
+  store.setString("country_at", "2026-01-01T00:00:00.000Z");
+  fakebackend::ScriptedAnswer page, longAnswer;
+  page.rawBody = rankingAnswer(50);
+  page.count = longAnswer.count = -1;
+  longAnswer.rawBody = rankingAnswer(int(state.range(0)));
+
+  // Opens the screen and returns the longest stall until a row shows, or -1.
+  const auto open = [&](const fakebackend::ScriptedAnswer& answer, bool timed) -> qint64 {
+    if (timed) state.PauseTiming();
+    server.script("POST", "/rest/v1/rpc/event_ranking", answer);
     state::Container& world = state::Container::defaultContainer();
     auto container = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::dbProvider.overrideWithValue(b.client.get()),
-        data::prefsProvider.overrideWithValue(b.store.get()),
+        data::dbProvider.overrideWithValue(&client),
+        data::prefsProvider.overrideWithValue(&store),
         data::clockProvider.overrideWithValue(world.read(data::clockProvider)),
         data::servicesProvider.overrideWithValue(world.read(data::servicesProvider)),
         core::navigatorProvider.overrideWithValue(world.read(core::navigatorProvider))});
     container->makeDefault();
+    qint64 longest = 0;
     QElapsedTimer gap;
     QTimer tick;
     tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
-    state.ResumeTiming();
+    if (timed) state.ResumeTiming();
 
+    gap.start();
+    tick.start();
     auto screen = std::make_unique<ranking::RankingScreen>(nullptr, container.get());
     screen->resize(920, 1200);
     screen->show();
-    gap.start();
-    tick.start();
     const bool ok = spinUntil([&] { return screen->findChild<QWidget*>("rank-row") != nullptr; });
-    tick.stop();
     QImage frame = screen->grab().toImage();
+    longest = std::max(longest, gap.elapsed());
+    tick.stop();
     benchmark::DoNotOptimize(frame.bits());
-    if (!ok) {
-      state.SkipWithError("the ranking did not show");
-      break;
-    }
 
-    state.PauseTiming();
+    if (timed) state.PauseTiming();
     screen.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     container.reset();
     world.makeDefault();
+    if (timed) state.ResumeTiming();
+    return ok ? longest : -1;
+  };
+
+  std::vector<double> stalls, baselines;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const qint64 baseline = open(page, false);
     state.ResumeTiming();
+    const qint64 stall = open(longAnswer, true);
+    if (stall < 0 || baseline < 0) {
+      state.SkipWithError("the ranking did not show");
+      break;
+    }
+    stalls.push_back(double(stall));
+    baselines.push_back(double(baseline));
   }
-  state.counters["longest_block_ms"] = double(longest);
-  state.counters["answer_mb"] = double(answer.rawBody.size()) / 1e6;
+  if (stalls.empty()) return;
+  std::sort(stalls.begin(), stalls.end());
+  std::sort(baselines.begin(), baselines.end());
+  const double stall = stalls[stalls.size() / 2], baseline = baselines[baselines.size() / 2];
+  state.counters["longest_block_ms"] = stall;
+  state.counters["baseline_block_ms"] = baseline;
+  state.counters["block_ratio"] = baseline > 0 ? stall / baseline : 0;
+  state.counters["answer_mb"] = double(longAnswer.rawBody.size()) / 1e6;
+  std::printf("ranking of %lld rows: longest UI stall %.0f ms, %.2f x the 50-row page's %.0f ms\n",
+              static_cast<long long>(state.range(0)), stall, baseline > 0 ? stall / baseline : 0.0,
+              baseline);
 }
 BENCHMARK(BM_RankingOfManyRows)
-    ->Arg(50)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
+    ->Iterations(5);
 
 // The height of the content painted per frame: a scroll repaints only what it exposes.
 class PaintedHeight : public QObject {

@@ -3,14 +3,17 @@
 // alone is the aim). The comments tab: appending the 2nd, 10th and 50th page (20 cards of 4
 // comments each), each one's ratio to the 2nd printed at the end (1 is the aim), and how
 // many of the cards already shown were resized, moved or laid out again (none is the aim).
-// Figures are printed; no goal is checked here.
+// A feed of about 10 MB and an event's 400 comments: the longest UI stall against the usual
+// page's. Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <malloc.h>
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 
 #include "../app_bench_main.h"
@@ -238,9 +241,120 @@ void BM_FeedAppendPage(benchmark::State& state) {
   state.counters["shown_cards_relaid_idle"] = idle;
 }
 
+// The longest stretch the UI thread gave the event loop no turn (a zero timer's longest gap)
+// from building `open`'s widget until `shown` holds, or -1 when it never did. The in-process
+// backend shares the UI thread, so its writing of the answer is inside the figure.
+template <class W>
+qint64 longestStall(const std::function<std::unique_ptr<W>()>& open,
+                    const std::function<bool(W&)>& shown) {
+  qint64 longest = 0;
+  QElapsedTimer gap, limit;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
+  gap.start();
+  limit.start();
+  tick.start();
+  std::unique_ptr<W> w = open();
+  while (!shown(*w) && limit.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  const bool ok = shown(*w);
+  QImage frame = w->grab().toImage();
+  longest = std::max(longest, gap.elapsed());
+  tick.stop();
+  benchmark::DoNotOptimize(frame.bits());
+  w.reset();
+  drain();
+  return ok ? longest : -1;
+}
+
+// A comments feed of about 10 MB (1,000 groups of 30 comments and 100 events, one of 400
+// comments) and an event's 400 comments, each against an in-run baseline opened in the same
+// round (the usual page of 20 groups of 4; 200 comments): the longest UI stall of each until
+// the first page is shown, and their ratio (1 is the aim: a long answer costs what a page
+// costs).
+void BM_LongAnswerStall(benchmark::State& state) {
+  const auto commentList = [](int n) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+      list.push_back({{"id", "x" + std::to_string(i)},
+                      {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다. "
+                               "오래 남을 기록입니다. #" + std::to_string(i)},
+                      {"who", "익명"},
+                      {"likes", i},
+                      {"created_at", "2026-03-01T00:00:00Z"}});
+    return list;
+  };
+  Json events = Json::array();
+  for (int i = 0; i < 100; ++i)
+    events.push_back({{"id", "e" + std::to_string(i)}, {"title", "사건 " + std::to_string(i)},
+                      {"count", 30}});
+  Json groups = Json::array();
+  for (int g = 0; g < 1000; ++g)
+    groups.push_back({{"key", "g" + std::to_string(g)},
+                      {"lead_id", "e" + std::to_string(g % 100)},
+                      {"lead_title", "사건의 제목은 두 줄까지 보입니다"},
+                      {"total", g == 0 ? 400 : 30},
+                      {"events", events},
+                      {"comments", commentList(g == 0 ? 400 : 30)}});
+  fakebackend::ScriptedAnswer longFeed, longEvent;
+  longFeed.rawBody = QByteArray::fromStdString(groups.dump());
+  longEvent.rawBody =
+      QByteArray::fromStdString(Json{{"count", 400}, {"comments", commentList(400)}}.dump());
+
+  const std::function<std::unique_ptr<comments::CommentsScreen>()> openFeed = [] {
+    auto screen = std::make_unique<comments::CommentsScreen>();
+    screen->resize(720, 900);
+    screen->show();
+    return screen;
+  };
+  const std::function<bool(comments::CommentsScreen&)> feedShown =
+      [](comments::CommentsScreen& s) { return s.groupCount() > 0 && !s.loading(); };
+  const std::function<std::unique_ptr<comments::EventCommentsPanel>()> openPanel = [] {
+    world->container->invalidate(data::eventCommentsProvider("e1"));
+    auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
+    panel->resize(720, 900);
+    panel->show();
+    return panel;
+  };
+  const std::function<bool(comments::EventCommentsPanel&)> panelShown =
+      [](comments::EventCommentsPanel& p) {
+        return p.rows().size() >= 150 &&
+               !world->container->read(data::eventCommentsProvider("e1")).isLoading();
+      };
+
+  std::vector<double> feedStall, feedBase, panelStall, panelBase;
+  for (auto _ : state) {
+    state.PauseTiming();
+    feedBase.push_back(double(longestStall(openFeed, feedShown)));
+    panelBase.push_back(double(longestStall(openPanel, panelShown)));
+    world->fake->script("POST", "/rest/v1/rpc/comments_feed", longFeed);
+    world->fake->script("POST", "/rest/v1/rpc/event_comments_get", longEvent);
+    state.ResumeTiming();
+    feedStall.push_back(double(longestStall(openFeed, feedShown)));
+    panelStall.push_back(double(longestStall(openPanel, panelShown)));
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double fs = median(feedStall), fb = median(feedBase);
+  const double ps = median(panelStall), pb = median(panelBase);
+  if (fs < 0 || fb < 0 || ps < 0 || pb < 0) state.SkipWithError("a list did not show");
+  state.counters["feed_block_ms"] = fs;
+  state.counters["feed_block_ratio"] = fb > 0 ? fs / fb : 0;
+  state.counters["event_block_ms"] = ps;
+  state.counters["event_block_ratio"] = pb > 0 ? ps / pb : 0;
+  std::printf("comments feed of %.1f MB: longest UI stall %.0f ms, %.2f x the usual page's %.0f ms\n"
+              "event's 400 comments: longest UI stall %.0f ms, %.2f x 200 comments' %.0f ms\n",
+              double(longFeed.rawBody.size()) / 1e6, fs, fb > 0 ? fs / fb : 0.0, fb, ps,
+              pb > 0 ? ps / pb : 0.0, pb);
+}
+
 BENCHMARK(BM_PanelBuildAndLayout200)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LikeToRepaint)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_FeedAppendPage)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongAnswerStall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

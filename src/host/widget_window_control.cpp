@@ -105,7 +105,14 @@ bool WidgetWindowControl::settling() const {
 void WidgetWindowControl::show() {
   QWidget& w = window();
   minimizeWanted_ = false;
-  if (!w.isVisible()) applyFlags();  // hidden: they go on before it maps
+  if (!w.isVisible()) {
+    applyFlags();  // hidden: they go on before it maps
+    if (hiddenAt_ && w.geometry() != *hiddenAt_) {
+      Applying applying(applying_);
+      w.setGeometry(*hiddenAt_);
+    }
+  }
+  hiddenAt_.reset();
   if (w.isMinimized()) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
   w.show();
   w.raise();
@@ -124,6 +131,11 @@ void WidgetWindowControl::hide() {
     Applying applying(applying_);
     w.setGeometry(*wanted);
   }
+  keepHidden();
+}
+
+void WidgetWindowControl::keepHidden() {
+  if (window_ && !window_->isVisible()) hiddenAt_ = window_->geometry();
 }
 
 // A window the manager is still taking could miss the request: it waits for the flag changes.
@@ -179,6 +191,7 @@ void WidgetWindowControl::setSize(const QSize& size) {
     place(QRect(bounds().topLeft(), size));
   } else {
     window().resize(size);
+    keepHidden();
   }
 }
 
@@ -225,6 +238,7 @@ void WidgetWindowControl::place(const QRect& bounds) {
   if (!mayAnswerStale() || (!transit_ && !holding() && bounds == w.geometry())) {
     held_.reset();
     w.setGeometry(bounds);
+    keepHidden();
     return;
   }
   // As the widget will have it, within its size limits, so that a report can match.

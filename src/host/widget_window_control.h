@@ -56,6 +56,7 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   void setFlag(Qt::WindowType flag, bool on);
   void applyFlags();
   void place(const QRect& bounds);
+  void keepHidden();
   bool mayAnswerStale() const;
   bool holding() const;
   bool heldShown() const;
@@ -104,6 +105,9 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   bool heldConfirmed_ = false;  // the server has had the window there since
   QDeadlineTimer quietAfter_;  // the end of that second
   bool checkQueued_ = false;
+  // The bounds the hidden window was given: the manager's report of an earlier size can still
+  // come after the hide (on a busy machine), and would otherwise be where it shows next.
+  std::optional<QRect> hiddenAt_;
   QTimer focusCheck_;  // after a refocus, until Qt knows the window is active (2 s at most)
   int focusTries_ = 0;
   QTimer workspaceRetry_;  // asks the manager once the window it had not mapped yet shows

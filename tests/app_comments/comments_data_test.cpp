@@ -291,6 +291,43 @@ TEST_F(CommentsRepoTest, AnEventCommentIsAgreedAndRetriedOnce) {
   }
 }
 
+// A feed of about 10 MB and a group of 400 comments keep the pages the screens ask for; the
+// totals stay as the backend counts them.
+TEST_F(CommentsRepoTest, LongAnswersKeepThePagesAsked) {
+  const auto comments = [](int n) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+      list.push_back(comment(("c" + std::to_string(i)).c_str(),
+                             {{"body", std::string(200, 'x')}, {"likes", i}}));
+    return list;
+  };
+  Json events = Json::array();
+  for (int i = 0; i < 100; ++i) events.push_back({{"id", "e" + std::to_string(i)}, {"count", i}});
+  Json groups = Json::array();
+  groups.push_back({{"lead_id", "e0"}, {"total", 400}, {"events", events}, {"comments", comments(400)}});
+  for (int g = 1; g < 1000; ++g)
+    groups.push_back({{"lead_id", "e" + std::to_string(g)}, {"total", 30},
+                      {"events", events}, {"comments", comments(30)}});
+  fakebackend::ScriptedAnswer feed;
+  feed.rawBody = QByteArray::fromStdString(groups.dump());
+  ASSERT_GT(feed.rawBody.size(), 8 * 1000 * 1000);
+  fake->script("POST", "/rest/v1/rpc/comments_feed", feed);
+  const std::vector<data::CommentGroup> page = run(this->comments()->feed("hot", 0));
+  ASSERT_EQ(page.size(), 20u);
+  EXPECT_EQ(page[0].total, 400);
+  for (const data::CommentGroup& g : page) {
+    EXPECT_EQ(g.comments.size(), 4u);
+    EXPECT_EQ(g.events.size(), 20u);
+  }
+  EXPECT_EQ(page[19].leadId, "e19");
+
+  answer("event_comments_get", Json{{"count", 400}, {"comments", comments(400)}});
+  const data::EventComments forEvent = run(this->comments()->forEvent("e1"));
+  EXPECT_EQ(forEvent.count, 400);
+  ASSERT_EQ(forEvent.items.size(), 200u);
+  EXPECT_EQ(forEvent.items.back().id, "c199");
+}
+
 TEST_F(CommentsRepoTest, CallsSendTheirParametersAndNoUserId) {
   answer("comments_feed", nullptr);
   answer("event_comments_get", Json{{"count", 1}, {"comments", Json::array({comment("a")})}});

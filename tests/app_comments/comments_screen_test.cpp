@@ -1,6 +1,7 @@
 // The comments tab: paging with its generation and duplicate rules, failures, the cards'
 // links, likes kept across reloads, and reloads from a card's menu.
 #include <QRegularExpression>
+#include <QLayout>
 #include <QScrollBar>
 
 #include "app/features/browse_controls/browse_list.h"
@@ -176,13 +177,21 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
     for (int i = 0; i < cards.size(); ++i) {
       const QWidget* c = cards[i];
       const int top = i ? cards[i - 1]->geometry().bottom() + 1 : 0;
+      // Against the card's layout itself, not the heights the card keeps.
       if (!c->isVisible() || c->y() != top || c->x() != 0 || c->width() != c->parentWidget()->width() ||
-          c->height() != c->heightForWidth(c->width()))
+          c->height() != c->layout()->totalHeightForWidth(c->width()))
         return false;
     }
     return true;
   };
   ASSERT_TRUE(spinUntil(stacked));
+  // A card that grows in place pushes the cards below it down.
+  GroupCard* grown = screen->cards().at(5);
+  const int belowWas = screen->cards().at(6)->y();
+  grown->rows().first()->body()->setMinimumHeight(grown->height() + 40);
+  ASSERT_TRUE(spinUntil([&] { return stacked() && screen->cards().at(6)->y() > belowWas + 40; }));
+  grown->rows().first()->body()->setMinimumHeight(0);
+  ASSERT_TRUE(spinUntil([&] { return stacked() && screen->cards().at(6)->y() == belowWas; }));
   settleFor(50);
   GeometryEvents events;
   for (GroupCard* card : screen->cards()) {
@@ -212,9 +221,11 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
   screen->setSort(QStringLiteral("hot"));
   ASSERT_TRUE(idle());
   EXPECT_EQ(keys(), (QStringList{"h0", "h1"}));
-  EXPECT_TRUE(spinUntil(stacked));
-  EXPECT_EQ(screen->findChild<QWidget*>("comments-cards")->height(),
-            screen->cards().last()->geometry().bottom() + 1);
+  // The list gives the column its height after the cards are stacked in it.
+  QWidget* column = screen->findChild<QWidget*>("comments-cards");
+  EXPECT_TRUE(spinUntil([&] {
+    return stacked() && column->height() == screen->cards().last()->geometry().bottom() + 1;
+  }));
 }
 
 TEST_F(CommentsScreenTest, ANewSortOvertakesAPageStillLoading) {

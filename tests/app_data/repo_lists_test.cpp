@@ -69,6 +69,62 @@ TEST_F(RepoListsTest, RankingTitlesTranslated) {
   EXPECT_EQ(rows[1].title, "Two");
 }
 
+// An answer longer than the page asked for keeps the page (each row would become a widget),
+// and one over the size limit of its kind is an error, not a list.
+TEST_F(RepoListsTest, LongAnswersKeepThePageAndOversizedOnesFail) {
+  const auto rowsOf = [](int n, const std::function<Json(int)>& row) {
+    Json rows = Json::array();
+    for (int i = 1; i <= n; ++i) rows.push_back(row(i));
+    fakebackend::ScriptedAnswer a;
+    a.rawBody = QByteArray::fromStdString(rows.dump());
+    a.count = -1;
+    return a;
+  };
+  const auto withDay = [](int i) {
+    return Json{{"event_id", uid(i).toStdString()}, {"title", "t"}, {"entry_title", "e"},
+                {"years_ago", 5}};
+  };
+  const auto named = [](int i) { return Json{{"name", "n" + std::to_string(i)}}; };
+  struct Case {
+    const char* procedure;
+    int rows;
+    std::function<Json(int)> row;
+    std::function<qsizetype()> read;
+    qsizetype kept;
+  } cases[] = {
+      {"event_ranking", 100000, rankRow, [&] { return run(repo->ranking()).size(); }, 50},
+      {"recently_concluded", 5000, [](int i) { return eventRow(i); },
+       [&] { return run(repo->concluded(10, Scope::all, 20)).size(); }, 10},
+      {"on_this_day", 5000, withDay, [&] { return run(repo->onThisDay(Scope::all)).size(); }, 8},
+      {"popular_tags", 5000, named, [&] { return run(repo->popular("popular_tags")).size(); }, 24},
+      {"search_events", 5000, [](int i) { return eventRow(i); },
+       [&] { return run(repo->search("x")).size(); }, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.procedure);
+    fake->script("POST", QStringLiteral("/rest/v1/rpc/") + c.procedure, rowsOf(c.rows, c.row));
+    EXPECT_EQ(c.read(), c.kept);
+  }
+  // A table read with a limit keeps that many, whatever comes back.
+  fakebackend::ScriptedAnswer events =
+      rowsOf(3000, [](int i) { return eventRow(i, {{"category", "society"}}); });
+  fake->script("GET", "/rest/v1/events", events);
+  const auto byCategory = run(repo->byCategory(5, Scope::all));
+  ASSERT_EQ(byCategory.size(), 1);
+  EXPECT_EQ(byCategory[0].second.size(), 5);
+
+  fake->clearScripts();
+  fakebackend::ScriptedAnswer huge;
+  huge.rawBody = "[" + QByteArray(33 * 1024 * 1024, ' ') + "]";
+  fake->script("POST", "/rest/v1/rpc/event_ranking", huge);
+  try {
+    run(repo->ranking());
+    ADD_FAILURE() << "an answer over the limit gave a list";
+  } catch (const backend::BackendError& e) {
+    EXPECT_EQ(e.code(), "too_large");
+  }
+}
+
 TEST_F(RepoListsTest, ConcludedSkipsTheOffset) {
   fake->onRpc("recently_concluded", [](const Json& p, const fakebackend::Request&) {
     Json rows = Json::array();

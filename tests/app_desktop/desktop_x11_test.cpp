@@ -22,6 +22,7 @@
 #include "host/x11_hotkeys.h"
 #include "host/x11_workspaces.h"
 #include "platform/router/router.h"
+#include "platform/services/system_clock.h"
 #include "platform/ui/focus_ring.h"
 #include "popup_world.h"
 
@@ -49,12 +50,16 @@ QString idOf(QWidget& w) { return QStringLiteral("0x%1").arg(nativeId(w), 0, 16)
 
 class X11World : public PopupWorld, public desktop::DesktopListeners {
  public:
+  // The desktop's timers run on `desktopClock` when given (the system's, as in the app), else
+  // on the world's fake clock.
   explicit X11World(const Json& device, bool trayAvailable = true,
-                    services::Hotkeys* hotkeys = nullptr)
+                    services::Hotkeys* hotkeys = nullptr,
+                    services::Clock* desktopClock = nullptr)
       : control(&window) {
     storeText(kDeviceKey, device);
     tray.available = trayAvailable;
-    Desktop::install({&control, &screens, &tray, hotkeys, &clock, store.get()});
+    Desktop::install({&control, &screens, &tray, hotkeys, desktopClock ? desktopClock : &clock,
+                      store.get()});
     router::Config config;
     config.routes = {router::Route{.path = "/", .builder = [](const router::RouteState&) {
                                      return new QWidget;
@@ -349,6 +354,55 @@ TEST(DesktopX11, EveryMoveOfTheMiniWindowIsStored) {
                          [&](const QString& l) { return l.startsWith(logged); });
     })) << w.log().join(u'\n').toStdString();
   }
+}
+
+// As the app runs, on the system's clock: moves one after another are each stored (the
+// handle of the fired wait for the first move once cancelled the wait for the next, so only
+// the first was), one that ends near an edge snaps to it, and the place holds over a trip to
+// the main shape and a restart.
+TEST(DesktopX11, MiniMovesOnTheSystemClockAreEachStoredAndKept) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  services::SystemClock system;
+  Json device;
+  QRect last;
+  {
+    X11World w(kMainDevice, true, nullptr, &system);
+    w.run(Desktop::setMini(true));
+    ASSERT_TRUE(w.settled());
+    ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }));
+    const QRect area = w.area();
+    const auto storedRect = [&] {
+      const Json d = w.stored(kDeviceKey);
+      if (!d.contains("x")) return QRect();
+      return QRect(d["x"].get<int>(), d["y"].get<int>(), d["w"].get<int>(), d["h"].get<int>());
+    };
+    const QPoint moves[][2] = {
+        {{600, 300}, {600, 300}},
+        {{300, 120}, {300, 120}},
+        {{area.right() + 1 - 10 - 320, area.top() + 200}, {area.right() + 1 - 320, area.top() + 200}},
+    };
+    for (const auto& [to, lands] : moves) {
+      SCOPED_TRACE(QStringLiteral("%1,%2").arg(to.x()).arg(to.y()).toStdString());
+      ASSERT_TRUE(tool("xdotool", {"windowmove", idOf(w.window), QString::number(to.x()),
+                                   QString::number(to.y())}));
+      last = QRect(lands, QSize(320, 560));
+      EXPECT_TRUE(spinUntil([&] { return storedRect() == last; }))
+          << storedRect().x() << "," << storedRect().y();
+      EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == last; }))
+          << w.window.x() << "," << w.window.y();
+    }
+    w.run(Desktop::setMini(false, true));
+    ASSERT_TRUE(w.settled());
+    w.run(Desktop::setMini(true));
+    ASSERT_TRUE(w.settled());
+    EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == last; }))
+        << w.window.x() << "," << w.window.y();
+    device = w.stored(kDeviceKey);
+  }
+  X11World again(device, true, nullptr, &system);
+  ASSERT_TRUE(Desktop::inMini());
+  EXPECT_TRUE(spinUntil([&] { return again.window.geometry() == last; }))
+      << again.window.x() << "," << again.window.y();
 }
 
 // The native window is made anew by each change of shape: the fixed hotkey still finds the main

@@ -11,6 +11,7 @@
 #include "app/startup/slots.h"
 #include "fake_desktop_services.h"
 #include "shell_fixture.h"
+#include "platform/ui/modal.h"
 #include "task_run.h"
 
 using namespace testshell;
@@ -65,6 +66,50 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
   delete app;  // its desktop listeners go with it
   EXPECT_TRUE(window.listeners.empty());
   EXPECT_TRUE(tray.listeners.empty());
+  Desktop::uninstall();
+}
+
+// A dialog asked for while the window has the mini shape (the new-version dialog of a first
+// start) opens in the main shape, not squeezed into the corner window; with no dialog the
+// mini shape stays.
+TEST(MiniShape, ADialogOpensInTheMainShape) {
+  ShellFixture f({.guest = true}, true, startup::slotOverrides());
+  testsupport::FakeWindowControl window;
+  testsupport::FakeScreens screens;
+  testsupport::FakeTray tray;
+  Desktop::install({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
+  testsupport::runTask(Desktop::beforeRun());  // a fresh device: the mini shape
+  ASSERT_TRUE(spinUntil([&] { return window.visible; }));
+  auto router = f.container->read(core::routerProvider);
+  Desktop::afterRun(*f.container, *router);
+  auto* app = new shell::QuilletApp(&f.window, f.container.get());
+  f.window.layout()->addWidget(app);
+  f.window.resize(320, 560);
+  f.window.show();
+  f.settle();
+  ASSERT_TRUE(Desktop::inMini());
+  QWidget* mini = app->findChild<QWidget*>("mini-window");
+  ASSERT_TRUE(mini && mini->isVisible());
+
+  auto* plain = new QWidget(&f.window);  // a child that is no dialog changes nothing
+  plain->show();
+  f.settle();
+  testsupport::runTask(Desktop::whenIdle());
+  EXPECT_TRUE(Desktop::inMini());
+
+  auto* content = new QWidget;
+  auto shown = ui::showDialog(mini, content);
+  ASSERT_TRUE(spinUntil([&] { return !Desktop::inMini(); }));
+  testsupport::runTask(Desktop::whenIdle());
+  f.settle();
+  EXPECT_FALSE(f.container->read(shell::miniModeProvider));
+  EXPECT_TRUE(window.steps.contains("title bar normal")) << window.steps.join(u' ').toStdString();
+  EXPECT_TRUE(content->isVisible());
+  EXPECT_TRUE(ui::modalHostOf(content));
+
+  ui::dismissModal(content);
+  delete plain;
+  delete app;
   Desktop::uninstall();
 }
 

@@ -109,6 +109,41 @@ std::optional<quint32> opacitySeenFromOutside(xcb_connection_t* c, WId window) {
 
 // Each step of a fade reaches the X server as it is set, not when some later event happens to
 // send it along.
+// The manager's report of an earlier size can come after the window was hidden and given its
+// next bounds (a busy machine; the main window then came back at its minimum size): shown
+// again, it is where the service last put it. Another client resizing the hidden window
+// stands in for the late report.
+TEST(WindowX11Test, AHiddenWindowShowsWhereItWasLastPut) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    GTEST_SKIP() << "needs an X server with a window manager";
+  }
+  QWidget window;
+  window.setMinimumSize(300, 400);
+  window.resize(480, 600);
+  WidgetWindowControl control(&window);
+  control.show();
+  ASSERT_TRUE(spinUntil([&] { return window.frameGeometry().size() != window.size(); }));
+  ASSERT_TRUE(spinUntil([&] { return !control.settling(); }));
+  control.hide();
+  ASSERT_TRUE(spinUntil([&] { return !window.isVisible(); }));
+  const QRect put(260, 110, 500, 700);
+  control.setBounds(put);
+  ASSERT_EQ(window.geometry(), put);
+
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  const quint32 size[] = {380, 600};
+  xcb_configure_window(other, quint32(window.windowHandle()->winId()),
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_flush(other);
+  ASSERT_TRUE(spinUntil([&] { return window.size() == QSize(380, 600); }))
+      << window.width() << "x" << window.height();
+
+  control.show();
+  EXPECT_TRUE(spinUntil([&] { return window.geometry() == put && !control.settling(); }))
+      << window.width() << "x" << window.height() << " at " << window.x() << "," << window.y();
+  xcb_disconnect(other);
+}
+
 TEST(WindowX11Test, OpacityReachesTheServerAtOnce) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) {
     GTEST_SKIP() << "needs an X server with a window manager";

@@ -1,4 +1,5 @@
 #include "platform/json/json.h"
+#include "platform/json/keep.h"
 #include "platform/json/node_tree.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,44 @@ TEST(JsonParse, ReadsLikeTheStrictReadersExpect) {
   EXPECT_EQ(large.begin().key(), "k0");
   EXPECT_EQ(json::requiredInt(large, "k0"), 20000);
   EXPECT_EQ(json::requiredInt(large, "k19999"), 39999);
+}
+
+// A kept parse builds the page a screen shows and nothing past it, yet checks the whole text.
+TEST(JsonParse, KeepBuildsOnlyThePage) {
+  const std::string feed = R"([
+    {"key": 1, "comments": [1, 2, 3, 4, 5], "events": [1, 2, 3], "more": [1, 2, 3]},
+    {"key": 2, "comments": [], "events": "none", "inner": {"comments": [1, 2, 3]}},
+    {"key": 3, "comments": [1, 2, 3]}
+  ])";
+  const std::string object = R"({"count": 9, "comments": [1, 2, 3], "other": [1, 2, 3]})";
+  json::Keep page;
+  page.items = 2;
+  page.lists = {{"comments", 2}, {"events", 0}};
+  json::Keep none;
+  none.items = 0;
+  json::Keep listsOnly;
+  listsOnly.lists = {{"comments", 1}};
+  struct Case {
+    const char* name;
+    const std::string& text;
+    const json::Keep& keep;
+    const char* built;
+  } cases[] = {
+      {"list and its objects' lists", feed, page,
+       R"([{"key":1,"comments":[1,2],"events":[],"more":[1,2,3]},)"
+       R"({"key":2,"comments":[],"events":"none","inner":{"comments":[1,2,3]}}])"},
+      {"nothing of the list", feed, none, "[]"},
+      {"an object's lists", object, listsOnly, R"({"count":9,"comments":[1],"other":[1,2,3]})"},
+      {"a short list whole", "[1, 2]", page, "[1,2]"},
+      {"a scalar as it is", "7", page, "7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(json::parse(std::string_view(c.text), c.keep).dump(), c.built) << c.name;
+  }
+  // Past the kept part the text must still read: a damaged tail fails the whole answer.
+  for (const char* bad : {R"([1, 2, 3, {"a": 1e400}])", R"([1, 2, 3, x])", "[1, 2, 3"}) {
+    EXPECT_THROW(json::parse(std::string_view(bad), none), json::ParseError) << bad;
+  }
 }
 
 }  // namespace

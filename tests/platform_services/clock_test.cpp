@@ -91,5 +91,43 @@ TEST(ClockTest, SystemTimersRunOnTheEventLoop) {
   EXPECT_FALSE(a->isActive());
 }
 
+// Qt hands a finished timer's id to the next timer: the handle of one that fired, dropped as
+// a new timer takes its place (a debounce: `t = clock.singleShot(...)`), leaves the new one
+// running; so does cancelling the old handle, or any other handle that has finished.
+TEST(ClockTest, AFinishedHandleLeavesTheTimerThatTookItsIdAlone) {
+  SystemClock clock;
+  QEventLoop loop;
+  int fired = 0;
+  const auto fire = [&] {
+    ++fired;
+    loop.quit();
+  };
+  QTimer guard;  // guard only
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+  std::unique_ptr<Timer> debounce = clock.singleShot(0, fire);
+  guard.start(5000);
+  loop.exec();
+  ASSERT_EQ(fired, 1);
+  for (int round = 2; round <= 4; ++round) {
+    std::unique_ptr<Timer> old = std::move(debounce);
+    debounce = clock.singleShot(0, fire);
+    old->cancel();
+    EXPECT_FALSE(old->isActive());
+    EXPECT_TRUE(debounce->isActive()) << round;
+    old.reset();
+    guard.start(5000);
+    loop.exec();
+    EXPECT_EQ(fired, round);
+  }
+  // The plain form: the assignment drops the fired handle after the new one is made.
+  debounce = clock.singleShot(0, fire);
+  EXPECT_TRUE(debounce->isActive());
+  guard.start(5000);
+  loop.exec();
+  EXPECT_EQ(fired, 5);
+}
+
 }  // namespace
 }  // namespace services

@@ -37,7 +37,9 @@ QCoro::Task<QList<RankItem>> Repo::ranking(RankPeriod period, std::optional<Scop
     procedure = QStringLiteral("event_ranking_period");
     params["p_period"] = rankPeriodName(period).toStdString();
   }
-  const Json rows = co_await db_.rpc(procedure, params);
+  json::Keep keep;
+  keep.items = kRankRows;
+  const Json rows = co_await db_.rpc(procedure, params, keep);
   QList<RankItem> items;
   QStringList ids;
   for (const Json& row : requireList(rows)) {
@@ -133,7 +135,9 @@ QCoro::Task<QList<EventItem>> Repo::concluded(int limit, std::optional<Scope> sc
   const Json params{{"lim", limit + offset},
                     {"p_country", st().country.toStdString()},
                     {"p_scope", nameOrNull(scope, false)}};
-  const Json rows = co_await db_.rpc(QStringLiteral("recently_concluded"), params);
+  json::Keep keep;
+  keep.items = std::size_t(std::max(0, limit + offset));
+  const Json rows = co_await db_.rpc(QStringLiteral("recently_concluded"), params, keep);
   QList<EventItem> events;
   qsizetype index = 0;
   for (const Json& row : requireList(rows)) {
@@ -160,7 +164,9 @@ QCoro::Task<QList<OnThisDay>> Repo::onThisDay(std::optional<Scope> scope) {
   const Json params{{"lim", kDays},
                     {"p_country", st().country.toStdString()},
                     {"p_scope", nameOrNull(scope, true)}};
-  const Json rows = co_await db_.rpc(QStringLiteral("on_this_day"), params);
+  json::Keep keep;
+  keep.items = kDays;
+  const Json rows = co_await db_.rpc(QStringLiteral("on_this_day"), params, keep);
   QList<OnThisDay> items;
   QStringList ids;
   for (const Json& row : requireList(rows)) {
@@ -195,7 +201,9 @@ QCoro::Task<QList<EventItem>> Repo::byTag(QString tag) {
 QCoro::Task<QStringList> Repo::popular(QString procedure) {
   constexpr int kNames = 24;
   const Json params{{"lim", kNames}};
-  const Json rows = co_await db_.rpc(procedure, params);
+  json::Keep keep;
+  keep.items = kNames;
+  const Json rows = co_await db_.rpc(procedure, params, keep);
   QStringList out;
   for (const Json& row : requireList(rows)) {
     if (out.size() >= kNames) break;

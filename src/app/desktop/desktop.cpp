@@ -13,6 +13,7 @@
 #include "app/desktop/window_memory.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/widgets/routes.h"
+#include "platform/prefs/atomic_file.h"
 #include "platform/router/router.h"
 #include "platform/services/clock.h"
 #include "platform/services/debug_log.h"
@@ -333,6 +334,9 @@ Desktop::Screens Desktop::State::screens() {
 }
 
 QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
+  // Saves a kill cut short leave temporaries; a start in the mini shape keeps no window
+  // memory, so they go here whatever the shape.
+  prefs::removeStaleTemporaries(windowStatePath());
   if (installed()) {
     auto prepared = beforeRun();
     co_await std::move(prepared);

@@ -25,6 +25,7 @@
 #include "app/widgets/page_scroll.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/registry.h"
+#include "platform/ui/modal.h"
 
 namespace desktop {
 
@@ -150,6 +151,40 @@ QString entriesText(qint64 count, bool trends) {
 
 }  // namespace
 
+namespace mini {
+
+// A dialog drawn inside the window while it has the mini shape would be squeezed into the
+// corner: the main shape returns for it. Dialogs cover the window as its own children, so
+// their arrival is seen there; checked on the next turn, once the new child is fully made.
+class DialogWatch final : public QObject {
+ public:
+  explicit DialogWatch(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  ~DialogWatch() override {
+    if (window_) window_->removeEventFilter(this);
+  }
+  QWidget* window() const { return window_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::ChildAdded) {
+      QTimer::singleShot(0, this, [this] { check(); });
+    }
+    return false;
+  }
+
+ private:
+  void check() {
+    if (!window_ || !Desktop::inMini()) return;
+    if (window_->findChildren<ui::ModalHost*>(Qt::FindDirectChildrenOnly).isEmpty()) return;
+    services::debugLog(QStringLiteral("mini: a dialog opens the main window"));
+    Desktop::openMain();
+  }
+
+  QPointer<QWidget> window_;
+};
+
+}  // namespace mini
+
 // The shell's widget.
 
 MiniWindow::MiniWindow(QWidget* parent) : ConsumerWidget(parent) {
@@ -158,6 +193,12 @@ MiniWindow::MiniWindow(QWidget* parent) : ConsumerWidget(parent) {
 }
 
 MiniWindow::~MiniWindow() = default;
+
+void MiniWindow::showEvent(QShowEvent*) {
+  if (window() != this && (!dialogs_ || dialogs_->window() != window())) {
+    dialogs_ = std::make_unique<mini::DialogWatch>(window());
+  }
+}
 
 void MiniWindow::rebuild() {
   const bool mini = watch(shell::miniModeProvider);

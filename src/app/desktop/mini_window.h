@@ -38,6 +38,9 @@ class DragWatch;
 
 class MiniSettings;
 class MiniWindowState;
+namespace mini {
+class DialogWatch;
+}
 
 // Made once by the shell and kept. Each time the window takes the mini shape it starts a
 // fresh state (no baselines, closed settings); leaving the shape ends that state.
@@ -50,9 +53,11 @@ class MiniWindow final : public state::ConsumerWidget {
  protected:
   void rebuild() override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   MiniWindowState* state_ = nullptr;
+  std::unique_ptr<mini::DialogWatch> dialogs_;
 };
 
 class MiniWindowState final : public state::ConsumerWidget {

@@ -84,7 +84,14 @@ WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize 
   for (QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
   QScreen* primary = QGuiApplication::primaryScreen();
   const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
-  const QRect place = placeMainWindow(loadWindowBounds(path_), screens, area, standard, minimum);
+  const std::optional<QRect> saved = loadWindowBounds(path_);
+  const QRect place = placeMainWindow(saved, screens, area, standard, minimum);
+  // A size no screen holds is written back as bounded, so the damaged value is gone even
+  // when this run ends without a save.
+  if (saved && saved->size() != place.size()) {
+    const QString error = saveWindowBounds(path_, place);
+    if (!error.isEmpty()) services::debugLog(QStringLiteral("window: ") + error);
+  }
   window->resize(place.size());
   window->move(place.topLeft());
 

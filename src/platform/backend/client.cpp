@@ -28,8 +28,9 @@ struct Parsed {
   QString error;  // set when the text was not JSON
 };
 
-Parsed parseBody(const QByteArray& body) {
+Parsed parseBody(const QByteArray& body, const json::Keep& keep = {}) {
   try {
+    if (!keep.all()) return {json::parse(std::string_view(body.data(), body.size()), keep), {}};
     return {json::parse(body), {}};
   } catch (const json::ParseError& e) {
     return {nullptr, QString::fromUtf8(e.what())};
@@ -188,6 +189,12 @@ QCoro::Task<Json> Client::rpc(const QString& name, Json params) {
   return send(rpcRequest(name, std::move(params)));
 }
 
+QCoro::Task<Json> Client::rpc(const QString& name, Json params, const json::Keep& keep) {
+  HttpRequest request = rpcRequest(name, std::move(params));
+  request.keep = keep;
+  return send(std::move(request));
+}
+
 QCoro::Task<Response> Client::callRpc(const QString& name, Json params) {
   return fetch(rpcRequest(name, std::move(params)));
 }
@@ -295,6 +302,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
   const ResultShape shape = request.shape;
   const QByteArray method = request.method;
   const bool function = request.path.startsWith("/functions/");
+  const json::Keep keep = request.keep;
   const Answer answer = co_await exchange(std::move(request));
   const int status = answer.status;
   const QByteArray& body = answer.body;
@@ -304,14 +312,19 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     if (body.size() > config_.offThreadParseBytes) {
       // The value moves out of the worker: copying it back would walk it once more.
       // A named future: g++ 12 mishandles temporaries inside a co_await expression.
-      // Crosses: a copy of the body (implicitly shared, atomically counted) in, and the
-      // parsed value out, owned by the shared pointer; nothing else is touched there.
+      // Crosses: a copy of the body (implicitly shared, atomically counted) and a copy of
+      // `keep` (plain values) in, and the parsed value out, owned by the shared pointer;
+      // nothing else is touched there. What `keep` leaves out is never built, so a long list
+      // costs the UI thread only the page it keeps.
       QFuture<std::shared_ptr<Parsed>> future = QtConcurrent::run(
-          [](const QByteArray& text) { return std::make_shared<Parsed>(parseBody(text)); }, body);
+          [](const QByteArray& text, const json::Keep& kept) {
+            return std::make_shared<Parsed>(parseBody(text, kept));
+          },
+          body, keep);
       const std::shared_ptr<Parsed> done = co_await future;
       parsed = std::move(*done);
     } else {
-      parsed = parseBody(body);
+      parsed = parseBody(body, keep);
     }
     if (!parsed.error.isEmpty()) {
       // Tables and procedures answer JSON only; a portal's page in a 2xx is no answer.

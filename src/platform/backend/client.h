@@ -58,6 +58,10 @@ class Client : public QObject {
   // POST /rest/v1/rpc/NAME with the named parameters as a JSON object.
   QCoro::Task<nlohmann::ordered_json> rpc(
       const QString& name, nlohmann::ordered_json params = nlohmann::ordered_json::object());
+  // The same, building only what `keep` names of the answer (a page of a list the procedure
+  // may make longer). Pass a named Keep: it is copied before the call returns.
+  QCoro::Task<nlohmann::ordered_json> rpc(const QString& name, nlohmann::ordered_json params,
+                                          const json::Keep& keep);
   // /functions/v1/NAME; a null body sends none.
   QCoro::Task<nlohmann::ordered_json> functions(const QString& name,
                                                 nlohmann::ordered_json body = nullptr,

@@ -217,6 +217,11 @@ HttpRequest Query::request() const {
   r.query += filters_;
   r.query += orders_;
   r.query += paging_;
+  // More rows than asked for would each become a value, and later a widget.
+  if (read && shape_ == ResultShape::Rows) {
+    for (const auto& [key, value] : paging_)
+      if (key == "limit") r.keep.items = value.toULongLong();
+  }
   if (!read) {
     QByteArray prefer = select_ ? "return=representation" : "return=minimal";
     if (merge_) prefer.prepend("resolution=merge-duplicates,");

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/json/json.h"
+#include "platform/json/keep.h"
 
 namespace backend {
 
@@ -49,6 +50,7 @@ struct HttpRequest {
   std::optional<nlohmann::ordered_json> body;
   ResultShape shape = ResultShape::Rows;
   qsizetype maxBytes = 0;  // the longest answer read; 0: the client's limit for its kind
+  json::Keep keep;         // what of the answer is built; a read with limit() keeps that many
 
   QByteArray encodedQuery() const;  // key=value&... with every value percent-encoded
 };

@@ -1,8 +1,10 @@
 #include "platform/json/json.h"
+#include "platform/json/keep.h"
 #include "platform/json/node_tree.h"
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -152,17 +154,32 @@ simdjson::dom::parser& threadParser() {
   return parser;
 }
 
+using KeptLists = std::vector<std::pair<std::string, std::size_t>>;
+
+std::size_t keptOf(const KeptLists* lists, std::string_view key) {
+  if (lists) {
+    for (const auto& [name, count] : *lists)
+      if (name == key) return count;
+  }
+  return Keep::kAll;
+}
+
 // Builds the value in document order. The recursion is bounded: the parser refuses a
-// document nested deeper than kMaxDepth.
-Json build(simdjson::dom::element e) {
+// document nested deeper than kMaxDepth. A list keeps its first `maxItems`; the objects of
+// this level (this one, or the items of this list) keep the first items of `lists`.
+Json build(simdjson::dom::element e, std::size_t maxItems = Keep::kAll,
+           const KeptLists* lists = nullptr) {
   using simdjson::dom::element_type;
   switch (e.type()) {
     case element_type::ARRAY: {
       const simdjson::dom::array from = e.get_array().value_unsafe();
       Json out(Json::value_t::array);
       auto& items = out.get_ref<Json::array_t&>();
-      items.reserve(from.size());
-      for (simdjson::dom::element item : from) items.push_back(build(item));
+      items.reserve(std::min(from.size(), maxItems));
+      for (simdjson::dom::element item : from) {
+        if (items.size() >= maxItems) break;
+        items.push_back(build(item, Keep::kAll, lists));
+      }
       return out;
     }
     case element_type::OBJECT: {
@@ -187,10 +204,11 @@ Json build(simdjson::dom::element e) {
           }
           if (const auto it = index.find(std::string(member.key)); it != index.end()) at = it->second;
         }
+        const std::size_t kept = keptOf(lists, member.key);
         if (at < members.size()) {
-          members[at].second = build(member.value);
+          members[at].second = build(member.value, kept);
         } else {
-          members.emplace_back(std::string(member.key), build(member.value));
+          members.emplace_back(std::string(member.key), build(member.value, kept));
           if (!index.empty()) index.emplace(members.back().first, at);
         }
       }
@@ -242,6 +260,17 @@ Json parse(std::string_view text) {
 }
 
 Json parse(const QByteArray& text) { return parse(std::string_view(text.data(), text.size())); }
+
+Json parse(std::string_view text, const Keep& keep) {
+  text = withoutByteOrderMark(text);
+  dom::element root;
+  if (const auto error = threadParser().parse(text.data(), text.size()).get(root)) failed(error);
+  try {
+    return build(root, keep.items, &keep.lists);
+  } catch (const std::bad_alloc&) {
+    throw ParseError("malformed JSON: too large");
+  }
+}
 
 namespace {
 

@@ -150,14 +150,20 @@ QCoro::Task<std::vector<CommentGroup>> CommentsRepo::feed(QString sort, int offs
       {"p_limit", kFeedGroups},
       {"p_offset", offset},
       {"p_per", kGroupComments}};
-  const Json answer = co_await db_->rpc(proc, params);
+  // Only the page is built: a long feed is cut where it is parsed, off the UI thread.
+  json::Keep keep;
+  keep.items = kFeedGroups;
+  keep.lists = {{"comments", kGroupComments}, {"events", kGroupEvents}};
+  const Json answer = co_await db_->rpc(proc, params, keep);
   co_return commentGroupsOf(answer, nowUtc());
 }
 
 QCoro::Task<EventComments> CommentsRepo::forEvent(QString eventId) const {
   const QString proc = QStringLiteral("event_comments_get");
   const Json params{{"p_event", json::toStd(eventId)}, {"p_limit", kEventComments}, {"p_offset", 0}};
-  const Json answer = co_await db_->rpc(proc, params);
+  json::Keep keep;
+  keep.lists = {{"comments", kEventComments}};
+  const Json answer = co_await db_->rpc(proc, params, keep);
   co_return eventCommentsOf(answer, nowUtc());
 }
 

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "app/core/navigation.h"
@@ -51,13 +53,16 @@ widgets::TextLink* mutedLink(const QString& label, std::function<void()> onTap,
   return link;
 }
 
+// Gone from the tree at once (it may be the link being tapped): freed after this turn.
+void dropWidget(QWidget* w) {
+  w->hide();
+  w->setParent(nullptr);
+  w->deleteLater();
+}
+
 void clearLayout(QVBoxLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
+    if (QWidget* w = item->widget()) dropWidget(w);
     delete item;
   }
 }
@@ -151,11 +156,35 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
   outer->addWidget(new widgets::Panel(inner, QMargins(16, 14, 16, 10)));
 }
 
+int GroupCard::heightForWidth(int width) const {
+  for (int i = 0; i < kKept; ++i)
+    if (hfwWidth_[i] == width) return hfwHeight_[i];
+  const int h = QWidget::heightForWidth(width);
+  // The newest first; the oldest goes.
+  for (int i = kKept - 1; i > 0; --i) {
+    hfwWidth_[i] = hfwWidth_[i - 1];
+    hfwHeight_[i] = hfwHeight_[i - 1];
+  }
+  hfwWidth_[0] = width;
+  hfwHeight_[0] = h;
+  return h;
+}
+
+bool GroupCard::event(QEvent* e) {
+  // Something inside changed its size (a like's count, the look, the language): its layout
+  // runs now and tells the column, which asks again.
+  if (e->type() == QEvent::LayoutRequest) std::fill(std::begin(hfwWidth_), std::end(hfwWidth_), -1);
+  return QWidget::event(e);
+}
+
 // ---- CardColumn
 
 // The cards one under another, placed by hand. A card added at the end goes below the last
 // and the cards above keep their geometry: a box layout here would first lay every card out
 // again in the column's old height, before the list makes room for the new ones.
+// The scroll area asks the column's height at other widths too (with and without its scroll
+// bar) each time it grows; those answers are kept and grow with the new cards, so a page
+// costs its own cards at every page, not the cards above it again.
 class CardColumn : public QWidget {
  public:
   explicit CardColumn(QWidget* parent = nullptr) : QWidget(parent) {
@@ -170,6 +199,8 @@ class CardColumn : public QWidget {
     const int h = cardHeight(card, width());
     card->setGeometry(0, y, width(), h);
     height_ = y + h;
+    for (Other& o : others_)
+      if (o.width >= 0) o.height += cardHeight(card, o.width);
     card->show();
     updateGeometry();
   }
@@ -182,15 +213,20 @@ class CardColumn : public QWidget {
     }
     cards_.clear();
     height_ = 0;
+    forgetOthers();
     updateGeometry();
   }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override {
     if (w == width()) return height_;
-    int h = 0;
-    for (QWidget* c : cards_) h += cardHeight(c, w);
-    return h;
+    if (w == others_[1].width) std::swap(others_[0], others_[1]);
+    if (w != others_[0].width) {
+      others_[1] = others_[0];
+      others_[0] = {w, 0};
+      for (QWidget* c : cards_) others_[0].height += cardHeight(c, w);
+    }
+    return others_[0].height;
   }
   QSize sizeHint() const override {
     return {cards_.isEmpty() ? 0 : cards_.front()->sizeHint().width(), height_};
@@ -200,7 +236,10 @@ class CardColumn : public QWidget {
  protected:
   bool event(QEvent* e) override {
     // A card's size hint changed (a like's count, the look, the language).
-    if (e->type() == QEvent::LayoutRequest) place();
+    if (e->type() == QEvent::LayoutRequest) {
+      forgetOthers();
+      place();
+    }
     return QWidget::event(e);
   }
   void resizeEvent(QResizeEvent* e) override {
@@ -208,10 +247,16 @@ class CardColumn : public QWidget {
   }
 
  private:
+  struct Other {
+    int width = -1;
+    int height = 0;
+  };
+
   static int cardHeight(const QWidget* card, int w) {
     const int h = card->heightForWidth(w);
     return h >= 0 ? h : card->sizeHint().height();
   }
+  void forgetOthers() { others_[0] = others_[1] = {}; }
   // Every card at the column's width; geometry that stays the same sends no event.
   void place() {
     const int w = width();
@@ -229,6 +274,8 @@ class CardColumn : public QWidget {
 
   QList<QWidget*> cards_;
   int height_ = 0;  // the cards' height at the column's width
+  // The last two other widths asked and the cards' height there, until a card changes.
+  mutable Other others_[2];
 };
 
 // ---- CommentsScreen
@@ -428,17 +475,36 @@ void CommentsScreen::showState() {
   }
   if (tail != tailShown_) {
     tailShown_ = tail;
-    clearLayout(tailLayout_);
     // The link and the spinner take the same height, so the footer stays put while a page loads.
     tailBox_->setMinimumHeight(tail.isEmpty() ? 0 : kTailHeight);
+    // Each page swaps the link for the spinner and back: they are hidden and shown, not made
+    // again, since taking a widget out of the window walks every widget of the window.
+    const QString role = tail == u"retry" ? QStringLiteral("comments-retry")
+                                          : QStringLiteral("comments-more");
+    if (tailLink_ && (tail.isEmpty() || (tail != u"loading" && tailLink_->objectName() != role))) {
+      dropWidget(tailLink_);
+      tailLink_ = nullptr;
+    }
+    if (tailSpinner_ && tail.isEmpty()) {
+      dropWidget(tailSpinner_);
+      tailSpinner_ = nullptr;
+    }
     if (tail == u"retry" || tail == u"more") {
-      auto* link = new widgets::TextLink(tail == u"retry" ? l.retry() : l.loadMore(),
-                                         [this] { load(false); }, {.size = 14, .bold = true});
-      link->setObjectName(tail == u"retry" ? QStringLiteral("comments-retry")
-                                           : QStringLiteral("comments-more"));
-      tailLayout_->addWidget(link, 0, Qt::AlignCenter);
+      if (!tailLink_) {
+        tailLink_ = new widgets::TextLink(tail == u"retry" ? l.retry() : l.loadMore(),
+                                          [this] { load(false); }, {.size = 14, .bold = true});
+        tailLink_->setObjectName(role);
+        tailLayout_->addWidget(tailLink_, 0, Qt::AlignCenter);
+      }
+      if (tailSpinner_) tailSpinner_->hide();
+      tailLink_->show();
     } else if (tail == u"loading") {
-      tailLayout_->addWidget(widgets::centredSpinner());
+      if (tailLink_) tailLink_->hide();
+      if (!tailSpinner_) {
+        tailSpinner_ = widgets::centredSpinner();
+        tailLayout_->addWidget(tailSpinner_);
+      }
+      tailSpinner_->show();
     }
   }
 }

@@ -52,8 +52,19 @@ class GroupCard : public QWidget {
 
   const QList<CommentRow*>& rows() const { return rows_; }
 
+  // Kept for the last few widths asked (the column's, and the list's with and without its
+  // scroll bar) until something inside changes: the box layouts keep one width only, so
+  // every card would be laid out again each time the list grows.
+  int heightForWidth(int width) const override;
+
+ protected:
+  bool event(QEvent* e) override;
+
  private:
   QList<CommentRow*> rows_;
+  static constexpr int kKept = 4;
+  mutable int hfwWidth_[kKept] = {-1, -1, -1, -1};
+  mutable int hfwHeight_[kKept] = {};
 };
 
 class CommentsScreen : public state::ConsumerWidget {
@@ -107,6 +118,8 @@ class CommentsScreen : public state::ConsumerWidget {
   QVBoxLayout* stateLayout_;
   QWidget* tailBox_;  // Retry, spinner or Load more after the cards
   QVBoxLayout* tailLayout_;
+  QWidget* tailLink_ = nullptr;     // Retry or Load more, by its object name
+  QWidget* tailSpinner_ = nullptr;  // while a later page loads
   QString stateShown_, tailShown_;
 };
 
