@@ -109,6 +109,7 @@ void FadeFrame(benchmark::State& state) {
   const auto owned = boardMidFade();
   causalmap::CzMapBoard& board = *owned;
   const QRect area = whole ? board.rect() : middleArea(board);
+  board.ensureCards(area);  // off screen, a board of many cards has made only its top's
   QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   // A fade frame follows a settled view, and the fade's first frame: the per-view caches
