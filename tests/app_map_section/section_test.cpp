@@ -498,7 +498,7 @@ TEST_F(SectionTest, ANarrowWindowOpensTheBoardAtItsFirstCards) {
   side->horizontalScrollBar()->setValue(0);
   ASSERT_EQ(shownCards(), 0) << "the left of this board shows cards: no case here";
   section->enter(id(9));
-  settle();
+  testsupport::settled();
   section->leave();
   EXPECT_TRUE(spinUntil([&] { return shownCards() >= 3; }));
 }

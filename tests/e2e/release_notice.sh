@@ -25,6 +25,8 @@ mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' "$work/opened" > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
+# A test machine has no browser; the app opens web addresses only where one is named.
+export BROWSER="$work/bin/xdg-open"
 
 write_prefs "{\"locale\":\"en\",\"theme\":\"light\",\"tour.seen\":true,\"whats_new.seen\":\"9.9.9\",
  \"guest\":true,\"country\":\"KR\",\"country_asked\":true,$main_device}"
