@@ -74,6 +74,10 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
 // mini shape stays.
 TEST(MiniShape, ADialogOpensInTheMainShape) {
   ShellFixture f({.guest = true}, true, startup::slotOverrides());
+  // The country was asked already: its question is a dialog of its own and would stand in
+  // for the one this test opens.
+  f.store->setString("country", "KR");
+  f.store->setBool("country_asked", true);
   testsupport::FakeWindowControl window;
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
