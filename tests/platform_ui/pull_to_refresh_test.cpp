@@ -127,3 +127,21 @@ TEST_F(PullTest, AFailingCallbackStopsTheIndicator) {
   EXPECT_FALSE(pull->isRefreshing());
   EXPECT_FALSE(pull->indicator()->isVisibleTo(area));
 }
+
+// The shown area torn down with its parts: their last events reach the watcher while the area
+// is half gone, and must not be read through it (the sanitizer build checks the casts).
+TEST(PullTeardown, AShownAreaGoesWithItsWatcher) {
+  services::FakeClock clock;
+  QWidget window;
+  auto* area = new QScrollArea(&window);
+  auto* tall = new QWidget;
+  tall->setMinimumSize(300, 2000);
+  area->setWidget(tall);
+  QPointer<PullToRefresh> pull =
+      new PullToRefresh(area, []() -> QCoro::Task<void> { co_return; }, clock);
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  delete area;
+  EXPECT_TRUE(pull.isNull());
+}

@@ -64,6 +64,7 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, Callback onRefresh,
                              const services::Clock& clock)
     : QObject(area),
       area_(area),
+      viewport_(area->viewport()),
       onRefresh_(std::move(onRefresh)),
       indicator_(new RefreshIndicator(area)),
       clock_(clock) {
@@ -103,9 +104,10 @@ void PullToRefresh::addOverscroll(qreal pixels) {
 }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
-  if (!area_) return false;
-  if (watched == area_ && event->type() == QEvent::Resize) indicator_->place();
-  if (watched != area_->viewport()) return false;
+  // Compared as plain objects, never through the area: while the area is torn down its
+  // children still send events here, and by then it is no scroll area any more.
+  if (watched == parent() && event->type() == QEvent::Resize) indicator_->place();
+  if (!viewport_ || watched != static_cast<QObject*>(viewport_.data())) return false;
   switch (event->type()) {
     case QEvent::Wheel: {
       auto* e = static_cast<QWheelEvent*>(event);

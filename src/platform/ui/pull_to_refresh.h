@@ -47,6 +47,7 @@ class PullToRefresh : public QObject {
   void addOverscroll(qreal pixels);
 
   QPointer<QAbstractScrollArea> area_;
+  QPointer<QWidget> viewport_;  // the one watched, kept apart from the area (see eventFilter)
   Callback onRefresh_;
   RefreshIndicator* indicator_;
   bool running_ = false;
