@@ -12,6 +12,7 @@
 #include "fake_desktop_services.h"
 #include "shell_fixture.h"
 #include "platform/ui/modal.h"
+#include "settle.h"
 #include "task_run.h"
 
 using namespace testshell;
@@ -90,14 +91,16 @@ TEST(MiniShape, ADialogOpensInTheMainShape) {
   f.window.layout()->addWidget(app);
   f.window.resize(320, 560);
   f.window.show();
-  f.settle();
+  QWidget* mini = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    mini = app->findChild<QWidget*>("mini-window");
+    return mini && mini->isVisible();
+  }));
   ASSERT_TRUE(Desktop::inMini());
-  QWidget* mini = app->findChild<QWidget*>("mini-window");
-  ASSERT_TRUE(mini && mini->isVisible());
 
   auto* plain = new QWidget(&f.window);  // a child that is no dialog changes nothing
   plain->show();
-  f.settle();
+  testsupport::settled();  // the watcher's check of the new child has run
   testsupport::runTask(Desktop::whenIdle());
   EXPECT_TRUE(Desktop::inMini());
 
@@ -105,7 +108,7 @@ TEST(MiniShape, ADialogOpensInTheMainShape) {
   auto shown = ui::showDialog(mini, content);
   ASSERT_TRUE(spinUntil([&] { return !Desktop::inMini(); }));
   testsupport::runTask(Desktop::whenIdle());
-  f.settle();
+  ASSERT_TRUE(spinUntil([&] { return content->isVisible(); }));
   EXPECT_FALSE(f.container->read(shell::miniModeProvider));
   EXPECT_TRUE(window.steps.contains("title bar normal")) << window.steps.join(u' ').toStdString();
   EXPECT_TRUE(content->isVisible());
