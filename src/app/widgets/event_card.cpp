@@ -3,6 +3,7 @@
 #include "app/widgets/card_surface.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -225,9 +226,9 @@ void EventCard::resizeEvent(QResizeEvent* e) {
   Themed::resizeEvent(e);
 }
 
-void EventCard::paintEvent(QPaintEvent*) {
+void EventCard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  paintCardSurface(p, ql(), cardRect(), isPressed());
+  paintCardSurface(p, ql(), cardRect(), isPressed(), e->rect());
 }
 
 }  // namespace widgets
