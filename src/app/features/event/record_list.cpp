@@ -23,6 +23,12 @@ class Page : public QWidget {
   }
 };
 
+// Even the same geometry set again marks the widget and its parents for Qt's walk over what
+// covers what on the next paint; a row that stays where it is is left alone.
+void setIfMoved(QWidget* w, const QRect& r) {
+  if (w->geometry() != r) w->setGeometry(r);
+}
+
 }  // namespace
 
 RecordList::RecordList(QList<data::TimelineEntry> records, RecordListArgs args, QWidget* parent)
@@ -80,12 +86,11 @@ void RecordList::place(int from) {
     const int end = std::min(int(rows_.size()), int(p + 1) * kPage);
     for (int i = int(p) * kPage; i < end; ++i) {
       const int h = rows_[i]->heightForWidth(w);
-      // Geometry that stays the same sends no event.
-      rows_[i]->setGeometry(0, y - top, w, h);
+      setIfMoved(rows_[i], QRect(0, y - top, w, h));
       heights_[i] = h;
       y += h;
     }
-    pages_[p]->setGeometry(0, top, w, y - top);
+    setIfMoved(pages_[p], QRect(0, top, w, y - top));
   }
   if (y != height_) {
     height_ = y;
