@@ -3,7 +3,6 @@
 #include "app/widgets/card_surface.h"
 
 #include <QHBoxLayout>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -226,9 +225,9 @@ void EventCard::resizeEvent(QResizeEvent* e) {
   Themed::resizeEvent(e);
 }
 
-void EventCard::paintEvent(QPaintEvent* e) {
+void EventCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  paintCardSurface(p, ql(), cardRect(), isPressed(), e->rect());
+  paintCardSurface(p, ql(), cardRect(), isPressed());
 }
 
 }  // namespace widgets
