@@ -33,8 +33,8 @@ class TrackingScreen : public state::ConsumerWidget {
   void rebuild() override;
 
  private:
-  // A card and what it was built from: a rebuild keeps the cards whose inputs are the same,
-  // so a change to one event rebuilds that card alone.
+  // A card and what it was built from: a rebuild keeps every event's card and refills only
+  // those whose inputs changed, so a change to one event touches that card alone.
   struct Card {
     data::TrackRow row;
     std::optional<QDate> since;
