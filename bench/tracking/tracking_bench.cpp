@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QScrollArea>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 #include "app/data/tracking/track_repo.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/tracking/track_row_view.h"
 #include "app/features/tracking/tracking_screen.h"
 #include "app_harness.h"
@@ -119,11 +119,11 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     double actionMs = 0, cardMs = 0;
     for (auto _ : state) {
       if (!came) break;
-      // The reader sees the card and acts on it from its menu button, as in the app.
+      // The reader sees the card and acts on it from its menu button with the keyboard.
       auto* card = cardOf(acted);
-      screen.list()->ensureWidgetVisible(card, 0, 200);
+      screen.findChild<QScrollArea*>(QStringLiteral("track-list"))
+          ->ensureWidgetVisible(card, 0, 200);
       card->moreButton()->setFocus(Qt::TabFocusReason);
-      screen.list()->holdInView(card);
       QCoreApplication::processEvents();
       const bool archived = !(*rows)[acted].archived;
       (*rows)[acted].archived = archived;

@@ -162,6 +162,13 @@ void TrackingScreen::rebuild() {
   const QHash<QString, data::TrackSeries> noSeries;
   const auto& series = seriesValue.hasValue() ? seriesValue.value() : noSeries;
 
+  // A new answer equal to the one shown (a reload that found no change, the loading state of
+  // a reload) leaves the page as it is.
+  const int kind = tracking.hasValue() ? 0 : tracking.isLoading() ? 1 : tracking.hasError() ? 2 : 3;
+  Shown now{kind, rows, dates, series, signedIn, &l, q.muted};
+  if (shown_ && *shown_ == now) return;
+  shown_ = std::move(now);
+
   QList<QWidget*> items;
   QHash<QString, Card> cards;
   const auto keepCards = qScopeGuard([&] { cards_ = std::move(cards); });

@@ -3,6 +3,7 @@
 // device's guest list) in three sections: new updates, watching and archive.
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <optional>
@@ -43,7 +44,20 @@ class TrackingScreen : public state::ConsumerWidget {
     QPointer<TrackRowView> view;
   };
 
+  // What the page shows was built from.
+  struct Shown {
+    int kind = 0;
+    std::vector<data::TrackRow> rows;
+    QHash<QString, QList<QDate>> dates;
+    QHash<QString, data::TrackSeries> series;
+    bool signedIn = false;
+    const void* catalog = nullptr;
+    QColor muted;
+    bool operator==(const Shown&) const = default;
+  };
+
   browse::BrowseList* list_;
+  std::optional<Shown> shown_;
   QHash<QString, Card> cards_;
 };
 
