@@ -1,7 +1,11 @@
 #include "app/features/causal_map/map_board.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFuture>
 #include <QPainter>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -29,6 +33,8 @@ constexpr double kMaxCardWidth = 224;
 constexpr double kDefaultCardHeight = data::kCardHeight;  // 74: a card not measured
 constexpr double kBoardExtra = 8;
 constexpr int kFrameMs = 16;
+// How long one turn of the event loop measures cards before it lets the next event in.
+constexpr qint64 kMeasureSliceMs = 12;
 // How far from a link the pointer may rest and still read its label.
 constexpr qreal kLinkReach = 5;
 qint64 gMeasurements = 0;
@@ -508,6 +514,23 @@ void CzMapBoard::rebuild() {
   cardWidth_ = czCardWidthOf(*view, args_.width);
   const QString key = measureKey(scale);
   if (view != measuredView_ || key != measureKey_ || !laid_) {
+    if (args_.linksInBackground && view->nodes().size() > size_t(kMeasureAtOnceUpTo)) {
+      // The board stays empty until the texts of the new look are measured and laid out.
+      if (!measuring_ || measuring_->view != view || measuring_->key != key) {
+        clearLaid();
+        measuring_ = std::make_unique<Measuring>();
+        measuring_->job = ++measureJobs_;
+        measuring_->view = view;
+        measuring_->key = key;
+        measuring_->cardWidth = cardWidth_;
+        measuring_->texts.reserve(qsizetype(view->nodes().size()));
+        QTimer::singleShot(0, this, [this, job = measuring_->job] {
+          if (measuringJob(job)) measureSome();
+        });
+      }
+      return;
+    }
+    measuring_.reset();
     ++measurements_;
     texts_.clear();
     const bool full = !view->center();
@@ -613,6 +636,72 @@ void CzMapBoard::rebuild() {
       if (CzMapCard* card = cards_.value(it.key())) card->setOpacity(it->second);
   }
   keepCardImages(linkFade_ || cardFade_);
+}
+
+void CzMapBoard::clearLaid() {
+  laid_.reset();
+  measuredView_.reset();
+  measureKey_.clear();
+  texts_.clear();
+  cardRects_.clear();
+  madeFor_ = QRect();
+  nearNodes_.reset();
+  painter_.setInputs({});
+  for (CzMapCard* card : std::as_const(cards_)) {
+    card->hide();
+    card->deleteLater();  // a tap may be running in one
+  }
+  cards_.clear();
+  cardOpacity_.clear();
+  setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
+  layer_->setGeometry(rect());
+  layer_->update();
+}
+
+void CzMapBoard::measureSome() {
+  Measuring& m = *measuring_;
+  const std::vector<data::MapNode>& nodes = m.view->nodes();
+  const core::Ql q = ql();
+  const l10n::L& l = l10n::L::of(this);
+  const CzCardSpec spec{14, czClampedScale()};
+  const bool full = !m.view->center();
+  QElapsedTimer slice;
+  slice.start();
+  while (m.next < nodes.size()) {
+    const data::MapNode& n = nodes[m.next++];
+    m.texts.insert(n.id, measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth));
+    if (m.next % 16 == 0 && slice.elapsed() >= kMeasureSliceMs) break;
+  }
+  if (m.next < nodes.size()) {
+    QTimer::singleShot(0, this, [this, job = m.job] {
+      if (measuringJob(job)) measureSome();
+    });
+    return;
+  }
+  ++measurements_;
+  // Laying out thousands of cards is pure arithmetic: on a worker. Crosses: the view
+  // (immutable, held by the job) and the cards' heights (plain numbers) in; the laid-out
+  // view (plain data no one else holds yet) out. The measured texts stay on this thread.
+  QHash<QString, double> heights;
+  heights.reserve(m.texts.size());
+  for (auto it = m.texts.cbegin(); it != m.texts.cend(); ++it) heights.insert(it.key(), (*it)->height);
+  QtConcurrent::run([view = m.view, heights = std::move(heights)] {
+    return view->laidOut([&heights](const data::MapNode& n) -> std::optional<double> {
+      const auto it = heights.constFind(n.id);
+      if (it == heights.cend()) return std::nullopt;
+      return *it;
+    });
+  }).then(this, [this, job = m.job](data::MapViewPtr laid) {
+    // A newer view or look started meanwhile: this layout is of no use.
+    if (!measuringJob(job)) return;
+    texts_ = std::move(measuring_->texts);
+    measuredView_ = measuring_->view;
+    measureKey_ = measuring_->key;
+    laid_ = std::move(laid);
+    measuring_.reset();
+    rebuild();
+    if (!measuring_ && args_.onPlaced) args_.onPlaced();
+  });
 }
 
 bool CzMapBoard::cardsOnDemand() const {
