@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <ctime>
 
 #include "app/core/theme.h"
 #include "app/data/map_graph.h"
@@ -254,47 +255,72 @@ double rssMiB() {
   return 0;
 }
 
-// The longest stretch the UI thread works between two waits for events: what a window
-// stays frozen for. The stretch the caller starts counts from start().
-class BusyMeter {
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest time the UI thread goes without starting to handle an event while it has
+// work (no wait for events in between): how long a key press or a ping could wait, the
+// window's longest freeze. Also the most CPU time the thread spent in one such stretch:
+// on a loaded machine the wall time is mostly waiting for a core, the CPU time is this
+// code's own. The caller's own work counts from start().
+class BusyMeter : public QObject {
  public:
+  struct Worst {
+    double wall = 0, cpu = 0;
+  };
   BusyMeter() {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    QObject::connect(d, &QAbstractEventDispatcher::awake, &context_, [this] {
+    connect(d, &QAbstractEventDispatcher::awake, this, [this] {
       if (!busy_) {
         busy_ = true;
-        since_ = Clock::now();
+        last_ = Clock::now();
+        lastCpu_ = threadCpuMs();
       }
     });
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] { end(); });
+    connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { mark(false); });
+    QCoreApplication::instance()->installEventFilter(this);
   }
   void start() {
-    worst_ = 0;
+    worst_ = {};
     busy_ = true;
-    since_ = Clock::now();
+    last_ = Clock::now();
+    lastCpu_ = threadCpuMs();
   }
-  double stop() {
-    end();
+  Worst stop() {
+    mark(false);
     return worst_;
   }
 
- private:
-  void end() {
-    if (!busy_) return;
-    worst_ = std::max(worst_, msSince(since_));
-    busy_ = false;
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    mark(true);
+    return false;
   }
-  QObject context_;
+
+ private:
+  void mark(bool stillBusy) {
+    if (!busy_) return;
+    const double cpu = threadCpuMs();
+    worst_.wall = std::max(worst_.wall, msSince(last_));
+    worst_.cpu = std::max(worst_.cpu, cpu - lastCpu_);
+    last_ = Clock::now();
+    lastCpu_ = cpu;
+    busy_ = stillBusy;
+  }
   bool busy_ = false;
-  Clock::time_point since_;
-  double worst_ = 0;
+  Clock::time_point last_;
+  double lastCpu_ = 0;
+  Worst worst_;
 };
 
 // Paints the link layer over `area` as the app does, then lets the links' plan and the
 // background tiles arrive until the area is whole. Returns the UI thread's longest stretch
 // and the time to whole.
 struct Frame {
-  double uiMs = 0, wholeMs = 0;
+  double uiMs = 0, uiCpuMs = 0, wholeMs = 0;
 };
 Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image, BusyMeter& meter) {
   Frame f;
@@ -311,7 +337,9 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     paint();
   }
-  f.uiMs = meter.stop();
+  const BusyMeter::Worst worst = meter.stop();
+  f.uiMs = worst.wall;
+  f.uiCpuMs = worst.cpu;
   f.wholeMs = msSince(start);
   return f;
 }
@@ -323,8 +351,9 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
 // a scroll of the settled board by a viewport. The baseline is the graph build alone, timed
 // in the same run: "x_build" is how many graph builds the whole wait to a settled frame
 // costs, "fade_x_build" and "scroll_x_build" the same for the fade's and the scroll's
-// frames. "ui_max" is the longest stretch the UI thread works without a wait for events
-// from the board's creation to the settled scroll (the window's longest freeze).
+// frames. "ui_max" is the longest stretch the UI thread works without starting on an
+// event, from the board's creation to the settled scroll (the window's longest freeze);
+// "ui_max_cpu" the most CPU time of the UI thread in one such stretch.
 // One iteration per size; RSS is the process's after the first frame settled (run one size
 // per process for clean figures: --benchmark_filter=MapAtScale/links:40000/).
 void MapAtScale(benchmark::State& state) {
@@ -344,7 +373,7 @@ void MapAtScale(benchmark::State& state) {
     causalmap::BoardArgs args{.view = view, .width = kBoardWidth};
     auto board = std::make_unique<causalmap::CzMapBoard>(args);
     while (board->measuring()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double boardUi = meter.stop();
+    const BusyMeter::Worst boardUi = meter.stop();
     const double boardMs = msSince(t);
     const QRect top(0, 0, int(kBoardWidth), std::min(800, board->height()));
     QImage image(top.size(), QImage::Format_ARGB32_Premultiplied);
@@ -357,10 +386,11 @@ void MapAtScale(benchmark::State& state) {
     t = Clock::now();
     meter.start();
     board->setArgs(args);
-    const double selectUi = meter.stop();
+    const BusyMeter::Worst selectUi = meter.stop();
     benchClock().advance(16);
     Frame fade = settleFrame(*board, top, image, meter);
-    fade.uiMs = std::max(fade.uiMs, selectUi);
+    fade.uiMs = std::max(fade.uiMs, selectUi.wall);
+    fade.uiCpuMs = std::max(fade.uiCpuMs, selectUi.cpu);
     fade.wholeMs = msSince(t);
     benchClock().advance(1000);
     board->setArgs(args);
@@ -381,7 +411,10 @@ void MapAtScale(benchmark::State& state) {
     state.counters["fade_x_build"] = fade.wholeMs / std::max(buildMs, 0.001);
     state.counters["scroll_x_build"] = scroll.wholeMs / std::max(buildMs, 0.001);
     state.counters["card_widgets"] = board->cardWidgets();
-    state.counters["ui_max_ms"] = std::max({boardUi, first.uiMs, fade.uiMs, scroll.uiMs});
+    state.counters["ui_max_ms"] = std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});
+    state.counters["ui_max_cpu_ms"] = std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs});
+    state.counters["first_ui_cpu_ms"] = first.uiCpuMs;
+    state.counters["fade_ui_cpu_ms"] = fade.uiCpuMs;
     state.counters["cards"] = double(view->nodes().size());
     state.counters["edges"] = double(view->edges().size());
     state.counters["rss_mib"] = rss;

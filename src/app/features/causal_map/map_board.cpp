@@ -511,19 +511,22 @@ void CzMapBoard::rebuild() {
     setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
     return;
   }
-  cardWidth_ = czCardWidthOf(*view, args_.width);
+  const double cardWidth = czCardWidthOf(*view, args_.width);
   const QString key = measureKey(scale);
   if (view != measuredView_ || key != measureKey_ || !laid_) {
     if (args_.linksInBackground && view->nodes().size() > size_t(kMeasureAtOnceUpTo)) {
-      // The board stays empty until the texts of the new look are measured and laid out.
+      // The board keeps its last look (none before its first view) until the new one is
+      // measured and laid out: emptied meanwhile, a page's scroll bar would come and go
+      // with it, changing the width, which starts the measuring again.
+      if (!laid_) setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
       if (!measuring_ || measuring_->view != view || measuring_->key != key) {
-        clearLaid();
         measuring_ = std::make_unique<Measuring>();
         measuring_->job = ++measureJobs_;
         measuring_->view = view;
         measuring_->key = key;
-        measuring_->cardWidth = cardWidth_;
+        measuring_->cardWidth = cardWidth;
         measuring_->texts.reserve(qsizetype(view->nodes().size()));
+        measuring_->heights.reserve(qsizetype(view->nodes().size()));
         QTimer::singleShot(0, this, [this, job = measuring_->job] {
           if (measuringJob(job)) measureSome();
         });
@@ -535,7 +538,7 @@ void CzMapBoard::rebuild() {
     texts_.clear();
     const bool full = !view->center();
     for (const data::MapNode& n : view->nodes())
-      texts_.insert(n.id, measureCard(spec, q, l, n, view->center() == n.id, full, cardWidth_));
+      texts_.insert(n.id, measureCard(spec, q, l, n, view->center() == n.id, full, cardWidth));
     laid_ = view->laidOut([this](const data::MapNode& n) -> std::optional<double> {
       if (const auto t = texts_.value(n.id)) return t->height;
       return std::nullopt;
@@ -543,6 +546,7 @@ void CzMapBoard::rebuild() {
     measuredView_ = view;
     measureKey_ = key;
   }
+  cardWidth_ = cardWidth;
   const int w = int(std::ceil(args_.width));
   setFixedSize(w, int(std::ceil(laid_->height() + kBoardExtra)));
   layer_->setGeometry(0, 0, w, height());
@@ -558,9 +562,12 @@ void CzMapBoard::rebuild() {
   in.colorOf = [q](const data::MapNode& n) { return q.dom(n.tone).text; };
   in.labelOf = [q, &l, scale](const data::MapEdge& e) { return edgeLabel(l, q, scale, e); };
   in.labelBackground = q.surface;
-  in.cardBoxes.reserve(laid_->nodes().size());
-  for (const data::MapNode& n : laid_->nodes())
-    in.cardBoxes.push_back(QRectF(cardGeometry(n)).translated(0, -EdgePainter::kOriginDown));
+  cardRects_.clear();
+  cardRects_.reserve(laid_->nodes().size());
+  for (const data::MapNode& n : laid_->nodes()) cardRects_.push_back(cardGeometry(n));
+  in.cardBoxes.reserve(cardRects_.size());
+  for (const QRect& r : cardRects_)
+    in.cardBoxes.push_back(QRectF(r).translated(0, -EdgePainter::kOriginDown));
   in.styleKey = key + QLatin1Char('|') + QString::number(int(q.theme));
   const EdgeLayerInputs old = painter_.inputs();
   painter_.setInputs(std::move(in));
@@ -573,9 +580,6 @@ void CzMapBoard::rebuild() {
     const QStringList lit = view->lit(*args_.near);
     nearNodes_ = QSet<QString>(lit.begin(), lit.end());
   }
-  cardRects_.clear();
-  cardRects_.reserve(laid_->nodes().size());
-  for (const data::MapNode& n : laid_->nodes()) cardRects_.push_back(cardGeometry(n));
   madeFor_ = QRect();
   const bool onDemand = cardsOnDemand();
   const QRect wanted = onDemand ? wantedArea() : QRect();
@@ -638,26 +642,6 @@ void CzMapBoard::rebuild() {
   keepCardImages(linkFade_ || cardFade_);
 }
 
-void CzMapBoard::clearLaid() {
-  laid_.reset();
-  measuredView_.reset();
-  measureKey_.clear();
-  texts_.clear();
-  cardRects_.clear();
-  madeFor_ = QRect();
-  nearNodes_.reset();
-  painter_.setInputs({});
-  for (CzMapCard* card : std::as_const(cards_)) {
-    card->hide();
-    card->deleteLater();  // a tap may be running in one
-  }
-  cards_.clear();
-  cardOpacity_.clear();
-  setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
-  layer_->setGeometry(rect());
-  layer_->update();
-}
-
 void CzMapBoard::measureSome() {
   Measuring& m = *measuring_;
   const std::vector<data::MapNode>& nodes = m.view->nodes();
@@ -669,7 +653,9 @@ void CzMapBoard::measureSome() {
   slice.start();
   while (m.next < nodes.size()) {
     const data::MapNode& n = nodes[m.next++];
-    m.texts.insert(n.id, measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth));
+    auto texts = measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth);
+    m.heights.insert(n.id, texts->height);
+    m.texts.insert(n.id, std::move(texts));
     if (m.next % 16 == 0 && slice.elapsed() >= kMeasureSliceMs) break;
   }
   if (m.next < nodes.size()) {
@@ -682,10 +668,7 @@ void CzMapBoard::measureSome() {
   // Laying out thousands of cards is pure arithmetic: on a worker. Crosses: the view
   // (immutable, held by the job) and the cards' heights (plain numbers) in; the laid-out
   // view (plain data no one else holds yet) out. The measured texts stay on this thread.
-  QHash<QString, double> heights;
-  heights.reserve(m.texts.size());
-  for (auto it = m.texts.cbegin(); it != m.texts.cend(); ++it) heights.insert(it.key(), (*it)->height);
-  QtConcurrent::run([view = m.view, heights = std::move(heights)] {
+  QtConcurrent::run([view = m.view, heights = std::move(m.heights)] {
     return view->laidOut([&heights](const data::MapNode& n) -> std::optional<double> {
       const auto it = heights.constFind(n.id);
       if (it == heights.cend()) return std::nullopt;

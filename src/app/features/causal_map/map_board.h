@@ -143,7 +143,8 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   double fade() const;  // the link fade, 0 to 1
   bool fading() const { return bool(timer_); }
   int measurements() const { return measurements_; }
-  // Whether the texts of a new view or width are still being measured (the board is empty).
+  // Whether the texts of a new view or width are still being measured (the board shows its
+  // last look meanwhile, or nothing before its first view).
   bool measuring() const { return bool(measuring_); }
   int chainComputations() const { return chains_; }
   const data::MapView* laid() const { return laid_.get(); }
@@ -191,7 +192,6 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   // Measures the cards of the view being measured for a slice of a turn, then the next turn;
   // the last slice hands the layout to a worker.
   void measureSome();
-  void clearLaid();
 
   BoardArgs args_;
   // Chain and fade.
@@ -214,6 +214,7 @@ class CzMapBoard : public widgets::Themed<QWidget> {
     double cardWidth = 0;
     size_t next = 0;
     QHash<QString, std::shared_ptr<CardTexts>> texts;
+    QHash<QString, double> heights;  // the same as plain numbers, for the worker
   };
   std::unique_ptr<Measuring> measuring_;
   quint64 measureJobs_ = 0;

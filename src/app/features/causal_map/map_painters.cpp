@@ -274,11 +274,16 @@ std::pair<std::vector<EdgePainter::Label>, std::vector<int>> EdgePainter::makeLa
   const auto& edges = in_.view->edges();
   of.assign(edges.size(), -1);
   QHash<QString, int> byText;
-  // A label follows the link's gap and whether it is recent: asked once per pair.
+  // A label follows the link's gap and whether it is recent: asked once per pair. The gap
+  // is read once per pair of days (reading the days is most of the work).
   std::map<std::pair<int, bool>, int> byGap;
+  QHash<std::pair<QString, QString>, int> gapOf;
   for (size_t i = 0; i < edges.size(); ++i) {
     const data::MapEdge& e = edges[i];
-    const std::pair<int, bool> gap{e.gapDays().value_or(-1), e.recent};
+    const std::pair<QString, QString> days{e.fromOn.value_or(QString()), e.toOn.value_or(QString())};
+    auto known = gapOf.constFind(days);
+    if (known == gapOf.cend()) known = gapOf.insert(days, e.gapDays().value_or(-1));
+    const std::pair<int, bool> gap{*known, e.recent};
     if (const auto known = byGap.find(gap); known != byGap.end()) {
       of[i] = known->second;
       continue;
