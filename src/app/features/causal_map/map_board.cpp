@@ -656,7 +656,7 @@ void CzMapBoard::measureSome() {
     auto texts = measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth);
     m.heights.insert(n.id, texts->height);
     m.texts.insert(n.id, std::move(texts));
-    if (m.next % 16 == 0 && slice.elapsed() >= kMeasureSliceMs) break;
+    if (slice.elapsed() >= kMeasureSliceMs) break;
   }
   if (m.next < nodes.size()) {
     QTimer::singleShot(0, this, [this, job = m.job] {
