@@ -15,6 +15,7 @@
 #include "app/features/tracking/track_row_view.h"
 #include "app/features/tracking/tracking_screen.h"
 #include "app_harness.h"
+#include "find.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void BM_TrackingPageFromNewList(benchmark::State& state) {
     screen.show();
     const QString last = QStringLiteral("track-") + uid(kRows - 1);
     auto laidOut = [&](int generation) {
-      auto* card = screen.findChild<tracking::TrackRowView*>(last);
+      auto* card = testsupport::childOf<tracking::TrackRowView>(&screen, last);
       return card && card->accessibleName().contains(QStringLiteral("generation %1,").arg(generation)) &&
              card->height() > 0;
     };
@@ -111,7 +112,7 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     screen.show();
     const int acted = kRows / 2;
     auto cardOf = [&](int n) {
-      return screen.findChild<tracking::TrackRowView*>(QStringLiteral("track-") + uid(n));
+      return testsupport::childOf<tracking::TrackRowView>(&screen, QStringLiteral("track-") + uid(n));
     };
     const bool came = spinUntil([&] { return cardOf(kRows - 1) != nullptr; });
     if (!came) state.SkipWithError("first page never came");

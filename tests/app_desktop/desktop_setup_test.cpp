@@ -22,6 +22,7 @@
 #include "mini_prefs_world.h"
 #include "build_settings.h"
 #include "zone_pin.h"
+#include "settle.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -322,7 +323,7 @@ TEST(DesktopTray, PinChangesReachTheTrayAndTheMiniWindow) {
     EXPECT_EQ(w.window.steps.contains("on top 0"), c.onTopStep);
     w.window.steps.clear();
     w.miniPrefs().change({{"opacity", 0.5}});  // not the tray's nor the window's here
-    testsupport::settleFor(20);
+    testsupport::settled();
     EXPECT_EQ(w.tray.menus, menus + 1);
     EXPECT_TRUE(w.window.steps.isEmpty());
   }
@@ -351,6 +352,7 @@ TEST(DesktopChecks, FirstAt20SecondsThenEvery300) {
     EXPECT_EQ(asked, s.asked);
   }
   w.run(Desktop::quit());
+  testsupport::settled();  // a request still open keeps its timeout on the same clock
   EXPECT_EQ(w.clock.activeTimers(), 0);
 }
 

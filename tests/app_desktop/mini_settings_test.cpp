@@ -17,6 +17,7 @@
 #include "fake_desktop_services.h"
 #include "grab.h"
 #include "mini_prefs_world.h"
+#include "settle.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -482,7 +483,7 @@ TEST(MiniSettingsPanel, Grabs) {
     w.open();
     w.frame->setLayoutDirection(QString(row.language) == "ar" ? Qt::RightToLeft
                                                               : Qt::LeftToRight);
-    testsupport::settleFor(50);
+    testsupport::settled();
     EXPECT_TRUE(testsupport::grabShowsSomething(w.frame, row.name));
     // The whole list, as scrolling would show it.
     QWidget* content = w.part("mini-settings-content");

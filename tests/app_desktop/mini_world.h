@@ -24,6 +24,7 @@
 #include "qstring_print.h"
 #include "spin.h"
 #include "task_run.h"
+#include "settle.h"
 
 namespace desktoptest {
 
@@ -135,11 +136,13 @@ class MiniWorld : public testsupport::AppHarness {
     host = new MiniWindow;
     host->resize(w, h);
     host->show();
-    spinUntil([&] { return host->current() != nullptr; });
+    testsupport::waitUntil([&] { return host->current() != nullptr; }, "the mini window's state");
     if (waitForRanking) {
       EXPECT_TRUE(spinUntil([&] { return rankings() >= 1; }));
+      testsupport::settled();  // the first frame's work
+    } else {
+      testsupport::settledWhileHeld();  // the first frame's work; the ranking may be held
     }
-    testsupport::settleFor(20);  // the first frame's work
     return host->current();
   }
   MiniWindowState* mini() const { return host ? host->current() : nullptr; }
@@ -155,7 +158,7 @@ class MiniWorld : public testsupport::AppHarness {
   void nextTracks(std::vector<data::TrackRow> rows) {
     tracks = std::move(rows);
     container->invalidate(data::trackingProvider);
-    testsupport::settleFor(30);
+    testsupport::settled();
   }
 
   int rankings() const {
@@ -172,7 +175,8 @@ class MiniWorld : public testsupport::AppHarness {
     s.user.id = QStringLiteral("u1");
     client->setSession(s);
     emit auth->authStateChange(backend::AuthChangeEvent::signedIn, s);
-    spinUntil([&] { return container->read(data::authProvider).user.has_value(); });
+    testsupport::waitUntil([&] { return container->read(data::authProvider).user.has_value(); },
+                           "the signed-in user");
   }
 
   desktop::mini::Row* row(const QString& key) const { return mini()->sections()->row(key); }

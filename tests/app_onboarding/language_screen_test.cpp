@@ -9,6 +9,9 @@
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"
 #include "platform/ui/focus_ring.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace firstruntest {
 namespace {
@@ -74,7 +77,7 @@ TEST_F(LanguageTest, ChoosingArabicRedrawsTheScreenOnlyUntilContinue) {
   EXPECT_EQ(button(s), ar->continueBtn());
   EXPECT_EQ(s->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(selectedKey(s), "ar");
-  settle();
+  settled();
   // Nothing stored, the application keeps its language.
   EXPECT_FALSE(store->contains("locale"));
   EXPECT_EQ(l10n::L::of().chooseLanguage(), QString("Choose your language"));

@@ -15,6 +15,8 @@
 #include "settle.h"
 #include "task_run.h"
 
+using testsupport::settled;
+
 using namespace testshell;
 using desktop::Desktop;
 
@@ -37,7 +39,7 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
   f.window.resize(1000, 700);
   f.window.show();
   router->go("/ranking");
-  f.settle();
+  settled();
   auto* stack = app->findChild<QStackedWidget*>();
   ASSERT_NE(stack, nullptr);
   auto* button = app->findChild<shell::ShellButton*>("menu-mini");
@@ -50,7 +52,7 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
   EXPECT_TRUE(Desktop::inMini());
   EXPECT_TRUE(window.steps.contains("frameless"));
   EXPECT_TRUE(f.container->read(shell::miniModeProvider));
-  f.settle();
+  settled();
   QWidget* mini = app->findChild<QWidget*>("mini-window");
   ASSERT_NE(mini, nullptr);
   EXPECT_EQ(stack->currentWidget(), mini);
@@ -58,7 +60,7 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
   EXPECT_FALSE(router->widget()->isVisible());
 
   testsupport::runTask(Desktop::openMain());
-  f.settle();
+  settled();
   EXPECT_FALSE(f.container->read(shell::miniModeProvider));
   EXPECT_EQ(stack->currentWidget(), router->widget());
   EXPECT_EQ(router->currentLocation(), "/ranking");

@@ -14,6 +14,10 @@
 #include "app/widgets/tagline.h"
 #include "platform/ui/message_area.h"
 #include "tracking_fixture.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace screentest {
 
@@ -53,9 +57,9 @@ class TrackingScreenTest : public tracktest::TrackingTest {
       return !v.isLoading() && (v.hasValue() || v.hasError());
     }) && testdata::spinUntil([&] { return !container->read(data::trackSeriesProvider).isLoading(); });
   }
-  TrackRowView* card(const QString& id) { return screen->findChild<TrackRowView*>("track-" + id); }
+  TrackRowView* card(const QString& id) { return testsupport::childOf<TrackRowView>(screen, "track-" + id); }
   QString textOf(QWidget* root, const QString& name) {
-    auto* t = root->findChild<widgets::StyledText*>(name);
+    auto* t = testsupport::childOf<widgets::StyledText>(root, name);
     return t ? t->text() : QString("<none>");
   }
   QString tagline(const QString& id) {
@@ -96,7 +100,7 @@ TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
        {std::tuple{"track-sec-new", "Events with new updates", "1"},
         std::tuple{"track-sec-watching", "Watching", "1"},
         std::tuple{"track-sec-archive", "Archive", "3"}}) {
-    auto* head = screen->findChild<widgets::SecHead*>(name);
+    auto* head = testsupport::childOf<widgets::SecHead>(screen, name);
     ASSERT_NE(head, nullptr) << name;
     EXPECT_TRUE(head->heading()->text().startsWith(title)) << head->heading()->text();
     EXPECT_TRUE(head->heading()->text().endsWith(count)) << head->heading()->text();
@@ -133,11 +137,11 @@ TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
   EXPECT_NE(screen->findChild<QWidget*>("track-notify-settings"), nullptr);
 
   // A thread line with a latest event opens it; one without is part of its card.
-  auto* threadC = card(C)->findChild<widgets::StyledText*>("track-series-" + C);
+  auto* threadC = testsupport::childOf<widgets::StyledText>(card(C), "track-series-" + C);
   ASSERT_NE(threadC, nullptr);
   EXPECT_EQ(threadC->text(), "3 updates in the thread  Other event");
   QTest::mouseClick(threadC, Qt::LeftButton);
-  auto* threadB = card(B)->findChild<widgets::StyledText*>("track-series-" + B);
+  auto* threadB = testsupport::childOf<widgets::StyledText>(card(B), "track-series-" + B);
   ASSERT_NE(threadB, nullptr);
   EXPECT_FALSE(threadB->isTappable());
   QTest::mouseClick(threadB, Qt::LeftButton);
@@ -159,13 +163,13 @@ TEST_F(TrackingScreenTest, OnlyArchivedRows) {
 
 TEST_F(TrackingScreenTest, NoFooterWhileLoadingOrEmpty) {
   signIn();
-  fake->setDelay(300);
+  fake->hold();
   open();
-  testsupport::settleFor(50);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return fake->heldAnswers() > 0; }, "the list's request"));
   EXPECT_TRUE(container->read(data::trackingProvider).isLoading());
   EXPECT_EQ(screen->findChild<QWidget*>("track-footer"), nullptr);
   EXPECT_NE(screen->findChild<QWidget*>("track-heading"), nullptr);
-  fake->setDelay(0);
+  fake->release();
   ASSERT_TRUE(settled());
   ASSERT_TRUE(testdata::spinUntil([&] { return screen->findChild<QWidget*>("track-empty"); }));
   EXPECT_EQ(screen->findChild<QWidget*>("track-footer"), nullptr);
@@ -300,7 +304,7 @@ TEST_F(TrackingScreenTest, AFailedFirstLoadOffersRetry) {
   failList = true;
   open();
   ASSERT_TRUE(settled());
-  ASSERT_TRUE(testdata::spinUntil([&] { return screen->findChild<widgets::ErrorRetry*>(); }));
+  ASSERT_TRUE(testdata::spinUntil([&] { return testsupport::childOf<widgets::ErrorRetry>(screen); }));
   failList = false;
   rows = Json::array({row(A)});
   run(screen->refresh());

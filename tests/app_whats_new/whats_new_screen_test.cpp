@@ -9,9 +9,12 @@
 #include "build_settings.h"
 #include "firstrun_fixture.h"
 #include "platform/ui/focus_ring.h"
+#include "settle.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using testsupport::settled;
 
 namespace firstruntest {
 namespace {
@@ -106,7 +109,7 @@ TEST_F(WhatsNewTest, TourSkipAndDoubleTapMarkSeenAndNavigateOnce) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip);
     store->remove("tour.seen");
-    settle();
+    settled();
     tourWrites = 0;
     openTour();
     ASSERT_TRUE(spinUntil([&] { return deck() != nullptr; }));
@@ -126,7 +129,7 @@ TEST_F(WhatsNewTest, TourSkipAndDoubleTapMarkSeenAndNavigateOnce) {
       click(s->mainButton());
     }
     ASSERT_TRUE(spinUntil([&] { return location() == "/login"; }));
-    settle();
+    settled();
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(tourWrites, 1);
     EXPECT_EQ(store->getBool("tour.seen"), true);
@@ -180,7 +183,7 @@ TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   // Cards of the running version show as a deck.
   fake->setRows("whats_new", Json::array({card(1, "update", version)}));
   router->pop();
-  settle();  // the closed page's provider goes away first
+  settled();  // the closed page's provider goes away first
   router->push("/settings/whats-new");
   ASSERT_TRUE(spinUntil([&] { return deck() != nullptr; }));
   EXPECT_EQ(deck()->count(), 1);
@@ -200,7 +203,7 @@ TEST_F(WhatsNewTest, OpenCoversTheWindowAndCompletesWhenClosed) {
   auto* page = find<QWidget>(&host, "whats-new-page");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->geometry(), host.rect());
-  settle();
+  settled();
   EXPECT_FALSE(finished);
   click(find<QWidget>(page, "whats-new-skip"));
   ASSERT_TRUE(spinUntil([&] { return finished; }));
