@@ -14,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/mini/mini_window.h"
 #include "app/features/shell/shell_slots.h"
 #include "fake_desktop_services.h"
 #include "host/qt_screens.h"
@@ -161,6 +162,46 @@ TEST(DesktopX11, OpacityOutlivesAFlagChange) {
     EXPECT_TRUE(spinUntil([&] { return w.onAllWorkspaces(); }));
   }
   EXPECT_EQ(w.clock.activeTimers(), timers);  // the re-created window's moves are not the user's
+}
+
+// The mini window's fade as a compositor sees it: the pointer coming in brings the opacity on
+// the X server up to the full value within one fade, and leaving takes it down to the idle one.
+TEST(DesktopX11, TheOpacityOnTheServerFollowsThePointer) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kFreshDevice);
+  auto* column = new QVBoxLayout(&w.window);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* mini = new desktop::MiniWindow;
+  column->addWidget(mini);
+  ASSERT_TRUE(spinUntil([&] { return mini->current() != nullptr; }));
+  ASSERT_TRUE(tool("xdotool", {"mousemove", "0", "0"}));  // away from the corner it sits in
+  const auto opacity = [&] {
+    return host::readWorkspaceHints(nativeId(w.window)).opacity.value_or(0xFFFFFFFFu) /
+           double(0xFFFFFFFFu);
+  };
+  const auto reaches = [&](double value) {
+    return spinUntil([&] { return std::abs(opacity() - value) < 0.01; });
+  };
+  using State = desktop::MiniWindowState;
+  const int fade = w.value().idleFadeMs();
+  // The first fade to the idle value starts once the first frame is out.
+  ASSERT_TRUE(spinUntil([&] {
+    w.clock.advance(State::kFadeStepMs);
+    return std::abs(opacity() - w.value().idleOpacity()) < 0.01;
+  })) << opacity();
+  for (int trip = 0; trip < 2; ++trip) {
+    SCOPED_TRACE(trip);
+    const QPoint middle = w.window.geometry().center();
+    ASSERT_TRUE(tool("xdotool", {"mousemove", QString::number(middle.x()),
+                                 QString::number(middle.y())}));
+    ASSERT_TRUE(spinUntil([&] { return mini->current()->underMouse(); }));
+    w.clock.advance(std::min(fade, State::kToggleFadeMs) + State::kFadeStepMs);
+    EXPECT_TRUE(reaches(w.value().opacity())) << opacity();
+    ASSERT_TRUE(tool("xdotool", {"mousemove", "0", "0"}));
+    ASSERT_TRUE(spinUntil([&] { return !mini->current()->underMouse(); }));
+    w.clock.advance(fade + State::kFadeStepMs);
+    EXPECT_TRUE(reaches(w.value().idleOpacity())) << opacity();
+  }
 }
 
 TEST(DesktopX11, ACloseFromTheWindowManagerFollowsTheShape) {
