@@ -13,6 +13,7 @@
 #include "app/l10n/l.h"
 #include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
+#include "app/widgets/page_scroll.h"
 #include "platform/router/router.h"
 #include "platform/services/clock.h"
 #include "platform/ui/focus_ring.h"
@@ -59,6 +60,7 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
   const auto router = read(core::routerProvider);
   stack_->addWidget(router->widget());
   ui::installFocusRings();
+  widgets::installFocusScrolling();
   // Closing the window may only hide it (tray); quitting is Ctrl+Q, from anywhere in the app.
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
   quit->setContext(Qt::ApplicationShortcut);
