@@ -93,27 +93,27 @@ TEST(MiniWindow, HiddenTicksWaitForTheWindowToShow) {
   MiniWorld w;
   w.serve({1, 2, 3});
   w.open();
-  desktop::VisibleFlag& visible = desktop::Desktop::windowVisible();
+  const auto setVisible = [&](bool v) { w.container->set(shell::windowVisibleProvider, v); };
   const auto requestsAfter = [&](const std::function<void()>& step) {
     const int before = w.rankingRequests();
     step();
     testsupport::settled();
     return w.rankingRequests() - before;
   };
-  visible.set(false);
+  setVisible(false);
   EXPECT_EQ(requestsAfter([&] { w.clock.advance(120'000); }), 0) << "a hidden tick only marks";
-  EXPECT_EQ(requestsAfter([&] { visible.set(true); }), 1) << "showing catches up";
+  EXPECT_EQ(requestsAfter([&] { setVisible(true); }), 1) << "showing catches up";
   EXPECT_EQ(requestsAfter([&] {
-              visible.set(false);
+              setVisible(false);
               w.clock.advance(5000);
-              visible.set(true);
+              setVisible(true);
             }),
             0)
       << "shown again within 5 s";
   EXPECT_EQ(requestsAfter([&] {
-              visible.set(false);
+              setVisible(false);
               w.clock.advance(1);
-              visible.set(true);
+              setVisible(true);
             }),
             1)
       << "more than 5 s after the last reload";
@@ -384,7 +384,7 @@ TEST(MiniWindow, DraggingMovesTheWindowAndATapStillOpensTheRow) {
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     testsupport::settled();
     EXPECT_EQ(w.window.steps.contains("drag"), c.drag);
-    EXPECT_EQ(!desktop::Desktop::inMini(), c.opened);
+    EXPECT_EQ(!w.desktop->inMini(), c.opened);
   }
 }
 

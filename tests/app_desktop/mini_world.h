@@ -95,16 +95,17 @@ class MiniWorld : public testsupport::AppHarness {
       std::lock_guard lock(logMutex_);
       log_ << line;
     });
-    desktop::Desktop::install(
-        {&window, &screens, &tray, nullptr, &clock, store.get(), &notifications});
-    testsupport::runTask(desktop::Desktop::beforeRun());  // a fresh device: the mini shape
+    desktop = std::make_unique<desktop::Desktop>(desktop::Desktop::Services{
+        &window, &screens, &tray, nullptr, &clock, store.get(), &notifications});
+    container->set(desktop::desktopProvider, desktop.get());
+    testsupport::runTask(desktop->beforeRun());  // a fresh device: the mini shape
     EXPECT_TRUE(spinUntil([&] { return window.visible; }));
     window.steps.clear();
   }
   ~MiniWorld() {
     delete host;
     stopHarness();
-    desktop::Desktop::uninstall();
+    desktop.reset();
     services::setLogSink(std::move(previousSink_));
     intl::setLocalZone(std::nullopt);
   }
@@ -196,6 +197,7 @@ class MiniWorld : public testsupport::AppHarness {
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
   testsupport::FakeNotifications notifications;
+  std::unique_ptr<desktop::Desktop> desktop;
   std::shared_ptr<CountingSound> sound = std::make_shared<CountingSound>();
   std::vector<data::TrackRow> tracks;
   QList<data::EventItem> live;

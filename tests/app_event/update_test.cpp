@@ -133,7 +133,8 @@ TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
   EXPECT_EQ(counter.events, 0);
   int y = 0;
   for (const eventpage::EntryRow* row : list->rows()) {
-    EXPECT_EQ(row->geometry(), QRect(0, y, list->width(), row->heightForWidth(list->width())));
+    EXPECT_EQ(QRect(row->mapTo(list, QPoint(0, 0)), row->size()),
+              QRect(0, y, list->width(), row->heightForWidth(list->width())));
     y += row->height();
   }
   EXPECT_EQ(list->height(), y);

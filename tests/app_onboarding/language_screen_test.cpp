@@ -192,7 +192,7 @@ TEST_F(LanguageTest, KeyboardWalkShowsTheFocusRingAndEnterPicks) {
 
 // The list is one Tab stop: from a row Tab goes to Continue, Shift+Tab comes back to the
 // selected row; Enter on a row switches the screen's language at once, focus kept.
-TEST_F(LanguageTest, DISABLED_TabLeavesTheListForContinueAndEnterSwitchesVisibly) {
+TEST_F(LanguageTest, TabLeavesTheListForContinueAndEnterSwitchesVisibly) {
   LanguageScreen* s = open("en_US");
   ASSERT_NE(s, nullptr);
   window->activateWindow();

@@ -14,6 +14,7 @@
 #include "app/widgets/switch.h"
 #include "app_harness.h"
 #include "fake_auth.h"
+#include "grab.h"
 #include "platform/intl/locale.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
@@ -202,6 +203,22 @@ TEST_F(SettingsScreenTest, TrackedCountLeavesOutTheArchive) {
   ASSERT_TRUE(spinUntil([&] { return titleOf("desk-tracked") == "2 tracked events"; }));
   find<SettingsRow>("desk-tracked")->activate();
   EXPECT_EQ(gone(), QStringList{"/tracking"});
+}
+
+// The dialog's Delete is drawn in the error colour from its first paint, never in ink.
+TEST_F(SettingsScreenTest, TheDeleteButtonIsInTheErrorColour) {
+  signIn("ann@example.org");
+  open();
+  ASSERT_TRUE(spinUntil([&] { return find<SettingsRow>("account-delete") != nullptr; }));
+  find<SettingsRow>("account-delete")->activate();
+  ASSERT_TRUE(spinUntil([&] { return modal() != nullptr; }));
+  auto* remove = modal()->findChild<QWidget*>("delete-confirm");
+  ASSERT_NE(remove, nullptr);
+  const QImage image = remove->grab().toImage();
+  EXPECT_GT(testsupport::pixelsNear(image, QColor::fromRgba(core::kErrorColor)), 10);
+  EXPECT_EQ(testsupport::pixelsNear(image, core::Ql::of(screen).ink), 0);
+  modal()->finish({});
+  ASSERT_TRUE(spinUntil([&] { return modal() == nullptr; }));
 }
 
 TEST_F(SettingsScreenTest, DeletionAsksAndEndsOnTheSignInPage) {
