@@ -63,7 +63,7 @@ class TrackingScreenTest : public tracktest::TrackingTest {
     return t ? t->text() : QString("<none>");
   }
   QString tagline(const QString& id) {
-    return card(id)->findChild<widgets::Tagline*>("track-tagline")->mainText()->text();
+    return testsupport::childOf<widgets::Tagline>(card(id), "track-tagline")->mainText()->text();
   }
   // Where the widget sits on the page.
   int top(QWidget* w) { return w->mapTo(screen, QPoint(0, 0)).y(); }
