@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../app_bench_main.h"
+#include "../painted_height.h"
 
 #include "app/core/theme.h"
 #include "app/data/clock.h"
@@ -80,16 +81,6 @@ struct WheelFigures {
   double paintedPx = 0;        // the height painted per frame
 };
 
-// The height of the page painted per frame.
-class PaintedHeight : public QObject {
- public:
-  qint64 rows = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint)
-      rows += static_cast<QPaintEvent*>(e)->region().boundingRect().height();
-    return false;
-  }
-};
 
 // Scrolls to the end 120 pixels a frame, as a wheel or a touchpad does, a frame made as the
 // event loop makes it: the scroll, the events it posted (rows built, layouts, the window's
