@@ -52,9 +52,10 @@ bool spinUntil(const std::function<bool()>& done) {
   return done();
 }
 
-void BM_TrackingPageFromNewList(benchmark::State& state) {
-  auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
-  testsupport::AppHarness world;
+// The app's world with the tracking list read from `rows` (changed by the benchmark) and no
+// threads.
+void startWorld(testsupport::AppHarness& world,
+                const std::shared_ptr<std::vector<data::TrackRow>>& rows) {
   testsupport::HarnessOptions options;
   options.overrides.push_back(data::trackingProvider.overrideWith(
       [rows](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> {
@@ -64,6 +65,12 @@ void BM_TrackingPageFromNewList(benchmark::State& state) {
   options.overrides.push_back(
       data::trackSeriesProvider.overrideWithValue(QHash<QString, data::TrackSeries>()));
   world.startHarness(std::move(options));
+}
+
+void BM_TrackingPageFromNewList(benchmark::State& state) {
+  auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
+  testsupport::AppHarness world;
+  startWorld(world, rows);
   {
     tracking::TrackingScreen screen(nullptr, world.container.get());
     screen.resize(480, 900);
@@ -97,15 +104,7 @@ BENCHMARK(BM_TrackingPageFromNewList)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
   auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
   testsupport::AppHarness world;
-  testsupport::HarnessOptions options;
-  options.overrides.push_back(data::trackingProvider.overrideWith(
-      [rows](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> {
-        std::vector<data::TrackRow> copy = *rows;  // co_return of *rows would move it out
-        co_return copy;
-      }));
-  options.overrides.push_back(
-      data::trackSeriesProvider.overrideWithValue(QHash<QString, data::TrackSeries>()));
-  world.startHarness(std::move(options));
+  startWorld(world, rows);
   {
     tracking::TrackingScreen screen(nullptr, world.container.get());
     screen.resize(480, 900);
