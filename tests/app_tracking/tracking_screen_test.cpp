@@ -144,9 +144,7 @@ TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
   auto* threadB = testsupport::childOf<widgets::StyledText>(card(B), "track-series-" + B);
   ASSERT_NE(threadB, nullptr);
   EXPECT_FALSE(threadB->isTappable());
-  // A card's body built anew shows on the next turn of the event loop: a click lands once it does.
-  ASSERT_TRUE(
-      testsupport::waitUntil([&] { return threadB->isVisible(); }, "the thread line shown"));
+  EXPECT_TRUE(threadB->isVisible());  // a card's body built anew shows at once
   QTest::mouseClick(threadB, Qt::LeftButton);
   EXPECT_EQ(pushed(), (QStringList{widgets::eventRoute(uid(98)), widgets::eventRoute(B)}));
 }

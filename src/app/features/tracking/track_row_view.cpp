@@ -170,6 +170,9 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
     previous = w;
   }
   QWidget::setTabOrder(previous, more_);
+  // Filled while hidden, shown now with all it holds: a body added to a shown card would show
+  // a turn later, leaving the card empty for a frame.
+  column_->show();
 }
 
 std::vector<std::pair<QString, QString>> TrackRowView::menuItems() const {
