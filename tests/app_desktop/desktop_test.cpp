@@ -139,6 +139,13 @@ TEST(DesktopModes, StateTable) {
   const Row rows[] = {
       {"main close, mini wanted", kMainDevice, true, close, "mini shown mode on"},
       {"main close, mini not wanted", kMainDeviceOff, true, close, "main hidden"},
+      // The second close comes while the first still makes the mini window: it closes that.
+      {"main closed twice at once, mini wanted", kMainDevice, true,
+       [close](W& w) {
+         close(w);
+         close(w);
+       },
+       "main hidden"},
       {"main setMini(true)", kMainDeviceOff, true, [](W& w) { w.run(w.desktop->setMini(true)); },
        "mini shown mode on"},
       {"main tray mini unticked", kMainDeviceOff, true, trayMini(false), "mini shown mode on"},

@@ -401,6 +401,15 @@ QCoro::Task<void> Desktop::closeMini() {
   co_await std::move(step);
 }
 
+QCoro::Task<void> Desktop::closeWindow() {
+  // Decided in turn: a second close while the first is still making the mini window is the
+  // mini window's close, not a second close of the main window.
+  auto step = inTurn(
+      queue_, [this] { return inMini_ ? setMiniStep(false, false) : closeMainStep(); },
+      QStringLiteral("desktop: "));
+  co_await std::move(step);
+}
+
 QCoro::Task<void> Desktop::openMain() {
   auto step = inTurn(queue_, [this] { return openMainStep(); }, QStringLiteral("desktop: "));
   co_await std::move(step);
@@ -550,11 +559,8 @@ void DesktopListeners::onTrayMenuItemClick(const services::TrayMenuItem& item) {
 void DesktopListeners::onWindowClose() {
   if (!desktop_ || !desktop_->hasWindowService()) return;
   if (!desktop_->win().isPreventClose()) return;
-  if (desktop_->inMini()) {
-    desktop_->setMini(false);
-  } else {
-    desktop_->closeMain();
-  }
+  services::debugLog(QStringLiteral("window: close asked"));
+  desktop_->closeWindow();
 }
 
 void DesktopListeners::onWindowMinimize() {

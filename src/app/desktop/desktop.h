@@ -124,6 +124,9 @@ class Desktop : public QObject {
   QCoro::Task<void> setMini(bool on, bool showMain = false);
   QCoro::Task<void> closeMain();
   QCoro::Task<void> closeMini();
+  // The window's close button: the mini window goes, the main window becomes the mini window
+  // (or goes), whichever shape the window has once the steps before this one are done.
+  QCoro::Task<void> closeWindow();
   QCoro::Task<void> openMain();
   QCoro::Task<void> openEvent(QString id);
   QCoro::Task<void> openTracking();
