@@ -205,8 +205,8 @@ TEST_F(SectionTest, FieldAndPeriodKeepTheSelectionOnlyInTheFocusView) {
 // on the one asked for before it.
 TEST_F(SectionTest, ALargeMapsViewIsTheOneOfTheLatestChoice) {
   answers[30] = fakebackend::generateCausalMap({.links = 4000, .days = 30, .seed = 5, .today = QDate(2024, 3, 7)});
-  open();
-  ASSERT_TRUE(waitUntil([&] { return section->board() && !section->board()->measuring(); }, "the board"));
+  openLarge();
+  ASSERT_TRUE(section->board() && !section->board()->measuring());
   const data::MapViewPtr shown = section->shownView();
   ASSERT_NE(shown, nullptr);
   ASSERT_GE(shown->edges().size(), mapsection::kViewAsideFrom);
@@ -224,8 +224,13 @@ TEST_F(SectionTest, ALargeMapsViewIsTheOneOfTheLatestChoice) {
     politicsOnly = politicsOnly && (inField(a) || inField(b));
   }
   EXPECT_TRUE(politicsOnly) << "every link touches a politics event";
-  settled();
-  ASSERT_TRUE(waitUntil([&] { return section->board() && !section->board()->measuring(); }, "the board"));
+  // The board takes the new view on a later turn and measures it a slice per turn.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return section->board() && section->board()->args().view == section->shownView() &&
+               !section->board()->measuring();
+      },
+      "the board of the politics view"));
   EXPECT_EQ(section->board()->args().view, section->shownView());
 }
 
