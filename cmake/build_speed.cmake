@@ -33,11 +33,17 @@ if(QUILLET_CI_OPTIMISATION)
   endforeach()
 endif()
 
-# gold links the programs about three times faster than the default linker.
+# lld links the programs in about half the CPU time of gold, which takes a third of the
+# default linker's; gold where lld is missing.
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=gold QUILLET_HAVE_GOLD)
-if(QUILLET_HAVE_GOLD)
-  add_link_options(-fuse-ld=gold)
+check_linker_flag(CXX -fuse-ld=lld QUILLET_HAVE_LLD)
+if(QUILLET_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold QUILLET_HAVE_GOLD)
+  if(QUILLET_HAVE_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 
 # Every C++ translation unit here pays for its headers twice over: parsing them, and the
