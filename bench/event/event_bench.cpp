@@ -287,7 +287,17 @@ void printEventPages(const QList<int>& lengths) {
   }
   std::vector<PageFigures> all;
   for (int n : lengths) {
-    const PageFigures f = measurePage(n);
+    // The first length is the base of the ratios, and a short page scrolls in few frames, so
+    // one slow frame would swing every ratio: it is measured three times and the run with the
+    // median scroll kept.
+    std::vector<PageFigures> runs{measurePage(n)};
+    if (all.empty() && lengths.size() > 1) {
+      runs.push_back(measurePage(n));
+      runs.push_back(measurePage(n));
+      std::sort(runs.begin(), runs.end(),
+                [](const PageFigures& a, const PageFigures& b) { return a.scrollMs < b.scrollMs; });
+    }
+    const PageFigures f = runs[runs.size() / 2];
     all.push_back(f);
     std::printf(
         "event page, %d records at 1200x900 (CPU time of the UI thread):\n"
@@ -317,16 +327,16 @@ void printEventPages(const QList<int>& lengths) {
   const PageFigures& base = all.front();
   std::printf(
       "\nscaling (against %d records in this run; linear is the ratio of the lengths):\n"
-      "  records  length x  open ms  scroll ms  scroll x  max frame ms  120px p95/max ms  "
-      "page p95/max ms  heap MB  KiB/record  RSS MB\n"
+      "  records  length x  open ms  scroll ms  scroll x  ms a frame  max frame ms  "
+      "120px p95/max ms  page p95/max ms  heap MB  KiB/record  RSS MB\n"
       "  (KiB/record: the heap a record adds at the end, beyond the first length's page)\n",
       base.records);
   for (const PageFigures& f : all)
     std::printf(
-        "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  %10.1f  "
-        "%6.1f\n",
+        "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %10.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  "
+        "%10.1f  %6.1f\n",
                 f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
-                f.scrollMs / base.scrollMs, f.maxFrame, f.wheelP95, f.wheelMax, f.pageP95,
+                f.scrollMs / base.scrollMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheelP95, f.wheelMax, f.pageP95,
                 f.pageMax, f.heapEndMb,
                 f.records == base.records
                     ? 0.0

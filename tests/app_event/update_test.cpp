@@ -128,6 +128,10 @@ TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
     row->installEventFilter(&counter);
     for (QWidget* w : row->findChildren<QWidget*>()) w->installEventFilter(&counter);
   }
+  // Heights the list keeps at other widths (the scroll area asks with and without its bar)
+  // follow the rows that come after.
+  const int others[] = {list->width() - 17, list->width() - 120};
+  for (int w : others) list->heightForWidth(w);
   ASSERT_TRUE(buildTo(int(placed.size()) + 2 * RecordList::kPage));
   drain();
   EXPECT_EQ(counter.events, 0);
@@ -138,6 +142,11 @@ TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
     y += row->height();
   }
   EXPECT_EQ(list->height(), y);
+  for (int w : others) {
+    int sum = 0;
+    for (const eventpage::EntryRow* row : list->rows()) sum += row->heightForWidth(w);
+    EXPECT_EQ(list->heightForWidth(w), sum) << w;
+  }
 }
 
 TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {

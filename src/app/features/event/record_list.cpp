@@ -64,7 +64,11 @@ void RecordList::buildUpTo(int n) {
                           pages_[i / kPage]);
   }
   shaped_.resize(rows_.size(), true);
-  otherWidth_[0] = otherWidth_[1] = -1;
+  // The heights kept at the other widths grow by the new rows alone: summing every row again
+  // would make each new slice cost the length already read.
+  for (int k = 0; k < 2; ++k)
+    if (otherWidth_[k] >= 0)
+      for (int i = from; i < n; ++i) otherHeight_[k] += rows_[i]->heightForWidth(otherWidth_[k]);
   if (placedWidth_ >= 0) place(from);
   // Nothing above the list lays out for the new rows: it has no layout, so showing a row
   // goes no further than the row.
