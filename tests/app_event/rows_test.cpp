@@ -113,7 +113,7 @@ TEST_F(RowsTest, LinkGroupsEncodeOneSegmentAndToggle) {
   ASSERT_NE(more.moreLink(), nullptr);
   more.moreLink()->activate();
   EXPECT_EQ(toggled, 1);
-  EXPECT_EQ(eventpage::personRoute("a/b?c#d%e f"), "/person/a%2Fb%3Fc%23d%25e%20f");
+  EXPECT_EQ(widgets::personRoute("a/b?c#d%e f"), "/person/a%2Fb%3Fc%23d%25e%20f");
 }
 
 TEST_F(RowsTest, TurningPointsShowTheLastThreeOldestFirst) {

@@ -27,13 +27,13 @@
 #include "app/features/settings/notify_settings_screen.h"
 #include "app/features/settings/settings_screen.h"
 #include "app/features/settings/theme_screen.h"
-#include "app/features/shell/placeholder_page.h"
 #include "app/features/tracking/tracking_screen.h"
 #include "app/features/whats_new/tour_gate_screen.h"
 #include "app/features/whats_new/whats_new_latest_screen.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "platform/prefs/store.h"
 #include "platform/router/router.h"
+#include "app/widgets/routes.h"
 
 namespace startup {
 namespace {
@@ -49,41 +49,16 @@ Route redirectRoute(const QString& path, const QString& to) {
   return Route{.path = path, .redirect = [to](const RouteState&) { return to; }};
 }
 
-// The screens of the shell's branches; a branch whose screen is not built yet shows a
-// placeholder page.
+// The screens of the shell's branches, in the order of their paths.
 Route branchRoute(int index) {
-  router::PageBuilder builder;
-  switch (index) {
-    case 0:
-      builder = home::buildHomeScreen;
-      break;
-    case 1:
-      builder = mapsection::buildCausalScreen;
-      break;
-    case 2:
-      builder = ranking::buildRankingScreen;
-      break;
-    case 3:
-      builder = tracking::buildTrackingScreen;
-      break;
-    case 4:
-      builder = feed::buildFeedScreen;
-      break;
-    case 5:
-      builder = comments::buildCommentsScreen;
-      break;
-    case 6:
-      builder = about::buildAboutScreen;
-      break;
-    case 7:
-      builder = settings::buildSettingsScreen;
-      break;
-    default:
-      builder = [index](const RouteState&) -> QWidget* {
-        return new shell::PlaceholderPage(index);
-      };
-  }
-  return Route{.path = QString::fromLatin1(core::kBranchPaths[index]), .builder = builder};
+  using Build = QWidget* (*)(const RouteState&);
+  static constexpr Build kBuilders[] = {
+      home::buildHomeScreen,      mapsection::buildCausalScreen, ranking::buildRankingScreen,
+      tracking::buildTrackingScreen, feed::buildFeedScreen,      comments::buildCommentsScreen,
+      about::buildAboutScreen,    settings::buildSettingsScreen,
+  };
+  static_assert(std::size(kBuilders) == core::kBranchCount);
+  return Route{.path = QString::fromLatin1(core::kBranchPaths[index]), .builder = kBuilders[index]};
 }
 
 // The sign-in screens navigate through the app's navigator, looked up when they act: the
@@ -183,8 +158,7 @@ router::Config routeConfig(state::Container& container) {
       Route{.path = "/talk/event/:id",
             .redirect =
                 [](const RouteState& s) {
-                  return QStringLiteral("/event/") + router::encodeSegment(s.param("id")) +
-                         QStringLiteral("?c=all");
+                  return widgets::eventRoute(s.param("id")) + QStringLiteral("?c=all");
                 }},
       redirectRoute("/community", "/comments"),
       Route{.path = "/talk/rules", .builder = community::buildTalkRulesScreen},

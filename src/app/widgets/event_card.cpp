@@ -136,7 +136,7 @@ bool EventCard::concluded() const {
 }
 
 void EventCard::build(const ReaderPlace& place) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::EventItem& item = args_.item;
   const bool q = quiet();
 

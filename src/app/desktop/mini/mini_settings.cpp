@@ -403,7 +403,7 @@ void MiniSettings::rebuild() {
   // A new language replaces the texts; any other change only refills the controls.
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
   const MiniPrefs prefs = watch(miniPrefsProvider);
-  const l10n::L* l = &l10n::L::of(this);
+  const l10n::L* l = &l10n::L::of();
   if (!parts_ || l != builtFor_ || parts_->sections.size() != size_t(prefs.sections().size()))
     build(prefs);
   fill(prefs);
@@ -417,7 +417,7 @@ void MiniSettings::paintEvent(QPaintEvent*) {
 }
 
 void MiniSettings::build(const MiniPrefs& prefs) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   builtFor_ = &l;
   auto parts = std::make_unique<Parts>();
   auto* content = new QWidget;
@@ -569,7 +569,7 @@ void MiniSettings::build(const MiniPrefs& prefs) {
 }
 
 void MiniSettings::fill(const MiniPrefs& prefs) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   Parts& p = *parts_;
 
   std::optional<QString> preset;

@@ -319,7 +319,7 @@ void MiniWindowState::afterFirstFrame() {
 }
 
 void MiniWindowState::arrange() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const double x = miniFontSize(prefs_.fontScale());
   const QString mode = prefs_.quietNow() ? QStringLiteral("none") : prefs_.highlight();
 

@@ -48,7 +48,7 @@ int gridHeight(int width, bool wide) {
 
 AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("about-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("about-content"));

@@ -102,7 +102,7 @@ QCoro::Task<void> CountryConfirm::ask() {
   const QString country = s.countryOverride.value_or(core::deviceCountry());
   const QString lang = core::localeKey(s.locale.value_or(core::deviceLocale()));
   const QString name = core::countryName(country, lang);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   // The host is made here rather than by ui::showDialog, whose awaiter is a temporary
   // inside co_await (g++ 12 destroys it twice); named, it is destroyed once.

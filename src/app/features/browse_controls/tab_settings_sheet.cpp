@@ -124,7 +124,7 @@ class Handle : public QWidget {
 TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("tab-settings"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 16, 20, 16);
   col->setSpacing(8);
@@ -195,7 +195,7 @@ void TabSettingsSheet::rebuild() {
     }
     delete item;
   }
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const QStringList visible = prefs.visible();
   for (int i = 0; i < prefs.order.size(); ++i) {
     const QString key = prefs.order[i];

@@ -204,7 +204,7 @@ void CzMapCard::setOpacity(double opacity) {
 }
 
 QString CzMapCard::accessibleLabel() const {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (isSelected_ && !node_.indicator) return l.czTapAgain(node_.title);
   if (isCenter_) return l.czCenterA11y(node_.title);
   return node_.title;
@@ -222,7 +222,7 @@ void CzMapCard::refreshA11y() {
 const CardTexts& CzMapCard::textsFor(double width) const {
   if (given_) return *given_;
   if (!own_ || ownWidth_ != width) {
-    own_ = measureCard(spec_, core::Ql::of(this), l10n::L::of(this), node_, isCenter_, full_, width);
+    own_ = measureCard(spec_, core::Ql::of(this), l10n::L::of(), node_, isCenter_, full_, width);
     ownWidth_ = width;
   }
   return *own_;
@@ -380,7 +380,7 @@ QString CzMapBoard::measureKey(double scale) const {
   return QStringLiteral("%1|%2|%3|%4|%5")
       .arg(args_.width)
       .arg(scale)
-      .arg(l10n::L::of(this).localeName(), QApplication::font().toString())
+      .arg(l10n::L::of().localeName(), QApplication::font().toString())
       .arg(ql().ink.rgba());
 }
 
@@ -498,7 +498,7 @@ void CzMapBoard::rebuild() {
   updateChain();
   const data::MapViewPtr& view = args_.view;
   const core::Ql q = ql();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const double scale = czClampedScale();
   const CzCardSpec spec{14, scale};
   if (!view) {
@@ -718,7 +718,7 @@ CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
   if (!args.view) return;
   const data::MapView& view = *args.view;
   const core::Ql q = ql();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const CzCardSpec spec{15, czClampedScale()};
   std::optional<QSet<QString>> chainNodes;
   if (args.selected && view.byId(*args.selected)) {
@@ -801,7 +801,7 @@ std::vector<CzTitleRow::Slot> CzSideTitles::titleSlots() const {
   const double n = double(sides.size());
   const double tw = width_ / std::max(n, 1.0) - 8;
   const double room = std::max(width_ - tw, 0.0);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   std::vector<Slot> out;
   for (size_t i = 0; i < sides.size(); ++i) {
     const auto [side, x] = sides[i];
@@ -824,7 +824,7 @@ std::vector<CzTitleRow::Slot> CzLevelTitles::titleSlots() const {
   const double d = std::max(cols, 1);
   const double tw = width_ / d - 8;
   const double room = std::max(width_ - tw, 0.0);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   for (int level : view_->levels()) {
     const double left = std::clamp(((cols - 1) / 2 + level + 0.5) / d * width_ - tw / 2, 0.0, room);
     out.push_back({left, tw, CzMapStack::levelTitle(l, level), level == 0});

@@ -68,7 +68,7 @@ class ViewsSection : public widgets::Themed<QWidget> {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 14 + 1 + 6, 0, 0);
     col->setSpacing(0);
-    col->addWidget(new Fold(l10n::L::of(parent).czTwoViews(), open, std::move(onToggle), this),
+    col->addWidget(new Fold(l10n::L::of().czTwoViews(), open, std::move(onToggle), this),
                    0, Qt::AlignLeading);
     if (!open) return;
     for (const data::CzView& v : views) {
@@ -225,7 +225,7 @@ QWidget* EventCausalPanel::buildTimeline(const std::vector<BranchRow>& rows) {
   host->setObjectName(QStringLiteral("cz-timeline"));
   host->setLayoutDirection(Qt::LeftToRight);
   ui::setAccessibleRole(host, QAccessible::Grouping);
-  host->setAccessibleName(l10n::L::of(this).czTreeLabel(causes_, effects_));
+  host->setAccessibleName(l10n::L::of().czTreeLabel(causes_, effects_));
   auto* col = new QVBoxLayout(host);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -244,7 +244,7 @@ QWidget* EventCausalPanel::buildTimeline(const std::vector<BranchRow>& rows) {
 
 void EventCausalPanel::render() {
   if (!diagram_) return;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   twoSided_ = computeTwoSided();
   const std::vector<BranchRow> rows = diagram_->visible(showAll_);
   QString shape = twoSided_ ? QStringLiteral("2") : QStringLiteral("1");

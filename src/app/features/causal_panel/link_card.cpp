@@ -45,7 +45,7 @@ class AiBox : public widgets::Themed<QWidget> {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(10, 2, 10, 2);
     col->setSpacing(0);
-    col->addWidget(new Fold(l10n::L::of(parent).czAiShow(), open, std::move(onToggle), this));
+    col->addWidget(new Fold(l10n::L::of().czAiShow(), open, std::move(onToggle), this));
     if (!open) return;
     auto* text = styledText(
         [b = widgets::keepAll(body)](const core::Ql& ql) {
@@ -147,7 +147,7 @@ void Fold::paintEvent(QPaintEvent* e) {
 
 EvidenceBlock::EvidenceBlock(const data::CzEvidence& ev, QWidget* parent) : Themed(parent) {
   setObjectName(QStringLiteral("cz-evidence"));
-  const l10n::L& l = l10n::L::of(parent);
+  const l10n::L& l = l10n::L::of();
   heading_ = styledText(
       [title = l.czEvidence(), on = ev.on](const core::Ql& ql) {
         const ui::TextStyle s{.pixelSize = 12, .lineHeight = 1.55, .color = ql.muted,
@@ -233,7 +233,7 @@ LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
   setObjectName(QStringLiteral("cz-card"));
   ui::setAccessibleRole(this, QAccessible::Grouping);
   setAccessibleName(twig.title);
-  const l10n::L& l = l10n::L::of(parent);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(16, kCardMarginTop + 14, 16, 14);
   col->setSpacing(0);

@@ -75,7 +75,7 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
                      const Actions& actions, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("group-") + g.key);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const core::Ql ql = core::Ql::of(this);
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
@@ -283,7 +283,7 @@ class CardColumn : public QWidget {
 CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
     : ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("comments-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   list_ = new browse::BrowseList(32);
   list_->setObjectName(QStringLiteral("comments-list"));
 
@@ -352,7 +352,7 @@ void CommentsScreen::resizeEvent(QResizeEvent* e) {
 // The heading grows and the pills take their full form on a wide screen.
 void CommentsScreen::placeHeader() {
   wide_ = width() >= kWideFrom;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   headerLayout_->setContentsMargins(kSide + 4, wide_ ? 40 : 20, kSide, 14);
   const qreal size = wide_ ? 34 : 28;
   const QString title = l.tabComments();
@@ -452,7 +452,7 @@ void CommentsScreen::showState() {
     tail = QStringLiteral("loading");
   else if (more_)
     tail = QStringLiteral("more");
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (state != stateShown_) {
     stateShown_ = state;
     clearLayout(stateLayout_);

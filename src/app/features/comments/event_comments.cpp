@@ -83,7 +83,7 @@ LikeButton::LikeButton(const QString& commentId, data::LikeState state, QWidget*
 
 void LikeButton::setState(data::LikeState state) {
   state_ = state;
-  const QString label = state.likes < 1 ? l10n::L::of(this).commentLike() : QString::number(state.likes);
+  const QString label = state.likes < 1 ? l10n::L::of().commentLike() : QString::number(state.likes);
   setBuild([state, label](const core::Ql& ql) {
     ui::TextStyle heart;
     heart.pixelSize = 15;
@@ -105,7 +105,7 @@ CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool
                        QWidget* parent)
     : Themed(parent), id_(c.id), reply_(reply), first_(first), highlight_(highlight) {
   setObjectName(QStringLiteral("c-") + c.id);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   placeIndent();
   col->setSpacing(4);
@@ -200,7 +200,7 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
       onPosted_(std::move(onPosted)),
       onCancelReply_(std::move(onCancelReply)) {
   setObjectName(QStringLiteral("comment-input"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -289,7 +289,7 @@ bool CommentInput::eventFilter(QObject* watched, QEvent* event) {
 
 void CommentInput::setReplyTo(std::optional<data::EventComment> comment) {
   replyTo_ = std::move(comment);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (replyTo_) {
     const QString text = l.commentReplyingTo(community::talkWho(l, replyTo_->who));
     replyLabel_->setBuild([text](const core::Ql& ql) {
@@ -331,7 +331,7 @@ QCoro::Task<void> CommentInput::send() {
   const data::TalkSubmitResult result = co_await repo->submit(eventId, text, replyId);
   if (!self) co_return;
   sending_ = false;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (result.ok) {
     field_->clear();
     field_->clearFocus();
@@ -394,7 +394,7 @@ void EventCommentsPanel::reload() { container().invalidate(data::eventCommentsPr
 
 void EventCommentsPanel::rebuild() {
   value_ = watch(data::eventCommentsProvider(eventId_));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::EventComments* v = value_.valueOrNull();
   const QString title = v ? l.commentsN(v->count) : l.tabComments();
   if (title != headingShown_) {
@@ -419,7 +419,7 @@ void EventCommentsPanel::clearList() {
 }
 
 void EventCommentsPanel::showList(const data::EventComments* v, bool failed, bool loading) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (!v) {
     // Nothing loaded yet: a spinner, or Retry after a failure.
     const QString key = failed && !loading ? QStringLiteral("retry") : QStringLiteral("loading");
@@ -503,7 +503,7 @@ QCoro::Task<void> toggleLike(QPointer<QWidget> owner, state::Container* c, QStri
   }
   if (!owner) co_return;
   show(answered.value_or(previous));
-  if (failure) ui::toast(owner, community::talkRpcError(l10n::L::of(owner), failure));
+  if (failure) ui::toast(owner, community::talkRpcError(l10n::L::of(), failure));
 }
 
 }  // namespace comments

@@ -122,7 +122,7 @@ class EventChip : public widgets::StyledText {
 TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* container)
     : ConsumerWidget(parent, container), id_(std::move(id)) {
   setObjectName(QStringLiteral("talk-post-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* page = new QWidget;
   body_ = new QVBoxLayout(page);
@@ -199,7 +199,7 @@ void TalkPostScreen::showState(const QString& key, QWidget* page) {
 
 void TalkPostScreen::rebuild() {
   value_ = watch(data::talkPostProvider(id_));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const std::optional<data::TalkPostFull>* v = value_.valueOrNull();
   if (!v) {
     if (value_.hasError() && !value_.isLoading()) {
@@ -239,7 +239,7 @@ void TalkPostScreen::rebuild() {
 }
 
 void TalkPostScreen::showPost(const data::TalkPostFull& post) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (!menu_) {
     QPointer<TalkPostScreen> self(this);
     state::Container* c = &container();
@@ -363,7 +363,7 @@ void TalkPostScreen::setSending(bool on) {
     spinner_->show();
   } else {
     spinner_->hide();
-    send_->setLabel(l10n::L::of(this).talkSend());
+    send_->setLabel(l10n::L::of().talkSend());
     send_->setMinimumWidth(0);
   }
 }
@@ -371,7 +371,7 @@ void TalkPostScreen::setSending(bool on) {
 QCoro::Task<void> TalkPostScreen::send() {
   const QString text = field_->text().trimmed();
   if (text.isEmpty() || sending_) co_return;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   // The field caps what the reader sees; the backend counts UTF-16 units.
   if (text.size() > kTalkCommentMax) {
     ui::toast(this, l.talkErr_comment());
@@ -386,7 +386,7 @@ QCoro::Task<void> TalkPostScreen::send() {
   const data::TalkSubmitResult result = co_await std::move(call);
   if (!self) co_return;
   setSending(false);
-  const l10n::L& now = l10n::L::of(this);
+  const l10n::L& now = l10n::L::of();
   if (!result.ok) {
     const QString reason = result.reason.value_or(QString());
     if (reason == QLatin1String("agree") || reason == QLatin1String("banned"))

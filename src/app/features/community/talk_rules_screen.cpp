@@ -48,7 +48,7 @@ QUrl communityTermsUrl(const QString& termsPage) {
 TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
     : ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("talk-rules-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(20, 16, 20, 48);

@@ -32,6 +32,7 @@
 #include "platform/ui/reading_order.h"
 #include "platform/ui/reduced_motion.h"
 #include "platform/ui/tap_target.h"
+#include "app/widgets/routes.h"
 
 namespace eventpage {
 namespace {
@@ -115,7 +116,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
     const ShareEvent share = read(shareEventSlot);
     if (e && share) share(this, *e);
   });
-  share_->setToolTip(l10n::L::of(this).share());
+  share_->setToolTip(l10n::L::of().share());
   share_->hide();
   barRow->addWidget(share_);
 
@@ -184,7 +185,7 @@ SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues
   return SectionArgs{
       .event = e,
       .values = v,
-      .l = l10n::L::of(this),
+      .l = l10n::L::of(),
       .scrollTo =
           [self](const char* key) {
             if (self) self->scrollTo(key);
@@ -202,7 +203,7 @@ SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues
 }
 
 EventValues EventScreen::values(const data::EventItem& e) const {
-  return deriveValues(e, tracking_, since_, open_, l10n::L::of(this));
+  return deriveValues(e, tracking_, since_, open_, l10n::L::of());
 }
 
 QCoro::Task<void> EventScreen::refresh() {
@@ -269,7 +270,7 @@ void EventScreen::rebuild() {
         // An id the service does not know is no connection trouble: trying again won't help.
         if (isNotFound(error)) {
           if (!notFound_) {
-            notFound_ = new widgets::EmptyNote(l10n::L::of(this).notRecordedYet());
+            notFound_ = new widgets::EmptyNote(l10n::L::of().notRecordedYet());
             notFound_->setObjectName(QStringLiteral("event-not-found"));
             pages_->addWidget(notFound_);
           }
@@ -342,7 +343,7 @@ void showFresh(QWidget* panel, const QSet<QString>& fresh) {
 
 void EventScreen::showContent(const data::EventItem& e) {
   const int keep = scroll_->verticalScrollBar()->value();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto now =
       std::make_unique<Inputs>(Inputs{e, values(e), l.localeName(), highlightId(), open_.aliases});
   const EventValues& v = now->values;
@@ -415,7 +416,7 @@ void EventScreen::setBottomBanner(bool shown) {
 }
 
 void EventScreen::replaceMovedRoute(const QString& newId) {
-  core::navigator().replace(QStringLiteral("/event/") + router::encodeSegment(newId));
+  core::navigator().replace(widgets::eventRoute(newId));
 }
 
 void EventScreen::scrollTo(const char* key) {

@@ -260,7 +260,7 @@ QWidget* buildLinkPanel(const SectionArgs& a) {
   }
   if (!v.people.isEmpty()) {
     QList<QPair<QString, QString>> links;
-    for (const QString& p : v.shownPeople) links.append({p, personRoute(p)});
+    for (const QString& p : v.shownPeople) links.append({p, widgets::personRoute(p)});
     auto* g = new LinkGroup({a.l.secPeople(), links, v.peopleMore, a.togglePeople});
     g->setObjectName(QStringLiteral("event-people"));
     c->addWidget(g);
@@ -297,7 +297,7 @@ QWidget* buildClosingNote(const data::EventItem& event, const l10n::L& l) {
 }
 
 void showConfidenceHelp(QWidget* context) {
-  const l10n::L& l = l10n::L::of(context);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("confidence-help"));
   auto* c = column(box, QMargins(24, 24, 24, 16));

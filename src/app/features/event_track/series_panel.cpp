@@ -27,6 +27,7 @@
 #include "platform/router/location.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
+#include "app/widgets/routes.h"
 
 namespace eventpage {
 namespace {
@@ -48,7 +49,7 @@ ui::TextStyle smallMuted(const core::Ql& ql) {
 }
 
 void pushEvent(const QString& id) {
-  core::navigator().push(QStringLiteral("/event/") + router::encodeSegment(id));
+  core::navigator().push(widgets::eventRoute(id));
 }
 
 QColor inkAt(const core::Ql& ql, qreal alpha) {
@@ -70,7 +71,7 @@ class SeriesCard : public widgets::Themed<QWidget> {
  public:
   SeriesCard(const data::SeriesTwig& twig) {
     setObjectName(QStringLiteral("series-card"));
-    const l10n::L& l = l10n::L::of(this);
+    const l10n::L& l = l10n::L::of();
     auto* c = new QVBoxLayout(this);
     c->setContentsMargins(14, 12, 14, 12);
     c->setSpacing(6);
@@ -250,7 +251,7 @@ void EventSeriesPanel::draw() {
   const std::optional<data::SeriesData>* value = laid_.valueOrNull();
   if (!value || !*value) return;
   const data::SeriesData& data = **value;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (data.series && diagram_) c->addWidget(seriesBlock(*data.series));
   if (data.background) {
     auto* note = panelText(
@@ -292,7 +293,7 @@ void EventSeriesPanel::draw() {
 }
 
 QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::SeriesDiagram& d = *diagram_;
   auto* box = new QWidget;
   auto* c = new QVBoxLayout(box);
@@ -408,7 +409,7 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
 
 QWidget* EventSeriesPanel::scopeBlock(const data::EventSeries& series,
                                       const data::TrackState& t) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("series-scope"));
   auto* c = new QVBoxLayout(box);

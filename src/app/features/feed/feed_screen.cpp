@@ -40,7 +40,7 @@ QWidget* eventSection(const QString& key, const QString& title, const QString& l
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 8);
   col->setSpacing(0);
-  const l10n::L& l = l10n::L::of(box);
+  const l10n::L& l = l10n::L::of();
   auto* seeAll =
       new widgets::TextLink(l.seeAll(), [link] { core::pushLocation(link); }, {.size = 13.5});
   col->addWidget(new widgets::SecHead(title, std::nullopt, seeAll, true));
@@ -57,7 +57,7 @@ QWidget* onThisDaySection(const QList<data::OnThisDay>& rows) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   col->addWidget(
-      new widgets::SecHead(l10n::L::of(box).onThisDayTitle(), std::nullopt, nullptr, true));
+      new widgets::SecHead(l10n::L::of().onThisDayTitle(), std::nullopt, nullptr, true));
   auto* inner = new QWidget;
   auto* list = new QVBoxLayout(inner);
   list->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +76,7 @@ OnThisDayRow::OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* paren
   ui::setAccessibleRole(this, QAccessible::Link);
   setAccessibleName(row.title);
   setOnTap([id = row.event_id] { core::pushLocation(widgets::eventRoute(id)); });
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 12, 0, 12);
   col->setSpacing(4);
@@ -120,7 +120,7 @@ FeedScreen::FeedScreen(QWidget* parent, state::Container* container)
 }
 
 QWidget* FeedScreen::buildHeader() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +147,7 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   if (chips_ && keys == chipKeys_) return;
   chipKeys_ = keys;
   delete chips_;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   chips_ = new widgets::FlowBox(8, 8);
   chips_->setObjectName(QStringLiteral("feed-chips"));
   auto* edit = new widgets::ChipTab(
@@ -172,7 +172,7 @@ QCoro::Task<void> FeedScreen::refresh() {
 }
 
 void FeedScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &container();
   const core::TabPrefs prefs = watch(core::tabPrefsProvider);
   rebuildChips(prefs);

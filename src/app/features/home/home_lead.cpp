@@ -30,7 +30,7 @@ HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(event_.title);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   topLine_ = l.leadTop();
   if (rank >= 2) topLine_ += QStringLiteral(" · ") + l.rankNth(rank);
 

@@ -112,7 +112,7 @@ HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
 // One line over the page while a block could not be read: the blocks that leave themselves
 // out on failure would otherwise fail in silence.
 QWidget* HomeScreen::buildOfflineLine() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* line = new QWidget;
   line->setObjectName(QStringLiteral("home-offline"));
   auto* row = new QHBoxLayout(line);
@@ -151,7 +151,7 @@ void HomeScreen::logShown(const QStringList& shown) {
 }
 
 QWidget* HomeScreen::buildHead() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* head = new QWidget;
   head->setObjectName(QStringLiteral("home-head"));
   auto* col = new QVBoxLayout(head);
@@ -237,7 +237,7 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QWidget* HomeScreen::rankBlock() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &container();
   const auto ranking = watch(data::homeRankingProvider);
   auto* box = new QWidget;
@@ -284,7 +284,7 @@ void HomeScreen::applyHeadTexts(const l10n::L& l) {
 }
 
 void HomeScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.contentLang(); });
   if (l.localeName() != headLang_) applyHeadTexts(l);
   state::Container* c = &container();

@@ -30,7 +30,7 @@ CollectionScreen::CollectionScreen(QString kind, QString name, QWidget* parent,
 }
 
 QString CollectionScreen::title() const {
-  return kind_ == QLatin1String("tag") ? name_ : l10n::L::of(this).eventsAbout(name_);
+  return kind_ == QLatin1String("tag") ? name_ : l10n::L::of().eventsAbout(name_);
 }
 
 QCoro::Task<void> CollectionScreen::refresh() {

@@ -54,7 +54,7 @@ EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container
   col->addWidget(new browse::ScopeSelector(nullptr, &this->container()));
   if (hasSiblingLink(kind_)) {
     col->addSpacing(6);
-    auto* link = new widgets::TextLink(l10n::L::of(this).finMoved(), [] { browse::openSibling(); },
+    auto* link = new widgets::TextLink(l10n::L::of().finMoved(), [] { browse::openSibling(); },
                                        {.size = 12.5,
                                         .bold = false,
                                         .color = core::Ql::of(this).muted,
@@ -90,7 +90,7 @@ QCoro::Task<void> EventListScreen::refresh() {
 }
 
 void EventListScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &container();
   const auto provider = data::eventListProvider(kind_);
   const auto value = watch(provider);

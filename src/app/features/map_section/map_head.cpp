@@ -117,8 +117,8 @@ HelpToggle::HelpToggle(bool open, std::function<void()> onToggle, QWidget* paren
   setOnTap(std::move(onToggle));
   setOverlayRadius(-1);
   setSelected(open);
-  setToolTip(l10n::L::of(parent).czHelpTitle());
-  setAccessibleName(l10n::L::of(parent).czHelpTitle());
+  setToolTip(l10n::L::of().czHelpTitle());
+  setAccessibleName(l10n::L::of().czHelpTitle());
   setFixedSize(sizeHint());
 }
 

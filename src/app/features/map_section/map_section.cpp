@@ -315,7 +315,7 @@ void HomeLeadSlot::rebuild() {
 }
 
 QWidget* HomeLeadSlot::failedNote() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* note = new QWidget;
   note->setObjectName(QStringLiteral("cz-refresh-failed"));
   auto* row = new widgets::FlowBox(12, 4);
@@ -352,7 +352,7 @@ QWidget* HomeLeadSlot::shareLink(data::MapViewPtr view, QString caption, causalm
   widgets::TextLinkStyle style;
   style.size = 13;
   style.color = ql().muted;
-  auto* link = new widgets::TextLink(l10n::L::of(this).shareMap(), {}, style);
+  auto* link = new widgets::TextLink(l10n::L::of().shareMap(), {}, style);
   link->setObjectName(QStringLiteral("cz-share"));
   QPointer<QWidget> anchor(link);
   MapShare share{std::move(view), selection_, std::move(caption), std::move(near)};
@@ -421,7 +421,7 @@ void HomeLeadSlot::addDetail(const data::MapViewPtr& view) {
 }
 
 void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const CzPeriod chosen = period();
   const data::MapGraphPtr graph = maps.of(chosen);
   const data::MapViewPtr view = fullFor(graph);
@@ -509,7 +509,7 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
 
 void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centre,
                               QWidget* fields) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::MapViewPtr view = aroundFor(maps.full(), centre);
   shown_ = view;
   const causalmap::KeySet near = nearFor(view, periodDaysOf(focusPeriod_));
@@ -676,7 +676,7 @@ void HomeLeadSlot::openEvent(const QString& id) {
 
 QCoro::Task<void> HomeLeadSlot::toggleTrack(QString id, bool tracked) {
   if (trackBusy_.contains(id)) co_return;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   QPointer<HomeLeadSlot> self(this);
   state::Container* c = &container();
   trackBusy_.insert(id);

@@ -43,7 +43,7 @@ RankMove::RankMove(const data::RankItem& row, QWidget* parent) : Themed(parent) 
     kind_ = change_ > 0 ? Kind::up : Kind::down;
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (kind_ == Kind::fresh)
     setAccessibleName(l.miniNewTag());
   else if (kind_ != Kind::none)
@@ -57,7 +57,7 @@ QSize RankMove::sizeHint() const {
   f.setBold(true);
   const QFontMetrics fm(f);
   const QString text =
-      kind_ == Kind::fresh ? l10n::L::of(this).miniNewTag() : QString::number(std::abs(change_));
+      kind_ == Kind::fresh ? l10n::L::of().miniNewTag() : QString::number(std::abs(change_));
   const int triangle = kind_ == Kind::fresh ? 0 : 11;
   return {triangle + fm.horizontalAdvance(text) + 2, fm.height()};
 }
@@ -74,7 +74,7 @@ void RankMove::paintEvent(QPaintEvent*) {
   const QColor c = kind_ == Kind::down ? q.muted : q.ink;
   p.setPen(c);
   if (kind_ == Kind::fresh) {
-    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, l10n::L::of(this).miniNewTag());
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, l10n::L::of().miniNewTag());
     return;
   }
   const qreal cy = height() / 2.0;
@@ -99,7 +99,7 @@ RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,
   setObjectName(QStringLiteral("rank-row"));
   ui::setAccessibleRole(this, QAccessible::Link);
   setOnTap([id = row_.event_id] { core::pushLocation(widgets::eventRoute(id)); });
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 12, 0, 13);

@@ -38,7 +38,7 @@ widgets::StyledText* smallMuted(const QString& text, const QString& name) {
 RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("ranking-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* body = new QWidget;
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
@@ -80,7 +80,7 @@ QCoro::Task<void> RankingScreen::refresh() {
 }
 
 void RankingScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::RankPeriod period = watch(data::rankPeriodProvider);
   period_->setSelected(period);
   const auto ranking = watch(data::rankingProvider);

@@ -40,16 +40,12 @@ QString withoutBlanks(const QString& text) {
   return out;
 }
 
-QString encoded(const QString& name) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(name, "!*'()"));
-}
-
 }  // namespace
 
 RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container), q_(std::move(q)) {
   setObjectName(QStringLiteral("recall-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("recall-content"));
@@ -193,7 +189,7 @@ void RecallScreen::showStart(const QStringList& tags, const QStringList& people)
   if (part_ && key == startKey_) return;
   startKey_ = key;
   delete part_;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   part_ = new QWidget;
   part_->setObjectName(QStringLiteral("recall-start"));
   auto* c = new QVBoxLayout(part_);
@@ -241,8 +237,8 @@ QWidget* RecallScreen::browseBlock(const QString& title, const QStringList& name
   auto* row = new widgets::FlowBox(14, 8);
   for (const QString& name : names) {
     row->addWidget(tags ? new widgets::LinkChip(QStringLiteral("#") + name,
-                                                QStringLiteral("/tag/") + encoded(name))
-                        : new widgets::LinkChip(name, QStringLiteral("/person/") + encoded(name)));
+                                                widgets::tagRoute(name))
+                        : new widgets::LinkChip(name, widgets::personRoute(name)));
   }
   c->addWidget(row);
   return block;
@@ -251,7 +247,7 @@ QWidget* RecallScreen::browseBlock(const QString& title, const QStringList& name
 void RecallScreen::showResults() {
   delete part_;
   startKey_.clear();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   part_ = new QWidget;
   part_->setObjectName(QStringLiteral("recall-results"));
   auto* c = new QVBoxLayout(part_);

@@ -96,7 +96,7 @@ QString UpdateCheck::howTo(const l10n::L& l) { return l.autoUpdateMac(); }
 
 QCoro::Task<void> UpdateCheck::dialog(QWidget* context, state::Container& container, QUrl url) {
   QPointer<QWidget> self(context);
-  const l10n::L& l = l10n::L::of(context);
+  const l10n::L& l = l10n::L::of();
   // The day counts as asked even when the dialog never gets shown.
   co_await data::AppUpdate::markAsked(*container.read(data::prefsProvider));
   if (!self) co_return;

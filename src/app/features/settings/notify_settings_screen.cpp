@@ -145,7 +145,7 @@ void TimeRow::paintEvent(QPaintEvent*) {
 NotifySettingsScreen::NotifySettingsScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("notify-settings-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   bodyHolder_ = new QVBoxLayout(content);
   bodyHolder_->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +192,7 @@ void NotifySettingsScreen::rebuild() {
 }
 
 QWidget* NotifySettingsScreen::signedOutBody() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("notify-signed-out"));
   auto* col = new QVBoxLayout(box);
@@ -216,7 +216,7 @@ QWidget* NotifySettingsScreen::signedOutBody() {
 
 QWidget* NotifySettingsScreen::prefsBody(const data::NotifyPrefs& p,
                                          const std::vector<data::TrackRow>* rows) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("notify-prefs"));
   auto* col = new QVBoxLayout(box);
@@ -300,7 +300,7 @@ QCoro::Task<void> NotifySettingsScreen::save(data::NotifyPrefs shown,
   if (!self) co_return;
   local_ = answer ? *answer : shown;
   scheduleRebuild();
-  if (!answer) widgets::toast(self, l10n::L::of(self).errNetwork());
+  if (!answer) widgets::toast(self, l10n::L::of().errNetwork());
 }
 
 QCoro::Task<std::optional<QString>> NotifySettingsScreen::pickTime(QString current) {
@@ -334,7 +334,7 @@ QCoro::Task<void> NotifySettingsScreen::setEventNotify(QString eventId, bool on)
     auto sent = repo->setNotify(eventId, on);
     co_await std::move(sent);
   } catch (...) {
-    if (self) widgets::toast(self, l10n::L::of(self).errNetwork());
+    if (self) widgets::toast(self, l10n::L::of().errNetwork());
   }
 }
 

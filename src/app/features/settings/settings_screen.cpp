@@ -187,7 +187,7 @@ QCoro::Task<void> DesktopSection::setAutostart(bool on) {
 }
 
 void DesktopSection::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const auto tracking = watch(data::trackingProvider);
   const bool miniOn = watch(shell::miniOnProvider);
   int tracked = 0;
@@ -241,7 +241,7 @@ QString SettingsScreen::providerName(const std::optional<QString>& provider) {
 SettingsScreen::SettingsScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("settings-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   holder_ = new QVBoxLayout(content);
   holder_->setContentsMargins(0, 0, 0, 40);
@@ -259,7 +259,7 @@ SettingsScreen::SettingsScreen(QWidget* parent, state::Container* container)
 }
 
 void SettingsScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   delete top_;
   delete bottom_;
   top_ = section(l.account(), accountCard());
@@ -275,7 +275,7 @@ void SettingsScreen::rebuild() {
 }
 
 QWidget* SettingsScreen::accountCard() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::AuthState auth = watch(data::authProvider);
   QList<QWidget*> rows;
   if (!auth.user) {
@@ -304,7 +304,7 @@ QWidget* SettingsScreen::accountCard() {
 }
 
 QWidget* SettingsScreen::displayCard() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const core::AppSettings s = watch(core::settingsProvider);
   const QString key = core::localeKey(s.locale ? *s.locale : core::deviceLocale());
   const l10n::Language* language = l10n::languageByKey(key);
@@ -324,7 +324,7 @@ QWidget* SettingsScreen::displayCard() {
 }
 
 QWidget* SettingsScreen::aboutCard() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const bool adPrivacy =
       watch(ads::adsProvider, [](const ads::AdsState& s) { return s.privacyOptions; });
   state::Container* c = &container();
@@ -369,7 +369,7 @@ QWidget* SettingsScreen::aboutCard() {
 }
 
 void SettingsScreen::showBusinessInfo() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* body = dialogText(QString::fromUtf8(buildsettings::kBusinessInfo),
                           ui::TextStyle{.pixelSize = 13, .lineHeight = 1.6},
                           QStringLiteral("business-text"));
@@ -389,7 +389,7 @@ QCoro::Task<void> SettingsScreen::signOut() {
 
 QCoro::Task<void> SettingsScreen::confirmDelete() {
   QPointer<SettingsScreen> self(this);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* body = dialogText(l.deleteConfirmBody(), ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5},
                           QStringLiteral("delete-body"));
   auto* cancel = new widgets::Button(l.cancel(), widgets::ButtonKind::text, {});
@@ -411,11 +411,11 @@ QCoro::Task<void> SettingsScreen::confirmDelete() {
     auto deleting = c.notifier(data::authProvider).deleteAccount();
     co_await std::move(deleting);
   } catch (const data::AuthFailure& failure) {
-    if (self) widgets::toast(self, auth::authFailureMessage(failure, l10n::L::of(self)));
+    if (self) widgets::toast(self, auth::authFailureMessage(failure, l10n::L::of()));
     co_return;
   }
   if (!self) co_return;
-  widgets::toast(self, l10n::L::of(self).accountDeleted());
+  widgets::toast(self, l10n::L::of().accountDeleted());
   core::goLocation(QStringLiteral("/login"));
 }
 

@@ -184,7 +184,7 @@ void Swatch::paintEvent(QPaintEvent*) {
 ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("theme-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &this->container();
 
   auto* content = new QWidget;

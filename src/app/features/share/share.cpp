@@ -17,6 +17,7 @@
 #include "platform/services/registry.h"
 #include "platform/services/error_text.h"
 #include "platform/services/errors.h"
+#include "app/widgets/routes.h"
 
 namespace share {
 namespace {
@@ -45,7 +46,7 @@ QRect originOf(QWidget* context) {
 
 }  // namespace
 
-QString eventUrl(const QString& id) { return webBase() + QStringLiteral("/event/") + id; }
+QString eventUrl(const QString& id) { return webBase() + widgets::eventRoute(id); }
 
 QString shareTextEvent(const l10n::L& l, const data::EventItem& event) {
   return QStringList{l.shareText(event.title), eventUrl(event.id),
@@ -137,7 +138,7 @@ QCoro::Task<void> shareEvent(QWidget* context, data::EventItem event) {
   const bool sensitive = event.memorial || event.sensitive;
   auto frame = std::make_unique<ShareFrame>(buildEventShareBody(event), sensitive,
                                             ShareFrame::kEventWidth);
-  QString text = shareTextEvent(l10n::L::of(context), event);
+  QString text = shareTextEvent(l10n::L::of(), event);
   QCoro::Task<void> shared = shareWithImage(context, std::move(frame), std::move(text));
   co_await std::move(shared);
 }

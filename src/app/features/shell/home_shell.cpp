@@ -85,7 +85,7 @@ HomeShell::~HomeShell() {
 }
 
 void HomeShell::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.contentLang(); });
   const QString country =
       watch(core::settingsProvider, [](const core::AppSettings& s) { return s.country(); });

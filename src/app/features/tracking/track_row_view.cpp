@@ -49,7 +49,7 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
   setSizePolicy(policy);
   setOnTap([this] { open(); });
 
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const bool quiet = row_.memorial || row_.sensitive;
   const std::optional<data::Instant> latest = row_.latestOn ? row_.latestOn : row_.latestAt;
   const std::optional<QString> closing =
@@ -139,14 +139,14 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
   metaLine->setObjectName(QStringLiteral("track-meta"));
   column->addWidget(metaLine);
 
-  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of(this).moreLabel(), this);
+  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of().moreLabel(), this);
   more_->setObjectName(QStringLiteral("track-more-") + row_.eventId);
   more_->setOnTap([this] { openMenu(); });
   line->addWidget(more_, 0, Qt::AlignTop);
 }
 
 std::vector<std::pair<QString, QString>> TrackRowView::menuItems() const {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   std::vector<std::pair<QString, QString>> items;
   if (signedIn_) {
     items.emplace_back(QStringLiteral("notify"), l.trackNotifyThis() + QStringLiteral(" · ") +
@@ -169,7 +169,7 @@ QCoro::Task<void> TrackRowView::openMenu() {
 }
 
 QCoro::Task<void> TrackRowView::choose(QString value) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const std::shared_ptr<data::TrackRepo> repo = container_->read(data::trackRepoProvider);
   const QString id = row_.eventId;
   std::function<QCoro::Task<void>()> action;
@@ -192,7 +192,7 @@ QCoro::Task<void> TrackRowView::choose(QString value) {
 QCoro::Task<void> TrackRowView::run(QWidget* context, std::function<QCoro::Task<void>()> action,
                                     std::optional<QString> done) {
   // Looked up first: the card may leave the list once its own action succeeds.
-  const QString failed = l10n::L::of(context).errNetwork();
+  const QString failed = l10n::L::of().errNetwork();
   const QPointer<ui::MessageArea> area = ui::MessageArea::of(context);
   bool ok = true;
   try {

@@ -112,7 +112,7 @@ std::optional<QDate> sinceOf(const data::TrackRow& row, const data::FlowDates& d
 TrackingScreen::TrackingScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("tracking-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   list_ = new browse::BrowseList(40);
   list_->setObjectName(QStringLiteral("track-list"));
   list_->addHead(header(l));
@@ -139,12 +139,12 @@ QCoro::Task<void> TrackingScreen::markAllSeen() {
   try {
     co_await repo->markAllSeen();
   } catch (...) {
-    if (self) widgets::toast(self, l10n::L::of(self).errNetwork());
+    if (self) widgets::toast(self, l10n::L::of().errNetwork());
   }
 }
 
 void TrackingScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const core::Ql q = core::Ql::of(this);
   const bool signedIn =
       watch(data::authProvider, [](const data::AuthState& s) { return s.user.has_value(); });

@@ -27,7 +27,7 @@ void TourGateScreen::rebuild() {
   if (deck_) return;  // the deck stays once shown
   if (cards && !cards->isEmpty()) {
     delete spinner_;
-    deck_ = new WhatsNewScreen(*cards, l10n::L::of(this).tourTitle(), [this] { done(); });
+    deck_ = new WhatsNewScreen(*cards, l10n::L::of().tourTitle(), [this] { done(); });
     layout()->addWidget(deck_);
     return;
   }

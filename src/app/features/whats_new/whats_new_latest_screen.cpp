@@ -22,7 +22,7 @@ WhatsNewLatestScreen::WhatsNewLatestScreen(bool tour, QWidget* parent, state::Co
 }
 
 QString WhatsNewLatestScreen::title() const {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   return tour_ ? l.tourTitle() : l.whatsNewTitle();
 }
 
@@ -35,7 +35,7 @@ void WhatsNewLatestScreen::rebuild() {
           auto* note = new QWidget;
           auto* c = new QVBoxLayout(note);
           c->addStretch();
-          auto* text = new widgets::EmptyNote(l10n::L::of(this).whatsNewEmpty());
+          auto* text = new widgets::EmptyNote(l10n::L::of().whatsNewEmpty());
           text->setObjectName(QStringLiteral("whats-new-empty"));
           c->addWidget(text);
           c->addStretch();

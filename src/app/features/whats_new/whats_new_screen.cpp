@@ -122,7 +122,7 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
       onDone_(std::move(onDone)),
       onClose_(popIfPossible) {
   setObjectName(QStringLiteral("whats-new"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
@@ -194,7 +194,7 @@ void WhatsNewScreen::showEvent(QShowEvent* e) {
 void WhatsNewScreen::setIndex(int index) {
   index_ = index;
   dots_->setCurrent(index);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   static_cast<InkButton*>(next_)->setLabel(index < count() - 1 ? l.whatsNewNext()
                                                                : l.whatsNewStart());
 }
