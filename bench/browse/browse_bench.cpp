@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../app_bench_main.h"
+#include "../painted_height.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -287,16 +288,6 @@ BENCHMARK(BM_RankingOfManyRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// The height of the content painted per frame: a scroll repaints only what it exposes.
-class PaintedHeight : public QObject {
- public:
-  qint64 rows = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint)
-      rows += static_cast<QPaintEvent*>(e)->region().boundingRect().height();
-    return false;
-  }
-};
 
 // A frame as the app makes it: the scroll moves the content and the window's next update
 // paints what the move left dirty. The baseline, in the same run, is a frame that repaints

@@ -13,11 +13,13 @@
 // Run: build/bin/map_board_bench
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <ctime>
 
 #include "app/core/theme.h"
 #include "app/data/map_graph.h"
@@ -87,7 +89,8 @@ QRect middleArea(const QWidget& board) {
 
 void MeasureCards(benchmark::State& state) {
   const auto& view = largestView();
-  causalmap::BoardArgs args{.view = view, .width = kBoardWidth};
+  // Measured at once, as a board of at most 600 cards and the shared picture are.
+  causalmap::BoardArgs args{.view = view, .width = kBoardWidth, .linksInBackground = false};
   causalmap::CzMapBoard board(args);
   double width = kBoardWidth;
   for (auto _ : state) {
@@ -252,44 +255,112 @@ double rssMiB() {
   return 0;
 }
 
-// Paints the link layer over `area` as the app does, then lets background tiles arrive
-// until the area is whole. Returns the UI thread's longest paint and the time to whole.
-struct Frame {
-  double uiMs = 0, wholeMs = 0;
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest time the UI thread goes without starting to handle an event while it has
+// work (no wait for events in between): how long a key press or a ping could wait, the
+// window's longest freeze. Also the most CPU time the thread spent in one such stretch:
+// on a loaded machine the wall time is mostly waiting for a core, the CPU time is this
+// code's own. The caller's own work counts from start().
+class BusyMeter : public QObject {
+ public:
+  struct Worst {
+    double wall = 0, cpu = 0;
+  };
+  BusyMeter() {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    connect(d, &QAbstractEventDispatcher::awake, this, [this] {
+      if (!busy_) {
+        busy_ = true;
+        last_ = Clock::now();
+        lastCpu_ = threadCpuMs();
+      }
+    });
+    connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { mark(false); });
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  void start() {
+    worst_ = {};
+    busy_ = true;
+    last_ = Clock::now();
+    lastCpu_ = threadCpuMs();
+  }
+  Worst stop() {
+    mark(false);
+    return worst_;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    mark(true);
+    return false;
+  }
+
+ private:
+  void mark(bool stillBusy) {
+    if (!busy_) return;
+    const double cpu = threadCpuMs();
+    worst_.wall = std::max(worst_.wall, msSince(last_));
+    worst_.cpu = std::max(worst_.cpu, cpu - lastCpu_);
+    last_ = Clock::now();
+    lastCpu_ = cpu;
+    busy_ = stillBusy;
+  }
+  bool busy_ = false;
+  Clock::time_point last_;
+  double lastCpu_ = 0;
+  Worst worst_;
 };
-Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image) {
+
+// Paints the link layer over `area` as the app does, then lets the links' plan and the
+// background tiles arrive until the area is whole. Returns the UI thread's longest stretch
+// and the time to whole.
+struct Frame {
+  double uiMs = 0, uiCpuMs = 0, wholeMs = 0;
+};
+Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image, BusyMeter& meter) {
   Frame f;
   const auto start = Clock::now();
+  meter.start();
   const auto paint = [&] {
-    const auto at = Clock::now();
     image.fill(Qt::white);
     QPainter p(&image);
     p.translate(0, -area.top());
     board.painter().paint(p, QRectF(area), board.fade());
-    f.uiMs = std::max(f.uiMs, msSince(at));
   };
   paint();
-  while (board.painter().pendingTiles() > 0) {
+  while (!board.painter().planned() || board.painter().pendingTiles() > 0) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (board.painter().pendingTiles() == 0) paint();
+    paint();
   }
+  const BusyMeter::Worst worst = meter.stop();
+  f.uiMs = worst.wall;
+  f.uiCpuMs = worst.cpu;
   f.wholeMs = msSince(start);
   return f;
 }
 
-// The map at a size: from the month's answer to a settled first frame of a 1,196 x 800
-// viewport at the top (graph build, view, board with its cards, first frame and its tiles),
-// then the first frame of a fade (a selection) and a scroll of the settled board by a
-// viewport. The baseline is the graph build alone, timed in the same run: "x_build" is how
-// many graph builds the whole wait to a settled frame costs, "fade_x_build" and
-// "scroll_x_build" the same for the fade's and the scroll's frames. "ui_max" is the longest single
-// stretch on the UI thread among the steps after the answers (build off the UI thread).
-// One iteration per size; RSS is the process's after the board is built (run one size per
-// process for clean figures: --benchmark_filter=MapAtScale/links:40000).
+// The map at a size, as the app meets it: from the month's answer to a settled first frame
+// of a 1,196 x 800 viewport at the top (graph build and view, both on a worker in the app;
+// the board measuring its cards over turns and laying them out on a worker; the first frame
+// waiting for its links' plan and tiles), then the first frame of a fade (a selection) and
+// a scroll of the settled board by a viewport. The baseline is the graph build alone, timed
+// in the same run: "x_build" is how many graph builds the whole wait to a settled frame
+// costs, "fade_x_build" and "scroll_x_build" the same for the fade's and the scroll's
+// frames. "ui_max" is the longest stretch the UI thread works without starting on an
+// event, from the board's creation to the settled scroll (the window's longest freeze);
+// "ui_max_cpu" the most CPU time of the UI thread in one such stretch.
+// One iteration per size; RSS is the process's after the first frame settled (run one size
+// per process for clean figures: --benchmark_filter=MapAtScale/links:40000/).
 void MapAtScale(benchmark::State& state) {
   const int links = int(state.range(0));
   const auto answer = fakebackend::generateCausalMap({.links = links, .days = 30, .seed = 11, .today = kToday});
   const double rssBefore = rssMiB();
+  BusyMeter meter;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     const auto graph = data::buildGraph(answer, true, 30, kNow);
@@ -298,34 +369,41 @@ void MapAtScale(benchmark::State& state) {
     const auto view = data::viewOf(*graph, data::CzFilter::all, true);
     const double viewMs = msSince(t);
     t = Clock::now();
+    meter.start();
     causalmap::BoardArgs args{.view = view, .width = kBoardWidth};
     auto board = std::make_unique<causalmap::CzMapBoard>(args);
+    while (board->measuring()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const BusyMeter::Worst boardUi = meter.stop();
     const double boardMs = msSince(t);
     const QRect top(0, 0, int(kBoardWidth), std::min(800, board->height()));
     QImage image(top.size(), QImage::Format_ARGB32_Premultiplied);
-    const Frame first = settleFrame(*board, top, image);
+    const Frame first = settleFrame(*board, top, image, meter);
     const double toSettled = msSince(t0);
     const double rss = rssMiB();
     // A fade: the busiest card selected.
     const auto [busy, other] = busiest(*view);
     args.selected = busy;
     t = Clock::now();
+    meter.start();
     board->setArgs(args);
-    const double selectMs = msSince(t);
+    const BusyMeter::Worst selectUi = meter.stop();
     benchClock().advance(16);
-    const Frame fade = settleFrame(*board, top, image);
+    Frame fade = settleFrame(*board, top, image, meter);
+    fade.uiMs = std::max(fade.uiMs, selectUi.wall);
+    fade.uiCpuMs = std::max(fade.uiCpuMs, selectUi.cpu);
+    fade.wholeMs = msSince(t);
     benchClock().advance(1000);
     board->setArgs(args);
     // A scroll by a viewport, settled.
     const QRect next = top.translated(0, top.height()) & board->rect();
-    const Frame scroll = settleFrame(*board, next.isEmpty() ? top : next, image);
+    const Frame scroll = settleFrame(*board, next.isEmpty() ? top : next, image, meter);
     state.counters["build_ms"] = buildMs;
     state.counters["view_ms"] = viewMs;
     state.counters["board_ms"] = boardMs;
     state.counters["first_ui_ms"] = first.uiMs;
     state.counters["to_settled_ms"] = toSettled;
     state.counters["x_build"] = toSettled / std::max(buildMs, 0.001);
-    state.counters["fade_first_ui_ms"] = std::max(selectMs, fade.uiMs);
+    state.counters["fade_first_ui_ms"] = fade.uiMs;
     state.counters["fade_whole_ms"] = fade.wholeMs;
     state.counters["scroll_ui_ms"] = scroll.uiMs;
     state.counters["scroll_whole_ms"] = scroll.wholeMs;
@@ -333,7 +411,10 @@ void MapAtScale(benchmark::State& state) {
     state.counters["fade_x_build"] = fade.wholeMs / std::max(buildMs, 0.001);
     state.counters["scroll_x_build"] = scroll.wholeMs / std::max(buildMs, 0.001);
     state.counters["card_widgets"] = board->cardWidgets();
-    state.counters["ui_max_ms"] = std::max({viewMs, boardMs, first.uiMs, selectMs, fade.uiMs, scroll.uiMs});
+    state.counters["ui_max_ms"] = std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});
+    state.counters["ui_max_cpu_ms"] = std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs});
+    state.counters["first_ui_cpu_ms"] = first.uiCpuMs;
+    state.counters["fade_ui_cpu_ms"] = fade.uiCpuMs;
     state.counters["cards"] = double(view->nodes().size());
     state.counters["edges"] = double(view->edges().size());
     state.counters["rss_mib"] = rss;

@@ -1,6 +1,6 @@
 // The event page of 100, 500 and 2,000 records: opening it (build and layout at 1200x900)
-// and scrolling it to the end, each beside a bare QTextLayout pass over the texts it laid
-// out, in the same run; the heap it holds; how scrolling grows with the length. Then the bar
+// and scrolling it to the end (a screen a frame, and 120 pixels a frame for the frame times),
+// each beside a bare QTextLayout pass over the texts it laid out, in the same run; the heap it holds; how scrolling grows with the length. Then the bar
 // chart for a flow of 10,000 daily bins at 400 pixels. Figures are printed; no goal is
 // checked here.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "../app_bench_main.h"
+#include "../painted_height.h"
 
 #include "app/core/theme.h"
 #include "app/data/clock.h"
@@ -70,6 +72,42 @@ std::vector<double> scrollToEnd(eventpage::EventScreen* page) {
     stable = bar->value() == bar->maximum() && bar->maximum() == before ? stable + 1 : 0;
   }
   return frames;
+}
+
+struct WheelFigures {
+  std::vector<double> frames;  // CPU ms of each frame: the scroll, what it set going, its paint
+  double maxTurn = 0;          // the longest other turn of the event loop between frames
+  double deepMax = 0;          // the longest frame in the last tenth of the page
+  double paintedPx = 0;        // the height painted per frame
+};
+
+
+// Scrolls to the end 120 pixels a frame, as a wheel or a touchpad does, a frame made as the
+// event loop makes it: the scroll, the events it posted (rows built, layouts, the window's
+// update, which paints what the scroll exposed). Work left for later turns is timed apart.
+WheelFigures wheelToEnd(eventpage::EventScreen* page) {
+  QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+  PaintedHeight painted;
+  page->body()->installEventFilter(&painted);
+  WheelFigures w;
+  std::vector<double> depth;
+  for (int stable = 0; stable < 3;) {
+    const int before = bar->maximum();
+    double start = cpuMs();
+    bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+    QCoreApplication::sendPostedEvents();
+    w.frames.push_back(cpuMs() - start);
+    depth.push_back(double(bar->value()) / std::max(1, bar->maximum()));
+    start = cpuMs();
+    QCoreApplication::processEvents();
+    w.maxTurn = std::max(w.maxTurn, cpuMs() - start);
+    stable = bar->value() == bar->maximum() && bar->maximum() == before ? stable + 1 : 0;
+  }
+  for (size_t i = 0; i < w.frames.size(); ++i)
+    if (depth[i] >= 0.9) w.deepMax = std::max(w.deepMax, w.frames[i]);
+  w.paintedPx = double(painted.rows) / double(w.frames.size());
+  page->body()->removeEventFilter(&painted);
+  return w;
 }
 
 struct Text {
@@ -136,6 +174,9 @@ struct PageFigures {
   double p95 = 0, maxFrame = 0;
   double heapOpenMb = 0, heapEndMb = 0, rssEndMb = 0;
   qint64 openBuilds = 0, allBuilds = 0;
+  // 120 pixels a frame, on a page opened afresh
+  double wheelMs = 0, wheelP95 = 0, wheelMax = 0, wheelDeepMax = 0, wheelTurn = 0, wheelPx = 0;
+  int wheelFrames = 0;
 };
 
 PageFigures measurePage(int records) {
@@ -188,6 +229,23 @@ PageFigures measurePage(int records) {
     drain();
   }
   f.openMs = medianOf(opens);
+  {
+    auto again = sampleevent::containerFor(item);
+    eventpage::EventScreen* p = sampleevent::showPage(*again, {1200, 900});
+    p->body()->layout()->activate();
+    p->scrollArea()->viewport()->repaint();
+    WheelFigures w = wheelToEnd(p);
+    for (double t : w.frames) f.wheelMs += t;
+    std::sort(w.frames.begin(), w.frames.end());
+    f.wheelFrames = int(w.frames.size());
+    f.wheelP95 = w.frames[size_t(0.95 * double(w.frames.size() - 1))];
+    f.wheelMax = w.frames.back();
+    f.wheelDeepMax = w.deepMax;
+    f.wheelTurn = w.maxTurn;
+    f.wheelPx = w.paintedPx;
+    delete p;
+    drain();
+  }
   return f;
 }
 
@@ -213,28 +271,34 @@ void printEventPages(const QList<int>& lengths) {
         "  bare QTextLayout, all %lld texts (%lld characters): %.1f ms\n"
         "  ratio (open + scroll) / bare  %8.2f\n"
         "  heap added: %.1f MB open, %.1f MB at the end (%.1f KiB a record); RSS +%.1f MB\n"
-        "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n",
+        "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n"
+        "  120 px a frame to the end     %8.1f ms in %d frames: p95 %.1f ms, max %.1f ms "
+        "(%.1f ms in the last tenth), longest turn between frames %.1f ms, %.0f px painted a "
+        "frame\n",
         n, f.openMs, (long long)f.openTexts, f.openBareMs, f.openMs / f.openBareMs, f.scrollMs,
         f.scrollWallMs, f.frames, f.p95, f.maxFrame, (long long)f.allTexts, (long long)f.chars,
         f.allBareMs, (f.openMs + f.scrollMs) / f.allBareMs, f.heapOpenMb, f.heapEndMb,
         f.heapEndMb * 1024.0 / n, f.rssEndMb, (long long)f.openBuilds, (long long)f.allBuilds,
-        double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)));
+        double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)), f.wheelMs,
+        f.wheelFrames, f.wheelP95, f.wheelMax, f.wheelDeepMax, f.wheelTurn, f.wheelPx);
     std::fflush(stdout);
   }
   if (all.size() < 2) return;
   const PageFigures& base = all.front();
   std::printf(
       "\nscaling (against %d records in this run; linear is the ratio of the lengths):\n"
-      "  records  length x  open ms  scroll ms  scroll x  max frame ms  heap MB  KiB/record\n"
+      "  records  length x  open ms  scroll ms  scroll x  max frame ms  120px p95/max ms  "
+      "heap MB  KiB/record  RSS MB\n"
       "  (KiB/record: the heap a record adds at the end, beyond the first length's page)\n",
       base.records);
   for (const PageFigures& f : all)
-    std::printf("  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %12.1f  %7.1f  %10.1f\n", f.records,
-                double(f.records) / base.records, f.openMs, f.scrollMs,
-                f.scrollMs / base.scrollMs, f.maxFrame, f.heapEndMb,
+    std::printf("  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %12.1f  %7.1f/%-8.1f  %7.1f  %10.1f  %6.1f\n",
+                f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
+                f.scrollMs / base.scrollMs, f.maxFrame, f.wheelP95, f.wheelMax, f.heapEndMb,
                 f.records == base.records
                     ? 0.0
-                    : (f.heapEndMb - base.heapEndMb) * 1024.0 / (f.records - base.records));
+                    : (f.heapEndMb - base.heapEndMb) * 1024.0 / (f.records - base.records),
+                f.rssEndMb);
   std::fflush(stdout);
 }
 

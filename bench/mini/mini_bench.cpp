@@ -97,8 +97,10 @@ struct MiniBenchWorld {
           co_return events;
         }));
     world.startHarness(std::move(options));
-    desktop::Desktop::install({&window, &screens, &tray, nullptr, &clock, world.store.get()});
-    auto started = desktop::Desktop::beforeRun();
+    desktop = std::make_unique<desktop::Desktop>(
+        desktop::Desktop::Services{&window, &screens, &tray, nullptr, &clock, world.store.get()});
+    world.container->set(desktop::desktopProvider, desktop.get());
+    auto started = desktop->beforeRun();
     spinUntil([&] { return window.visible; });
     world.container->notifier(desktop::miniPrefsProvider)
         .change({{"sections",
@@ -114,7 +116,7 @@ struct MiniBenchWorld {
   ~MiniBenchWorld() {
     host.reset();
     world.stopHarness();
-    desktop::Desktop::uninstall();
+    desktop.reset();
   }
   int rows() const {
     desktop::MiniWindowState* s = host->current();
@@ -132,6 +134,7 @@ struct MiniBenchWorld {
   testsupport::FakeWindowControl window;
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
+  std::unique_ptr<desktop::Desktop> desktop;
   Values values = valuesOf(0);
   std::unique_ptr<desktop::MiniWindow> host;
 };
@@ -182,7 +185,7 @@ void BM_MiniFadeStep(benchmark::State& state) {
   w.clock.advance(10'000);  // past the first fade
   // Hidden, so the refresh ticks on the way only mark a skipped refresh: what is counted
   // below is the fade alone.
-  desktop::Desktop::windowVisible().set(false);
+  w.world.container->set(shell::windowVisibleProvider, false);
   for (int i = 0; i < 3; ++i) {  // the rebuild after the change, and the layouts it asked for
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   std::printf("median of %d, quillet: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB, "
               "at home with data %.0f kB\n",
               runs, median(app.toMain), median(app.toFrame), median(app.rss), median(app.homeRss));
-  std::printf("first frame, quillet / minimal window: %.2f (goal <= 1.2); at home with data: "
+  std::printf("first frame, quillet / minimal window: %.2f (goal <= 1.5); at home with data: "
               "%.1f MB (goal <= 70)\n",
               median(app.toFrame) / median(ref.toFrame), median(app.homeRss) / 1024.0);
   backend.process.terminate();

@@ -1,9 +1,11 @@
 // The tracking page after a new list value of 500 rows: from the value to the laid-out page,
-// and that time per card; and a card action (one row changed) against that baseline.
+// and that time per card; and a card action (one row changed) against building one card.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLayout>
+#include <QScrollArea>
 
 #include <cstdio>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "app/features/tracking/track_row_view.h"
 #include "app/features/tracking/tracking_screen.h"
 #include "app_harness.h"
+#include "find.h"
 
 namespace {
 
@@ -49,22 +52,32 @@ bool spinUntil(const std::function<bool()>& done) {
   return done();
 }
 
-void BM_TrackingPageFromNewList(benchmark::State& state) {
-  auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
-  testsupport::AppHarness world;
+// The app's world with the tracking list read from `rows` (changed by the benchmark) and no
+// threads.
+void startWorld(testsupport::AppHarness& world,
+                const std::shared_ptr<std::vector<data::TrackRow>>& rows) {
   testsupport::HarnessOptions options;
   options.overrides.push_back(data::trackingProvider.overrideWith(
-      [rows](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> { co_return *rows; }));
+      [rows](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> {
+        std::vector<data::TrackRow> copy = *rows;  // co_return of *rows would move it out
+        co_return copy;
+      }));
   options.overrides.push_back(
       data::trackSeriesProvider.overrideWithValue(QHash<QString, data::TrackSeries>()));
   world.startHarness(std::move(options));
+}
+
+void BM_TrackingPageFromNewList(benchmark::State& state) {
+  auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
+  testsupport::AppHarness world;
+  startWorld(world, rows);
   {
     tracking::TrackingScreen screen(nullptr, world.container.get());
     screen.resize(480, 900);
     screen.show();
     const QString last = QStringLiteral("track-") + uid(kRows - 1);
     auto laidOut = [&](int generation) {
-      auto* card = screen.findChild<tracking::TrackRowView*>(last);
+      auto* card = testsupport::childOf<tracking::TrackRowView>(&screen, last);
       return card && card->accessibleName().contains(QStringLiteral("generation %1,").arg(generation)) &&
              card->height() > 0;
     };
@@ -85,60 +98,68 @@ void BM_TrackingPageFromNewList(benchmark::State& state) {
 BENCHMARK(BM_TrackingPageFromNewList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A card action at 500 rows (one event moves to the archive and back: the list comes again
-// with that one row changed) against the baseline of the same page taking a list in which
-// every row changed, both timed in this run; "ratio" is action / baseline.
-void BM_TrackingCardActionAgainstNewList(benchmark::State& state) {
+// with that one row changed, from the new value to the laid-out page) against the baseline of
+// building and laying out one card of the same page, both timed in this run; "ratio" is action
+// / one card, so a page that updates only the acted-on card stays near 1 whatever the rows.
+void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
   auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
   testsupport::AppHarness world;
-  testsupport::HarnessOptions options;
-  options.overrides.push_back(data::trackingProvider.overrideWith(
-      [rows](state::Ref&) -> QCoro::Task<std::vector<data::TrackRow>> { co_return *rows; }));
-  options.overrides.push_back(
-      data::trackSeriesProvider.overrideWithValue(QHash<QString, data::TrackSeries>()));
-  world.startHarness(std::move(options));
+  startWorld(world, rows);
   {
     tracking::TrackingScreen screen(nullptr, world.container.get());
     screen.resize(480, 900);
     screen.show();
     const int acted = kRows / 2;
     auto cardOf = [&](int n) {
-      return screen.findChild<tracking::TrackRowView*>(QStringLiteral("track-") + uid(n));
+      return testsupport::childOf<tracking::TrackRowView>(&screen, QStringLiteral("track-") + uid(n));
     };
-    auto timed = [&](const std::function<bool()>& shown) {
+    const bool came = spinUntil([&] { return cardOf(kRows - 1) != nullptr; });
+    if (!came) state.SkipWithError("first page never came");
+    const int width = came ? cardOf(acted)->width() : 0;
+    double actionMs = 0, cardMs = 0;
+    for (auto _ : state) {
+      if (!came) break;
+      // The reader sees the card and acts on it from its menu button with the keyboard.
+      auto* card = cardOf(acted);
+      screen.findChild<QScrollArea*>(QStringLiteral("track-list"))
+          ->ensureWidgetVisible(card, 0, 200);
+      card->moreButton()->setFocus(Qt::TabFocusReason);
+      QCoreApplication::processEvents();
+      const bool archived = !(*rows)[acted].archived;
+      (*rows)[acted].archived = archived;
       QElapsedTimer t;
       t.start();
       world.container->invalidate(data::trackingProvider);
-      if (!spinUntil(shown)) state.SkipWithError("the page never showed the change");
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      return double(t.nsecsElapsed()) / 1e6;
-    };
-    if (!spinUntil([&] { return cardOf(kRows - 1) != nullptr; }))
-      state.SkipWithError("first page never came");
-    double actionMs = 0, baselineMs = 0;
-    int generation = 0;
-    for (auto _ : state) {
-      const bool archived = !(*rows)[acted].archived;
-      (*rows)[acted].archived = archived;
-      actionMs += timed([&] {
+      const bool shown = spinUntil([&] {
         auto* card = cardOf(acted);
-        return card && card->row().archived == archived && card->height() > 0;
+        return card && card->row().archived == archived;
       });
-      *rows = rowsOf(++generation);
-      baselineMs += timed([&] {
-        auto* card = cardOf(kRows - 1);
-        return card && card->row().title.contains(QStringLiteral("generation %1,").arg(generation));
-      });
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      actionMs += double(t.nsecsElapsed()) / 1e6;
+      if (!shown) {
+        state.SkipWithError("the page never showed the change");
+        break;
+      }
+
+      t.restart();
+      auto* one = new tracking::TrackRowView((*rows)[acted], std::nullopt, false, std::nullopt,
+                                             world.container.get());
+      one->resize(width, one->heightForWidth(width));
+      one->layout()->activate();
+      cardMs += double(t.nsecsElapsed()) / 1e6;
+      delete one;
     }
-    const double n = double(state.iterations());
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    const double ratio = cardMs > 0 ? actionMs / cardMs : 0;
     state.counters["action_ms"] = actionMs / n;
-    state.counters["baseline_ms"] = baselineMs / n;
-    state.counters["ratio"] = baselineMs > 0 ? actionMs / baselineMs : 0;
-    std::printf("card action %.1f ms, new list %.1f ms, ratio %.3f\n", actionMs / n,
-                baselineMs / n, baselineMs > 0 ? actionMs / baselineMs : 0.0);
+    state.counters["one_card_ms"] = cardMs / n;
+    state.counters["ratio"] = ratio;
+    std::printf("card action at %d rows %.2f ms, one card %.2f ms, ratio %.1f\n", kRows,
+                actionMs / n, cardMs / n, ratio);
   }
   world.stopHarness();
 }
-BENCHMARK(BM_TrackingCardActionAgainstNewList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrackingCardActionAgainstOneCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

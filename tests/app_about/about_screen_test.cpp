@@ -5,6 +5,9 @@
 #include "firstrun_fixture.h"
 #include "platform/services/registry.h"
 #include "platform/services/url_launcher.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace firstruntest {
 namespace {
@@ -35,7 +38,7 @@ TEST_F(AboutTest, WidthPicksGridAndHeading) {
     AboutScreen s;
     s.resize(c.width, 800);
     s.show();
-    settle(2);
+    settled();
     EXPECT_EQ(s.isWide(), c.wide);
     EXPECT_EQ(s.headingSize(), c.heading);
     EXPECT_EQ(s.cellOf(s.storeButtons().last()), c.lastCell);
@@ -49,7 +52,7 @@ TEST_F(AboutTest, StoreButtonsAndLinks) {
   AboutScreen s;
   s.resize(800, 800);
   s.show();
-  settle(2);
+  settled();
   const char* keys[] = {"get-ios", "get-android", "get-mac", "get-windows"};
   for (const char* key : keys) click(find<QWidget>(&s, key));
   QStringList expected;

@@ -13,6 +13,8 @@
 #include "auth_app_fixture.h"
 #include "platform/intl/locale.h"
 #include "platform/ui/message_area.h"
+#include "find.h"
+#include "settle.h"
 
 namespace authapp {
 namespace {
@@ -42,7 +44,7 @@ class ScreenTest : public AuthAppTest {
   }
   template <typename W>
   W* child(const char* name) {
-    W* w = window->findChild<W*>(name);
+    W* w = testsupport::childOf<W>(window, name);
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
@@ -53,8 +55,9 @@ class ScreenTest : public AuthAppTest {
     return area->isShowing() ? area->currentText() : QString();
   }
   // Runs the event loop until `done` holds (requests go over real sockets).
-  void settle(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(5);
+  void until(const std::function<bool()>& done,
+             std::source_location where = std::source_location::current()) {
+    testsupport::waitUntil(done, "the screen's answer", testsupport::kSettleMs, where);
   }
 
   auth::AuthNav nav;
@@ -123,7 +126,7 @@ TEST_F(ScreenTest, UnconfirmedSignInOffersTheResendButton) {
   type("email-field", "  new@example.org ");
   type("password-field", "password-1");
   click("email-submit");
-  settle([&] { return !toastText().isEmpty(); });
+  until([&] { return !toastText().isEmpty(); });
   EXPECT_EQ(toastText(), l10n::L::of().errEmailNotConfirmed());
   EXPECT_TRUE(child<QPushButton>("email-resend")->isVisible());
   click("email-mode");
@@ -131,7 +134,7 @@ TEST_F(ScreenTest, UnconfirmedSignInOffersTheResendButton) {
   click("email-mode");
   EXPECT_TRUE(child<QPushButton>("email-resend")->isVisible());
   click("email-resend");
-  settle([&] { return fakeAuth->resendCount("new@example.org") == 1; });
+  until([&] { return fakeAuth->resendCount("new@example.org") == 1; });
   EXPECT_EQ(fakeAuth->resendCount("new@example.org"), 1);
 }
 
@@ -141,7 +144,7 @@ TEST_F(ScreenTest, SignInGoesHome) {
   type("email-field", "ann@example.org");
   type("password-field", "password-1");
   QTest::keyClick(child<QLineEdit>("password-field"), Qt::Key_Return);
-  settle([&] { return !moves.isEmpty(); });
+  until([&] { return !moves.isEmpty(); });
   EXPECT_EQ(moves, QStringList{"go /"});
   EXPECT_TRUE(current().user.has_value());
 }
@@ -151,7 +154,7 @@ TEST_F(ScreenTest, ResetClosesAfterTheMessage) {
   show<auth::ResetPasswordScreen>();
   type("email-field", "ann@example.org ");
   click("reset-send");
-  settle([&] { return !moves.isEmpty(); });
+  until([&] { return !moves.isEmpty(); });
   EXPECT_EQ(moves, QStringList{"pop"});
   EXPECT_EQ(toastText(), l10n::L::of().resetSent());
 }
@@ -162,7 +165,7 @@ TEST_F(ScreenTest, NewPasswordKeepsAReusedOneAndLeavesARefusedSession) {
   type("password-field", "password-1");
   type("confirm-field", "password-1");
   click("new-password-ok");
-  settle([&] { return !toastText().isEmpty(); });
+  until([&] { return !toastText().isEmpty(); });
   EXPECT_EQ(toastText(), l10n::L::of().errSamePassword());
   EXPECT_TRUE(moves.isEmpty());
 
@@ -170,7 +173,7 @@ TEST_F(ScreenTest, NewPasswordKeepsAReusedOneAndLeavesARefusedSession) {
   type("password-field", "password-2");
   type("confirm-field", "password-2");
   click("new-password-ok");
-  settle([&] { return !moves.isEmpty(); });
+  until([&] { return !moves.isEmpty(); });
   EXPECT_EQ(moves, QStringList{"go /login"});
   EXPECT_FALSE(current().user.has_value());
 }
@@ -189,7 +192,7 @@ TEST_F(ScreenTest, LoginRunsOneSignInAtATimeAndCancelsQuietly) {
   EXPECT_TRUE(child<QPushButton>("login-cancel")->isVisible());
   EXPECT_EQ(child<QPushButton>("login-cancel")->text(), l10n::L::of().cancel());
   click("login-cancel");
-  settle([&] { return screen->running().isEmpty(); });
+  until([&] { return screen->running().isEmpty(); });
   EXPECT_TRUE(screen->running().isEmpty());
   EXPECT_FALSE(child<auth::SocialButton>("login-google")->isRunning());
   EXPECT_TRUE(toastText().isEmpty());

@@ -15,6 +15,9 @@
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
 #include "browse_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace browsetest;
 
@@ -26,10 +29,11 @@ class ControlsTest : public BrowseFixture {
     BrowseFixture::SetUp();
     runTask(store->remove(QString::fromLatin1(core::kPrefCountryAt)));
   }
-  QWidget* dialog(QWidget* root, int waitMs = 2000) {
+  QWidget* dialog(QWidget* root) {
     QWidget* d = nullptr;
-    spinUntil([&] { return (d = root->window()->findChild<QWidget*>("country-confirm-dialog")); },
-              waitMs);
+    testsupport::waitUntil(
+        [&] { return (d = root->window()->findChild<QWidget*>("country-confirm-dialog")); },
+        "the country question");
     return d;
   }
   static void tap(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
@@ -74,14 +78,15 @@ TEST_F(ControlsTest, ChooseAnotherAsksOnlyOnce) {
   feed::FeedScreen f(nullptr, container.get());
   f.show();
   EXPECT_FALSE(first<browse::CountryConfirm>(&f)->scheduled());
-  EXPECT_EQ(dialog(&f, 200), nullptr);
+  settled();
+  EXPECT_EQ(f.window()->findChild<QWidget*>("country-confirm-dialog"), nullptr);
 }
 
 TEST_F(ControlsTest, ScopeLabelFollowsTheCountry) {
   runTask(store->setString(core::kPrefCountryAt, "2026-01-01T00:00:00.000Z"));
   browse::ScopeSelector sel(nullptr, container.get());
   runTask(container->notifier(core::settingsProvider).setCountry(QStringLiteral("JP")));
-  settle();
+  settled();
   EXPECT_EQ(sel.homeLabel(), l10n::L::of().scopeHome() + " JP");
 }
 
@@ -105,7 +110,7 @@ TEST_F(ControlsTest, SheetLastVisibleDragAndReset) {
   browse::TabSettingsSheet sheet(nullptr, container.get());
   sheet.resize(480, 900);
   sheet.show();
-  settle();
+  settled();
   EXPECT_FALSE(sheet.findChild<QCheckBox*>("tab-check-society")->isEnabled());
   EXPECT_TRUE(sheet.findChild<QCheckBox*>("tab-check-politics")->isEnabled());
   sheet.toggle("society");
@@ -113,7 +118,7 @@ TEST_F(ControlsTest, SheetLastVisibleDragAndReset) {
   EXPECT_TRUE(sheet.resetButton()->isEnabled());
 
   tabs.reset();
-  settle();
+  settled();
   EXPECT_FALSE(sheet.resetButton()->isEnabled());
   // Drag the first row's handle to just below the third row.
   const QStringList before = container->read(core::tabPrefsProvider).order;
@@ -124,7 +129,7 @@ TEST_F(ControlsTest, SheetLastVisibleDragAndReset) {
       third->mapToGlobal(QPoint(10, (third->height() + fourth->y() - third->y()) / 2 + 2)));
   QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
   QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
-  settle();
+  settled();
   QStringList expected = before;
   expected.move(0, 2);
   EXPECT_EQ(container->read(core::tabPrefsProvider).order, expected);
@@ -133,7 +138,7 @@ TEST_F(ControlsTest, SheetLastVisibleDragAndReset) {
   QWidget* row = sheet.findChild<QWidget*>("tab-row-" + expected[0]);
   QTest::mousePress(row, Qt::LeftButton, {}, QPoint(60, 5));
   QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(60, 200));
-  settle();
+  settled();
   EXPECT_EQ(container->read(core::tabPrefsProvider).order, expected);
 }
 
@@ -148,7 +153,7 @@ TEST_F(ControlsTest, SheetFromTheFeedChip) {
   feed::FeedScreen f(nullptr, container.get());
   f.resize(900, 900);
   f.show();
-  settle();
+  settled();
   tap(first<QWidget>(&f, "chip-edit-tabs"));
   QPointer<QWidget> sheet;
   ASSERT_TRUE(spinUntil([&] { return (sheet = f.findChild<QWidget*>("tab-settings")); }));
@@ -157,7 +162,7 @@ TEST_F(ControlsTest, SheetFromTheFeedChip) {
   ASSERT_TRUE(spinUntil([&] { return first<QWidget>(&f, "chip-politics") == nullptr; }));
   tap(sheet->findChild<QWidget*>("tab-ok"));
   ASSERT_TRUE(spinUntil([&] { return !sheet || !sheet->isVisible(); }));
-  settle(50);
+  settled();
   EXPECT_NE(first<QWidget>(&f, "chip-edit-tabs"), nullptr);
 }
 
@@ -168,7 +173,7 @@ TEST_F(ControlsTest, ClosingTheScreenWithTheQuestionOpen) {
     s.show();
     ASSERT_NE(dialog(&s), nullptr);
   }
-  settle(50);
+  settled();
   // Closed without an answer while the screen went: nothing is stored.
   EXPECT_FALSE(store->getString(core::kPrefCountry).has_value());
 }

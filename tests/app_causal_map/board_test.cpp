@@ -8,6 +8,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/delayed_tip.h"
 #include "board_fixture.h"
+#include "settle.h"
 
 using namespace boardtest;
 using causalmap::BoardArgs;
@@ -449,6 +450,99 @@ TEST_F(BoardStateTest, AManyCardBoardMakesTheCardsItShows) {
   clock.advance(1000);
   page.verticalScrollBar()->setValue(0);
   for (const data::MapNode* n : shownNodes()) EXPECT_DOUBLE_EQ(board->card(n->id)->opacity(), 1);
+}
+
+// A board of more cards than it measures at once, in a page: it stays empty while it
+// measures over several turns, then places every card where a board measured at once puts
+// it. A new view asked for meanwhile wins over the one being measured.
+TEST_F(BoardStateTest, AManyCardBoardMeasuredOverTurnsMatchesOneMeasuredAtOnce) {
+  const auto bigView = [](int perSide, const char* prefix) {
+    std::vector<data::MapNode> nodes;
+    std::vector<data::MapEdge> edges;
+    const CzSide sides[] = {CzSide::cause, CzSide::mid, CzSide::effect};
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3 * perSide; ++i) ids.push_back(prefix + std::to_string(i));
+    for (int i = 0; i < int(ids.size()); ++i) {
+      data::MapNode n = mapNode(ids[size_t(i)].c_str(), sides[i % 3]);
+      // Titles of one and two lines, so the cards' heights differ.
+      if (i % 4 == 0) n.title += QStringLiteral(" with a title long enough to take a second line");
+      nodes.push_back(n);
+    }
+    for (int i = 0; i + 1 < int(ids.size()); i += 2)
+      edges.push_back(mapEdge(ids[size_t(i)].c_str(), ids[size_t(i) + 1].c_str()));
+    std::vector<data::MapNode> laid = nodes;
+    data::layoutNodes(laid, edges);
+    return viewOf(std::move(laid), std::move(edges));
+  };
+  const data::MapViewPtr first = bigView(220, "x"), view = bigView(240, "n");
+  ASSERT_GT(view->nodes().size(), size_t(CzMapBoard::kMeasureAtOnceUpTo));
+  BoardArgs atOnceArgs;
+  atOnceArgs.view = view;
+  atOnceArgs.width = 1100;  // room for labels between the columns
+  atOnceArgs.linksInBackground = false;
+  CzMapBoard atOnce(atOnceArgs);
+  ASSERT_FALSE(atOnce.measuring());
+
+  int placed = 0;
+  QScrollArea page;
+  page.resize(1150, 600);
+  BoardArgs args = atOnceArgs;
+  args.view = first;
+  args.linksInBackground = true;
+  args.onPlaced = [&placed] { ++placed; };
+  auto* board = new CzMapBoard(args);
+  page.setWidget(board);
+  page.show();
+  EXPECT_TRUE(board->measuring());
+  EXPECT_EQ(board->laid(), nullptr);
+  EXPECT_EQ(board->cardWidgets(), 0);
+  EXPECT_LT(board->height(), 20);
+  args.view = view;
+  board->setArgs(args);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return !board->measuring(); }, "the measuring"));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return board->painter().planned(); }, "the links' plan"));
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(board->args().view, view);
+  EXPECT_EQ(board->height(), atOnce.height());
+  ASSERT_EQ(board->laid()->nodes().size(), atOnce.laid()->nodes().size());
+  for (const data::MapNode& n : board->laid()->nodes()) {
+    SCOPED_TRACE(n.id.toStdString());
+    const data::MapNode* same = atOnce.laid()->byId(n.id);
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(board->cardGeometry(n), atOnce.cardGeometry(*same));
+  }
+  // The cards on screen are made, at their places.
+  const QRect seen(0, 0, board->width(), page.viewport()->height());
+  int shown = 0;
+  for (const data::MapNode& n : board->laid()->nodes()) {
+    if (!board->cardGeometry(n).intersects(seen)) continue;
+    ++shown;
+    ASSERT_NE(board->card(n.id), nullptr) << n.id.toStdString();
+    EXPECT_EQ(board->card(n.id)->geometry(), board->cardGeometry(n));
+  }
+  EXPECT_GT(shown, 0);
+  // Its links' plan, made on a worker, is the one a board made at once draws, with no
+  // selection and on a selected chain.
+  for (const std::optional<QString>& selected : {std::optional<QString>(), std::optional<QString>(QStringLiteral("n6"))}) {
+    SCOPED_TRACE(selected.value_or(QStringLiteral("none")).toStdString());
+    atOnceArgs.selected = args.selected = selected;
+    atOnce.setArgs(atOnceArgs);
+    board->setArgs(args);
+    clock.advance(1000);
+    board->linkLayer()->update();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board->painter().planned(); }, "the links' plan"));
+    const auto got = board->painter().plan(1), want = atOnce.painter().plan(1);
+    ASSERT_EQ(got.size(), want.size());
+    int labels = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got[i].edge, want[i].edge);
+      EXPECT_DOUBLE_EQ(got[i].alpha, want[i].alpha);
+      EXPECT_EQ(got[i].label, want[i].label);
+      labels += got[i].label ? 1 : 0;
+    }
+    EXPECT_GT(labels, 0);
+  }
 }
 
 TEST_F(BoardStateTest, StackListsLevelsAndReportsTaps) {

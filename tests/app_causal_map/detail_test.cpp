@@ -6,6 +6,7 @@
 #include "board_fixture.h"
 #include "fake_url_launcher.h"
 #include "platform/ui/text_block.h"
+#include "find.h"
 
 using namespace boardtest;
 using causalmap::CzDetailPanel;
@@ -54,7 +55,7 @@ class DetailTest : public BoardTest {
   }
   template <class W = QWidget>
   static W* key(QWidget* root, const char* name) {
-    return root->findChild<W*>(QString::fromLatin1(name));
+    return testsupport::childOf<W>(root, QString::fromLatin1(name));
   }
   QStringList calls;
 };

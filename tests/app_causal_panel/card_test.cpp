@@ -14,6 +14,7 @@
 #include "app_harness.h"
 #include "panel_data.h"
 #include "qstring_print.h"
+#include "find.h"
 
 namespace paneltest {
 namespace {
@@ -41,7 +42,7 @@ class LinkCardTest : public ::testing::Test, public testsupport::AppHarness {
   }
 
   static QString textOf(const QWidget* w, const char* name) {
-    auto* t = w->findChild<widgets::StyledText*>(name);
+    auto* t = testsupport::childOf<widgets::StyledText>(w, name);
     return t ? t->text() : QStringLiteral("<none>");
   }
 };
@@ -95,7 +96,7 @@ TEST_F(LinkCardTest, PartsFollowTheLink) {
     EXPECT_EQ(card.metaText(), side + "  ·  " + c.kind + "  ·  " +
                                    widgets::czStrengthLabel(l, c.link.strength) + "  ·  2024.03.05");
     // The side is written in the colour of the twig's field.
-    auto* meta = card.findChild<widgets::StyledText*>("cz-card-meta");
+    auto* meta = testsupport::childOf<widgets::StyledText>(&card, "cz-card-meta");
     EXPECT_EQ(meta->block().spans().front().style.color, core::Ql::of().dom(twig.field).text);
     if (c.fact) {
       EXPECT_EQ(textOf(&card, "cz-card-fact"),
@@ -114,7 +115,7 @@ TEST_F(LinkCardTest, OpenRecordPushesTheLinkedEventAndTheFoldShowsTheBody) {
   LinkCard open(twig, "2024-03-05", true, [] {});
   EXPECT_EQ(textOf(&open, "cz-ai-body"), "body a");
   EXPECT_TRUE(namedOne<causalpanel::Fold>(&open, "cz-fold")->isOpen());
-  open.findChild<widgets::CzLinkText*>("cz-card-go")->activate();
+  testsupport::childOf<widgets::CzLinkText>(&open, "cz-card-go")->activate();
   EXPECT_EQ(pushed(), QStringList{widgets::eventRoute(kOther)});
 }
 
@@ -156,7 +157,7 @@ TEST_F(LinkCardTest, EvidenceWithoutPublisherOrDayAndAFourthReport) {
                            l.czEvidence()};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(blocks[i]->findChild<widgets::CzLinkText*>("cz-evidence-source")->text(), sources[i]);
+    EXPECT_EQ(testsupport::childOf<widgets::CzLinkText>(blocks[i], "cz-evidence-source")->text(), sources[i]);
     EXPECT_EQ(textOf(blocks[i], "cz-evidence-head"), heads[i]);
   }
 }

@@ -23,6 +23,10 @@
 #include "platform/ui/pull_to_refresh.h"
 #include "panel_data.h"
 #include "qstring_print.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace eventtest {
 namespace {
@@ -105,7 +109,7 @@ class CausalPanelTest : public EventFixture {
   QString cardTitle(EventCausalPanel* p) const {
     auto* card = namedOne<causalpanel::LinkCard>(p, "cz-card");
     if (!card) return {};
-    return card->findChild<widgets::StyledText*>("cz-card-title")->text();
+    return testsupport::childOf<widgets::StyledText>(card, "cz-card-title")->text();
   }
 
   std::map<std::string, Json> answers;
@@ -146,7 +150,7 @@ TEST_F(CausalPanelTest, EachCheckThatFailsDrawsNothing) {
       continue;
     }
     ASSERT_TRUE(spinUntil([&] { return loaded(); }));
-    settle(50);
+    settled();
     EXPECT_FALSE(panel->isDrawn());
     EXPECT_EQ(panel->sizeHint(), QSize(0, 0));
     EXPECT_EQ(panel->minimumSizeHint(), QSize(0, 0));
@@ -180,7 +184,7 @@ TEST_F(CausalPanelTest, TheFoldButtonShowsTheHiddenBranches) {
     EventCausalPanel* panel = place(n);
     ASSERT_TRUE(spinUntil([&] { return panel->isDrawn(); }));
     EXPECT_EQ(panel->diagram()->hidden, c.hidden);
-    auto* more = panel->findChild<widgets::Button*>("cz-more");
+    auto* more = testsupport::childOf<widgets::Button>(panel, "cz-more");
     if (c.hidden == 0) {
       EXPECT_EQ(more, nullptr);
       continue;
@@ -189,7 +193,7 @@ TEST_F(CausalPanelTest, TheFoldButtonShowsTheHiddenBranches) {
     EXPECT_EQ(more->label(), l.czBranchMore(2));
     const int rows = named<causalpanel::BranchRowView>(panel, "cz-row").size();
     more->activate();
-    more = panel->findChild<widgets::Button*>("cz-more");
+    more = testsupport::childOf<widgets::Button>(panel, "cz-more");
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(more->label(), l.czBranchLess());
     EXPECT_TRUE(panel->showAll());
@@ -291,7 +295,7 @@ TEST_F(CausalPanelTest, TappingSelectsDeselectsAndMovesTheCard) {
   tap("c:e1");
   EXPECT_EQ(panel->selected(), std::nullopt);
   EXPECT_EQ(namedOne<causalpanel::LinkCard>(panel, "cz-card"), nullptr);
-  auto* hint = panel->findChild<widgets::StyledText*>("cz-hint");
+  auto* hint = testsupport::childOf<widgets::StyledText>(panel, "cz-hint");
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->text(), l.czBranchHint());
 }
@@ -391,9 +395,9 @@ TEST_F(CausalPanelTest, TheEventPageKeepsSelectionAndCardAcrossRefreshAndTrackin
 
   p->pull()->trigger();
   ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
-  settle();
+  settled();
   p->setTracking(true, data::Instant::parseIso("2026-02-01T00:00:00Z"));
-  settle();
+  settled();
   EXPECT_EQ(panelOn(p), panel);
   EXPECT_EQ(panel->selected(), "c:c1");
   EXPECT_TRUE(panel->bodyOpen());
@@ -422,7 +426,7 @@ TEST_F(CausalPanelTest, ClicksMoveTheFocusWithoutHidingThePage) {
   ASSERT_TRUE(spinUntil([&] { return fold->isVisible() && fold->height() > 0; }));
   // The tapped fold is rebuilt while its own click runs; the page and the box stay shown.
   QTest::mouseClick(fold, Qt::LeftButton, {}, QPoint(4, 4));
-  settle();
+  settled();
   EXPECT_TRUE(panel->bodyOpen());
   EXPECT_TRUE(p->scrollArea()->widget()->isVisible());
   EXPECT_TRUE(panel->isVisible());
@@ -466,11 +470,11 @@ TEST_F(CausalPanelTest, GrabsInEveryLookAndRightToLeft) {
     panel->tapRow("c:c1");
     panel->toggleBody();
     panel->toggleViews();
-    settle();
+    settled();
     EXPECT_EQ(panel->twoSided(), c.two);
     host->resize(800, std::max(400, host->heightForWidth(800)));
     host->resize(800, panel->heightForWidth(panel->width()) + 20);
-    settle();
+    settled();
     EXPECT_TRUE(testsupport::grabShowsSomething(host.get(), c.name));
   }
   l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("en")));

@@ -15,6 +15,7 @@
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
 #include "find.h"
+#include "grab.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -318,6 +319,21 @@ TEST_F(TalkMenuTest, ActionsCallTheBackendAndRunOnDoneOnlyOnSuccess) {
     }
     ASSERT_TRUE(spinUntil([&] { return dialog() == nullptr; }));
   }
+}
+
+// The delete confirm's Delete is drawn in the error colour from its first paint, never in ink.
+TEST_F(TalkMenuTest, TheDeleteConfirmIsInTheErrorColour) {
+  signIn();
+  community::TalkMenu* m = menu();
+  auto end = testsupport::startTask(m->choose("delete"));
+  ASSERT_TRUE(spinUntil([&] { return dialog() != nullptr; }));
+  auto* remove = dialog()->findChild<QWidget*>("talk-dialog-confirm");
+  ASSERT_NE(remove, nullptr);
+  const QImage image = remove->grab().toImage();
+  EXPECT_GT(testsupport::pixelsNear(image, QColor::fromRgba(core::kErrorColor)), 10);
+  EXPECT_EQ(testsupport::pixelsNear(image, core::Ql::of(window.get()).ink), 0);
+  tap("talk-dialog-cancel");
+  ASSERT_TRUE(spinUntil([&] { return end->done; }));
 }
 
 TEST_F(TalkMenuTest, AReportSendsTheChosenReasonAndTheDetailReadAtClose) {

@@ -22,6 +22,7 @@
 #include "mini_prefs_world.h"
 #include "build_settings.h"
 #include "zone_pin.h"
+#include "settle.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -69,25 +70,27 @@ class SetupWorld : public MiniPrefsWorld, public desktop::DesktopListeners {
       services.channels().setHandler(services::kLoginItemChannel, login.handler());
     }
     clock.setNowMicros(utc("2026-03-10T00:00:00Z").micros());
-    Desktop::install({&window, &screens, &tray, &hotkeys, &clock, store.get(), &notices,
-                      &services.channels(), &package, &launcher});
+    desktop = std::make_unique<Desktop>(
+        Desktop::Services{&window, &screens, &tray, &hotkeys, &clock, store.get(), &notices,
+                          &services.channels(), &package, &launcher});
+    container->set(desktop::desktopProvider, desktop.get());
     router::Config config;
     const auto page = [](const router::RouteState&) { return new QWidget; };
     config.routes = {router::Route{.path = "/", .builder = page},
                      router::Route{.path = "/event/:id", .builder = page},
                      router::Route{.path = "/tracking", .builder = page}};
     useRouter(std::move(config));
-    runTask(Desktop::beforeRun());
+    runTask(desktop->beforeRun());
     EXPECT_TRUE(spinUntil([&] { return window.visible; }));
   }
   ~SetupWorld() {
     detachDesktop();
-    Desktop::uninstall();
+    desktop.reset();
   }
   void afterRun() {
-    Desktop::afterRun(*container, *router);
-    attachDesktop();
-    runTask(Desktop::whenSetUp());
+    desktop->afterRun(*container, *router);
+    attachDesktop(*desktop);
+    runTask(desktop->whenSetUp());
   }
   void run(QCoro::Task<void> task) { runTask(std::move(task)); }
   bool ran(QCoro::Task<bool> task) {
@@ -122,6 +125,7 @@ class SetupWorld : public MiniPrefsWorld, public desktop::DesktopListeners {
   testsupport::FakeNotifications notices;
   testsupport::RecordingLauncher launcher;
   Package package;
+  std::unique_ptr<Desktop> desktop;
 };
 
 TEST(DesktopSetup, RunsItsStepsAndLogsEachFailure) {
@@ -224,16 +228,16 @@ TEST(DesktopChecks, OverlappingChecksRunInTurnAndNoneIsSkipped) {
   w.fake->onRpc("notify_prefs_get", [](const Json&, const fakebackend::Request&) { return Json(); });
   w.fake->setRows("app_flags", Json::array());
   w.afterRun();
-  w.run(Desktop::checkUpdates());  // the baseline
+  w.run(w.desktop->checkUpdates());  // the baseline
   rows[0]["new_count"] = 2;
   w.fake->clearRequests();
   w.fake->setDelay(40);  // every answer late, so unguarded checks would interleave
-  w.run([]() -> QCoro::Task<void> {
-    auto first = Desktop::checkUpdates();
-    auto second = Desktop::checkUpdates();
+  w.run([](Desktop* d) -> QCoro::Task<void> {
+    auto first = d->checkUpdates();
+    auto second = d->checkUpdates();
     co_await std::move(first);
     co_await std::move(second);
-  }());
+  }(w.desktop.get()));
   QStringList calls;
   for (const fakebackend::Request& r : w.fake->requests()) {
     if (r.path.startsWith(u"/rest/v1/rpc/")) calls << r.path.mid(13);
@@ -262,29 +266,29 @@ TEST(DesktopHotkeys, TextsBecomeRegistrations) {
     SCOPED_TRACE(c.mini);
     SetupWorld w({{"v", 1}, {"mode", "main"}, {"hotkey", c.mini}, {"pin_hotkey", c.pin}});
     w.hotkeys.refused = c.refused;
-    w.run(Desktop::registerHotkeys());
+    w.run(w.desktop->registerHotkeys());
     EXPECT_EQ(w.hotkeys.registered, c.registered);
     EXPECT_EQ(w.logWith("hotkey: ").size(), c.failures);
     EXPECT_EQ(QSet<QString>(w.hotkeys.ids.begin(), w.hotkeys.ids.end()).size(), w.hotkeys.ids.size());
   }
   SetupWorld w({{"v", 1}, {"mode", "main"}, {"hotkey", "Ctrl+Cmd+K"}});
-  EXPECT_EQ(Desktop::miniHotkeyLabel(), "Ctrl + K");
-  EXPECT_EQ(Desktop::pinHotkeyLabel(), "Alt + Shift + P");
+  EXPECT_EQ(w.desktop->miniHotkeyLabel(), "Ctrl + K");
+  EXPECT_EQ(w.desktop->pinHotkeyLabel(), "Alt + Shift + P");
   EXPECT_EQ(core::kFixedHotkeyLabel, "Ctrl + Shift + G");
   {
     SCOPED_TRACE("the fixed hotkey toggles the window");
-    w.run(Desktop::registerHotkeys());
+    w.run(w.desktop->registerHotkeys());
     w.window.focused = false;
     w.hotkeys.actions.at(0)();
-    w.run(Desktop::whenIdle());
+    w.run(w.desktop->whenIdle());
     EXPECT_TRUE(w.window.steps.contains("focus"));
   }
   {
     SCOPED_TRACE("no hotkey service");
     SetupWorld none;
-    Desktop::install({&none.window, &none.screens, &none.tray, nullptr, &none.clock,
-                      none.store.get()});
-    none.run(Desktop::registerHotkeys());
+    none.desktop = std::make_unique<Desktop>(Desktop::Services{
+        &none.window, &none.screens, &none.tray, nullptr, &none.clock, none.store.get()});
+    none.run(none.desktop->registerHotkeys());
     EXPECT_EQ(none.logWith("hotkey: ").size(), 1);
   }
 }
@@ -294,10 +298,10 @@ TEST(DesktopTray, MenuFollowsTheStateAndTheLanguage) {
   w.afterRun();
   EXPECT_EQ(w.menu(), (QStringList{"open Open", "mini Live mini window [x]", "pin Keep on top [x]",
                                    "-", "quit Quit"}));
-  w.run(Desktop::setMini(false));
+  w.run(w.desktop->setMini(false));
   EXPECT_EQ(w.menu().at(1), "mini Live mini window [ ]");
   l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse("de")));
-  w.run(Desktop::refreshTray());
+  w.run(w.desktop->refreshTray());
   const l10n::L& de = l10n::L::of();
   EXPECT_EQ(w.menu(), (QStringList{"open " + de.deskOpen(), "mini " + de.deskMini() + " [ ]",
                                    "pin " + de.miniPin() + " [x]", "-", "quit " + de.deskQuit()}));
@@ -322,7 +326,7 @@ TEST(DesktopTray, PinChangesReachTheTrayAndTheMiniWindow) {
     EXPECT_EQ(w.window.steps.contains("on top 0"), c.onTopStep);
     w.window.steps.clear();
     w.miniPrefs().change({{"opacity", 0.5}});  // not the tray's nor the window's here
-    testsupport::settleFor(20);
+    testsupport::settled();
     EXPECT_EQ(w.tray.menus, menus + 1);
     EXPECT_TRUE(w.window.steps.isEmpty());
   }
@@ -347,10 +351,11 @@ TEST(DesktopChecks, FirstAt20SecondsThenEvery300) {
     if (s.asked > asked) {
       ASSERT_TRUE(spinUntil([&] { return asked == s.asked; }));
     }
-    w.run(Desktop::whenIdle());
+    w.run(w.desktop->whenIdle());
     EXPECT_EQ(asked, s.asked);
   }
-  w.run(Desktop::quit());
+  w.run(w.desktop->quit());
+  testsupport::settled();  // a request still open keeps its timeout on the same clock
   EXPECT_EQ(w.clock.activeTimers(), 0);
 }
 
@@ -361,7 +366,7 @@ TEST(DesktopLaunchAtLogin, SwitchesOnceAndReadsBack) {
     w.afterRun();
     EXPECT_TRUE(w.login.on);
     EXPECT_EQ(w.store->getBool("desk_autostart_set"), true);
-    EXPECT_TRUE(w.ran(Desktop::setLaunchAtStartup(false)));
+    EXPECT_TRUE(w.ran(w.desktop->setLaunchAtStartup(false)));
     EXPECT_FALSE(w.login.on);
     EXPECT_EQ(w.stored(kDeviceKey)["autostart"], false);
   }
@@ -394,7 +399,7 @@ TEST(DesktopLaunchAtLogin, SwitchesOnceAndReadsBack) {
     SCOPED_TRACE(c.name);
     SetupWorld w;
     c.prepare(w);
-    EXPECT_EQ(w.ran(Desktop::setLaunchAtStartup(c.wish)), c.answer);
+    EXPECT_EQ(w.ran(w.desktop->setLaunchAtStartup(c.wish)), c.answer);
     EXPECT_EQ(w.login.calls, c.calls);
     EXPECT_EQ(w.store->getBool("desk_autostart_set").has_value(), c.answer);
     if (c.answer) {
@@ -404,12 +409,12 @@ TEST(DesktopLaunchAtLogin, SwitchesOnceAndReadsBack) {
   {
     SCOPED_TRACE("no plugin answers false");
     SetupWorld w(kMainDevice, false);
-    EXPECT_FALSE(w.ran(Desktop::setLaunchAtStartup(true)));
-    EXPECT_FALSE(w.ran(Desktop::launchAtStartupEnabled()));
+    EXPECT_FALSE(w.ran(w.desktop->setLaunchAtStartup(true)));
+    EXPECT_FALSE(w.ran(w.desktop->launchAtStartupEnabled()));
   }
   SetupWorld w;
   w.login.on = true;
-  EXPECT_TRUE(w.ran(Desktop::launchAtStartupEnabled()));
+  EXPECT_TRUE(w.ran(w.desktop->launchAtStartupEnabled()));
 }
 
 // The host's own channel over an autostart folder: it answers a failed switch as done, so the
@@ -431,8 +436,8 @@ TEST(DesktopLaunchAtLogin, TheHostsChannelOverTheAutostartFolder) {
     EXPECT_EQ(QFile::exists(entry), !blocked);
     EXPECT_EQ(w.store->getBool("desk_autostart_set").has_value(), !blocked);
     EXPECT_EQ(w.logWith("autostart: ").size(), blocked ? 1 : 0);
-    EXPECT_EQ(w.ran(Desktop::launchAtStartupEnabled()), !blocked);
-    EXPECT_EQ(w.ran(Desktop::setLaunchAtStartup(true)), !blocked);
+    EXPECT_EQ(w.ran(w.desktop->launchAtStartupEnabled()), !blocked);
+    EXPECT_EQ(w.ran(w.desktop->setLaunchAtStartup(true)), !blocked);
   }
 }
 
@@ -462,7 +467,7 @@ class NoticeWorld : public SetupWorld {
   void at(const char* utcText) { clock.setNowMicros(utc(utcText).micros()); }
   void check(Json next) {
     rows = std::move(next);
-    run(Desktop::checkUpdates());
+    run(desktop->checkUpdates());
   }
   Json rows = Json::array();
   std::string lang;
@@ -550,7 +555,7 @@ TEST(DesktopNotices, RowsThatAreNeverAnnounced) {
   {
     SCOPED_TRACE("a click opens the event");
     w.notices.click(w.notices.shown.front().id);
-    w.run(Desktop::whenIdle());
+    w.run(w.desktop->whenIdle());
     EXPECT_EQ(w.router->currentLocation(), "/event/blank");
   }
   {
@@ -576,10 +581,10 @@ TEST(DesktopNotices, RowsThatAreNeverAnnounced) {
   {
     SCOPED_TRACE("notices off, or signed out: nothing is asked");
     const auto asked = w.fake->requestsTo("/rest/v1/rpc/my_tracking").size();
-    w.run(Desktop::setNotify(false));
+    w.run(w.desktop->setNotify(false));
     w.check(rows(9));
-    w.run(Desktop::setNotify(true));  // checks at once
-    w.run(Desktop::whenIdle());
+    w.run(w.desktop->setNotify(true));  // checks at once
+    w.run(w.desktop->whenIdle());
     EXPECT_TRUE(spinUntil(
         [&] { return w.fake->requestsTo("/rest/v1/rpc/my_tracking").size() == asked + 1; }));
   }
@@ -593,28 +598,28 @@ TEST(DesktopNotices, Releases) {
   };
   NoticeWorld w;
   w.fake->setRows("app_flags", flags("1.2.0", "https://get.example.org/q.dmg"));
-  w.run(Desktop::checkRelease());
+  w.run(w.desktop->checkRelease());
   EXPECT_TRUE(w.notices.shown.empty());  // the running version
   const auto appFlagReads = [&] { return w.fake->requestsTo("/rest/v1/app_flags").size(); };
   EXPECT_EQ(appFlagReads(), 1);
 
   w.fake->setRows("app_flags", flags("1.3.0", "https://get.example.org/q.dmg"));
   w.clock.advance(6 * 3600 * 1000 - 1);
-  w.run(Desktop::checkRelease());
+  w.run(w.desktop->checkRelease());
   EXPECT_EQ(appFlagReads(), 1);  // at most every 6 hours
   w.clock.advance(1);
-  w.run(Desktop::checkRelease());
+  w.run(w.desktop->checkRelease());
   EXPECT_EQ(w.notices.lines(),
             QStringList{"A new version of Quillet is here | Click to get it now. (1.3.0)"});
   w.notices.click(w.notices.shown.front().id);
   EXPECT_EQ(w.launcher.opened, QStringList{"https://get.example.org/q.dmg"});
   EXPECT_EQ(w.store->getInt("desk_release_checked"), w.clock.nowMicros() / 1000);
 
-  w.run(Desktop::setReleaseNotify(false));
-  w.run(Desktop::setReleaseNotify(true));  // forced, but the version was announced
-  w.run(Desktop::whenIdle());
+  w.run(w.desktop->setReleaseNotify(false));
+  w.run(w.desktop->setReleaseNotify(true));  // forced, but the version was announced
+  w.run(w.desktop->whenIdle());
   ASSERT_TRUE(spinUntil([&] { return appFlagReads() == 3; }));
-  w.run(Desktop::checkRelease(true));
+  w.run(w.desktop->checkRelease(true));
   EXPECT_EQ(w.notices.shown.size(), 1u);
 
   struct Address {
@@ -636,7 +641,7 @@ TEST(DesktopNotices, Releases) {
     w.fake->setRows("app_flags", flags(v.c_str(), a.url));
     w.notices.shown.clear();
     w.launcher.opened.clear();
-    w.run(Desktop::checkRelease(true));
+    w.run(w.desktop->checkRelease(true));
     ASSERT_EQ(w.notices.shown.size(), 1u);
     w.notices.click(w.notices.shown.front().id);
     EXPECT_EQ(w.launcher.opened, QStringList{a.opened});
@@ -648,23 +653,23 @@ TEST(DesktopNotices, AReleaseIsAnnouncedOnceAcrossARestart) {
   runTask(w.store->setString("desk_release_notified", "1.3.0"));
   w.fake->setRows("app_flags",
                   Json::array({{{"key", "mac_latest_version"}, {"value", "1.3.0"}}}));
-  w.run(Desktop::checkRelease());
+  w.run(w.desktop->checkRelease());
   EXPECT_TRUE(w.notices.shown.empty());
   EXPECT_EQ(w.fake->requestsTo("/rest/v1/app_flags").size(), 1);
 }
 
 TEST(DesktopNotices, BigEvent) {
   NoticeWorld w;
-  w.run(Desktop::notifyBigEvent("e1", "A dam breaks"));
+  w.run(w.desktop->notifyBigEvent("e1", "A dam breaks"));
   EXPECT_EQ(w.notices.lines(), QStringList{"Newly risen event | A dam breaks"});
   EXPECT_FALSE(w.notices.shown.front().silent);
   w.notices.click(w.notices.shown.front().id);
   w.notices.click(w.notices.shown.front().id);  // a second click of one notice does nothing
   w.notices.click("not ours");
-  w.run(Desktop::whenIdle());
+  w.run(w.desktop->whenIdle());
   EXPECT_EQ(w.router->currentLocation(), "/event/e1");
   w.notices.failAfter = 0;
-  w.run(Desktop::notifyBigEvent("e2", "Another"));
+  w.run(w.desktop->notifyBigEvent("e2", "Another"));
   EXPECT_EQ(w.logWith("mini notify: ").size(), 1);
 }
 

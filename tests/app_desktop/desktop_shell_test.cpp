@@ -29,11 +29,12 @@ TEST(DesktopTrayInTheShell, ALanguageChosenInTheSettingsRebuildsTheMenu) {
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
   runTask(f.store->setString("quillet.popup.device.v1", R"({"v":1,"mode":"main"})"));
-  Desktop::install({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
-  runTask(Desktop::beforeRun());
+  Desktop desktop({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
+  f.container->set(desktop::desktopProvider, &desktop);
+  runTask(desktop.beforeRun());
   ASSERT_TRUE(spinUntil([&] { return window.visible; }));
-  Desktop::afterRun(*f.container, *f.container->read(core::routerProvider));
-  runTask(Desktop::whenSetUp());
+  desktop.afterRun(*f.container, *f.container->read(core::routerProvider));
+  runTask(desktop.whenSetUp());
   auto* app = new shell::QuilletApp(&f.window, f.container.get());
   f.window.layout()->addWidget(app);
   EXPECT_EQ(labelsOf(tray), (QStringList{"Open", "Live mini window", "Keep on top", "", "Quit"}));
@@ -48,7 +49,6 @@ TEST(DesktopTrayInTheShell, ALanguageChosenInTheSettingsRebuildsTheMenu) {
   EXPECT_NE(de->deskOpen(), "Open");
 
   delete app;
-  Desktop::uninstall();
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ class DesktopWorld : public MiniPrefsWorld, public desktop::DesktopListeners {
   // `device`: the stored device record at start; null starts a fresh device.
   explicit DesktopWorld(const Json& device = Json(), bool start = true) {
     if (!device.is_null()) storeText(kDeviceKey, device);
-    Desktop::install({&window, &screens, &tray, nullptr, &clock, store.get()});
+    desktop = std::make_unique<Desktop>(
+        Desktop::Services{&window, &screens, &tray, nullptr, &clock, store.get()});
+    container->set(desktop::desktopProvider, desktop.get());
     router::Config config;
     const auto page = [](const router::RouteState&) { return new QWidget; };
     config.routes = {router::Route{.path = "/", .builder = page},
@@ -39,25 +41,26 @@ class DesktopWorld : public MiniPrefsWorld, public desktop::DesktopListeners {
   }
   ~DesktopWorld() {
     detachDesktop();
-    Desktop::uninstall();
+    desktop.reset();
   }
 
   void start() {
-    runTask(Desktop::beforeRun());
+    runTask(desktop->beforeRun());
     EXPECT_TRUE(spinUntil([&] { return window.visible; }));
-    Desktop::afterRun(*container, *router);
-    attachDesktop();
+    desktop->afterRun(*container, *router);
+    attachDesktop(*desktop);
     window.steps.clear();
   }
   void run(QCoro::Task<void> task) { runTask(std::move(task)); }
   // The shape, the visibility and the two providers as one line.
   std::string shape() {
-    return std::string(Desktop::inMini() ? "mini" : "main") +
-           (Desktop::windowVisible().value() ? " shown" : " hidden") +
+    return std::string(desktop->inMini() ? "mini" : "main") +
+           (desktop->windowVisible() ? " shown" : " hidden") +
            (container->read(shell::miniModeProvider) ? " mode" : "") +
            (container->read(shell::miniOnProvider) ? " on" : "");
   }
 
+  std::unique_ptr<Desktop> desktop;
   bool onboarded = true;  // false: every page leads to the first start's language page
   testsupport::FakeWindowControl window;
   testsupport::FakeScreens screens;
@@ -71,25 +74,25 @@ TEST(DesktopStart, StartsInTheShapeTheDeviceRecordAsks) {
   {
     SCOPED_TRACE("fresh device: mini");
     DesktopWorld w(Json(), false);
-    w.run(Desktop::beforeRun());
+    w.run(w.desktop->beforeRun());
     EXPECT_EQ(w.window.steps.mid(0, 3),
               (QStringList{"initialize", "prevent close 1", "options 480x860 min 170x36 Quillet"}));
     ASSERT_TRUE(spinUntil([&] { return w.window.visible; }));
     EXPECT_TRUE(w.window.steps.contains("bounds 1104,41 320x560"));  // 16 from the work area
     EXPECT_TRUE(w.window.steps.contains("frameless"));
     EXPECT_EQ(w.window.steps.mid(w.window.steps.size() - 2), (QStringList{"show", "focus"}));
-    Desktop::afterRun(*w.container, *w.router);
+    w.desktop->afterRun(*w.container, *w.router);
     EXPECT_EQ(w.shape(), "mini shown mode on");
     EXPECT_EQ(w.stored(kDeviceKey), Json());  // the mode is not written at a start
   }
   {
     SCOPED_TRACE("main");
     DesktopWorld w(kMainDevice, false);
-    w.run(Desktop::beforeRun());
+    w.run(w.desktop->beforeRun());
     EXPECT_TRUE(w.window.steps.contains("options 480x860 min 380x600 Quillet"));
     ASSERT_TRUE(spinUntil([&] { return w.window.visible; }));
     EXPECT_FALSE(w.window.steps.contains("frameless"));
-    Desktop::afterRun(*w.container, *w.router);
+    w.desktop->afterRun(*w.container, *w.router);
     EXPECT_EQ(w.shape(), "main shown on");
   }
 }
@@ -103,13 +106,13 @@ TEST(DesktopStart, AMiniStartStillKeepsTheMainWindowForTheNextStart) {
   QWidget main;
   const QRect mini(700, 20, 320, 560);
   main.setGeometry(mini);
-  w.run(Desktop::beforeRun(&main));
+  w.run(w.desktop->beforeRun(&main));
   ASSERT_TRUE(spinUntil([&] { return w.window.visible; }));
-  Desktop::afterRun(*w.container, *w.router);
+  w.desktop->afterRun(*w.container, *w.router);
   EXPECT_EQ(main.geometry(), mini);
   main.show();
-  w.run(Desktop::openMain());
-  ASSERT_FALSE(Desktop::inMini());
+  w.run(w.desktop->openMain());
+  ASSERT_FALSE(w.desktop->inMini());
   main.setGeometry(60, 50, 520, 640);
   EXPECT_TRUE(spinUntil([&] {
     return desktop::loadWindowBounds(path) == QRect(main.pos(), QSize(520, 640));
@@ -136,26 +139,33 @@ TEST(DesktopModes, StateTable) {
   const Row rows[] = {
       {"main close, mini wanted", kMainDevice, true, close, "mini shown mode on"},
       {"main close, mini not wanted", kMainDeviceOff, true, close, "main hidden"},
-      {"main setMini(true)", kMainDeviceOff, true, [](W& w) { w.run(Desktop::setMini(true)); },
+      // The second close comes while the first still makes the mini window: it closes that.
+      {"main closed twice at once, mini wanted", kMainDevice, true,
+       [close](W& w) {
+         close(w);
+         close(w);
+       },
+       "main hidden"},
+      {"main setMini(true)", kMainDeviceOff, true, [](W& w) { w.run(w.desktop->setMini(true)); },
        "mini shown mode on"},
       {"main tray mini unticked", kMainDeviceOff, true, trayMini(false), "mini shown mode on"},
       {"main shown and focused, fixed hotkey", kMainDeviceOff, true,
-       [](W& w) { w.run(Desktop::toggleWindow()); }, "main hidden"},
+       [](W& w) { w.run(w.desktop->toggleWindow()); }, "main hidden"},
       {"main not focused, fixed hotkey", kMainDeviceOff, false,
-       [](W& w) { w.run(Desktop::toggleWindow()); }, "main shown"},
+       [](W& w) { w.run(w.desktop->toggleWindow()); }, "main shown"},
       {"mini close", mini, true, close, "main hidden"},
-      {"mini closeMini", mini, true, [](W& w) { w.run(Desktop::closeMini()); }, "main hidden"},
+      {"mini closeMini", mini, true, [](W& w) { w.run(w.desktop->closeMini()); }, "main hidden"},
       {"mini tray mini ticked", mini, true, trayMini(true), "main hidden"},
-      {"mini shown, mini hotkey", mini, true, [](W& w) { w.run(Desktop::toggleMini()); },
+      {"mini shown, mini hotkey", mini, true, [](W& w) { w.run(w.desktop->toggleMini()); },
        "main hidden"},
-      {"mini openMain", mini, true, [](W& w) { w.run(Desktop::openMain()); }, "main shown on"},
+      {"mini openMain", mini, true, [](W& w) { w.run(w.desktop->openMain()); }, "main shown on"},
       {"mini tray open", mini, true, [](W& w) { w.tray.click({.key = "open"}); },
        "main shown on"},
-      {"mini fixed hotkey", mini, true, [](W& w) { w.run(Desktop::toggleWindow()); },
+      {"mini fixed hotkey", mini, true, [](W& w) { w.run(w.desktop->toggleWindow()); },
        "main shown on"},
       {"mini setMini(false, showMain)", mini, true,
-       [](W& w) { w.run(Desktop::setMini(false, true)); }, "main shown"},
-      {"main setMini(false)", kMainDevice, true, [](W& w) { w.run(Desktop::setMini(false)); },
+       [](W& w) { w.run(w.desktop->setMini(false, true)); }, "main shown"},
+      {"main setMini(false)", kMainDevice, true, [](W& w) { w.run(w.desktop->setMini(false)); },
        "main shown"},
   };
   for (const Row& r : rows) {
@@ -163,15 +173,15 @@ TEST(DesktopModes, StateTable) {
     DesktopWorld w(r.device);
     w.window.focused = r.focused;
     r.event(w);
-    w.run(Desktop::whenIdle());  // events that are not awaited have ended
+    w.run(w.desktop->whenIdle());  // events that are not awaited have ended
     EXPECT_EQ(w.shape(), r.after);
   }
 }
 
 TEST(DesktopModes, TwoQuickChangesRunOneAfterTheOther) {
   DesktopWorld w(kMainDevice);
-  const auto first = testsupport::startTask(Desktop::setMini(true));
-  const auto second = testsupport::startTask(Desktop::setMini(false));
+  const auto first = testsupport::startTask(w.desktop->setMini(true));
+  const auto second = testsupport::startTask(w.desktop->setMini(false));
   ASSERT_TRUE(spinUntil([&] { return first->done && second->done; }));
   const QStringList& steps = w.window.steps;
   // Every step of entering comes before every step of leaving.
@@ -189,7 +199,7 @@ TEST(DesktopModes, ReturningToMainUsesUsableMainBoundsOnly) {
   {
     SCOPED_TRACE("started in the mini shape: no main bounds");
     DesktopWorld w;
-    w.run(Desktop::openMain());
+    w.run(w.desktop->openMain());
     // The main minimum before the title bar returns, so the window it brings is usable at once.
     EXPECT_EQ(w.window.steps.mid(3), (QStringList{"minimum 380x600", "title bar normal",
                                                   "size 480x860", "center", "show", "focus"}));
@@ -198,17 +208,17 @@ TEST(DesktopModes, ReturningToMainUsesUsableMainBoundsOnly) {
     SCOPED_TRACE("main bounds kept");
     DesktopWorld w(kMainDevice);
     w.window.rect = QRect(50, 60, 700, 800);
-    w.run(Desktop::setMini(true));
-    w.run(Desktop::openMain());
+    w.run(w.desktop->setMini(true));
+    w.run(w.desktop->openMain());
     EXPECT_TRUE(w.window.steps.contains("bounds 50,60 700x800"));
   }
   {
     SCOPED_TRACE("main bounds under 380 x 600");
     DesktopWorld w(kMainDevice);
     w.window.rect = QRect(50, 60, 379, 800);
-    w.run(Desktop::setMini(true));
+    w.run(w.desktop->setMini(true));
     w.window.steps.clear();
-    w.run(Desktop::openMain());
+    w.run(w.desktop->openMain());
     EXPECT_FALSE(w.window.steps.contains("bounds 50,60 379x800"));
     EXPECT_TRUE(w.window.steps.contains("center"));
   }
@@ -283,17 +293,17 @@ TEST(DesktopBounds, MovesSnapOnceAfterTheBurstAndAreStored) {
 
 TEST(DesktopWindow, OpacityDragAndResetOnlyInTheMiniShape) {
   DesktopWorld w;  // mini
-  w.run(Desktop::setMiniOpacity(0.05));
-  w.run(Desktop::setMiniOpacity(1.5));
-  Desktop::startDrag();
-  w.run(Desktop::resetMiniBounds());
+  w.run(w.desktop->setMiniOpacity(0.05));
+  w.run(w.desktop->setMiniOpacity(1.5));
+  w.desktop->startDrag();
+  w.run(w.desktop->resetMiniBounds());
   EXPECT_EQ(w.window.steps,
             (QStringList{"opacity 0.1", "opacity 1", "drag", "bounds 1104,41 320x560"}));
-  w.run(Desktop::openMain());
+  w.run(w.desktop->openMain());
   w.window.steps.clear();
-  w.run(Desktop::setMiniOpacity(0.5));
-  Desktop::startDrag();
-  w.run(Desktop::resetMiniBounds());
+  w.run(w.desktop->setMiniOpacity(0.5));
+  w.desktop->startDrag();
+  w.run(w.desktop->resetMiniBounds());
   EXPECT_TRUE(w.window.steps.isEmpty());
 }
 
@@ -303,7 +313,7 @@ TEST(DesktopWindow, DisplaysMissingOrFailing) {
     DesktopWorld w(Json(), false);
     w.screens.all.clear();
     w.start();
-    w.run(Desktop::resetMiniBounds());
+    w.run(w.desktop->resetMiniBounds());
     EXPECT_EQ(w.window.steps, QStringList{"bounds 1104,41 320x560"});
   }
   {
@@ -311,7 +321,7 @@ TEST(DesktopWindow, DisplaysMissingOrFailing) {
     DesktopWorld w(Json(), false);
     w.screens.fail = true;
     w.start();
-    w.run(Desktop::resetMiniBounds());
+    w.run(w.desktop->resetMiniBounds());
     EXPECT_EQ(w.window.steps, QStringList{"bounds 1104,16 320x560"});
     EXPECT_TRUE(w.waitForLog("screens: "));
   }
@@ -320,7 +330,7 @@ TEST(DesktopWindow, DisplaysMissingOrFailing) {
 TEST(DesktopWindow, AFailingStepIsLoggedAndTheRestGoesOn) {
   DesktopWorld w(kMainDevice);
   w.window.failing << "frameless" << "on top";
-  w.run(Desktop::setMini(true));
+  w.run(w.desktop->setMini(true));
   EXPECT_TRUE(w.waitForLog("window: "));
   EXPECT_TRUE(w.window.steps.contains("minimum 170x36"));
   EXPECT_TRUE(w.window.steps.contains("opacity 0.95"));
@@ -330,29 +340,31 @@ TEST(DesktopWindow, AFailingStepIsLoggedAndTheRestGoesOn) {
 TEST(DesktopWindow, NoTrayMinimisesInsteadOfHiding) {
   DesktopWorld w(kMainDeviceOff);
   w.tray.available = false;
-  w.run(Desktop::closeMain());
+  w.run(w.desktop->closeMain());
   EXPECT_EQ(w.window.steps, QStringList{"minimize"});
-  EXPECT_FALSE(Desktop::windowVisible().value());
+  EXPECT_FALSE(w.desktop->windowVisible());
 }
 
 TEST(DesktopWindow, MinimiseAndRestoreReportsDriveWindowVisible) {
   DesktopWorld w(kMainDevice);
   int changes = 0;
-  QObject::connect(&Desktop::windowVisible(), &desktop::VisibleFlag::changed, [&] { ++changes; });
+  // Counted as the rest of the app hears it.
+  const state::Subscription heard =
+      w.container->listen(shell::windowVisibleProvider, [&](bool) { ++changes; });
   w.window.report([](services::WindowListener& l) { l.onWindowMinimize(); });
-  EXPECT_FALSE(Desktop::windowVisible().value());
-  w.run(Desktop::closeMain());  // hidden; a second instance then reopens the window
+  EXPECT_FALSE(w.desktop->windowVisible());
+  w.run(w.desktop->closeMain());  // hidden; a second instance then reopens the window
   w.window.report([](services::WindowListener& l) { l.onWindowRestore(); });
-  EXPECT_TRUE(Desktop::windowVisible().value());
+  EXPECT_TRUE(w.desktop->windowVisible());
   EXPECT_EQ(changes, 2);
 }
 
 TEST(DesktopRoutes, OpenEventAndTracking) {
   DesktopWorld w;  // mini
-  w.run(Desktop::openEvent("a b/c"));
-  EXPECT_FALSE(Desktop::inMini());
+  w.run(w.desktop->openEvent("a b/c"));
+  EXPECT_FALSE(w.desktop->inMini());
   EXPECT_EQ(w.router->currentLocation(), "/event/a%20b%2Fc");
-  w.run(Desktop::openTracking());
+  w.run(w.desktop->openTracking());
   EXPECT_EQ(w.router->currentLocation(), "/tracking");
 }
 
@@ -361,9 +373,9 @@ TEST(DesktopRoutes, OpenEventAndTracking) {
 TEST(DesktopRoutes, AStoryClickedBeforeTheOnboardingOpensAfterIt) {
   DesktopWorld w;  // mini
   w.onboarded = false;
-  w.run(Desktop::openEvent("first"));
-  w.run(Desktop::openEvent("second"));
-  EXPECT_FALSE(Desktop::inMini());
+  w.run(w.desktop->openEvent("first"));
+  w.run(w.desktop->openEvent("second"));
+  EXPECT_FALSE(w.desktop->inMini());
   EXPECT_EQ(w.router->currentLocation(), "/language");
   w.onboarded = true;
   w.router->go("/");
@@ -380,7 +392,7 @@ TEST(DesktopQuit, FlushesThenStopsInterceptingThenDestroys) {
   w.signInQuietly("u1");
   w.miniPrefs().change({{"sound", true}});
   w.clock.advance(1000);
-  w.run(Desktop::quit());
+  w.run(w.desktop->quit());
   EXPECT_EQ(w.arrived("POST").size(), 1);  // sent before the window went
   EXPECT_EQ(w.window.steps, (QStringList{"prevent close 0", "destroy"}));
   EXPECT_EQ(w.clock.activeTimers(), 0);

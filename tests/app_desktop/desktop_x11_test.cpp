@@ -14,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/mini/mini_window.h"
 #include "app/features/shell/shell_slots.h"
 #include "fake_desktop_services.h"
 #include "host/qt_screens.h"
@@ -58,22 +59,23 @@ class X11World : public MiniPrefsWorld, public desktop::DesktopListeners {
       : control(&window) {
     storeText(kDeviceKey, device);
     tray.available = trayAvailable;
-    Desktop::install({&control, &screens, &tray, hotkeys, desktopClock ? desktopClock : &clock,
-                      store.get()});
+    desktop = std::make_unique<Desktop>(Desktop::Services{
+        &control, &screens, &tray, hotkeys, desktopClock ? desktopClock : &clock, store.get()});
+    container->set(desktop::desktopProvider, desktop.get());
     router::Config config;
     config.routes = {router::Route{.path = "/", .builder = [](const router::RouteState&) {
                                      return new QWidget;
                                    }}};
     useRouter(std::move(config));
-    runTask(Desktop::beforeRun());
+    runTask(desktop->beforeRun());
     EXPECT_TRUE(spinUntil([&] { return window.isVisible(); }));
-    Desktop::afterRun(*container, *router);
-    attachDesktop();
+    desktop->afterRun(*container, *router);
+    attachDesktop(*desktop);
     EXPECT_TRUE(settled());
   }
   ~X11World() {
     detachDesktop();
-    Desktop::uninstall();
+    desktop.reset();
   }
 
   void run(QCoro::Task<void> task) { runTask(std::move(task)); }
@@ -100,6 +102,7 @@ class X11World : public MiniPrefsWorld, public desktop::DesktopListeners {
   host::WidgetWindowControl control;
   host::QtScreens screens;
   testsupport::FakeTray tray;
+  std::unique_ptr<Desktop> desktop;
 };
 
 bool needsX11() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
@@ -115,7 +118,7 @@ TEST(DesktopX11, MiniShapeAndBackWithoutCreep) {
     ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == main; }));
     for (int trip = 0; trip < 5; ++trip) {
       SCOPED_TRACE(trip);
-      w.run(Desktop::setMini(true));
+      w.run(w.desktop->setMini(true));
       ASSERT_TRUE(w.settled());
       EXPECT_TRUE(w.window.windowFlags().testFlag(Qt::FramelessWindowHint));
       EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }))
@@ -130,7 +133,7 @@ TEST(DesktopX11, MiniShapeAndBackWithoutCreep) {
       EXPECT_EQ(host::readWorkspaceHints(nativeId(w.window)).opacity,
                 quint32(qRound64(0.95 * 0xFFFFFFFFu)));
 
-      w.run(Desktop::setMini(false, true));
+      w.run(w.desktop->setMini(false, true));
       ASSERT_TRUE(w.settled());
       EXPECT_FALSE(w.window.windowFlags().testFlag(Qt::FramelessWindowHint));
       EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == main; }))
@@ -147,9 +150,9 @@ TEST(DesktopX11, MiniShapeAndBackWithoutCreep) {
 TEST(DesktopX11, OpacityOutlivesAFlagChange) {
   if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
   X11World w(kMainDevice);
-  w.run(Desktop::setMini(true));
+  w.run(w.desktop->setMini(true));
   ASSERT_TRUE(w.settled());
-  w.run(Desktop::setMiniOpacity(0.5));
+  w.run(w.desktop->setMiniOpacity(0.5));
   w.clock.advance(Desktop::kBoundsDelayMs);  // the desktop's own placing of the mini shape
   const int timers = w.clock.activeTimers();   // the set-up's checks
   for (const bool onTop : {false, true, false}) {
@@ -159,6 +162,46 @@ TEST(DesktopX11, OpacityOutlivesAFlagChange) {
     EXPECT_TRUE(spinUntil([&] { return w.onAllWorkspaces(); }));
   }
   EXPECT_EQ(w.clock.activeTimers(), timers);  // the re-created window's moves are not the user's
+}
+
+// The mini window's fade as a compositor sees it: the pointer coming in brings the opacity on
+// the X server up to the full value within one fade, and leaving takes it down to the idle one.
+TEST(DesktopX11, TheOpacityOnTheServerFollowsThePointer) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kFreshDevice);
+  auto* column = new QVBoxLayout(&w.window);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* mini = new desktop::MiniWindow;
+  column->addWidget(mini);
+  ASSERT_TRUE(spinUntil([&] { return mini->current() != nullptr; }));
+  ASSERT_TRUE(tool("xdotool", {"mousemove", "0", "0"}));  // away from the corner it sits in
+  const auto opacity = [&] {
+    return host::readWorkspaceHints(nativeId(w.window)).opacity.value_or(0xFFFFFFFFu) /
+           double(0xFFFFFFFFu);
+  };
+  const auto reaches = [&](double value) {
+    return spinUntil([&] { return std::abs(opacity() - value) < 0.01; });
+  };
+  using State = desktop::MiniWindowState;
+  const int fade = w.value().idleFadeMs();
+  // The first fade to the idle value starts once the first frame is out.
+  ASSERT_TRUE(spinUntil([&] {
+    w.clock.advance(State::kFadeStepMs);
+    return std::abs(opacity() - w.value().idleOpacity()) < 0.01;
+  })) << opacity();
+  for (int trip = 0; trip < 2; ++trip) {
+    SCOPED_TRACE(trip);
+    const QPoint middle = w.window.geometry().center();
+    ASSERT_TRUE(tool("xdotool", {"mousemove", QString::number(middle.x()),
+                                 QString::number(middle.y())}));
+    ASSERT_TRUE(spinUntil([&] { return mini->current()->underMouse(); }));
+    w.clock.advance(std::min(fade, State::kToggleFadeMs) + State::kFadeStepMs);
+    EXPECT_TRUE(reaches(w.value().opacity())) << opacity();
+    ASSERT_TRUE(tool("xdotool", {"mousemove", "0", "0"}));
+    ASSERT_TRUE(spinUntil([&] { return !mini->current()->underMouse(); }));
+    w.clock.advance(fade + State::kFadeStepMs);
+    EXPECT_TRUE(reaches(w.value().idleOpacity())) << opacity();
+  }
 }
 
 TEST(DesktopX11, ACloseFromTheWindowManagerFollowsTheShape) {
@@ -179,37 +222,37 @@ TEST(DesktopX11, ACloseFromTheWindowManagerFollowsTheShape) {
     X11World w(c.device, c.tray);
     ASSERT_TRUE(tool("wmctrl", {"-i", "-c", idOf(w.window)}));
     const auto shape = [&]() -> std::string {
-      if (Desktop::inMini() && w.window.isVisible()) return "mini";
+      if (w.desktop->inMini() && w.window.isVisible()) return "mini";
       if (w.window.isMinimized()) return "minimised";
       if (!w.window.isVisible()) return "hidden";
       return "main";
     };
     EXPECT_TRUE(spinUntil([&] { return shape() == c.after; })) << shape();
-    w.run(Desktop::whenIdle());
-    EXPECT_EQ(Desktop::windowVisible().value(), std::string(c.after) == "mini");
+    w.run(w.desktop->whenIdle());
+    EXPECT_EQ(w.desktop->windowVisible(), std::string(c.after) == "mini");
   }
 }
 
 TEST(DesktopX11, MinimiseAndReopenDriveWindowVisible) {
   if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
   X11World w(kMainDeviceOff);
-  ASSERT_TRUE(Desktop::windowVisible().value());
+  ASSERT_TRUE(w.desktop->windowVisible());
   w.control.minimize();  // as the no-tray close does; the manager reports the state back
-  EXPECT_TRUE(spinUntil([&] { return !Desktop::windowVisible().value(); }));
+  EXPECT_TRUE(spinUntil([&] { return !w.desktop->windowVisible(); }));
   host::reopenWindows(&w.window);  // a second start brings the window back
-  EXPECT_TRUE(spinUntil([&] { return Desktop::windowVisible().value(); }));
+  EXPECT_TRUE(spinUntil([&] { return w.desktop->windowVisible(); }));
 
-  w.run(Desktop::closeMain());  // hidden (a tray runs), then reopened behind the desktop's back
+  w.run(w.desktop->closeMain());  // hidden (a tray runs), then reopened behind the desktop's back
   ASSERT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
-  EXPECT_FALSE(Desktop::windowVisible().value());
+  EXPECT_FALSE(w.desktop->windowVisible());
   host::reopenWindows(&w.window);
-  EXPECT_TRUE(spinUntil([&] { return Desktop::windowVisible().value(); }));
+  EXPECT_TRUE(spinUntil([&] { return w.desktop->windowVisible(); }));
 }
 
 TEST(DesktopX11, MovesNearAnEdgeSnap) {
   if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
   X11World w(kMainDevice);
-  w.run(Desktop::setMini(true));
+  w.run(w.desktop->setMini(true));
   ASSERT_TRUE(w.settled());
   ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }));
   w.clock.advance(Desktop::kBoundsDelayMs);  // the desktop's own placing of the mini shape
@@ -246,7 +289,7 @@ TEST(DesktopX11, AHotkeyHeldByAnotherProgramIsLoggedAndTheOthersStillWork) {
   {
     host::X11Hotkeys keys;
     X11World w(kMainDevice, true, &keys);
-    w.run(Desktop::whenSetUp());
+    w.run(w.desktop->whenSetUp());
     int failures = 0;
     for (const QString& line : w.log()) failures += line.startsWith(u"hotkey: ");
     EXPECT_EQ(failures, 1) << w.log().join(u'\n').toStdString();
@@ -257,8 +300,8 @@ TEST(DesktopX11, AHotkeyHeldByAnotherProgramIsLoggedAndTheOthersStillWork) {
     w.control.focus();
     ASSERT_TRUE(spinUntil([&] { return w.control.isFocused(); }));
     ASSERT_TRUE(tool("xdotool", {"key", "ctrl+shift+g"}));
-    EXPECT_TRUE(spinUntil([&] { return Desktop::inMini(); }));
-    w.run(Desktop::whenIdle());
+    EXPECT_TRUE(spinUntil([&] { return w.desktop->inMini(); }));
+    w.run(w.desktop->whenIdle());
   }
   xcb_disconnect(other);
 }
@@ -283,15 +326,15 @@ TEST(DesktopX11, AShapeRoundTripKeepsTheMainWindowOnScreen) {
     if (c.main) {
       w.control.setBounds(*c.main);
       ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == *c.main; }));
-      w.run(Desktop::setMini(true));
+      w.run(w.desktop->setMini(true));
       ASSERT_TRUE(w.settled());
-      w.run(Desktop::closeMini());
+      w.run(w.desktop->closeMini());
     } else {
-      ASSERT_TRUE(Desktop::inMini());
-      w.run(Desktop::toggleMini());
+      ASSERT_TRUE(w.desktop->inMini());
+      w.run(w.desktop->toggleMini());
     }
     ASSERT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
-    w.run(Desktop::toggleWindow());
+    w.run(w.desktop->toggleWindow());
     ASSERT_TRUE(w.settled());
     const QRect wanted = c.main.value_or(QRect(0, 0, Desktop::kWidth, Desktop::kHeight));
     const auto where = [&] {
@@ -314,7 +357,7 @@ TEST(DesktopX11, AShapeRoundTripKeepsTheMainWindowOnScreen) {
 TEST(DesktopX11, EveryMoveOfTheMiniWindowIsStored) {
   if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
   X11World w(kMainDevice);
-  w.run(Desktop::setMini(true));
+  w.run(w.desktop->setMini(true));
   ASSERT_TRUE(w.settled());
   ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }));
   w.clock.advance(Desktop::kBoundsDelayMs);  // the desktop's own placing of the mini shape
@@ -367,7 +410,7 @@ TEST(DesktopX11, MiniMovesOnTheSystemClockAreEachStoredAndKept) {
   QRect last;
   {
     X11World w(kMainDevice, true, nullptr, &system);
-    w.run(Desktop::setMini(true));
+    w.run(w.desktop->setMini(true));
     ASSERT_TRUE(w.settled());
     ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == w.miniRect(); }));
     const QRect area = w.area();
@@ -391,16 +434,16 @@ TEST(DesktopX11, MiniMovesOnTheSystemClockAreEachStoredAndKept) {
       EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == last; }))
           << w.window.x() << "," << w.window.y();
     }
-    w.run(Desktop::setMini(false, true));
+    w.run(w.desktop->setMini(false, true));
     ASSERT_TRUE(w.settled());
-    w.run(Desktop::setMini(true));
+    w.run(w.desktop->setMini(true));
     ASSERT_TRUE(w.settled());
     EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == last; }))
         << w.window.x() << "," << w.window.y();
     device = w.stored(kDeviceKey);
   }
   X11World again(device, true, nullptr, &system);
-  ASSERT_TRUE(Desktop::inMini());
+  ASSERT_TRUE(again.desktop->inMini());
   EXPECT_TRUE(spinUntil([&] { return again.window.geometry() == last; }))
       << again.window.x() << "," << again.window.y();
 }
@@ -411,17 +454,17 @@ TEST(DesktopX11, TheFixedHotkeyHidesTheMainWindowAfterARoundTrip) {
   if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
   host::X11Hotkeys keys;
   X11World w(kMainDeviceOff, true, &keys);
-  w.run(Desktop::whenSetUp());
+  w.run(w.desktop->whenSetUp());
   for (int trip = 0; trip < 2; ++trip) {
     SCOPED_TRACE(trip);
-    w.run(Desktop::setMini(true));
+    w.run(w.desktop->setMini(true));
     ASSERT_TRUE(w.settled());
-    w.run(Desktop::setMini(false, true));
+    w.run(w.desktop->setMini(false, true));
     ASSERT_TRUE(w.settled());
     ASSERT_TRUE(spinUntil([&] { return w.control.isFocused(); }));
     ASSERT_TRUE(tool("xdotool", {"key", "ctrl+shift+g"}));
     EXPECT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
-    w.run(Desktop::whenIdle());
+    w.run(w.desktop->whenIdle());
     ASSERT_TRUE(tool("xdotool", {"key", "ctrl+shift+g"}));  // and back
     ASSERT_TRUE(spinUntil([&] { return w.window.isVisible(); }));
     ASSERT_TRUE(w.settled());
@@ -440,9 +483,9 @@ TEST(DesktopX11, KeyboardFocusWorksAfterARoundTrip) {
   column->addWidget(first);
   column->addWidget(second);
   ui::installFocusRings();
-  w.run(Desktop::setMini(true));
+  w.run(w.desktop->setMini(true));
   ASSERT_TRUE(w.settled());
-  w.run(Desktop::openMain());
+  w.run(w.desktop->openMain());
   ASSERT_TRUE(w.settled());
   ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &w.window; }));
   ASSERT_TRUE(tool("xdotool", {"key", "Tab"}));

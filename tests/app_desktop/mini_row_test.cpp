@@ -5,6 +5,8 @@
 #include "app/core/theme.h"
 #include "app/widgets/styled_text.h"
 #include "mini_world.h"
+#include "find.h"
+#include "settle.h"
 
 using namespace desktoptest;
 using desktop::RankMove;
@@ -206,13 +208,13 @@ TEST(MiniBar, NarrowBarsDropTheNameThenTheTime) {
                         Case{200, false, true}}) {
     SCOPED_TRACE(c.width);
     bar.resize(c.width, desktop::mini::kBarHeight);
-    testsupport::settleFor(5);
-    auto* asOf = bar.findChild<widgets::StyledText*>(QStringLiteral("mini-as-of"));
-    auto* name = bar.findChild<widgets::StyledText*>(QStringLiteral("mini-app-name"));
+    testsupport::settled();
+    auto* asOf = testsupport::childOf<widgets::StyledText>(&bar, QStringLiteral("mini-as-of"));
+    auto* name = testsupport::childOf<widgets::StyledText>(&bar, QStringLiteral("mini-app-name"));
     EXPECT_EQ(name->isVisibleTo(&bar), c.name);
     EXPECT_EQ(asOf->isVisibleTo(&bar), c.asOf);
   }
-  auto* close = bar.findChild<desktop::mini::BarButton*>(QStringLiteral("mini-close"));
+  auto* close = testsupport::childOf<desktop::mini::BarButton>(&bar, QStringLiteral("mini-close"));
   ASSERT_TRUE(close);
   EXPECT_EQ(close->accessibleName(), "Close mini window");
 }

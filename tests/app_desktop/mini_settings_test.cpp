@@ -17,6 +17,7 @@
 #include "fake_desktop_services.h"
 #include "grab.h"
 #include "mini_prefs_world.h"
+#include "settle.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -32,19 +33,21 @@ class PanelWorld : public MiniPrefsWorld {
   // `device`: the stored device record (null: a fresh device, which starts in the mini shape).
   explicit PanelWorld(const Json& device = Json()) {
     if (!device.is_null()) storeText(kDevice, device);
-    Desktop::install({&window, &screens, &tray, nullptr, &clock, store.get()});
-    runTask(Desktop::beforeRun());
+    desktop = std::make_unique<Desktop>(
+        Desktop::Services{&window, &screens, &tray, nullptr, &clock, store.get()});
+    container->set(desktop::desktopProvider, desktop.get());
+    runTask(desktop->beforeRun());
     EXPECT_TRUE(spinUntil([&] { return window.visible; }));
     router::Config config;
     const auto page = [](const router::RouteState&) { return new QWidget; };
     config.routes = {router::Route{.path = "/", .builder = page}};
     useRouter(std::move(config));
-    Desktop::afterRun(*container, *router);
+    desktop->afterRun(*container, *router);
     window.steps.clear();
   }
   ~PanelWorld() {
     delete frame;
-    Desktop::uninstall();
+    desktop.reset();
   }
 
   // Opens the panel on the current preferences.
@@ -88,6 +91,7 @@ class PanelWorld : public MiniPrefsWorld {
   testsupport::FakeWindowControl window;
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
+  std::unique_ptr<Desktop> desktop;
   QWidget* frame = nullptr;
   MiniSettings* panel = nullptr;
   int closes = 0;
@@ -359,12 +363,12 @@ TEST(MiniSettingsPanel, ChecksReportAndFlipTheirValues) {
 TEST(MiniSettingsPanel, TurnOffIsNeverTickedAndShowsTheMainWindow) {
   PanelWorld w;
   w.open();
-  ASSERT_TRUE(Desktop::inMini());
+  ASSERT_TRUE(w.desktop->inMini());
   EXPECT_FALSE(w.checked("mini-turn-off"));
   EXPECT_EQ(w.part("mini-turn-off")->accessibleName(), "Turn off mini window");
   dynamic_cast<ui::TapTarget*>(w.part("mini-turn-off"))->activate();
-  runTask(Desktop::whenIdle());
-  EXPECT_FALSE(Desktop::inMini());
+  runTask(w.desktop->whenIdle());
+  EXPECT_FALSE(w.desktop->inMini());
   EXPECT_TRUE(w.window.visible);
   EXPECT_EQ(w.window.steps.last(), "focus");  // shown, not hidden
   EXPECT_FALSE(w.stored(kDevice).value("open", true));
@@ -378,8 +382,8 @@ TEST(MiniSettingsPanel, ShortcutLinesShowTheLinuxLabelsAndOpenMainShowsTheMainWi
   EXPECT_EQ(w.keyOf("mini-key-pin"), "Ctrl + Alt + P");
   EXPECT_EQ(w.keyOf("mini-open-main"), "Ctrl + Shift + G");
   dynamic_cast<ui::TapTarget*>(w.part("mini-open-main"))->activate();
-  runTask(Desktop::whenIdle());
-  EXPECT_FALSE(Desktop::inMini());
+  runTask(w.desktop->whenIdle());
+  EXPECT_FALSE(w.desktop->inMini());
   EXPECT_TRUE(w.window.visible);
 }
 
@@ -423,7 +427,7 @@ TEST(MiniSettingsPanel, CloseCallsTheCallback) {
   w.open();
   dynamic_cast<ui::TapTarget*>(w.part("mini-settings-close"))->activate();
   EXPECT_EQ(w.closes, 1);
-  EXPECT_TRUE(Desktop::inMini());
+  EXPECT_TRUE(w.desktop->inMini());
 }
 
 // The catalogs count in whole numbers; tenths replace the "7" of their "7 sec", in either
@@ -482,7 +486,7 @@ TEST(MiniSettingsPanel, Grabs) {
     w.open();
     w.frame->setLayoutDirection(QString(row.language) == "ar" ? Qt::RightToLeft
                                                               : Qt::LeftToRight);
-    testsupport::settleFor(50);
+    testsupport::settled();
     EXPECT_TRUE(testsupport::grabShowsSomething(w.frame, row.name));
     // The whole list, as scrolling would show it.
     QWidget* content = w.part("mini-settings-content");

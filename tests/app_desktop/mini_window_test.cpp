@@ -13,6 +13,8 @@
 #include "app/widgets/styled_text.h"
 #include "grab.h"
 #include "mini_world.h"
+#include "find.h"
+#include "settle.h"
 
 using namespace desktoptest;
 using desktop::mini::Row;
@@ -20,7 +22,7 @@ using desktop::mini::Row;
 namespace {
 
 QString textOf(QWidget* root, const char* name) {
-  auto* t = root->findChild<widgets::StyledText*>(QLatin1String(name));
+  auto* t = testsupport::childOf<widgets::StyledText>(root, QLatin1String(name));
   return t && t->isVisibleTo(root) ? t->text() : QString();
 }
 
@@ -43,10 +45,10 @@ TEST(MiniWindow, StripBelow80PxAndTheBarFrom80) {
 
 TEST(MiniWindow, BeforeAnyValueOnlyTheBarShows) {
   MiniWorld w;
-  fakebackend::ScriptedAnswer slow;
-  slow.body = Json::array();
-  slow.delayMs = 400;
-  w.fake->script("POST", "/rest/v1/rpc/event_ranking", slow);
+  fakebackend::ScriptedAnswer none;
+  none.body = Json::array();
+  w.fake->script("POST", "/rest/v1/rpc/event_ranking", none);
+  w.fake->hold();  // the first ranking waits until the empty window is checked
   // Every section hidden: once the ranking has a value this says so, not before.
   w.miniPrefs().change({{"sections", Json::array({{{"key", "tracking"}, {"lines", 0}},
                                               {{"key", "rank"}, {"lines", 0}},
@@ -55,6 +57,7 @@ TEST(MiniWindow, BeforeAnyValueOnlyTheBarShows) {
   EXPECT_TRUE(textOf(mini, "mini-as-of").isEmpty());
   EXPECT_TRUE(mini->sections()->rows().isEmpty());
   EXPECT_TRUE(textOf(mini, "mini-all-hidden").isEmpty());
+  w.fake->release();
   ASSERT_TRUE(spinUntil([&] { return w.rankings() == 1; }));
   EXPECT_EQ(textOf(mini, "mini-all-hidden"), "All sections are hidden. Add lines in settings.");
   EXPECT_EQ(textOf(mini, "mini-as-of"), "As of 22:13");
@@ -62,13 +65,14 @@ TEST(MiniWindow, BeforeAnyValueOnlyTheBarShows) {
 
 TEST(MiniWindow, TheStripsEmptyTexts) {
   MiniWorld w;
-  fakebackend::ScriptedAnswer slow;
-  slow.body = Json::array();
-  slow.delayMs = 400;
-  w.fake->script("POST", "/rest/v1/rpc/event_ranking", slow);
+  fakebackend::ScriptedAnswer none;
+  none.body = Json::array();
+  w.fake->script("POST", "/rest/v1/rpc/event_ranking", none);
+  w.fake->hold();  // the first ranking waits until the empty window is checked
   MiniWindowState* mini = w.open(320, 60, false);
   ASSERT_TRUE(mini->showsStrip());
   EXPECT_EQ(mini->strip()->shownText(), "");
+  w.fake->release();
   ASSERT_TRUE(spinUntil([&] { return w.rankings() == 1; }));
   EXPECT_EQ(mini->strip()->shownText(), "Nothing to show yet.");
 }
@@ -89,27 +93,27 @@ TEST(MiniWindow, HiddenTicksWaitForTheWindowToShow) {
   MiniWorld w;
   w.serve({1, 2, 3});
   w.open();
-  desktop::VisibleFlag& visible = desktop::Desktop::windowVisible();
+  const auto setVisible = [&](bool v) { w.container->set(shell::windowVisibleProvider, v); };
   const auto requestsAfter = [&](const std::function<void()>& step) {
     const int before = w.rankingRequests();
     step();
-    testsupport::settleFor(80);
+    testsupport::settled();
     return w.rankingRequests() - before;
   };
-  visible.set(false);
+  setVisible(false);
   EXPECT_EQ(requestsAfter([&] { w.clock.advance(120'000); }), 0) << "a hidden tick only marks";
-  EXPECT_EQ(requestsAfter([&] { visible.set(true); }), 1) << "showing catches up";
+  EXPECT_EQ(requestsAfter([&] { setVisible(true); }), 1) << "showing catches up";
   EXPECT_EQ(requestsAfter([&] {
-              visible.set(false);
+              setVisible(false);
               w.clock.advance(5000);
-              visible.set(true);
+              setVisible(true);
             }),
             0)
       << "shown again within 5 s";
   EXPECT_EQ(requestsAfter([&] {
-              visible.set(false);
+              setVisible(false);
               w.clock.advance(1);
-              visible.set(true);
+              setVisible(true);
             }),
             1)
       << "more than 5 s after the last reload";
@@ -206,7 +210,7 @@ TEST(MiniWindow, ABigEventIsAnnouncedAsThePreferencesAllow) {
     w.serve({1, 2, 3, 4, 5});
     w.open();
     ASSERT_TRUE(w.nextRanking(c.twoRisen ? QList<int>{1, 9, 8, 2, 3} : QList<int>{9, 1, 2, 3, 4}));
-    testsupport::settleFor(20);
+    testsupport::settled();
     EXPECT_EQ(noticeOf(w), QString::fromUtf8("Newly risen event · Event 9"));
     EXPECT_EQ(w.sound->plays, c.beeps);
     ASSERT_EQ(int(w.notifications.shown.size()), c.notices);
@@ -337,7 +341,7 @@ TEST(MiniWindow, TheSettingsPanelOpensInPlaceOfTheSections) {
     EXPECT_EQ(w.opacitySteps().size(), 7);
     EXPECT_EQ(w.opacitySteps().last(), "opacity 0.95");
     mini->findChild<ui::TapTarget*>(QLatin1String(closer))->activate();
-    testsupport::settleFor(10);
+    testsupport::settled();
     EXPECT_FALSE(mini->findChild<desktop::MiniSettings*>());
     EXPECT_TRUE(mini->sections()->isVisibleTo(mini));
     w.clock.advance(7 * 33);
@@ -378,9 +382,9 @@ TEST(MiniWindow, DraggingMovesTheWindowAndATapStillOpensTheRow) {
     send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    testsupport::settleFor(30);
+    testsupport::settled();
     EXPECT_EQ(w.window.steps.contains("drag"), c.drag);
-    EXPECT_EQ(!desktop::Desktop::inMini(), c.opened);
+    EXPECT_EQ(!w.desktop->inMini(), c.opened);
   }
 }
 
@@ -414,7 +418,7 @@ TEST(MiniWindow, FadesFollowThePointer) {
   // An idle opacity above the opacity fades to the opacity, applied at once on the change.
   w.window.steps.clear();
   w.miniPrefs().change({{"opacity", 0.4}, {"idle_opacity", 0.9}});
-  testsupport::settleFor(10);
+  testsupport::settled();
   EXPECT_EQ(w.opacitySteps(), QStringList{"opacity 0.4"});
 }
 
@@ -460,7 +464,7 @@ TEST(MiniWindow, Grabs) {
     ASSERT_TRUE(w.nextRanking({16, 1, 3, 2, 5, 4, 6, 8, 7, 9}, {{1, 4}}));
     if (s.settings) mini->toggleSettings();
     w.clock.advance(700);  // mid-flash and mid-count
-    testsupport::settleFor(30);
+    testsupport::settled();
     EXPECT_TRUE(testsupport::grabShowsSomething(w.host, s.name));
   }
   QApplication::setLayoutDirection(Qt::LeftToRight);

@@ -24,6 +24,7 @@
 #include "qstring_print.h"
 #include "spin.h"
 #include "task_run.h"
+#include "settle.h"
 
 namespace desktoptest {
 
@@ -94,16 +95,17 @@ class MiniWorld : public testsupport::AppHarness {
       std::lock_guard lock(logMutex_);
       log_ << line;
     });
-    desktop::Desktop::install(
-        {&window, &screens, &tray, nullptr, &clock, store.get(), &notifications});
-    testsupport::runTask(desktop::Desktop::beforeRun());  // a fresh device: the mini shape
+    desktop = std::make_unique<desktop::Desktop>(desktop::Desktop::Services{
+        &window, &screens, &tray, nullptr, &clock, store.get(), &notifications});
+    container->set(desktop::desktopProvider, desktop.get());
+    testsupport::runTask(desktop->beforeRun());  // a fresh device: the mini shape
     EXPECT_TRUE(spinUntil([&] { return window.visible; }));
     window.steps.clear();
   }
   ~MiniWorld() {
     delete host;
     stopHarness();
-    desktop::Desktop::uninstall();
+    desktop.reset();
     services::setLogSink(std::move(previousSink_));
     intl::setLocalZone(std::nullopt);
   }
@@ -135,11 +137,13 @@ class MiniWorld : public testsupport::AppHarness {
     host = new MiniWindow;
     host->resize(w, h);
     host->show();
-    spinUntil([&] { return host->current() != nullptr; });
+    testsupport::waitUntil([&] { return host->current() != nullptr; }, "the mini window's state");
     if (waitForRanking) {
       EXPECT_TRUE(spinUntil([&] { return rankings() >= 1; }));
+      testsupport::settled();  // the first frame's work
+    } else {
+      testsupport::settledWhileHeld();  // the first frame's work; the ranking may be held
     }
-    testsupport::settleFor(20);  // the first frame's work
     return host->current();
   }
   MiniWindowState* mini() const { return host ? host->current() : nullptr; }
@@ -155,7 +159,7 @@ class MiniWorld : public testsupport::AppHarness {
   void nextTracks(std::vector<data::TrackRow> rows) {
     tracks = std::move(rows);
     container->invalidate(data::trackingProvider);
-    testsupport::settleFor(30);
+    testsupport::settled();
   }
 
   int rankings() const {
@@ -172,7 +176,8 @@ class MiniWorld : public testsupport::AppHarness {
     s.user.id = QStringLiteral("u1");
     client->setSession(s);
     emit auth->authStateChange(backend::AuthChangeEvent::signedIn, s);
-    spinUntil([&] { return container->read(data::authProvider).user.has_value(); });
+    testsupport::waitUntil([&] { return container->read(data::authProvider).user.has_value(); },
+                           "the signed-in user");
   }
 
   desktop::mini::Row* row(const QString& key) const { return mini()->sections()->row(key); }
@@ -192,6 +197,7 @@ class MiniWorld : public testsupport::AppHarness {
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
   testsupport::FakeNotifications notifications;
+  std::unique_ptr<desktop::Desktop> desktop;
   std::shared_ptr<CountingSound> sound = std::make_shared<CountingSound>();
   std::vector<data::TrackRow> tracks;
   QList<data::EventItem> live;

@@ -46,7 +46,6 @@ inline QString uid(int n) {
 
 using testsupport::spinUntil;
 
-inline void settle(int ms = 30) { testsupport::settleFor(ms); }
 
 struct EventRow {
   int n;

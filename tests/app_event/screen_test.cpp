@@ -19,6 +19,9 @@
 #include "platform/intl/locale.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/reading_order.h"
+#include "find.h"
+
+using testsupport::settled;
 
 namespace eventtest {
 namespace {
@@ -68,7 +71,7 @@ TEST_F(EventScreenTest, CommentsScrollOnceAfterTheFirstContent) {
     bar->setValue(0);
     p->pull()->trigger();
     ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
-    settle();
+    settled();
     clock.advance(1000);
     EXPECT_EQ(bar->value(), 0);
   }
@@ -110,7 +113,7 @@ TEST_F(HighlightScrollTest, TheCommentAskedForIsScrolledToWhenItsRowIsThere) {
     ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
     QScrollBar* bar = p->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 0; }));
-    settle();  // laid out, as the page is by the time the delay ends
+    settled();  // laid out, as the page is by the time the delay ends
     clock.advance(450);
     ASSERT_GT(bar->value(), 0);
     QWidget* target = p->body()->findChild<QWidget*>(c.target);
@@ -222,7 +225,7 @@ TEST_F(EventScreenTest, WideFromAContentWidthOf1000) {
   addEvent({.n = 1, .records = 6});
   EventScreen* p = open("/event/" + uid(1), {1100, 800});
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
-  settle();  // the first layout passes settle the frame beside the body
+  settled();  // the first layout passes settle the frame beside the body
   eventpage::EventBody* body = p->body();
   const int frame = window->width() - body->width();  // what lies beside the body
   for (int width : {1000, 999, 1000}) {
@@ -269,7 +272,7 @@ TEST_F(EventScreenTest, WheelPullOnAShortPageReadsTheEventAgain) {
   addEvent({.n = 1, .records = 1});
   EventScreen* p = open("/event/" + uid(1), {800, 2400});
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
-  settle();
+  settled();
   const int before = eventReads();
   QWidget* viewport = p->scrollArea()->viewport();
   const QPointF at(100, 100);
@@ -288,7 +291,7 @@ TEST_F(EventScreenTest, ReportLinkHandsAnEncodedMailToTheLauncher) {
   addEvent({.n = 1, .title = QStringLiteral("Fire & smoke #2\n다리")});
   EventScreen* p = open("/event/" + uid(1));
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
-  auto* report = p->findChild<widgets::TextLink*>("event-report");
+  auto* report = testsupport::childOf<widgets::TextLink>(p, "event-report");
   ASSERT_NE(report, nullptr);
   report->activate();
   ASSERT_EQ(launcher->opened.size(), 1);
@@ -305,7 +308,7 @@ TEST_F(EventScreenTest, MoreLinksToggleAndSurviveAReload) {
   fake->table("events")[0]["tags"] = Json::array({"a", "b", "c", "d/e"});
   EventScreen* p = open("/event/" + uid(1));
   ASSERT_TRUE(spinUntil([&] { return contentShown(p); }));
-  auto more = [&] { return p->findChild<widgets::TextLink*>("link-group-more"); };
+  auto more = [&] { return testsupport::childOf<widgets::TextLink>(p, "link-group-more"); };
   ASSERT_NE(more(), nullptr);
   EXPECT_EQ(more()->text(), l10n::L::of().moreTopics(1));
   more()->activate();

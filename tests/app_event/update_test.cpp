@@ -12,6 +12,9 @@
 #include "event_fixture.h"
 #include "platform/ui/paragraph.h"
 #include "platform/ui/pull_to_refresh.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace eventtest {
 namespace {
@@ -130,7 +133,8 @@ TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
   EXPECT_EQ(counter.events, 0);
   int y = 0;
   for (const eventpage::EntryRow* row : list->rows()) {
-    EXPECT_EQ(row->geometry(), QRect(0, y, list->width(), row->heightForWidth(list->width())));
+    EXPECT_EQ(QRect(row->mapTo(list, QPoint(0, 0)), row->size()),
+              QRect(0, y, list->width(), row->heightForWidth(list->width())));
     y += row->height();
   }
   EXPECT_EQ(list->height(), y);
@@ -185,7 +189,7 @@ TEST_F(EventUpdateTest, TrackingAndRefreshRebuildNoBlockWhoseInputsHeld) {
 
   // Records written since this time become new: the rows show it in place.
   p->setTracking(true, data::Instant::parseIso("2026-02-10T00:00:00Z"));
-  settle();
+  settled();
   eventpage::EventBlocks after = p->body()->blocks();
   for (auto slot : {&eventpage::EventBlocks::head, &eventpage::EventBlocks::track,
                     &eventpage::EventBlocks::series, &eventpage::EventBlocks::glance,
@@ -208,7 +212,7 @@ TEST_F(EventUpdateTest, TrackingAndRefreshRebuildNoBlockWhoseInputsHeld) {
   const std::map<std::string, int> tracked = builds;
   p->pull()->trigger();
   ASSERT_TRUE(spinUntil([&] { return !p->pull()->isRefreshing() && contentShown(p); }));
-  settle();
+  settled();
   EXPECT_EQ(p->body()->blocks(), after);
   EXPECT_EQ(builds, tracked);
   EXPECT_EQ(timeline(p)->rows().mid(0, rows.size()), rows);
@@ -219,7 +223,7 @@ TEST_F(EventUpdateTest, TrackingAndRefreshRebuildNoBlockWhoseInputsHeld) {
 
   // Tracking off: the rows lose their mark, in place.
   p->setTracking(false, std::nullopt);
-  settle();
+  settled();
   EXPECT_FALSE(rows.first()->highlighted());
   EXPECT_EQ(p->body()->blocks().all, before.all);
 }

@@ -7,6 +7,9 @@
 #include "app/features/feed/feed_screen.h"
 #include "app/widgets/event_card.h"
 #include "browse_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace browsetest;
 using state::AsyncValue;
@@ -39,7 +42,7 @@ class FeedTest : public BrowseFixture {
     auto s = std::make_unique<feed::FeedScreen>(nullptr, container.get());
     s->resize(800, 3000);
     s->show();
-    settle(10);
+    settled();
     return s;
   }
   // Settled: no spinner row in the body.
@@ -110,7 +113,7 @@ TEST_F(FeedTest, FailuresAndEmpty) {
     ASSERT_TRUE(spinUntil([&] { return s->findChild<QWidget*>("empty-note") != nullptr; }));
     EXPECT_TRUE(s->sectionKeys().isEmpty());
   }
-  settle(10);  // the blocks' providers go with the screen
+  settled();  // the blocks' providers go with the screen
   // Four fail, on-this-day answers.
   const Json err{{"message", "down"}};
   fake->script("GET", "/rest/v1/events", {.status = 500, .body = err, .count = -1});
@@ -128,7 +131,7 @@ TEST_F(FeedTest, FailuresAndEmpty) {
     EXPECT_EQ(s->findChild<QWidget*>("error-retry"), nullptr);
     EXPECT_EQ(s->findChild<QWidget*>("empty-note"), nullptr);
   }
-  settle(10);
+  settled();
   fake->script("POST", "/rest/v1/rpc/on_this_day", {.status = 500, .body = err, .count = -1});
   {
     container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "JP"});
@@ -144,7 +147,7 @@ TEST_F(FeedTest, HiddenCategoriesAndEmptyBlocksShowOnlyTheHeader) {
   auto s = open();
   ASSERT_TRUE(spinUntil([&] { return rpcCalls("on_this_day") == 1; }));
   ASSERT_TRUE(spinUntil([&] { return s->findChild<QWidget*>("spinner-row") == nullptr; }));
-  settle();
+  settled();
   EXPECT_EQ(s->findChild<QWidget*>("empty-note"), nullptr);
   EXPECT_EQ(s->findChild<QWidget*>("error-retry"), nullptr);
   EXPECT_TRUE(s->sectionKeys().isEmpty());
@@ -165,14 +168,15 @@ TEST_F(FeedTest, ScopeChangeKeepsOnThisDayAndClassics) {
     return s->findChild<QWidget*>("feed-section-live") &&
            s->findChild<QWidget*>("feed-section-classic") && idle(s.get());
   }));
-  // Long enough that the new answers cannot arrive before the checks, even on a busy machine.
-  fake->setDelay(3000);
+  // The new answers wait until the checks are done.
+  fake->hold();
   container->notifier(data::scopeProvider).set(data::Scope::world);
-  EXPECT_TRUE(spinUntil([&] { return !s->findChild<QWidget*>("feed-section-live"); }, 2000));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !s->findChild<QWidget*>("feed-section-live"); },
+                                     "the live section to go"));
   EXPECT_NE(s->findChild<QWidget*>("feed-section-classic"), nullptr);
   EXPECT_EQ(all<feed::OnThisDayRow>(s.get()).size(), 1);
   EXPECT_NE(s->findChild<QWidget*>("spinner-row"), nullptr);
-  fake->setDelay(0);
+  fake->release();
 }
 
 TEST_F(FeedTest, PaintsInEveryLook) {

@@ -11,6 +11,9 @@
 #include "browse_fixture.h"
 #include "fake_clock.h"
 #include "platform/router/location.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace browsetest;
 
@@ -111,7 +114,7 @@ class HomeTest : public BrowseFixture {
     s->resize(width, 1400);
     s->show();
     EXPECT_TRUE(spinUntil([&] { return first<home::HomeLead>(s.get()) != nullptr; }));
-    settle();
+    settled();
     return s;
   }
   static int liveCards(QWidget* s, int* columns) {
@@ -176,7 +179,7 @@ TEST_F(HomeTest, EmptyRankingAndNoEndings) {
     auto* rank = s->findChild<QWidget*>("home-rank");
     return rank && first<widgets::EmptyNote>(rank);
   }));
-  settle();
+  settled();
   EXPECT_EQ(first<home::HomeLead>(s.get()), nullptr);
   EXPECT_EQ(s->findChild<QWidget*>("home-endings"), nullptr);
   // The counters came with the site statistics.
@@ -233,7 +236,7 @@ TEST_F(HomeTest, OfflineLineRetryBringsBackEveryBlockAndTheCounters) {
   QWidget* line = s->findChild<QWidget*>("home-offline");
   ASSERT_NE(line, nullptr);
   ASSERT_TRUE(spinUntil([&] { return line->isVisible(); }));
-  settle();
+  settled();
   EXPECT_EQ(first<home::HomeLead>(s.get()), nullptr);
   EXPECT_EQ(s->findChild<QWidget*>("home-stats"), nullptr);
   EXPECT_EQ(s->findChild<QWidget*>("home-endings"), nullptr);
@@ -283,7 +286,7 @@ TEST_F(HomeTest, LeadCardTopEdgeStaysWhileLaterRepliesArrive) {
   s->show();
   ASSERT_TRUE(spinUntil([&] { return s->findChild<QWidget*>("home-stats") != nullptr; }));
   ASSERT_TRUE(spinUntil([&] { return !watch.tops.isEmpty(); }));
-  settle(200);
+  settled();
   s->repaint();
   qApp->removeEventFilter(&watch);
   ASSERT_FALSE(watch.tops.isEmpty());

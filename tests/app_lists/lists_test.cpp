@@ -9,6 +9,9 @@
 #include "app/widgets/event_card.h"
 #include "app/widgets/styled_text.h"
 #include "browse_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace browsetest;
 
@@ -25,8 +28,9 @@ class ListsTest : public BrowseFixture {
     auto s = std::make_unique<lists::EventListScreen>(kind, nullptr, container.get());
     s->resize(700, height);
     s->show();
-    spinUntil([&] { return s->findChild<QWidget*>("spinner-row") == nullptr; });
-    settle();
+    testsupport::waitUntil([&] { return s->findChild<QWidget*>("spinner-row") == nullptr; },
+                           "the list's first page");
+    settled();
     return s;
   }
   void liveEvents(int count) {
@@ -65,7 +69,7 @@ TEST_F(ListsTest, EndOfList) {
     bool button;
   } cases[] = {{15, false}, {20, true}};
   for (const auto& c : cases) {
-    settle(10);  // the previous screen's list goes with it
+    settled();  // the previous screen's list goes with it
     liveEvents(c.events);
     auto s = open("live");
     EXPECT_EQ(s->cards().size(), c.events);
@@ -75,7 +79,7 @@ TEST_F(ListsTest, EndOfList) {
     QTest::mouseClick(more, Qt::LeftButton, {}, more->rect().center());
     ASSERT_TRUE(
         spinUntil([&] { return eventReads() >= 2 && !s->findChild<QWidget*>("spinner-row"); }));
-    settle();
+    settled();
     EXPECT_EQ(s->findChild<QWidget*>("list-load-more"), nullptr);
     EXPECT_EQ(s->cards().size(), 20);
   }
@@ -90,7 +94,7 @@ TEST_F(ListsTest, ScrollingLoadsOnePageAndNeverRetries) {
   ASSERT_GT(bar->maximum(), 1000);
   // Far from the end: nothing.
   bar->setValue(10);
-  settle();
+  settled();
   EXPECT_EQ(eventReads(), 0);
   // Near the end, several updates while the page is read: one request.
   fake->setDelay(200);
@@ -104,7 +108,7 @@ TEST_F(ListsTest, ScrollingLoadsOnePageAndNeverRetries) {
   bar->setValue(bar->maximum());
   ASSERT_TRUE(spinUntil([&] { return s->findChild<QWidget*>("list-retry") != nullptr; }));
   for (int i = 0; i < 5; ++i) bar->setValue(bar->maximum() - i);
-  settle();
+  settled();
   EXPECT_EQ(eventReads(), 2);
   QWidget* retry = s->findChild<QWidget*>("list-retry");
   QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());

@@ -119,6 +119,20 @@ class SectionTest : public testsupport::SignedInHarness {
 
   // The section alone in a window `width` wide (content: width - 24), once the maps are in.
   mapsection::HomeLeadSlot* open(int width = 1100) {
+    showSection(width);
+    EXPECT_TRUE(spinUntil([&] { return section->shownView() != nullptr; }));
+    settled();
+    return section;
+  }
+  // The same for a large map, whose view is made on a worker and whose board measures its
+  // cards a slice per turn (events keep coming all along): once its first board is placed.
+  mapsection::HomeLeadSlot* openLarge(int width = 1100) {
+    showSection(width);
+    testsupport::waitUntil(
+        [&] { return section->board() && !section->board()->measuring(); }, "the board");
+    return section;
+  }
+  void showSection(int width) {
     window = new QWidget;
     auto* box = new QVBoxLayout(window);
     box->setContentsMargins(0, 0, 0, 0);
@@ -126,9 +140,6 @@ class SectionTest : public testsupport::SignedInHarness {
     box->addWidget(section, 0, Qt::AlignTop);
     window->resize(width, 2400);
     window->show();
-    EXPECT_TRUE(spinUntil([&] { return section->shownView() != nullptr; }));
-    settled();
-    return section;
   }
   // The section in a scrolling page `size` big, with `above` pixels over it and 2000 below.
   QScrollArea* openInPage(QSize size, int above = 0) {

@@ -5,6 +5,7 @@
 
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/styled_text.h"
+#include "causal_answers.h"
 #include "section_fixture.h"
 #include "find.h"
 #include "settle.h"
@@ -197,6 +198,40 @@ TEST_F(SectionTest, FieldAndPeriodKeepTheSelectionOnlyInTheFocusView) {
     pickPill(section, c.pills, c.label);
     EXPECT_EQ(section->selectedInEffect(), std::nullopt);
   }
+}
+
+// A large graph's full view is made on a worker: the section shows the view the graph
+// gives, and a field picked while one is being made ends on the view of that field, never
+// on the one asked for before it.
+TEST_F(SectionTest, ALargeMapsViewIsTheOneOfTheLatestChoice) {
+  answers[30] = fakebackend::generateCausalMap({.links = 4000, .days = 30, .seed = 5, .today = QDate(2024, 3, 7)});
+  openLarge();
+  ASSERT_TRUE(section->board() && !section->board()->measuring());
+  const data::MapViewPtr shown = section->shownView();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_GE(shown->edges().size(), mapsection::kViewAsideFrom);
+  EXPECT_EQ(section->board()->args().view, shown);
+  EXPECT_EQ(section->fullBuilds(), 1);
+  section->setFilter(CzFilter::economy);
+  section->setFilter(CzFilter::politics);
+  ASSERT_TRUE(waitUntil([&] { return section->shownView() && section->shownView() != shown; }, "the politics view"));
+  EXPECT_EQ(section->filter(), CzFilter::politics);
+  bool politicsOnly = true;
+  for (const data::MapEdge& e : section->shownView()->edges()) {
+    const data::MapNode* a = section->shownView()->byId(e.from);
+    const data::MapNode* b = section->shownView()->byId(e.to);
+    const auto inField = [](const data::MapNode* n) { return !n->indicator && n->field == CzFilter::politics; };
+    politicsOnly = politicsOnly && (inField(a) || inField(b));
+  }
+  EXPECT_TRUE(politicsOnly) << "every link touches a politics event";
+  // The board takes the new view on a later turn and measures it a slice per turn.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return section->board() && section->board()->args().view == section->shownView() &&
+               !section->board()->measuring();
+      },
+      "the board of the politics view"));
+  EXPECT_EQ(section->board()->args().view, section->shownView());
 }
 
 TEST_F(SectionTest, BoardWidthsFollowTheContentWidth) {

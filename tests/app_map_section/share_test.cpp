@@ -2,8 +2,10 @@
 // share sheet receives. What the link sends is compared with frames rendered the same way
 // from chosen captions and selections, so the caption and the chain are checked on the
 // link's own picture.
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QLayout>
 #include <QPainter>
 #include <algorithm>
@@ -24,22 +26,30 @@ using data::CzPeriod;
 
 class ShareTest : public SectionTest {
  protected:
-  // Taps the share link and waits for the sheet; the PNG as an image.
-  QImage shareImage() {
+  // Taps the share link and waits for the sheet; the PNG it received. Pictures are compared
+  // as PNG bytes: one writer makes them all, so equal pictures give equal bytes, and a
+  // picture this large costs more to decode than to compare.
+  QByteArray sharePng() {
     const size_t before = share->items.size();
     tap("cz-share");
-    EXPECT_TRUE(spinUntil([&] { return share->items.size() > before; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return share->items.size() > before; },
+                                       "the share sheet"));
     if (share->items.size() <= before) return {};
     const services::ShareItem& item = share->items.back();
     EXPECT_EQ(item.text, share::shareTextMap(l()));
     EXPECT_EQ(item.mimeType, "image/png");
-    return QImage::fromData(item.bytes, "PNG");
+    return item.bytes;
+  }
+  // The width a PNG declares in its header, without decoding it.
+  static int widthOf(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    return QImageReader(&buffer, "png").size().width();
   }
   // The picture a frame made from `s` gives, rendered as the link renders its own.
-  QImage rendered(const mapsection::MapShare& s) {
-    const std::optional<QByteArray> png =
-        share::renderSharePng(named("cz-share"), mapsection::mapShareFrame(s));
-    return png ? QImage::fromData(*png, "PNG") : QImage();
+  QByteArray rendered(const mapsection::MapShare& s) {
+    return share::renderSharePng(named("cz-share"), mapsection::mapShareFrame(s))
+        .value_or(QByteArray());
   }
 };
 
@@ -48,8 +58,9 @@ TEST_F(ShareTest, TheFullMapSharesItsPeriodWithTheChainLit) {
   section->setPeriod(CzPeriod::week);
   settled();
   tapCard(id(2));
-  const QImage image = shareImage();
-  EXPECT_EQ(image.width(), 820 * 3);
+  const QByteArray image = sharePng();
+  ASSERT_FALSE(image.isEmpty());
+  EXPECT_EQ(widthOf(image), 820 * 3);
   {
     SCOPED_TRACE("the link's picture: captioned with the period, the chain lit");
     const auto view = section->shownView();
@@ -97,8 +108,9 @@ TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
     section->enter(id(c.centre));
     settled();
     ASSERT_EQ(section->shownView()->cols(), c.cols);
-    const QImage image = shareImage();
-    EXPECT_EQ(image.width(), c.width * 3);
+    const QByteArray image = sharePng();
+    ASSERT_FALSE(image.isEmpty());
+    EXPECT_EQ(widthOf(image), c.width * 3);
     const auto view = section->shownView();
     ASSERT_NE(view->centerNode(), nullptr) << view->center().value_or("none").toStdString();
     {
@@ -137,7 +149,8 @@ void layOutAsPicture(share::ShareFrame& frame) {
 TEST_F(ShareTest, LinksInThePictureAreDrawnAtItsOwnRatio) {
   open();
   const mapsection::MapShare s{section->shownView(), std::nullopt, l().czLast30(), nullptr};
-  const QImage image = rendered(s).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage image =
+      QImage::fromData(rendered(s), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
   ASSERT_EQ(image.width(), 820 * 3);
   // A twin of the picture's frame tells where its board stands.
   auto twin = mapsection::mapShareFrame(s);

@@ -9,6 +9,9 @@
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"
 #include "platform/ui/focus_ring.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace firstruntest {
 namespace {
@@ -74,7 +77,7 @@ TEST_F(LanguageTest, ChoosingArabicRedrawsTheScreenOnlyUntilContinue) {
   EXPECT_EQ(button(s), ar->continueBtn());
   EXPECT_EQ(s->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(selectedKey(s), "ar");
-  settle();
+  settled();
   // Nothing stored, the application keeps its language.
   EXPECT_FALSE(store->contains("locale"));
   EXPECT_EQ(l10n::L::of().chooseLanguage(), QString("Choose your language"));
@@ -189,7 +192,7 @@ TEST_F(LanguageTest, KeyboardWalkShowsTheFocusRingAndEnterPicks) {
 
 // The list is one Tab stop: from a row Tab goes to Continue, Shift+Tab comes back to the
 // selected row; Enter on a row switches the screen's language at once, focus kept.
-TEST_F(LanguageTest, DISABLED_TabLeavesTheListForContinueAndEnterSwitchesVisibly) {
+TEST_F(LanguageTest, TabLeavesTheListForContinueAndEnterSwitchesVisibly) {
   LanguageScreen* s = open("en_US");
   ASSERT_NE(s, nullptr);
   window->activateWindow();

@@ -8,6 +8,9 @@
 #include "browse_fixture.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/tap_target.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace browsetest;
 using data::RankPeriod;
@@ -112,7 +115,7 @@ TEST_F(RankingTest, SparklineNeedsTextColumnOf190) {
   row.show();
   for (const int text : {189, 190}) {
     row.resize(38 + 10 + text, 120);
-    settle(10);
+    settled();
     ASSERT_EQ(row.textColumn()->width(), text);
     EXPECT_EQ(row.sparklineShown(), text >= 190) << text;
     EXPECT_NE(row.dateLine(), nullptr);

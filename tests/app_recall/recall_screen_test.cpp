@@ -4,6 +4,9 @@
 #include "app/widgets/event_card.h"
 #include "app/widgets/styled_text.h"
 #include "firstrun_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace firstruntest {
 namespace {
@@ -51,7 +54,7 @@ class RecallTest : public Firstrun {
 TEST_F(RecallTest, RouteQueryIsTrimmedSearchedOnceAndShown) {
   auto s = open(QString("  word "));
   ASSERT_TRUE(spinUntil([&] { return s->results().has_value(); }));
-  settle();
+  settled();
   EXPECT_EQ(searched, QStringList{"word"});
   EXPECT_EQ(s->field()->text(), "word");
   EXPECT_EQ(find<widgets::EventCard>(s.get()) != nullptr, true);
@@ -61,7 +64,7 @@ TEST_F(RecallTest, RouteQueryIsTrimmedSearchedOnceAndShown) {
   EXPECT_TRUE(calls[0].rawQuery.isEmpty());
   // The same query again searches nothing; another one does.
   s->setQuery(QString("word "));
-  settle();
+  settled();
   s->setQuery(QString("other"));
   ASSERT_TRUE(spinUntil([&] { return searched.size() == 2; }));
   EXPECT_EQ(searched.last(), "other");
@@ -77,7 +80,7 @@ TEST_F(RecallTest, TagShortcutAndShortTexts) {
     SCOPED_TRACE(c.text);
     pushes().clear();
     s->search(QString::fromUtf8(c.text));
-    settle(3);
+    settled();
     EXPECT_EQ(pushes(), c.pushed[0] ? QStringList{c.pushed} : QStringList{});
   }
   EXPECT_TRUE(searched.isEmpty());
@@ -108,7 +111,7 @@ TEST_F(RecallTest, BrowseBlocksOnlyInKorean) {
     useLanguage(lang);
     fake->clearRequests();
     auto s = open();
-    settle();
+    settled();
     const bool ko = QString(lang) == "ko";
     if (ko) {
       // Tags and people load with separate requests; either may come first.
@@ -124,7 +127,7 @@ TEST_F(RecallTest, BrowseBlocksOnlyInKorean) {
 TEST_F(RecallTest, RecentSearchesNeedAUserAndShowDistinctTexts) {
   {
     auto s = open();
-    settle();
+    settled();
     EXPECT_TRUE(fake->requestsTo("/rest/v1/recall_queries").isEmpty());
     EXPECT_EQ(find<QWidget>(s.get(), "recall-recent"), nullptr);
   }
@@ -146,7 +149,7 @@ TEST_F(RecallTest, RecentSearchesNeedAUserAndShowDistinctTexts) {
   auto s = open();
   ASSERT_TRUE(spinUntil([&] { return !s->recent().isEmpty(); }));
   EXPECT_EQ(s->recent(), (QStringList{"A", "B"}));
-  settle();
+  settled();
   QStringList shown;
   for (QWidget* w : s->findChildren<QWidget*>("recall-recent")) shown << w->accessibleName();
   EXPECT_EQ(shown, (QStringList{"A", "B"}));
@@ -158,13 +161,13 @@ TEST_F(RecallTest, FailedSearchReadsAsNotRecorded) {
   s->search(QString("lost story"));
   EXPECT_TRUE(s->isLoading());
   ASSERT_TRUE(spinUntil([&] { return !s->isLoading(); }));
-  settle(3);
+  settled();
   auto* none = find<widgets::StyledText>(s.get(), "recall-none");
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->text(), l10n::L::of().notRecordedYet());
   // The results part stays even when the field is emptied.
   s->field()->clear();
-  settle(3);
+  settled();
   EXPECT_NE(find<QWidget>(s.get(), "recall-results"), nullptr);
   EXPECT_EQ(find<QWidget>(s.get(), "recall-start"), nullptr);
 }

@@ -23,6 +23,10 @@
 #include "qt_print.h"
 #include "spin.h"
 #include "task_run.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace {
 
@@ -75,7 +79,7 @@ class NotifySettingsTest : public ::testing::Test, public testsupport::AppHarnes
   }
   template <class W = QWidget>
   W* find(const QString& name) {
-    return screen->findChild<W*>(name);
+    return testsupport::childOf<W>(screen, name);
   }
   bool settled() {
     return spinUntil([&] {
@@ -112,7 +116,7 @@ class NotifySettingsTest : public ::testing::Test, public testsupport::AppHarnes
 TEST_F(NotifySettingsTest, SignedOutShowsOnlyThePromptAndLoadsNothing) {
   open();
   ASSERT_TRUE(spinUntil([&] { return find("notify-signed-out") != nullptr; }));
-  testsupport::settleFor(50);
+  testsupport::settled();
   EXPECT_EQ(find("notify-prefs"), nullptr);
   EXPECT_TRUE(fake->requestsTo("/rest/v1/rpc/notify_prefs_get").isEmpty());
   EXPECT_TRUE(fake->requestsTo("/rest/v1/rpc/my_tracking").isEmpty());
@@ -187,7 +191,7 @@ TEST_F(NotifySettingsTest, DigestPickedFromNineFiveIsSentAsTwoDigits) {
   find<ui::TapTarget>("notify-digest")->activate();
   ASSERT_TRUE(spinUntil([&] { return modal() != nullptr; }));
   modal()->finish({});
-  testsupport::settleFor(50);
+  testsupport::settled();
   EXPECT_TRUE(sets().isEmpty());
   // Chosen unchanged: sent all the same.
   find<ui::TapTarget>("notify-digest")->activate();
@@ -292,7 +296,7 @@ TEST_F(NotifySettingsTest, AnotherAccountDoesNotSeeTheFirstOnesValues) {
   ASSERT_TRUE(settled());
   tapMode(1);  // demo: daily
   ASSERT_TRUE(spinUntil([&] { return sets().size() == 1 && find("notify-digest"); }));
-  testsupport::settleFor(50);
+  testsupport::settled();
   // The same account out and in again keeps what the page showed.
   runTask(container->notifier(data::authProvider).signOut());
   ASSERT_TRUE(spinUntil([&] { return find("notify-signed-out") != nullptr; }));

@@ -14,12 +14,15 @@
 #include "app/widgets/switch.h"
 #include "app_harness.h"
 #include "fake_auth.h"
+#include "grab.h"
 #include "platform/intl/locale.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
 #include "qt_print.h"
 #include "spin.h"
 #include "task_run.h"
+#include "find.h"
+#include "settle.h"
 
 namespace {
 
@@ -108,7 +111,7 @@ class SettingsScreenTest : public ::testing::Test, public testsupport::AppHarnes
   }
   template <class W = QWidget>
   W* find(const QString& name) {
-    return screen ? screen->findChild<W*>(name) : nullptr;
+    return screen ? testsupport::childOf<W>(screen, name) : nullptr;
   }
   QString titleOf(const QString& row) {
     auto* r = find<SettingsRow>(row);
@@ -116,12 +119,12 @@ class SettingsScreenTest : public ::testing::Test, public testsupport::AppHarnes
   }
   QString valueOf(const QString& row) {
     auto* r = find<SettingsRow>(row);
-    auto* v = r ? r->findChild<widgets::StyledText*>("row-value") : nullptr;
+    auto* v = r ? testsupport::childOf<widgets::StyledText>(r, "row-value") : nullptr;
     return v ? v->text() : QStringLiteral("<none>");
   }
   QStringList accountRows() {
     QStringList out;
-    for (auto* r : find("account-card")->findChildren<SettingsRow*>(QString(), Qt::FindDirectChildrenOnly))
+    for (auto* r : testsupport::childrenOf<SettingsRow>(find("account-card"), QString(), Qt::FindDirectChildrenOnly))
       out << r->objectName();
     return out;
   }
@@ -202,6 +205,22 @@ TEST_F(SettingsScreenTest, TrackedCountLeavesOutTheArchive) {
   EXPECT_EQ(gone(), QStringList{"/tracking"});
 }
 
+// The dialog's Delete is drawn in the error colour from its first paint, never in ink.
+TEST_F(SettingsScreenTest, TheDeleteButtonIsInTheErrorColour) {
+  signIn("ann@example.org");
+  open();
+  ASSERT_TRUE(spinUntil([&] { return find<SettingsRow>("account-delete") != nullptr; }));
+  find<SettingsRow>("account-delete")->activate();
+  ASSERT_TRUE(spinUntil([&] { return modal() != nullptr; }));
+  auto* remove = modal()->findChild<QWidget*>("delete-confirm");
+  ASSERT_NE(remove, nullptr);
+  const QImage image = remove->grab().toImage();
+  EXPECT_GT(testsupport::pixelsNear(image, QColor::fromRgba(core::kErrorColor)), 10);
+  EXPECT_EQ(testsupport::pixelsNear(image, core::Ql::of(screen).ink), 0);
+  modal()->finish({});
+  ASSERT_TRUE(spinUntil([&] { return modal() == nullptr; }));
+}
+
 TEST_F(SettingsScreenTest, DeletionAsksAndEndsOnTheSignInPage) {
   signIn("ann@example.org");
   struct Case {
@@ -234,7 +253,7 @@ TEST_F(SettingsScreenTest, DeletionAsksAndEndsOnTheSignInPage) {
     ASSERT_TRUE(spinUntil([&] { return find<SettingsRow>("account-delete") != nullptr; }));
     find<SettingsRow>("account-delete")->activate();
     ASSERT_TRUE(spinUntil([&] { return modal() != nullptr; }));
-    EXPECT_EQ(modal()->findChild<widgets::StyledText*>("delete-dialog-title")->text(),
+    EXPECT_EQ(testsupport::childOf<widgets::StyledText>(modal(), "delete-dialog-title")->text(),
               "Delete your account?");
     c.answer(modal());
     if (c.deleted) {
@@ -249,7 +268,7 @@ TEST_F(SettingsScreenTest, DeletionAsksAndEndsOnTheSignInPage) {
       ui::MessageArea::of(screen)->hideMessage();
     } else {
       ASSERT_TRUE(spinUntil([&] { return modal() == nullptr; }));
-      testsupport::settleFor(50);
+      testsupport::settled();
       EXPECT_TRUE(fake->requestsTo("/functions/v1/delete-account").isEmpty());
       EXPECT_TRUE(gone().isEmpty());
     }
@@ -279,7 +298,7 @@ TEST_F(SettingsScreenTest, DesktopSwitchesWaitForTheirServices) {
   // Off and disabled until the host answers.
   EXPECT_FALSE(sw("desk-autostart")->isOn());
   EXPECT_FALSE(sw("desk-autostart")->isEnabled());
-  testsupport::settleFor(30);
+  testsupport::settled();
   EXPECT_FALSE(sw("desk-autostart")->isEnabled());
   desk->enabled = true;
   desk->answered = true;
@@ -289,7 +308,7 @@ TEST_F(SettingsScreenTest, DesktopSwitchesWaitForTheirServices) {
   desk->setSucceeds = false;
   sw("desk-autostart")->click();
   ASSERT_TRUE(spinUntil([&] { return desk->launchCalls == QList<bool>{false}; }));
-  testsupport::settleFor(30);
+  testsupport::settled();
   EXPECT_TRUE(sw("desk-autostart")->isOn());
   desk->setSucceeds = true;
   sw("desk-autostart")->click();

@@ -10,6 +10,7 @@
 #include "qt_print.h"
 #include "spin.h"
 #include "task_run.h"
+#include "settle.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class ThemeScreenTest : public ::testing::Test, public testsupport::AppHarness {
     // The page's taps do not wait for their store writes; writes finish in order, so one
     // more awaited write lets those setters end before the container goes.
     runTask(store->setString("theme-test-barrier", "x"));
-    testsupport::settleFor(10);
+    testsupport::settled();
     stopHarness();
   }
   void open() {
@@ -41,7 +42,7 @@ class ThemeScreenTest : public ::testing::Test, public testsupport::AppHarness {
     runTask(settings().setAccent(QColor::fromRgba(accent)));
   }
   // Waits for the page to show the stored values.
-  void settle() {
+  void untilShown() {
     const core::AppSettings s = container->read(core::settingsProvider);
     ASSERT_TRUE(spinUntil([&] {
       for (ThemeTile* t : screen->tiles())
@@ -85,7 +86,7 @@ TEST_F(ThemeScreenTest, TapsStoreTheLookAndTheAccentAgainAndAgain) {
       EXPECT_EQ(store->getString(c.key), c.stored.toString());
     }
   }
-  settle();
+  untilShown();
   EXPECT_TRUE(screen->tiles()[2]->selected());
   EXPECT_TRUE(swatch(3)->selected());
 }
@@ -111,7 +112,7 @@ TEST_F(ThemeScreenTest, DefaultSwatchAndChecksFollowTheLook) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << core::themeName(c.theme) << " " << std::hex << c.accent);
     setLook(c.theme, c.accent);
-    settle();
+    untilShown();
     EXPECT_EQ(swatch(0)->fill().rgba(), c.firstFill);
     for (int i = 0; i < 9; ++i) {
       EXPECT_EQ(swatch(i)->selected(), i == c.selected) << i;
@@ -145,7 +146,7 @@ TEST_F(ThemeScreenTest, ResetGivesGrayAndTheDefaultAccent) {
     }));
     ASSERT_TRUE(spinUntil([&] { return store->getInt("accent") == qint64(core::kDefaultAccent); }));
     EXPECT_EQ(store->getString("theme"), "gray");
-    settle();
+    untilShown();
     EXPECT_TRUE(screen->tiles()[0]->selected());
     EXPECT_TRUE(swatch(0)->selected());
   }

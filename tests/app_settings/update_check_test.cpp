@@ -20,6 +20,8 @@
 #include "platform/ui/modal.h"
 #include "spin.h"
 #include "task_run.h"
+#include "find.h"
+#include "settle.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ TEST_F(UpdateCheckTest, DayIsMarkedBeforeTheDialogShowsAndANewDayAsksAgain) {
   auto end = check();
   ASSERT_TRUE(spinUntil([&] { return dialog() != nullptr; }));
   EXPECT_EQ(store->getString(data::AppUpdate::kLastAskKey), kToday);
-  EXPECT_EQ(dialog()->findChild<widgets::StyledText*>("update-title")->text(),
+  EXPECT_EQ(testsupport::childOf<widgets::StyledText>(dialog(), "update-title")->text(),
             l10n::L::of().updateTitle());
   // A click outside closes it.
   ui::ModalHost* host = window->findChild<ui::ModalHost*>();
@@ -253,7 +255,7 @@ TEST_F(UpdateCheckTest, DownloadOpensOnlyAWebAddressAndStaysOpenWhenTheLaunchFai
   ASSERT_TRUE(spinUntil([&] { return dialog() != nullptr; }));
   tap(dialog()->findChild<QWidget*>("update-download"));
   ASSERT_TRUE(spinUntil([&] { return launcher->opened.size() == 1; }));
-  testsupport::settleFor(50);
+  testsupport::settled();
   EXPECT_NE(dialog(), nullptr);
   EXPECT_FALSE(end->done);
   EXPECT_TRUE(log.filter("app update check").isEmpty());

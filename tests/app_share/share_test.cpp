@@ -18,6 +18,7 @@
 #include "app_harness.h"
 #include "platform/services/debug_log.h"
 #include "task_run.h"
+#include "find.h"
 
 namespace {
 
@@ -134,20 +135,20 @@ TEST_F(ShareTest, EventBodyShowsWhatTheEventHolds) {
     data::EventItem e = sampleEvent(5);
     c.change(e);
     std::unique_ptr<QWidget> body(share::buildEventShareBody(e));
-    EXPECT_EQ(body->findChild<widgets::DateLine*>("share-date-line") != nullptr, c.dateLine);
-    EXPECT_EQ(body->findChild<widgets::FlowGraph*>("share-flow") != nullptr, c.graph);
+    EXPECT_EQ(testsupport::childOf<widgets::DateLine>(body.get(), "share-date-line") != nullptr, c.dateLine);
+    EXPECT_EQ(testsupport::childOf<widgets::FlowGraph>(body.get(), "share-flow") != nullptr, c.graph);
     EXPECT_EQ(body->findChild<QWidget*>("share-rule") != nullptr, c.rule);
     EXPECT_EQ(body->findChild<QWidget*>("share-now") != nullptr, c.nowBlock);
     if (c.nowBlock) {
-      EXPECT_EQ(body->findChild<widgets::StyledText*>("share-now-label")->text(), c.nowLabel);
+      EXPECT_EQ(testsupport::childOf<widgets::StyledText>(body.get(), "share-now-label")->text(), c.nowLabel);
     }
-    const auto titles = body->findChildren<widgets::StyledText*>("share-record-title");
+    const auto titles = testsupport::childrenOf<widgets::StyledText>(body.get(), "share-record-title");
     ASSERT_EQ(titles.size(), c.recordRows);
     if (c.recordRows == 2) {  // newest first
       EXPECT_EQ(titles[0]->text(), "Step 4");
       EXPECT_EQ(titles[1]->text(), "Step 3");
     }
-    EXPECT_EQ(body->findChild<widgets::StyledText*>("share-count")->text(), c.count);
+    EXPECT_EQ(testsupport::childOf<widgets::StyledText>(body.get(), "share-count")->text(), c.count);
   }
 }
 
@@ -178,9 +179,9 @@ TEST_F(ShareTest, QuietEventsHaveAGreyLogoWithItsAlphaKept) {
   data::EventItem memorial = sampleEvent(2);
   memorial.memorial = true;
   std::unique_ptr<QWidget> body(share::buildEventShareBody(memorial));
-  EXPECT_TRUE(body->findChild<widgets::StyledText*>()->parentWidget() != nullptr);
+  EXPECT_TRUE(testsupport::childOf<widgets::StyledText>(body.get())->parentWidget() != nullptr);
   bool remembered = false;
-  for (auto* t : body->findChildren<widgets::StyledText*>())
+  for (auto* t : testsupport::childrenOf<widgets::StyledText>(body.get()))
     remembered = remembered || t->text().contains(l10n::L::of().remember());
   EXPECT_TRUE(remembered);
 }

@@ -10,6 +10,9 @@
 #include "app/core/locale_settings.h"
 #include "platform/ui/modal.h"
 #include "shell_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace testshell;
 
@@ -141,13 +144,13 @@ TEST(Keys, BackKeysAndButtonOverPagesSheetsAndRoots) {
       ShellFixture f;
       activate(f);
       c.setUp(f);
-      f.settle();
+      settled();
       send(f.window, in);
       const QString want =
           in == Input::backspace && !c.atBackspace.isEmpty() ? c.atBackspace : c.at;
       EXPECT_TRUE(spinUntil([&] { return f.router().currentLocation() == want; }))
           << f.router().currentLocation().toStdString();
-      f.settle();
+      settled();
       EXPECT_EQ(f.router().currentLocation(), want);
       EXPECT_EQ(openModal(f.window) != nullptr, c.modalAfter);
     }
@@ -162,7 +165,7 @@ TEST(Keys, EscapeClosesTheSheetThenPopsThePage) {
   EXPECT_EQ(f.at(), "/tag/flood");
   openSheet(f);
   press(f.window, Qt::Key_Escape);
-  f.settle();
+  settled();
   EXPECT_EQ(openModal(f.window), nullptr);
   EXPECT_EQ(f.at(), "/tag/flood");
   press(f.window, Qt::Key_Escape);
@@ -205,7 +208,7 @@ TEST(Keys, CtrlFReachesThePagesSearchField) {
   ShellFixture f;
   activate(f);
   f.router().go("/");
-  f.settle();
+  settled();
   press(f.window, Qt::Key_F, Qt::ControlModifier);
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <algorithm>
 
 #include "app/core/settings.h"
 #include "app/features/browse_controls/country_confirm.h"
@@ -33,9 +34,15 @@ QSet<QString> onlyIn(const char* from, const char* to) {
   return texts - kept;
 }
 
-// Every text the widgets under `root` hold that is one of `stale`.
+// Every text the widgets under `root` hold that is one of `stale`, or holds a long one.
 QStringList staleTexts(QWidget* root, const QSet<QString>& stale) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Asked on every turn of a wait: a set lookup for the whole text, a scan only for the few
+  // texts long enough to be looked for inside others.
+  QStringList longOnes;
+  for (const QString& s : stale) {
+    if (s.size() >= 16) longOnes << s;
+  }
   QStringList found;
   for (QWidget* w : root->findChildren<QWidget*>()) {
     QStringList texts{w->accessibleName(), w->toolTip()};
@@ -45,11 +52,10 @@ QStringList staleTexts(QWidget* root, const QSet<QString>& stale) {
     if (auto* styled = dynamic_cast<widgets::StyledText*>(w)) texts << styled->text();
     for (const QString& t : texts) {
       if (t.isEmpty()) continue;
-      for (const QString& s : stale) {
-        if (t == s || (s.size() >= 16 && t.contains(s))) {
-          found << w->objectName() + ": " + t;
-          break;
-        }
+      if (stale.contains(t) ||
+          std::any_of(longOnes.cbegin(), longOnes.cend(),
+                      [&](const QString& s) { return t.contains(s); })) {
+        found << w->objectName() + ": " + t;
       }
     }
   }

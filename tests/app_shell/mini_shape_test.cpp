@@ -15,6 +15,8 @@
 #include "settle.h"
 #include "task_run.h"
 
+using testsupport::settled;
+
 using namespace testshell;
 using desktop::Desktop;
 
@@ -26,18 +28,19 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
   testsupport::runTask(f.store->setString("quillet.popup.device.v1", R"({"v":1,"mode":"main"})"));
-  Desktop::install({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
-  testsupport::runTask(Desktop::beforeRun());
+  Desktop desktop({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
+  f.container->set(desktop::desktopProvider, &desktop);
+  testsupport::runTask(desktop.beforeRun());
   ASSERT_TRUE(spinUntil([&] { return window.visible; }));
   auto router = f.container->read(core::routerProvider);
-  Desktop::afterRun(*f.container, *router);
+  desktop.afterRun(*f.container, *router);
 
   auto* app = new shell::QuilletApp(&f.window, f.container.get());
   f.window.layout()->addWidget(app);
   f.window.resize(1000, 700);
   f.window.show();
   router->go("/ranking");
-  f.settle();
+  settled();
   auto* stack = app->findChild<QStackedWidget*>();
   ASSERT_NE(stack, nullptr);
   auto* button = app->findChild<shell::ShellButton*>("menu-mini");
@@ -46,19 +49,19 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
 
   window.steps.clear();
   button->activate();
-  testsupport::runTask(Desktop::whenIdle());
-  EXPECT_TRUE(Desktop::inMini());
+  testsupport::runTask(desktop.whenIdle());
+  EXPECT_TRUE(desktop.inMini());
   EXPECT_TRUE(window.steps.contains("frameless"));
   EXPECT_TRUE(f.container->read(shell::miniModeProvider));
-  f.settle();
+  settled();
   QWidget* mini = app->findChild<QWidget*>("mini-window");
   ASSERT_NE(mini, nullptr);
   EXPECT_EQ(stack->currentWidget(), mini);
   EXPECT_TRUE(mini->isVisible());
   EXPECT_FALSE(router->widget()->isVisible());
 
-  testsupport::runTask(Desktop::openMain());
-  f.settle();
+  testsupport::runTask(desktop.openMain());
+  settled();
   EXPECT_FALSE(f.container->read(shell::miniModeProvider));
   EXPECT_EQ(stack->currentWidget(), router->widget());
   EXPECT_EQ(router->currentLocation(), "/ranking");
@@ -67,7 +70,6 @@ TEST(MiniShape, TopMenuButtonSwapsTheShellAndKeepsTheLocation) {
   delete app;  // its desktop listeners go with it
   EXPECT_TRUE(window.listeners.empty());
   EXPECT_TRUE(tray.listeners.empty());
-  Desktop::uninstall();
 }
 
 // A dialog asked for while the window has the mini shape (the new-version dialog of a first
@@ -82,11 +84,12 @@ TEST(MiniShape, ADialogOpensInTheMainShape) {
   testsupport::FakeWindowControl window;
   testsupport::FakeScreens screens;
   testsupport::FakeTray tray;
-  Desktop::install({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
-  testsupport::runTask(Desktop::beforeRun());  // a fresh device: the mini shape
+  Desktop desktop({&window, &screens, &tray, nullptr, &f.clock, f.store.get()});
+  f.container->set(desktop::desktopProvider, &desktop);
+  testsupport::runTask(desktop.beforeRun());  // a fresh device: the mini shape
   ASSERT_TRUE(spinUntil([&] { return window.visible; }));
   auto router = f.container->read(core::routerProvider);
-  Desktop::afterRun(*f.container, *router);
+  desktop.afterRun(*f.container, *router);
   auto* app = new shell::QuilletApp(&f.window, f.container.get());
   f.window.layout()->addWidget(app);
   f.window.resize(320, 560);
@@ -96,18 +99,18 @@ TEST(MiniShape, ADialogOpensInTheMainShape) {
     mini = app->findChild<QWidget*>("mini-window");
     return mini && mini->isVisible();
   }));
-  ASSERT_TRUE(Desktop::inMini());
+  ASSERT_TRUE(desktop.inMini());
 
   auto* plain = new QWidget(&f.window);  // a child that is no dialog changes nothing
   plain->show();
   testsupport::settled();  // the watcher's check of the new child has run
-  testsupport::runTask(Desktop::whenIdle());
-  EXPECT_TRUE(Desktop::inMini());
+  testsupport::runTask(desktop.whenIdle());
+  EXPECT_TRUE(desktop.inMini());
 
   auto* content = new QWidget;
   auto shown = ui::showDialog(mini, content);
-  ASSERT_TRUE(spinUntil([&] { return !Desktop::inMini(); }));
-  testsupport::runTask(Desktop::whenIdle());
+  ASSERT_TRUE(spinUntil([&] { return !desktop.inMini(); }));
+  testsupport::runTask(desktop.whenIdle());
   ASSERT_TRUE(spinUntil([&] { return content->isVisible(); }));
   EXPECT_FALSE(f.container->read(shell::miniModeProvider));
   EXPECT_TRUE(window.steps.contains("title bar normal")) << window.steps.join(u' ').toStdString();
@@ -117,7 +120,6 @@ TEST(MiniShape, ADialogOpensInTheMainShape) {
   ui::dismissModal(content);
   delete plain;
   delete app;
-  Desktop::uninstall();
 }
 
 }  // namespace

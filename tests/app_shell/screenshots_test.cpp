@@ -10,6 +10,9 @@
 #include "app/features/shell/tab_cell.h"
 #include "grab.h"
 #include "shell_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace testshell;
 
@@ -36,12 +39,12 @@ TEST(Screenshots, ShellInEveryLookAndInArabic) {
     f.router().go("/ranking");
     for (int width : {1280, 500}) {
       f.window.resize(width, 640);
-      f.settle();
+      settled();
       EXPECT_TRUE(testsupport::grabShowsSomething(
           &f.window, QStringLiteral("shell-%1-%2").arg(s.name).arg(width)));
     }
     f.homeShell()->tabBar()->cell(4)->activate();
-    f.settle();
+    settled();
     EXPECT_TRUE(testsupport::grabShowsSomething(&f.window, QStringLiteral("more-") + s.name));
   }
   QGuiApplication::setLayoutDirection(Qt::LeftToRight);

@@ -11,6 +11,9 @@
 #include "app/features/shell/tab_cell.h"
 #include "platform/ui/modal.h"
 #include "shell_fixture.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 using namespace testshell;
 using shell::ShellButton;
@@ -32,7 +35,7 @@ TEST(Shell, LayoutFollowsTheWindowWidth) {
                        Case{1180, true, true}}) {
     SCOPED_TRACE(c.width);
     f.window.resize(c.width, 700);
-    f.settle();
+    settled();
     auto* s = f.homeShell();
     EXPECT_EQ(s->topMenu()->isVisible(), c.menu);
     EXPECT_EQ(s->tabBar()->isVisible(), !c.menu);
@@ -52,7 +55,7 @@ TEST(Shell, AdBannerBelowThePageOrAboveTheTabsExceptOnThreeBranches) {
     for (int branch = 0; branch < 8; ++branch) {
       SCOPED_TRACE(testing::Message() << width << " " << paths[branch]);
       f.router().go(paths[branch]);
-      f.settle();
+      settled();
       auto* s = f.homeShell();
       const bool wide = width >= 768;
       const bool shown = branch != 3 && branch != 6 && branch != 7;
@@ -71,7 +74,7 @@ TEST(Shell, TopMenuSwitchesBranches) {
   ShellFixture f;
   f.router();
   f.window.resize(1000, 700);
-  f.settle();
+  settled();
   auto* menu = f.homeShell()->topMenu();
   QTest::mouseClick(find<ShellButton>(menu, "menu-2"), Qt::LeftButton);
   EXPECT_EQ(f.at(), "/ranking");
@@ -82,7 +85,7 @@ TEST(Shell, TopMenuSwitchesBranches) {
 
   find<ShellButton>(menu, "menu-settings")->activate();
   EXPECT_EQ(f.at(), "/settings");
-  f.settle();
+  settled();
   EXPECT_TRUE(find<ShellButton>(menu, "menu-settings")->isSelected());
   find<ui::TapTarget>(menu, "menu-mark")->activate();
   EXPECT_EQ(f.at(), "/");
@@ -103,7 +106,7 @@ TEST(Shell, TrackingTapReloadsEvenWhenCurrent) {
 TEST(Shell, MoreSheetFromTheTabBar) {
   ShellFixture f;
   f.router().go("/comments");
-  f.settle();
+  settled();
   auto* bar = f.homeShell()->tabBar();
   EXPECT_EQ(bar->index(), 4);
   EXPECT_TRUE(bar->cell(4)->isHighlighted());
@@ -111,8 +114,10 @@ TEST(Shell, MoreSheetFromTheTabBar) {
   QWidget* more = nullptr;
   ASSERT_TRUE(spinUntil([&] { return (more = f.window.findChild<QWidget*>("more-5")); }));
   EXPECT_EQ(more->property("weight").toInt(), 800);
-  // The sheet stands on the page background, its handle band too.
-  QWidget* panel = f.window.findChild<QWidget*>("modal-panel");
+  // The sheet stands on the page background, its handle band too. Its own panel: the
+  // country question may stand open beside it.
+  QWidget* panel = more;
+  while (panel && panel->objectName() != QLatin1String("modal-panel")) panel = panel->parentWidget();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->grab().toImage().pixelColor(4, 4).rgb(), core::Ql::of(panel).bg.rgb());
   EXPECT_EQ(f.window.findChild<QWidget*>("more-4")->property("weight").toInt(), 500);
@@ -134,7 +139,7 @@ TEST(Shell, TrackingBadge) {
   for (const Case c : {Case{0, ""}, Case{7, "7"}, Case{150, "99"}}) {
     SCOPED_TRACE(c.count);
     f.container->set(testBadge, c.count);
-    f.settle();
+    settled();
     EXPECT_EQ(s->topMenu()->entry(3)->badgeShown(), c.shown);
     EXPECT_EQ(s->tabBar()->cell(3)->badgeShown(), c.shown);
     const QString label = s->tabBar()->cell(3)->accessibleName();
@@ -226,7 +231,7 @@ TEST(Shell, ControlsOfEmptySlotsAreNotShown) {
     ShellFixture f;
     f.router();
     f.window.resize(1000, 700);
-    f.settle();
+    settled();
     auto* mini = f.window.findChild<QWidget*>("menu-mini");
     ASSERT_NE(mini, nullptr);
     EXPECT_FALSE(mini->isVisible());
@@ -235,7 +240,7 @@ TEST(Shell, ControlsOfEmptySlotsAreNotShown) {
     ShellFixture f({.guest = true}, true, {shell::openMiniSlot.overrideWithValue([] {})});
     f.router();
     f.window.resize(1000, 700);
-    f.settle();
+    settled();
     EXPECT_TRUE(f.window.findChild<QWidget*>("menu-mini")->isVisible());
   }
   ShellFixture f;
@@ -262,7 +267,7 @@ TEST(Shell, ControlsOfEmptySlotsAreNotShown) {
   ASSERT_TRUE(spinUntil([&] { return (share = f.window.findChild<QWidget*>("event-share")); }));
   // The page has its event (its title shows) and still no share button.
   ASSERT_TRUE(spinUntil([&] { return f.window.findChild<QWidget*>("event-body") != nullptr; }));
-  f.settle();
+  settled();
   EXPECT_FALSE(share->isVisible());
 }
 

@@ -1,6 +1,7 @@
 #include "app/features/shell/shell_slots.h"
 #include "platform/backend/errors.h"
 #include "tracking_fixture.h"
+#include "settle.h"
 
 namespace {
 
@@ -425,7 +426,7 @@ TEST_F(TrackProvidersTest, TrackingFollowsTheLanguageKeyOnlyAndSeriesFailuresGiv
   ASSERT_TRUE(testdata::spinUntil([&] { return container->read(data::trackingProvider).hasValue(); }));
   EXPECT_EQ(lists, 1);
   container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "US"});
-  testsupport::settleFor(50);
+  testsupport::settled();
   EXPECT_EQ(lists, 1);
   container->set(data::contentSettingsProvider, data::ContentSettings{"en", "US"});
   ASSERT_TRUE(testdata::spinUntil([&] { return lists == 2; }));

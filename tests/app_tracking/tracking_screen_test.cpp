@@ -14,6 +14,10 @@
 #include "app/widgets/tagline.h"
 #include "platform/ui/message_area.h"
 #include "tracking_fixture.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace screentest {
 
@@ -53,13 +57,13 @@ class TrackingScreenTest : public tracktest::TrackingTest {
       return !v.isLoading() && (v.hasValue() || v.hasError());
     }) && testdata::spinUntil([&] { return !container->read(data::trackSeriesProvider).isLoading(); });
   }
-  TrackRowView* card(const QString& id) { return screen->findChild<TrackRowView*>("track-" + id); }
+  TrackRowView* card(const QString& id) { return testsupport::childOf<TrackRowView>(screen, "track-" + id); }
   QString textOf(QWidget* root, const QString& name) {
-    auto* t = root->findChild<widgets::StyledText*>(name);
+    auto* t = testsupport::childOf<widgets::StyledText>(root, name);
     return t ? t->text() : QString("<none>");
   }
   QString tagline(const QString& id) {
-    return card(id)->findChild<widgets::Tagline*>()->mainText()->text();
+    return testsupport::childOf<widgets::Tagline>(card(id), "track-tagline")->mainText()->text();
   }
   // Where the widget sits on the page.
   int top(QWidget* w) { return w->mapTo(screen, QPoint(0, 0)).y(); }
@@ -96,7 +100,7 @@ TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
        {std::tuple{"track-sec-new", "Events with new updates", "1"},
         std::tuple{"track-sec-watching", "Watching", "1"},
         std::tuple{"track-sec-archive", "Archive", "3"}}) {
-    auto* head = screen->findChild<widgets::SecHead*>(name);
+    auto* head = testsupport::childOf<widgets::SecHead>(screen, name);
     ASSERT_NE(head, nullptr) << name;
     EXPECT_TRUE(head->heading()->text().startsWith(title)) << head->heading()->text();
     EXPECT_TRUE(head->heading()->text().endsWith(count)) << head->heading()->text();
@@ -133,13 +137,14 @@ TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
   EXPECT_NE(screen->findChild<QWidget*>("track-notify-settings"), nullptr);
 
   // A thread line with a latest event opens it; one without is part of its card.
-  auto* threadC = card(C)->findChild<widgets::StyledText*>("track-series-" + C);
+  auto* threadC = testsupport::childOf<widgets::StyledText>(card(C), "track-series-" + C);
   ASSERT_NE(threadC, nullptr);
   EXPECT_EQ(threadC->text(), "3 updates in the thread  Other event");
   QTest::mouseClick(threadC, Qt::LeftButton);
-  auto* threadB = card(B)->findChild<widgets::StyledText*>("track-series-" + B);
+  auto* threadB = testsupport::childOf<widgets::StyledText>(card(B), "track-series-" + B);
   ASSERT_NE(threadB, nullptr);
   EXPECT_FALSE(threadB->isTappable());
+  EXPECT_TRUE(threadB->isVisible());  // a card's body built anew shows at once
   QTest::mouseClick(threadB, Qt::LeftButton);
   EXPECT_EQ(pushed(), (QStringList{widgets::eventRoute(uid(98)), widgets::eventRoute(B)}));
 }
@@ -159,13 +164,13 @@ TEST_F(TrackingScreenTest, OnlyArchivedRows) {
 
 TEST_F(TrackingScreenTest, NoFooterWhileLoadingOrEmpty) {
   signIn();
-  fake->setDelay(300);
+  fake->hold();
   open();
-  testsupport::settleFor(50);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return fake->heldAnswers() > 0; }, "the list's request"));
   EXPECT_TRUE(container->read(data::trackingProvider).isLoading());
   EXPECT_EQ(screen->findChild<QWidget*>("track-footer"), nullptr);
   EXPECT_NE(screen->findChild<QWidget*>("track-heading"), nullptr);
-  fake->setDelay(0);
+  fake->release();
   ASSERT_TRUE(settled());
   ASSERT_TRUE(testdata::spinUntil([&] { return screen->findChild<QWidget*>("track-empty"); }));
   EXPECT_EQ(screen->findChild<QWidget*>("track-footer"), nullptr);
@@ -233,36 +238,66 @@ TEST_F(TrackingScreenTest, CardActionsReportTheirOutcome) {
   EXPECT_EQ(message(), "Check your connection and try again.");
 }
 
-// A card action on a long, scrolled list: the acted-on card stays where the reader saw it and
-// keeps the focus, and the cards the action did not touch are the same widgets.
-TEST_F(TrackingScreenTest, DISABLED_ACardActionKeepsTheActedOnCardInPlace) {
+// A card action on a long, scrolled list: the acted-on card is the same widget, updated, where
+// the reader saw it or as near as the list scrolls (also when it moves to the archive section, and when the menu was used
+// with the mouse, which leaves no focus), keeping the focus it had; the other cards are the
+// same widgets.
+TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
+  struct Case {
+    const char* value;
+    const char* rpc;
+    const char* field;
+    bool focused;
+  } cases[] = {
+      {"archive", "track_set_archived", "archived", true},
+      {"archive", "track_set_archived", "archived", false},
+      {"notify", "track_set_notify", "notify", true},
+      {"notify", "track_set_notify", "notify", false},
+  };
   signIn();
-  Json many = Json::array();
-  for (int n = 0; n < 40; ++n) many.push_back(row(uid(100 + n), {{"new_count", 0}}));
-  rows = many;
-  const QString acted = uid(120), other = uid(130);
-  open();
-  screen->resize(480, 700);
-  ASSERT_TRUE(settled());
-  ASSERT_TRUE(testdata::spinUntil([&] { return card(other) != nullptr; }));
-  auto* list = screen->findChild<QScrollArea*>("track-list");
-  ASSERT_TRUE(testdata::spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
-  list->ensureWidgetVisible(card(acted), 0, 300);
-  card(acted)->moreButton()->setFocus(Qt::TabFocusReason);
-  const int shownAt = card(acted)->mapTo(list->viewport(), QPoint()).y();
-  const QPointer<TrackRowView> untouched = card(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + (c.focused ? " focused" : " mouse"));
+    Json many = Json::array();
+    for (int n = 0; n < 40; ++n)
+      many.push_back(row(uid(100 + n), {{"new_count", 0}, {"notify", false}}));
+    rows = many;
+    container->invalidate(data::trackingProvider);
+    const QString acted = uid(120), other = uid(130);
+    delete screen;
+    open();
+    screen->resize(480, 700);
+    screen->activateWindow();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(testdata::spinUntil([&] { return card(other) && !card(acted)->row().archived; }));
+    auto* list = screen->findChild<QScrollArea*>("track-list");
+    ASSERT_TRUE(testdata::spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    list->ensureWidgetVisible(card(acted), 0, 300);
+    if (c.focused) card(acted)->moreButton()->setFocus(Qt::TabFocusReason);
+    const int shownAt = card(acted)->mapTo(list->viewport(), QPoint()).y();
+    const QPointer<TrackRowView> before = card(acted), untouched = card(other);
 
-  fake->onRpc("track_set_archived", [&](const Json&, const Request&) -> Json {
-    for (auto& r : rows)
-      if (r["event_id"] == acted.toStdString()) r["archived"] = true;
-    return Json();
-  });
-  run(card(acted)->choose("archive"));
-  ASSERT_TRUE(testdata::spinUntil([&] { return card(acted) && card(acted)->row().archived; }));
-  EXPECT_EQ(card(acted)->mapTo(list->viewport(), QPoint()).y(), shownAt);
-  EXPECT_TRUE(card(acted)->isAncestorOf(QApplication::focusWidget()) ||
-              card(acted) == QApplication::focusWidget());
-  EXPECT_EQ(card(other), untouched.data());
+    fake->onRpc(c.rpc, [&](const Json&, const Request&) -> Json {
+      for (auto& r : rows)
+        if (r["event_id"] == acted.toStdString()) r[c.field] = true;
+      return Json();
+    });
+    run(card(acted)->choose(c.value));
+    ASSERT_TRUE(testdata::spinUntil([&] {
+      const auto& r = card(acted)->row();
+      return std::string(c.field) == "archived" ? r.archived : r.notify;
+    }));
+    EXPECT_EQ(card(acted), before.data());
+    EXPECT_EQ(card(other), untouched.data());
+    // Where it was, or as near as the list scrolls (an archived card lands near the end).
+    QScrollBar* bar = list->verticalScrollBar();
+    const int nearest =
+        std::max(shownAt, card(acted)->mapTo(list->widget(), QPoint()).y() - bar->maximum());
+    EXPECT_EQ(card(acted)->mapTo(list->viewport(), QPoint()).y(), nearest);
+    EXPECT_LE(nearest + card(acted)->height(), list->viewport()->height());
+    if (c.focused) {
+      EXPECT_EQ(screen->focusWidget(), card(acted)->moreButton());
+    }
+  }
 }
 
 TEST_F(TrackingScreenTest, AFailedFirstLoadOffersRetry) {
@@ -270,7 +305,7 @@ TEST_F(TrackingScreenTest, AFailedFirstLoadOffersRetry) {
   failList = true;
   open();
   ASSERT_TRUE(settled());
-  ASSERT_TRUE(testdata::spinUntil([&] { return screen->findChild<widgets::ErrorRetry*>(); }));
+  ASSERT_TRUE(testdata::spinUntil([&] { return testsupport::childOf<widgets::ErrorRetry>(screen); }));
   failList = false;
   rows = Json::array({row(A)});
   run(screen->refresh());

@@ -8,6 +8,13 @@
 #include "app/widgets/styled_text.h"
 #include "build_settings.h"
 #include "firstrun_fixture.h"
+#include "platform/ui/focus_ring.h"
+#include "settle.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using testsupport::settled;
 
 namespace firstruntest {
 namespace {
@@ -102,7 +109,7 @@ TEST_F(WhatsNewTest, TourSkipAndDoubleTapMarkSeenAndNavigateOnce) {
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip);
     store->remove("tour.seen");
-    settle();
+    settled();
     tourWrites = 0;
     openTour();
     ASSERT_TRUE(spinUntil([&] { return deck() != nullptr; }));
@@ -122,7 +129,7 @@ TEST_F(WhatsNewTest, TourSkipAndDoubleTapMarkSeenAndNavigateOnce) {
       click(s->mainButton());
     }
     ASSERT_TRUE(spinUntil([&] { return location() == "/login"; }));
-    settle();
+    settled();
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(tourWrites, 1);
     EXPECT_EQ(store->getBool("tour.seen"), true);
@@ -176,7 +183,7 @@ TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   // Cards of the running version show as a deck.
   fake->setRows("whats_new", Json::array({card(1, "update", version)}));
   router->pop();
-  settle();  // the closed page's provider goes away first
+  settled();  // the closed page's provider goes away first
   router->push("/settings/whats-new");
   ASSERT_TRUE(spinUntil([&] { return deck() != nullptr; }));
   EXPECT_EQ(deck()->count(), 1);
@@ -196,11 +203,42 @@ TEST_F(WhatsNewTest, OpenCoversTheWindowAndCompletesWhenClosed) {
   auto* page = find<QWidget>(&host, "whats-new-page");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->geometry(), host.rect());
-  settle();
+  settled();
   EXPECT_FALSE(finished);
   click(find<QWidget>(page, "whats-new-skip"));
   ASSERT_TRUE(spinUntil([&] { return finished; }));
   EXPECT_EQ(find<QWidget>(&host, "whats-new-page"), nullptr);
+}
+
+// Tab from the cards reaches Skip within the page, and Skip shows its focus ring like every
+// other control; the walk never goes to what the page covers.
+TEST_F(WhatsNewTest, TabReachesSkipWithAFocusRing) {
+  QWidget host;
+  auto* behind = new QVBoxLayout(&host);
+  for (int i = 0; i < 5; ++i) behind->addWidget(new QPushButton(QStringLiteral("behind")));
+  host.resize(700, 600);
+  host.show();
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  const QList<data::WhatsNewItem> items{{"New", "", "http://x.example/a.png"},
+                                        {"Two", "", "http://x.example/b.png"}};
+  auto run = [&]() -> QCoro::Task<void> { co_await WhatsNewScreen::open(&host, items); };
+  run();
+  auto* page = find<QWidget>(&host, "whats-new-page");
+  ASSERT_NE(page, nullptr);
+  auto* skip = find<QWidget>(page, "whats-new-skip");
+  auto* deckScreen = find<WhatsNewScreen>(page);
+  ASSERT_TRUE(spinUntil([&] { return host.focusWidget() == deckScreen->pager(); }));
+  QWidget* reached = nullptr;
+  for (int step = 0; step < 4 && !reached; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_TRUE(now && page->isAncestorOf(now)) << "left the page at step " << step;
+    if (now == skip) reached = now;
+  }
+  ASSERT_EQ(reached, skip);
+  EXPECT_NE(ui::focusRingOf(skip), nullptr);
+  click(skip);
 }
 
 TEST_F(WhatsNewTest, Paints) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/widgets/button.h"
+#include "grab.h"
 #include "widget_env.h"
 
 namespace {
@@ -13,20 +14,7 @@ namespace {
 using widgets::Button;
 using widgets::ButtonKind;
 
-// Pixels of the grab within a small distance of `colour` (antialiased glyph edges blend).
-int pixelsNear(const QImage& image, QColor colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-              std::abs(c.blue() - colour.blue()) <
-          24)
-        ++n;
-    }
-  }
-  return n;
-}
+using testsupport::pixelsNear;
 
 core::Ql errorInk() {
   core::Ql danger = core::Ql::of(nullptr);

@@ -16,6 +16,7 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
 #include "widget_env.h"
+#include "find.h"
 
 using namespace widgets;
 using widgettest::joined;
@@ -254,7 +255,7 @@ TEST_F(PaperTest, PhotoCreditsDistinctAndLinkText) {
   EXPECT_TRUE(empty.items().isEmpty());
   EXPECT_EQ(empty.heightForWidth(300), 0);
   PhotoCreditsLine twice({a, a});
-  EXPECT_EQ(twice.findChildren<StyledText*>("photo-credit").size(), 1);
+  EXPECT_EQ(testsupport::childrenOf<StyledText>(&twice, "photo-credit").size(), 1);
 }
 
 }  // namespace

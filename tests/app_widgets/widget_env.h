@@ -9,6 +9,7 @@
 #include "app/widgets/text_layout.h"
 #include "app_harness.h"
 #include "qt_print.h"
+#include "find.h"
 
 namespace widgettest {
 
@@ -43,7 +44,7 @@ inline QString joined(const QList<widgets::Span>& spans) {
 
 template <class W>
 W* findOne(QWidget* root, const char* name = nullptr) {
-  return root->findChild<W*>(name ? QString::fromLatin1(name) : QString());
+  return testsupport::childOf<W>(root, name ? QString::fromLatin1(name) : QString());
 }
 
 }  // namespace widgettest

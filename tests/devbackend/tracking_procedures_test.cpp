@@ -249,7 +249,8 @@ TEST(TrackingRisingNews, EveryTrackedEventGainsOneNewRecordEachPeriod) {
     return out;
   };
   const auto atLeast = [&](int n) {
-    for (int i = 0; i < 100; ++i) {
+    // Polls while the rise period, seconds of the backend's own real clock, passes.
+    for (int i = 0; i < 400; ++i) {
       const std::vector<int> now = counts();
       if (!now.empty() && *std::min_element(now.begin(), now.end()) >= n) return true;
       QThread::msleep(50);

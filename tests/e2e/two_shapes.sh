@@ -15,8 +15,14 @@ start_display
 start_window_manager
 shot() { [ -n "${QUILLET_SHOT_DIR:-}" ] && import -window root "$QUILLET_SHOT_DIR/e2e-$1.png" || true; }
 
+# A search can end early when a window goes while it is read (a change of shape replaces the
+# native window): it is asked again until 60 s have passed.
 find_window() {
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillet$' 2>/dev/null | head -n 1 || true)
+  wid=""
+  local until=$((SECONDS + 60))
+  while [ -z "$wid" ] && [ $SECONDS -lt $until ]; do
+    wid=$(timeout 5 xdotool search --sync --onlyvisible --name '^Quillet$' 2>/dev/null | head -n 1 || true)
+  done
   [ -n "$wid" ] || { echo "no Quillet window"; cat "$work/app.out"; exit 1; }
 }
 # The newest native window titled Quillet: a change of shape makes a new one.
@@ -64,9 +70,25 @@ find_window
 until_geometry 480 860
 wait_for '^home: shows' "$work/app.log"
 shot main
-wmctrl -i -c "$wid"
+# close_window: asks the window manager to close the window until the app says it was asked
+# (a window the manager has not taken in yet, fresh from a change of shape, misses the request).
+close_window() {
+  local before after
+  before=$(grep -c '^window: close asked' "$work/app.log" || true)
+  for _ in $(seq 1 20); do
+    current_window
+    wmctrl -i -c "$wid" 2>/dev/null || true
+    for _ in $(seq 1 30); do
+      after=$(grep -c '^window: close asked' "$work/app.log" || true)
+      [ "$after" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+  done
+  echo "the app was never asked to close"; cat "$work/app.log"; exit 1
+}
+close_window
 until_geometry 320 560 944 16
-wmctrl -i -c "$wid"
+close_window
 for _ in $(seq 1 100); do minimised && break; sleep 0.1; done
 minimised || { echo "the window is not minimised"; cat "$work/app.log"; exit 1; }
 wait_for '^window visible: no' "$work/app.log"

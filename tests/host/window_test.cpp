@@ -7,6 +7,7 @@
 #include "host/reopen_windows.h"
 #include "host/widget_window_control.h"
 #include "spin.h"
+#include "settle.h"
 
 namespace host {
 namespace {
@@ -72,11 +73,11 @@ TEST(WindowTest, EachMoveAndResizeIsReportedOnce) {
   WidgetWindowControl control(&window);
   control.setBounds(QRect(100, 100, 400, 500));
   control.show();
-  testsupport::settleFor(50);
+  testsupport::settled();
   BoundsRecorder recorder;
   control.addListener(&recorder);
   control.setBounds(QRect(120, 90, 420, 500));
-  testsupport::settleFor(50);
+  testsupport::settled();
   EXPECT_EQ(recorder.events, (QStringList{QStringLiteral("moved"), QStringLiteral("resized")}));
   control.removeListener(&recorder);
 }

@@ -1,4 +1,5 @@
 #include "router_fixture.h"
+#include "settle.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -370,6 +371,44 @@ TEST_F(RouterTest, ARedirectToAShownPageUnderTheTopReturnsToIt) {
     EXPECT_EQ(built[asking->name], builtBefore);
     built.clear();
   }
+}
+
+// Rebuilding after a change of language: the page in view at once, the pages out of view one
+// per turn of the event loop, and a page that comes into view before its turn before it shows.
+TEST_F(RouterTest, RebuildingBuildsThePageInViewFirstAndTheRestLater) {
+  make();
+  router->go("/live");
+  router->go("/settings/detail/1");
+  auto pushed = router->push("/settings/detail/2");
+  ASSERT_EQ(shownName(), "detail");
+  const std::map<QString, int> before = built;
+  QPointer<TestPage> top = shown();
+
+  router->rebuildPages();
+  EXPECT_EQ(built["detail"], before.at("detail") + 1);  // only the page in view
+  EXPECT_EQ(built["settings"], before.at("settings"));
+  EXPECT_EQ(built["live"], before.at("live"));
+  ASSERT_EQ(shownName(), "detail");
+  EXPECT_NE(shown(), top);
+  EXPECT_EQ(shown()->state.param("n"), "2");
+
+  // The page under it comes into view before its turn: built again before it shows.
+  router->pop();
+  ASSERT_EQ(shownName(), "detail");
+  EXPECT_EQ(shown()->state.param("n"), "1");
+  EXPECT_EQ(built["detail"], before.at("detail") + 2);
+
+  // The rest, on later turns, each once; the pushed page's result was kept and completed.
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        return built["settings"] == before.at("settings") + 1 &&
+               built["live"] == before.at("live") + 1 && built["home"] == before.at("home") + 1;
+      },
+      "the pages out of view built again"));
+  testsupport::settled();
+  EXPECT_EQ(built["detail"], before.at("detail") + 2);
+  EXPECT_EQ(router->currentLocation(), "/settings/detail/1");
+  EXPECT_EQ(QCoro::waitFor(pushed), QVariant());
 }
 
 }  // namespace

@@ -25,6 +25,10 @@
 #include "platform/prefs/store.h"
 #include "qt_print.h"
 #include "spin.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace browsetest {
 
@@ -38,8 +42,6 @@ inline QString uid(int n) {
 inline const data::Instant kNow = *data::Instant::parseIso("2026-03-04T03:00:00Z");
 
 using testsupport::spinUntil;
-// Lets queued rebuilds and replies settle for a moment.
-inline void settle(int ms = 60) { testsupport::settleFor(ms); }
 
 // Runs a task to its end (failures swallowed) and sets *done.
 inline QCoro::Task<void> markDone(QCoro::Task<void> task, bool* done) {
@@ -52,7 +54,7 @@ inline QCoro::Task<void> markDone(QCoro::Task<void> task, bool* done) {
 inline void runTask(QCoro::Task<void> task) {
   bool done = false;
   markDone(std::move(task), &done);
-  spinUntil([&] { return done; });
+  testsupport::waitUntil([&] { return done; }, "the task to end");
 }
 
 // An event row of the fake backend, by number; the rest as most tests want it.
@@ -147,7 +149,7 @@ class BrowseFixture : public ::testing::Test, public testsupport::AppHarness {
 
   void TearDown() override {
     QApplication::closeAllWindows();
-    settle(100);  // coroutines still running finish while their objects live
+    settled();  // coroutines still running finish while their objects live
     stopHarness();
     intl::setLocalZone(std::nullopt);
     intl::setPlatformLocaleOverride(std::nullopt);
@@ -221,7 +223,7 @@ W* first(const QObject* root, const QString& name = {}) {
 template <class W>
 QList<W*> visibleChildren(QWidget* root, const QString& name = {}) {
   QList<W*> out;
-  for (W* w : root->findChildren<W*>(name))
+  for (W* w : testsupport::childrenOf<W>(root, name))
     if (w->isVisibleTo(root)) out << w;
   return out;
 }

@@ -231,7 +231,7 @@ class FakeNotifications final : public services::Notifications {
     return out;
   }
   std::function<void(const QString&)> onStep;
-  int setupDelayMs = 0;  // the server answers the set-up this late
+  int setupDelayMs = 0;  // the server answers the set-up this late (lateness is the subject)
   QString appName;
   std::vector<services::Notice> shown;
   std::vector<services::NotificationListener*> listeners;

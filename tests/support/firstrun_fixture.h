@@ -33,10 +33,6 @@ inline void turn() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 using testsupport::spinUntil;
-// A few event-loop turns with nothing expected (to show that something did not happen).
-inline void settle(int turns = 20) {
-  for (int i = 0; i < turns; ++i) turn();
-}
 
 inline void setCatalog(const char* language) {
   l10n::L::setCurrent(l10n::lookupL(intl::Locale{.language = language}));

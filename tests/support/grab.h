@@ -5,8 +5,24 @@
 #include <QDir>
 #include <QImage>
 #include <QWidget>
+#include <cstdlib>
 
 namespace testsupport {
+
+// Pixels of `image` within a small distance of `colour` (antialiased glyph edges blend).
+inline int pixelsNear(const QImage& image, QColor colour, int tolerance = 24) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) <
+          tolerance)
+        ++n;
+    }
+  }
+  return n;
+}
 
 inline ::testing::AssertionResult grabShowsSomething(QWidget* w, const QString& name) {
   if (!w) return ::testing::AssertionFailure() << "no widget for " << name.toStdString();

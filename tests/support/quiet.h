@@ -14,11 +14,17 @@ namespace backend {
 [[gnu::weak]] int openRequests();
 }  // namespace backend
 
+namespace prefs {
+// Defined with the preference store; a test binary without it has no writes.
+[[gnu::weak]] int writesInFlight();
+}  // namespace prefs
+
 namespace testsupport {
 
 namespace detail {
 
 inline int openRequests() { return &backend::openRequests != nullptr ? backend::openRequests() : 0; }
+inline int storeWrites() { return &prefs::writesInFlight != nullptr ? prefs::writesInFlight() : 0; }
 
 // Counts what the application delivers between two markers, and names the first few.
 class EventCounter final : public QObject {
@@ -67,10 +73,10 @@ inline int runningAnimations() {
 }  // namespace detail
 
 // Runs the event loop until two rounds in a row deliver no event, no backend request is
-// open and no animation runs; deferred deletes run too. Timers that are not yet due are
-// not waited for: time is the fake clock's. Returns what was still pending at the end of
-// `ms`, or nothing once settled. Without `countRequests`, open requests (ones a test holds
-// on purpose) do not count as pending.
+// open, no preference write runs and no animation runs; deferred deletes run too. Timers
+// that are not yet due are not waited for: time is the fake clock's. Returns what was still
+// pending at the end of `ms`, or nothing once settled. Without `countRequests`, open
+// requests (ones a test holds on purpose) do not count as pending.
 inline std::optional<QString> settleWithin(int ms, bool countRequests = true) {
   detail::EventCounter counter;
   QCoreApplication::instance()->installEventFilter(&counter);
@@ -88,7 +94,9 @@ inline std::optional<QString> settleWithin(int ms, bool countRequests = true) {
     }
     const int requests = countRequests ? detail::openRequests() : 0;
     const int animations = detail::runningAnimations();
-    if (counter.markerSeen && counter.events == 0 && requests == 0 && animations == 0) {
+    const int writes = detail::storeWrites();
+    if (counter.markerSeen && counter.events == 0 && requests == 0 && animations == 0 &&
+        writes == 0) {
       if (++quietRounds == 2) {
         pending.reset();
         break;
@@ -104,9 +112,10 @@ inline std::optional<QString> settleWithin(int ms, bool countRequests = true) {
     }
     if (requests > 0) what << QStringLiteral("%1 backend request(s) open").arg(requests);
     if (animations > 0) what << QStringLiteral("%1 animation(s) running").arg(animations);
+    if (writes > 0) what << QStringLiteral("%1 preference write(s) running").arg(writes);
     pending = what.join(QStringLiteral(", "));
     if (deadline.hasExpired()) break;
-    // An answer comes from the network thread: give it the processor rather than spin.
+    // An answer or a write comes from another thread: give it the processor rather than spin.
     if (counter.events == 0) QThread::msleep(1);
   }
   QCoreApplication::instance()->removeEventFilter(&counter);

@@ -14,7 +14,8 @@ namespace testsupport {
 
 inline constexpr int kSettleMs = 20000;  // a busy machine's worst case; quiet returns at once
 
-// Returns once no event is pending, no backend request is open and no animation runs.
+// Returns once no event is pending, no backend request is open, no preference write runs and
+// no animation runs.
 inline void settled(int ms = kSettleMs,
                     std::source_location where = std::source_location::current()) {
   if (const std::optional<QString> pending = settleWithin(ms)) {

@@ -22,6 +22,10 @@
 #include "platform/prefs/store.h"
 #include "platform/services/registry.h"
 #include "spin.h"
+#include "find.h"
+#include "settle.h"
+
+using testsupport::settled;
 
 namespace testshell {
 
@@ -32,7 +36,7 @@ inline const auto testBadge = state::stateProvider<int>(0);
 
 template <class T>
 T* find(QWidget* root, const QString& name) {
-  return root->findChild<T*>(name);
+  return testsupport::childOf<T>(root, name);
 }
 
 class ShellFixture : public testsupport::AppHarness {
@@ -78,12 +82,8 @@ class ShellFixture : public testsupport::AppHarness {
   }
   shell::HomeShell* homeShell() { return find<shell::HomeShell>(router().widget(), "home-shell"); }
   int branch() { return router().shell()->currentIndex(); }
-  void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-  }
   QString at() {
-    settle();
+    settled();
     return router().currentLocation();
   }
 

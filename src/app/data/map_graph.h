@@ -105,9 +105,13 @@ class MapView {
   MapView(std::vector<MapNode> nodes, std::vector<MapEdge> edges, std::vector<Chain> flows,
           double height, std::optional<QString> center = std::nullopt, int cols = 1,
           int hidden = 0);
+  // The same with edges another view holds already (a laid-out copy shares them).
+  MapView(std::vector<MapNode> nodes, std::shared_ptr<const std::vector<MapEdge>> edges,
+          std::vector<Chain> flows, double height, std::optional<QString> center, int cols,
+          int hidden);
 
   const std::vector<MapNode>& nodes() const { return nodes_; }
-  const std::vector<MapEdge>& edges() const { return edges_; }
+  const std::vector<MapEdge>& edges() const { return *edges_; }
   const std::vector<Chain>& flows() const { return flows_; }
   double height() const { return height_; }
   int cols() const { return cols_; }
@@ -128,7 +132,7 @@ class MapView {
 
  private:
   std::vector<MapNode> nodes_;
-  std::vector<MapEdge> edges_;
+  std::shared_ptr<const std::vector<MapEdge>> edges_;
   std::vector<Chain> flows_;
   double height_;
   std::optional<QString> center_;

@@ -166,6 +166,12 @@ LevelLayout layoutLevels(std::vector<MapNode>& nodes, const HeightOf& hOf) {
 
 MapView::MapView(std::vector<MapNode> nodes, std::vector<MapEdge> edges, std::vector<Chain> flows,
                  double height, std::optional<QString> center, int cols, int hidden)
+    : MapView(std::move(nodes), std::make_shared<const std::vector<MapEdge>>(std::move(edges)),
+              std::move(flows), height, std::move(center), cols, hidden) {}
+
+MapView::MapView(std::vector<MapNode> nodes, std::shared_ptr<const std::vector<MapEdge>> edges,
+                 std::vector<Chain> flows, double height, std::optional<QString> center,
+                 int cols, int hidden)
     : nodes_(std::move(nodes)),
       edges_(std::move(edges)),
       flows_(std::move(flows)),
@@ -185,14 +191,14 @@ const MapNode* MapView::centerNode() const { return center_ ? byId(*center_) : n
 
 std::vector<MapEdge> MapView::outOf(const QString& id) const {
   std::vector<MapEdge> out;
-  for (const MapEdge& e : edges_)
+  for (const MapEdge& e : *edges_)
     if (e.from == id) out.push_back(e);
   return out;
 }
 
 std::vector<MapEdge> MapView::into(const QString& id) const {
   std::vector<MapEdge> out;
-  for (const MapEdge& e : edges_)
+  for (const MapEdge& e : *edges_)
     if (e.to == id) out.push_back(e);
   return out;
 }
@@ -224,7 +230,7 @@ QStringList MapView::lit(const QSet<QString>& edgeKeys) const {
     }
   };
   if (center_) add(*center_);
-  for (const MapEdge& e : edges_) {
+  for (const MapEdge& e : *edges_) {
     if (!edgeKeys.contains(e.key)) continue;
     add(e.from);
     add(e.to);
@@ -234,9 +240,9 @@ QStringList MapView::lit(const QSet<QString>& edgeKeys) const {
 
 EdgeChain MapView::chain(const QString& id) const {
   QHash<QString, std::vector<int>> byFrom, byTo;
-  for (size_t k = 0; k < edges_.size(); ++k) {
-    byFrom[edges_[k].from].push_back(int(k));
-    byTo[edges_[k].to].push_back(int(k));
+  for (size_t k = 0; k < edges_->size(); ++k) {
+    byFrom[(*edges_)[k].from].push_back(int(k));
+    byTo[(*edges_)[k].to].push_back(int(k));
   }
   EdgeChain out;
   QSet<QString> keys, ids{id};
@@ -246,7 +252,7 @@ EdgeChain MapView::chain(const QString& id) const {
     while (!stack.isEmpty()) {
       const QString at = stack.takeLast();
       for (int k : (downstream ? byFrom : byTo).value(at)) {
-        const MapEdge& e = edges_[size_t(k)];
+        const MapEdge& e = (*edges_)[size_t(k)];
         if (!keys.contains(e.key)) {
           keys.insert(e.key);
           out.edgeKeys << e.key;
@@ -269,7 +275,7 @@ QStringList MapView::near(int days) const {
   const MapNode* c = centerNode();
   const std::optional<QString> day = c ? c->lastOn : std::nullopt;
   QStringList out;
-  for (const MapEdge& e : edges_)
+  for (const MapEdge& e : *edges_)
     if (!day || nearCenter(e, day, days)) out << e.key;
   return out;
 }
@@ -279,9 +285,9 @@ MapViewPtr MapView::laidOut(const HeightOf& hOf) const {
   copies.reserve(nodes_.size());
   for (const MapNode& n : nodes_) copies.push_back(n.copy());
   if (!center_) {
-    const double h = copies.empty() ? 0 : layoutNodes(copies, edges_, hOf);
+    const double h = copies.empty() ? 0 : layoutNodes(copies, *edges_, hOf);
     return std::make_shared<const MapView>(std::move(copies), edges_, flows_, h, std::nullopt,
-                                           cols_);
+                                           cols_, 0);
   }
   const LevelLayout l = layoutLevels(copies, hOf);
   return std::make_shared<const MapView>(std::move(copies), edges_, flows_, l.height, center_,

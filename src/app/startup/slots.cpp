@@ -75,15 +75,23 @@ shell::UpdateCheck updateCheck(state::Ref& ref) {
   return [c](QWidget* context) { settings::UpdateCheck::check(context, *c); };
 }
 
+// The desktop of this run, asked for at each call: it goes before the container does.
+desktop::Desktop* desktopOf(state::Container* c) { return c->read(desktop::desktopProvider); }
+
 // The window's and the tray's events go to the desktop while the root view holds this.
-std::shared_ptr<void> attachDesktop() {
-  auto* listeners = new desktop::DesktopListeners;
-  listeners->attachDesktop();
-  return std::shared_ptr<void>(listeners, [](void* p) {
-    auto* l = static_cast<desktop::DesktopListeners*>(p);
-    l->detachDesktop();
-    delete l;
-  });
+shell::DesktopAttach attachDesktop(state::Ref& ref) {
+  state::Container* c = &ref.container();
+  return [c]() -> std::shared_ptr<void> {
+    desktop::Desktop* d = desktopOf(c);
+    if (!d) return nullptr;
+    auto* listeners = new desktop::DesktopListeners;
+    listeners->attachDesktop(*d);
+    return std::shared_ptr<void>(listeners, [](void* p) {
+      auto* l = static_cast<desktop::DesktopListeners*>(p);
+      l->detachDesktop();
+      delete l;
+    });
+  };
 }
 
 void showLinkExpired() {
@@ -110,17 +118,40 @@ void shareEvent(QWidget* context, const data::EventItem& event) {
 // window of the desktop layer.
 settings::DesktopControls desktopControls(state::Ref& ref) {
   settings::DesktopControls controls = settings::storedDesktopControls(ref.container());
-  controls.setMini = [](bool on) { desktop::Desktop::setMini(on); };
+  state::Container* c = &ref.container();
+  controls.setMini = [c](bool on) {
+    if (desktop::Desktop* d = desktopOf(c)) d->setMini(on);
+  };
   // With the desktop layer in place its own switches serve (they also start the checks);
   // the stored forms stay for a run without it.
-  if (desktop::Desktop::installed()) {
-    using desktop::Desktop;
-    controls.notifyOn = [] { return Desktop::notifyOn(); };
-    controls.releaseNotifyOn = [] { return Desktop::releaseNotifyOn(); };
-    controls.setNotify = [](bool on) { return Desktop::setNotify(on); };
-    controls.setReleaseNotify = [](bool on) { return Desktop::setReleaseNotify(on); };
-    controls.launchAtStartupEnabled = [] { return Desktop::launchAtStartupEnabled(); };
-    controls.setLaunchAtStartup = [](bool on) { return Desktop::setLaunchAtStartup(on); };
+  const desktop::Desktop* d = desktopOf(c);
+  if (d && d->hasWindowService()) {
+    // A switch used after the quit began finds no desktop and does nothing.
+    const auto stored = controls;
+    controls.notifyOn = [c, stored] {
+      const desktop::Desktop* d = desktopOf(c);
+      return d ? d->notifyOn() : stored.notifyOn();
+    };
+    controls.releaseNotifyOn = [c, stored] {
+      const desktop::Desktop* d = desktopOf(c);
+      return d ? d->releaseNotifyOn() : stored.releaseNotifyOn();
+    };
+    controls.setNotify = [c, stored](bool on) {
+      desktop::Desktop* d = desktopOf(c);
+      return d ? d->setNotify(on) : stored.setNotify(on);
+    };
+    controls.setReleaseNotify = [c, stored](bool on) {
+      desktop::Desktop* d = desktopOf(c);
+      return d ? d->setReleaseNotify(on) : stored.setReleaseNotify(on);
+    };
+    controls.launchAtStartupEnabled = [c, stored] {
+      desktop::Desktop* d = desktopOf(c);
+      return d ? d->launchAtStartupEnabled() : stored.launchAtStartupEnabled();
+    };
+    controls.setLaunchAtStartup = [c, stored](bool on) {
+      desktop::Desktop* d = desktopOf(c);
+      return d ? d->setLaunchAtStartup(on) : stored.setLaunchAtStartup(on);
+    };
   }
   return controls;
 }
@@ -133,7 +164,12 @@ std::vector<state::Override> slotOverrides() {
       data::linkExpiredNoticeProvider.overrideWithValue(showLinkExpired),
       data::sessionExpiredNoticeProvider.overrideWithValue(showSessionExpired),
       shell::whatsNewSlot.overrideWithValue(whatsnew::showPendingNews),
-      shell::trayRefreshSlot.overrideWithValue([] { desktop::Desktop::refreshTray(); }),
+      shell::trayRefreshSlot.overrideWith([](state::Ref& ref) {
+        state::Container* c = &ref.container();
+        return std::function<void()>([c] {
+          if (desktop::Desktop* d = desktopOf(c)) d->refreshTray();
+        });
+      }),
       shell::trackingReloadSlot.overrideWithValue(reloadTracking),
       shell::guestMergeSlot.overrideWithValue(mergeGuestTracking),
       shell::foregroundRefreshSlot.overrideWith(foregroundRefresh),
@@ -148,12 +184,15 @@ std::vector<state::Override> slotOverrides() {
       eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),
       eventpage::commentsPanelSlot.overrideWithValue(commentsPanel),
       settings::desktopControlsSlot.overrideWith(desktopControls),
-      shell::openMiniSlot.overrideWithValue(std::function<void()>([] {
-        desktop::Desktop::setMini(true);
-      })),
+      shell::openMiniSlot.overrideWith([](state::Ref& ref) {
+        state::Container* c = &ref.container();
+        return std::function<void()>([c] {
+          if (desktop::Desktop* d = desktopOf(c)) d->setMini(true);
+        });
+      }),
       shell::miniWindowSlot.overrideWithValue(
           std::function<QWidget*()>([]() -> QWidget* { return new desktop::MiniWindow; })),
-      shell::desktopAttachSlot.overrideWithValue(shell::DesktopAttach(attachDesktop)),
+      shell::desktopAttachSlot.overrideWith(attachDesktop),
   };
 }
 

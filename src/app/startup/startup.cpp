@@ -39,6 +39,7 @@ struct Runtime {
   std::shared_ptr<data::AuthEvents> authEvents;
   std::unique_ptr<backend::Auth> auth;
   std::unique_ptr<data::LinkDispatcher> links;
+  std::unique_ptr<desktop::Desktop> desktop;
   std::unique_ptr<state::Container> container;
   state::Subscription contentSettings;
   QPointer<QWidget> app;
@@ -47,6 +48,13 @@ struct Runtime {
 Runtime& runtime() {
   static Runtime r;
   return r;
+}
+
+// Views ask the container for the desktop each time, so none reaches the one dropped here.
+void dropDesktop() {
+  Runtime& rt = runtime();
+  if (rt.container) rt.container->set(desktop::desktopProvider, static_cast<desktop::Desktop*>(nullptr));
+  rt.desktop.reset();
 }
 
 QCoro::Task<void> recordInstall(prefs::Store& store, services::Registry& registry) {
@@ -96,17 +104,17 @@ QCoro::Task<void> startApp(services::HostContext host) {
   rt.links = std::make_unique<data::LinkDispatcher>(*rt.auth, registry.appLinks());
 
   // One desktop over the host's window, screen, tray, hotkey and notification services.
-  if (registry.windowControl()) {
-    desktop::Desktop::install({registry.windowControl(), registry.screens(), registry.tray(),
-                               registry.hotkeys(), clock, rt.store.get(),
-                               registry.notifications(), &registry.channels(),
-                               registry.packageInfo(), registry.urlLauncher()});
-    // The host drops its services once the event loop ends: the desktop goes first.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-      QObject::connect(app, &QCoreApplication::aboutToQuit, [] { desktop::Desktop::uninstall(); });
-    }
+  // Without a window service it only prepares the window.
+  rt.desktop = std::make_unique<desktop::Desktop>(desktop::Desktop::Services{
+      registry.windowControl(), registry.screens(), registry.tray(), registry.hotkeys(), clock,
+      rt.store.get(), registry.notifications(), &registry.channels(), registry.packageInfo(),
+      registry.urlLauncher()});
+  // The host drops its services once the event loop ends: the desktop goes first.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QObject::connect(app, &QCoreApplication::aboutToQuit, rt.desktop.get(),
+                     [] { dropDesktop(); });
   }
-  auto prepared = desktop::Desktop::beforeRun(host.window);
+  auto prepared = rt.desktop->beforeRun(host.window);
   co_await std::move(prepared);
 
   std::vector<state::Override> overrides = {
@@ -115,6 +123,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
       data::prefsProvider.overrideWithValue(rt.store.get()),
       data::clockProvider.overrideWithValue(clock),
       data::servicesProvider.overrideWithValue(&registry),
+      desktop::desktopProvider.overrideWithValue(rt.desktop.get()),
       data::authEventsProvider.overrideWithValue(rt.authEvents),
       data::linkDispatcherProvider.overrideWithValue(rt.links.get()),
       core::routerProvider.overrideWith(
@@ -140,7 +149,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
     host.window->layout()->addWidget(rt.app);
   }
 
-  desktop::Desktop::afterRun(*c, *c->read(core::routerProvider));
+  if (rt.desktop) rt.desktop->afterRun(*c, *c->read(core::routerProvider));
 
   // Neither ping is awaited; their failures are dropped.
   data::AccountRepo account = c->read(data::accountRepoProvider);
@@ -169,7 +178,7 @@ state::Container* appContainer() { return runtime().container.get(); }
 void stopApp() {
   Runtime& rt = runtime();
   delete rt.app.data();
-  desktop::Desktop::uninstall();
+  dropDesktop();
   rt.contentSettings.close();
   rt.container.reset();
   rt.links.reset();

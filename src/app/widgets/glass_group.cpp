@@ -1,9 +1,11 @@
 #include "app/widgets/glass_group.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/widgets/round_clip.h"
+#include "platform/ui/box_strip.h"
 
 namespace widgets {
 namespace {
@@ -42,10 +44,10 @@ QList<QRectF> GlassGroup::dividerRects() const {
   return out;
 }
 
-void GlassGroup::paintEvent(QPaintEvent*) {
+void GlassGroup::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const core::Ql q = ql();
-  core::cardDecoration(q, {.panel = true}).paint(p, cardRect());
+  ui::paintStrip(core::cardDecoration(q, {.panel = true}), p, cardRect(), e->rect());
   for (const QRectF& r : dividerRects()) p.fillRect(r, q.line);
 }
 

@@ -10,4 +10,8 @@ namespace widgets {
 
 QScrollArea* pageScroll(QWidget* content, const QString& objectName);
 
+// Keyboard focus (Tab, Shift+Tab, a shortcut) that lands on a control scrolled out of view
+// brings it into view, in every scroll area around it. Installed once for the application.
+void installFocusScrolling();
+
 }  // namespace widgets

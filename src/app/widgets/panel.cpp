@@ -1,9 +1,11 @@
 #include "app/widgets/panel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/widgets/round_clip.h"
+#include "platform/ui/box_strip.h"
 
 namespace widgets {
 namespace {
@@ -23,9 +25,10 @@ QRectF Panel::cardRect() const {
   return QRectF(rect()).adjusted(kPanelMargin, 0, -kPanelMargin, -kPanelMargin);
 }
 
-void Panel::paintEvent(QPaintEvent*) {
+void Panel::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  core::cardDecoration(ql(), {.panel = true}).paint(p, cardRect());
+  // A panel around a long list is tall: only the exposed strip is drawn.
+  ui::paintStrip(core::cardDecoration(ql(), {.panel = true}), p, cardRect(), e->rect());
 }
 
 void Panel::resizeEvent(QResizeEvent*) {

@@ -1,10 +1,12 @@
 #include "app/widgets/round_clip.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "app/core/theme.h"
+#include "platform/ui/box_strip.h"
 
 namespace widgets {
 
@@ -31,23 +33,26 @@ bool RoundClip::eventFilter(QObject* watched, QEvent* e) {
   return false;
 }
 
-void RoundClip::paintEvent(QPaintEvent*) {
+void RoundClip::paintEvent(QPaintEvent* e) {
   if (box_.isEmpty() || decoration_.radius <= 0) return;
+  // Cut to the exposed strip: the corners and border of a tall card's far ends are not drawn.
+  const QRectF box = ui::cutToStrip(decoration_, box_, e->rect());
+  if (box.isEmpty()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   // Only the four corner squares can hold content outside the rounded shape.
   const qreal r = decoration_.radius;
   QPainterPath corners;
-  for (const QPointF& c : {box_.topLeft(), box_.topRight() - QPointF(r, 0),
-                           box_.bottomLeft() - QPointF(0, r), box_.bottomRight() - QPointF(r, r)})
+  for (const QPointF& c : {box.topLeft(), box.topRight() - QPointF(r, 0),
+                           box.bottomLeft() - QPointF(0, r), box.bottomRight() - QPointF(r, r)})
     corners.addRect(QRectF(c, QSizeF(r, r)));
-  const QPainterPath outside = corners.subtracted(decoration_.shape(box_));
+  const QPainterPath outside = corners.subtracted(decoration_.shape(box));
   p.fillPath(outside, core::Ql::of(this).bg);
   ui::BoxDecoration border;
   border.radius = decoration_.radius;
   border.borderColor = decoration_.borderColor;
   border.borderWidth = decoration_.borderWidth;
-  border.paint(p, box_);
+  ui::paintStrip(border, p, box, e->rect());
 }
 
 }  // namespace widgets

@@ -1,4 +1,5 @@
 #include "platform/prefs/store.h"
+#include "platform/prefs/writes_in_flight.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -45,7 +46,11 @@ void moveAside(const QString& path) {
   }
 }
 
+int writing = 0;  // stores with a write on their worker; read and changed on the UI thread
+
 }  // namespace
+
+int writesInFlight() { return writing; }
 
 QString Store::defaultPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -63,6 +68,7 @@ Store::~Store() {
     watcher_.waitForFinished();
     settle(*inflight_, watcher_.result());
     inflight_.reset();
+    --writing;
   }
   if (pending_) {
     settle(*pending_, writeFileAtomically(path_, serialize(data_)));
@@ -191,6 +197,7 @@ void Store::startNextWrite() {
   if (inflight_ || !pending_) return;
   inflight_.emplace(std::move(*pending_));
   pending_.reset();
+  ++writing;
   // Crosses: copies of the path and of the serialized bytes in, an error text out; the
   // store's own data stays here. One write at a time, on the store's own pool.
   watcher_.setFuture(QtConcurrent::run(&pool_, [path = path_, bytes = serialize(data_)] {
@@ -204,6 +211,7 @@ void Store::onWriteFinished() {
   if (!error.isEmpty()) services::debugLog(QStringLiteral("prefs: write failed: ") + error);
   settle(*inflight_, error);
   inflight_.reset();
+  --writing;
   startNextWrite();
 }
 

@@ -135,40 +135,75 @@ void Router::refresh() {
   });
 }
 
+// Only the page in view is built again at once; the others are marked and built one per turn
+// of the event loop (or when they come into view first), so that a window with many pages open
+// keeps answering while the language changes.
 void Router::rebuildPages() {
   navigate([this] {
+    for (Branch& branch : branches_)
+      for (Page& page : branch.pages) page.stale = page.route && page.widget;
+    for (Page& page : rootPages_) page.stale = page.route && page.widget;
+    Page* shown = shownPage();
+    if (!shown || !shown->stale) return;
     QWidget* focused = QApplication::focusWidget();
     const bool ring = focused && ui::focusRingOf(focused);
-    QWidget* focusedPage = nullptr;
-    auto renew = [&](std::vector<Page>& pages, QStackedWidget* host) {
-      for (Page& page : pages) {
-        QWidget* old = page.widget;
-        if (!page.route || !old || !host) continue;
-        const std::optional<detail::Match> found =
-            detail::match(config_, Location::parse(page.location));
-        if (!found) continue;
-        const detail::MatchedRoute* matched = nullptr;
-        for (const detail::MatchedRoute& m : found->chain)
-          if (m.route == page.route) matched = &m;
-        if (!matched) continue;
-        QWidget* fresh = page.route->builder(matched->state);
-        const bool current = host->currentWidget() == old;
-        host->insertWidget(host->indexOf(old), fresh);
-        if (current) host->setCurrentWidget(fresh);
-        if (focused && old->isAncestorOf(focused)) focusedPage = fresh;
-        host->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-        page.widget = fresh;
-      }
-    };
-    for (Branch& branch : branches_) renew(branch.pages, branch.host);
-    renew(rootPages_, host_);
-    if (focusedPage) {
-      focusedPage->setFocus(Qt::OtherFocusReason);
+    const bool hadFocus = focused && shown->widget && shown->widget->isAncestorOf(focused);
+    renew(*shown);
+    if (hadFocus && shown->widget) {
+      shown->widget->setFocus(Qt::OtherFocusReason);
       if (ring) ui::showFocusRing(QApplication::focusWidget());  // the keyboard's focus stays one
     }
   });
+  renewNextStale();
+}
+
+Router::Page* Router::shownPage() {
+  if (!rootPages_.empty()) return &rootPages_.back();
+  if (!shellShown_ || !shell_) return nullptr;
+  std::vector<Page>& pages = branches_[shell_->currentIndex()].pages;
+  return pages.empty() ? nullptr : &pages.back();
+}
+
+void Router::renew(Page& page) {
+  page.stale = false;
+  QWidget* old = page.widget;
+  auto* host = old ? qobject_cast<QStackedWidget*>(old->parentWidget()) : nullptr;
+  if (!page.route || !host) return;
+  const std::optional<detail::Match> found = detail::match(config_, Location::parse(page.location));
+  if (!found) return;
+  const detail::MatchedRoute* matched = nullptr;
+  for (const detail::MatchedRoute& m : found->chain)
+    if (m.route == page.route) matched = &m;
+  if (!matched) return;
+  QWidget* fresh = page.route->builder(matched->state);
+  const bool current = host->currentWidget() == old;
+  host->insertWidget(host->indexOf(old), fresh);
+  if (current) host->setCurrentWidget(fresh);
+  host->removeWidget(old);
+  old->hide();
+  old->deleteLater();
+  page.widget = fresh;
+}
+
+void Router::renewNextStale() {
+  if (renewScheduled_) return;
+  renewScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    renewScheduled_ = false;
+    navigate([this] {
+      if (Page* next = firstStale()) renew(*next);
+    });
+    if (firstStale()) renewNextStale();
+  });
+}
+
+Router::Page* Router::firstStale() {
+  for (Page& page : rootPages_)
+    if (page.stale) return &page;
+  for (Branch& branch : branches_)
+    for (Page& page : branch.pages)
+      if (page.stale) return &page;
+  return nullptr;
 }
 
 QStringList Router::shownLocations() const {
@@ -458,6 +493,8 @@ void Router::navigate(std::function<void()> step) {
       ~Guard() { flag = false; }
     } guard(navigating_);
     step();
+    // A page marked by rebuildPages() that comes into view is built again before it shows.
+    if (Page* shown = shownPage(); shown && shown->stale) renew(*shown);
   }
   showTop();
 }

@@ -78,7 +78,8 @@ class Router final : public QObject {
   void refresh();
   // Builds every page again from its location, in place: the stacks, what shows, the pushed
   // pages' results and the keyboard focus stay (after a change of language, so that no page
-  // keeps a text built before it).
+  // keeps a text built before it). The page in view is built at once, the others one per
+  // turn of the event loop, or before they show, whichever comes first.
   void rebuildPages();
   // Any signal of `sender` runs refresh() on the next event-loop turn (several coalesce).
   template <typename Sender, typename Signal>
@@ -99,6 +100,7 @@ class Router final : public QObject {
     const Route* route = nullptr;  // null for the error page
     QString location;
     std::shared_ptr<detail::PageResult> result;  // for pushed pages
+    bool stale = false;                          // built before the last rebuildPages()
   };
   struct Branch {
     QPointer<QStackedWidget> host;
@@ -127,6 +129,10 @@ class Router final : public QObject {
   void showBranch(int index);
   void showTop();
   void navigate(std::function<void()> step);
+  Page* shownPage();
+  void renew(Page& page);
+  void renewNextStale();
+  Page* firstStale();
 
   Config config_;
   const ShellRoute* shellRoute_ = nullptr;
@@ -138,6 +144,7 @@ class Router final : public QObject {
   std::vector<Page> rootPages_;
   bool shellShown_ = false;
   bool navigating_ = false;
+  bool renewScheduled_ = false;
   bool refreshPending_ = false;
   QString shownLocation_;
   std::vector<std::function<void()>> cancels_;

@@ -31,12 +31,26 @@ QList<QWidget*> readingOrder(QWidget* scope) {
   struct Placed {
     QWidget* widget;
     QRect box;  // in the scope's coordinates, unscrolled
+    QScrollArea* area = nullptr;  // set: stands for everything the area scrolls
   };
   std::vector<Placed> placed;
+  QList<QScrollArea*> areas;
   for (QWidget* w : scope->findChildren<QWidget*>()) {
-    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || w->focusProxy() ||
-        !w->isVisibleTo(scope) || w->isWindow() || w->size().isEmpty())
+    if (!w->isVisibleTo(scope) || w->isWindow() || w->size().isEmpty()) continue;
+    // What a scroll area holds is read where the area stands on the page, in its own order:
+    // a long list ends where its area ends, before what stands below the area.
+    QScrollArea* inside = nullptr;
+    for (QWidget* up = w->parentWidget(); up && up != scope; up = up->parentWidget()) {
+      if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) inside = area;
+    }
+    if (inside) {
+      if (!areas.contains(inside)) {
+        areas << inside;
+        placed.push_back({inside, QRect(unscrolledPos(inside, scope), inside->size()), inside});
+      }
       continue;
+    }
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || w->focusProxy()) continue;
     placed.push_back({w, QRect(unscrolledPos(w, scope), w->size())});
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
@@ -64,7 +78,12 @@ QList<QWidget*> readingOrder(QWidget* scope) {
     std::stable_sort(line.begin(), line.end(), [rtl](const Placed& a, const Placed& b) {
       return rtl ? a.box.right() > b.box.right() : a.box.left() < b.box.left();
     });
-    for (const Placed& p : line) order << p.widget;
+    for (const Placed& p : line) {
+      if (p.area)
+        order << readingOrder(p.area->widget());
+      else
+        order << p.widget;
+    }
   }
   return order;
 }

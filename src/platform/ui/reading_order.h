@@ -2,7 +2,8 @@
 // Tab and Shift+Tab in the order a page is read rather than the order its widgets were made:
 // line by line from the top, and along each line in the page's direction (right to left in
 // Arabic, Hebrew, Persian). Places are taken with every scroll area at its start, so the order
-// stays while Tab scrolls the page.
+// stays while Tab scrolls the page; what a scroll area holds is read, in its own order, where
+// the area stands (before what stands below the area, however long its content).
 #include <QList>
 #include <QWidget>
 

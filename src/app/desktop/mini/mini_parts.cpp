@@ -134,7 +134,9 @@ Bar::Bar(QWidget* parent) : Themed(parent) {
   app_ = new ui::TapTarget(this, ui::TapTarget::Role::button);
   app_->setObjectName(QStringLiteral("mini-open-main"));
   app_->setOverlayRadius(6);
-  app_->setOnTap([] { Desktop::openMain(); });
+  app_->setOnTap([this] {
+    if (Desktop* d = Desktop::of(this)) d->openMain();
+  });
   widgets::DelayedTip::attach(app_, kTipDelayMs,
                               [this] { return l10n::L::of().miniOpenMain(); });
   mark_ = new widgets::AppMark(18, app_);
@@ -148,14 +150,22 @@ Bar::Bar(QWidget* parent) : Themed(parent) {
   asOf_->setObjectName(QStringLiteral("mini-as-of"));
   asOf_->setOptions({.maxLines = 1, .align = Qt::AlignTrailing});
   pin_ = new BarButton(
-      l.miniPin(), Icon::pin, false, [] { Desktop::togglePin(); }, this);
+      l.miniPin(), Icon::pin, false, [this] { togglePin(); }, this);
   pin_->setObjectName(QStringLiteral("mini-pin"));
   settings_ = new BarButton(l.miniSettings(), Icon::sliders, false, nullptr, this);
   settings_->setObjectName(QStringLiteral("mini-settings-button"));
   close_ = new BarButton(
-      l.miniCloseWindow(), Icon::close, false, [] { Desktop::closeMini(); }, this);
+      l.miniCloseWindow(), Icon::close, false,
+      [this] {
+        if (Desktop* d = Desktop::of(this)) d->closeMini();
+      },
+      this);
   close_->setObjectName(QStringLiteral("mini-close"));
   setFixedHeight(kBarHeight);
+}
+
+void Bar::togglePin() {
+  if (Desktop* d = Desktop::of(this)) d->togglePin();
 }
 
 void Bar::setSpec(BarSpec spec) {
@@ -168,7 +178,7 @@ void Bar::setSpec(BarSpec spec) {
     return QList<widgets::Span>{{asOf, s}};
   });
   pin_->set(l.miniPin(), spec_.pinned ? Icon::pinned : Icon::pin, spec_.pinned,
-            [] { Desktop::togglePin(); });
+            [this] { togglePin(); });
   const auto toggle = spec_.toggle;
   const auto onToggle = [toggle] {
     if (toggle) toggle();
@@ -242,7 +252,9 @@ void Strip::set(std::optional<Line> line, double fontSize, QString emptyText) {
     arrange();
     return;
   }
-  setOnTap([id = line_->id] { Desktop::openEvent(id); });
+  setOnTap([this, id = line_->id] {
+    if (Desktop* d = Desktop::of(this)) d->openEvent(id);
+  });
   setAccessibleName(line_->title);
   if (line_->rank) {
     const QString text = QString::number(*line_->rank);

@@ -62,6 +62,7 @@ class Bar final : public widgets::Themed<QWidget> {
 
  private:
   void arrange();
+  void togglePin();
 
   BarSpec spec_;
   ui::TapTarget* app_;

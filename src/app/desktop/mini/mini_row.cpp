@@ -200,7 +200,9 @@ void Row::fill() {
   const Line& l = spec_.line;
   const double x = spec_.fontSize;
   setAccessibleName(l.title);
-  setOnTap([id = l.id] { Desktop::openEvent(id); });
+  setOnTap([this, id = l.id] {
+    if (Desktop* d = Desktop::of(this)) d->openEvent(id);
+  });
 
   rank_->setVisible(l.rank.has_value());
   if (l.rank) {

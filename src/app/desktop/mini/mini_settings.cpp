@@ -325,12 +325,13 @@ widgets::SegChoice<T>* choiceGroup(QVBoxLayout* col, const QString& title, const
   return choice;
 }
 
-QCoro::Task<void> resetAll(MiniPrefsNotifier* prefs) {
+QCoro::Task<void> resetAll(MiniPrefsNotifier* prefs, QPointer<Desktop> desktop) {
   // The bounds move only once the device record has lost its place, or the move would be
   // written back over the reset.
   auto cleared = prefs->reset();
   co_await std::move(cleared);
-  auto moved = Desktop::resetMiniBounds();
+  if (!desktop) co_return;
+  auto moved = desktop->resetMiniBounds();
   co_await std::move(moved);
 }
 
@@ -535,12 +536,16 @@ void MiniSettings::build(const MiniPrefs& prefs) {
   keys->add(pinLine);
   auto* openLine = new Line(l.miniOpenMain(), keyText(core::kFixedHotkeyLabel));
   openLine->setObjectName(QStringLiteral("mini-open-main"));
-  openLine->setOnTap([] { Desktop::openMain(); });
+  openLine->setOnTap([openLine] {
+    if (Desktop* d = Desktop::of(openLine)) d->openMain();
+  });
   keys->add(openLine);
   auto* turnOff = new Check(l.miniTurnOff());
   turnOff->setObjectName(QStringLiteral("mini-turn-off"));
   // Never ticked: the mini window is on while this panel shows.
-  turnOff->set(false, [](bool) { Desktop::setMini(false, true); });
+  turnOff->set(false, [turnOff](bool) {
+    if (Desktop* d = Desktop::of(turnOff)) d->setMini(false, true);
+  });
   keys->add(turnOff);
   col->addWidget(keys);
 
@@ -548,7 +553,7 @@ void MiniSettings::build(const MiniPrefs& prefs) {
   col->addSpacing(10);
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(0, 0, 0, 0);
-  auto* reset = new widgets::TextLink(l.miniReset(), [this] { resetAll(&miniPrefs()); },
+  auto* reset = new widgets::TextLink(l.miniReset(), [this] { resetAll(&miniPrefs(), read(desktopProvider)); },
                                       {.size = 12.5, .bold = false});
   reset->setObjectName(QStringLiteral("mini-reset"));
   footer->addWidget(reset, 0, Qt::AlignVCenter);
@@ -664,8 +669,9 @@ void MiniSettings::fill(const MiniPrefs& prefs) {
       [this, end] { miniPrefs().setQuiet({.end = shiftQuietTime(end, 30)}); });
 
   // The device record's hotkeys go back to the defaults on a reset.
-  setText(p.miniKey, Desktop::miniHotkeyLabel(), 12, 700, 1.3, mutedOf);
-  setText(p.pinKey, Desktop::pinHotkeyLabel(), 12, 700, 1.3, mutedOf);
+  const Desktop* d = read(desktopProvider);
+  setText(p.miniKey, d ? d->miniHotkeyLabel() : QString(), 12, 700, 1.3, mutedOf);
+  setText(p.pinKey, d ? d->pinHotkeyLabel() : QString(), 12, 700, 1.3, mutedOf);
 }
 
 }  // namespace desktop

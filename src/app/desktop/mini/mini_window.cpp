@@ -70,8 +70,9 @@ class DragWatch final : public QObject {
           break;
         dragging_ = true;
         pressAt_.reset();
+        Desktop* d = Desktop::of(pressed_);
         callOffPress(e->globalPosition());
-        Desktop::startDrag();
+        if (d) d->startDrag();
         return true;
       }
       case QEvent::MouseButtonRelease:
@@ -158,7 +159,10 @@ namespace mini {
 // their arrival is seen there; checked on the next turn, once the new child is fully made.
 class DialogWatch final : public QObject {
  public:
-  explicit DialogWatch(QWidget* window) : window_(window) { window->installEventFilter(this); }
+  // `view`: the mini window, whose container holds the desktop.
+  DialogWatch(QWidget* window, QWidget* view) : window_(window), view_(view) {
+    window->installEventFilter(this);
+  }
   ~DialogWatch() override {
     if (window_) window_->removeEventFilter(this);
   }
@@ -174,13 +178,15 @@ class DialogWatch final : public QObject {
 
  private:
   void check() {
-    if (!window_ || !Desktop::inMini()) return;
+    Desktop* d = Desktop::of(view_);
+    if (!d || !d->inMini()) return;
     if (window_->findChildren<ui::ModalHost*>(Qt::FindDirectChildrenOnly).isEmpty()) return;
     services::debugLog(QStringLiteral("mini: a dialog opens the main window"));
-    Desktop::openMain();
+    d->openMain();
   }
 
   QPointer<QWidget> window_;
+  QPointer<QWidget> view_;
 };
 
 }  // namespace mini
@@ -196,7 +202,7 @@ MiniWindow::~MiniWindow() = default;
 
 void MiniWindow::showEvent(QShowEvent*) {
   if (window() != this && (!dialogs_ || dialogs_->window() != window())) {
-    dialogs_ = std::make_unique<mini::DialogWatch>(window());
+    dialogs_ = std::make_unique<mini::DialogWatch>(window(), this);
   }
 }
 
@@ -233,8 +239,7 @@ MiniWindowState::MiniWindowState(QWidget* parent) : ConsumerWidget(parent) {
   welcome_ = !container().notifier(core::settingsProvider).languageChosen();
   rebuildNow();
 
-  connect(&Desktop::windowVisible(), &VisibleFlag::changed, this,
-          [this](bool visible) { onVisible(visible); });
+  listen(shell::windowVisibleProvider, [this](bool visible) { onVisible(visible); });
   startRefresh(prefs_.refreshSec());
   listen(miniPrefsProvider, [this](const std::optional<MiniPrefs>& prev, const MiniPrefs& next) {
     prefs_ = next;
@@ -276,7 +281,6 @@ MiniWindowState::~MiniWindowState() = default;
 
 void MiniWindowState::end() {
   ended_ = true;
-  disconnect(&Desktop::windowVisible(), nullptr, this, nullptr);
   fade_.reset();
   refresh_.reset();
   highlightClear_.reset();
@@ -425,7 +429,9 @@ void MiniWindowState::arrange() {
   if (notice_) {
     const QString id = notice_->id;
     spec.notice = mini::NoticeSpec{l.miniNewBig(), notice_->title, l.miniClose(),
-                                   [id] { Desktop::openEvent(id); },
+                                   [this, id] {
+                                     if (Desktop* d = Desktop::of(this)) d->openEvent(id);
+                                   },
                                    [this] {
                                      notice_.reset();
                                      arrange();
@@ -433,7 +439,9 @@ void MiniWindowState::arrange() {
   } else if (welcome_) {
     // A first start opens this shape: the way to the main window shows, not only as a tip.
     spec.notice = mini::NoticeSpec{l.appName(), l.miniOpenMain(), l.miniClose(),
-                                   [] { Desktop::openMain(); },
+                                   [this] {
+                                     if (Desktop* d = Desktop::of(this)) d->openMain();
+                                   },
                                    [this] {
                                      welcome_ = false;
                                      arrange();
@@ -473,7 +481,7 @@ void MiniWindowState::startRefresh(int seconds) {
 }
 
 void MiniWindowState::reload() {
-  if (!Desktop::windowVisible().value()) {
+  if (!read(shell::windowVisibleProvider)) {
     skipped_ = true;
     return;
   }
@@ -496,7 +504,7 @@ double MiniWindowState::target() const {
 
 void MiniWindowState::apply(double opacity) {
   applied_ = opacity;
-  Desktop::setMiniOpacity(opacity);
+  if (Desktop* d = Desktop::of(this)) d->setMiniOpacity(opacity);
 }
 
 void MiniWindowState::fadeTo(int ms, double to) {
@@ -592,7 +600,8 @@ void MiniWindowState::onRanks(const QList<data::RankItem>& ranks, const QSet<QSt
   }
   if (big && !quiet && !solemn.contains(*big)) {
     if (prefs_.sound()) beep();
-    if (prefs_.osNotify()) Desktop::notifyBigEvent(*big, bigTitle);
+    Desktop* d = Desktop::of(this);
+    if (prefs_.osNotify() && d) d->notifyBigEvent(*big, bigTitle);
   }
 }
 

@@ -13,7 +13,6 @@
 #include "app/data/tracking/notify_prefs.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/desktop_state.h"
 #include "app/desktop/error_text.h"
 #include "app/desktop/mini/mini_rules.h"
 #include "app/l10n/l.h"
@@ -36,32 +35,13 @@ const QString kDigestDayKey = QStringLiteral("desk_digest_day");
 constexpr qint64 kReleaseEveryMs = 6LL * 3600 * 1000;
 const QString kSeparator = QStringLiteral(" · ");
 
-prefs::Store& store() {
-  Desktop::State* s = detail::currentState();
-  if (!s || !s->services.store) throw std::runtime_error("no preference store");
-  return *s->services.store;
-}
-
-// Shows a notice whose click runs `onClick`, in place of the last one of its `kind`; throws
-// when it cannot be shown.
-QCoro::Task<void> showNotice(QString kind, QString title, QString body,
-                             std::function<void()> onClick) {
-  Desktop::State* s = detail::currentState();
-  if (!s || !s->services.notifications) throw std::runtime_error("no notification service");
-  services::Notice notice;
-  notice.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  notice.title = std::move(title);
-  notice.body = std::move(body);
-  notice.silent = false;
-  notice.kind = std::move(kind);
-  s->noticeActions.insert(notice.id, std::move(onClick));
-  auto shown = s->services.notifications->show(notice);
-  co_await std::move(shown);
+void logError(const QString& prefix) {
+  services::debugLog(prefix + errorText(std::current_exception()));
 }
 
 // Number entries, truncated to integers; anything unreadable is no baseline.
-std::optional<NoticeBaseline> readBaseline() {
-  const std::optional<QString> text = store().getString(kBaselineKey);
+std::optional<NoticeBaseline> readBaseline(prefs::Store& store) {
+  const std::optional<QString> text = store.getString(kBaselineKey);
   if (!text) return std::nullopt;
   const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
   if (!doc.isObject()) return std::nullopt;
@@ -89,27 +69,55 @@ QUrl downloadAddress(const QMap<QString, QString>& flags) {
   return QUrl(QString::fromUtf8(buildsettings::kDownloadUrl));
 }
 
-QCoro::Task<void> trackedEventsStep() {
-  Desktop::State* s = detail::currentState();
-  if (!s || !Desktop::notifyOn() || !s->container) co_return;
-  const std::shared_ptr<data::TrackRepo> repo = s->container->read(data::trackRepoProvider);
+}  // namespace
+
+prefs::Store& Desktop::store() const {
+  if (!services_.store) throw std::runtime_error("no preference store");
+  return *services_.store;
+}
+
+// Shows a notice whose click runs `onClick`, in place of the last one of its `kind`; throws
+// when it cannot be shown.
+QCoro::Task<void> Desktop::showNotice(QString kind, QString title, QString body,
+                                      std::function<void()> onClick) {
+  if (!services_.notifications) throw std::runtime_error("no notification service");
+  services::Notice notice;
+  notice.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  notice.title = std::move(title);
+  notice.body = std::move(body);
+  notice.silent = false;
+  notice.kind = std::move(kind);
+  noticeActions_.insert(notice.id, std::move(onClick));
+  auto shown = services_.notifications->show(notice);
+  co_await std::move(shown);
+}
+
+void Desktop::NoticeClicks::onNotificationClick(const QString& id) {
+  const std::function<void()> action = d_.noticeActions_.take(id);
+  if (action) action();
+}
+
+// Runs in turn on the checks' chain, which runs a step only while the desktop lives; the
+// backend's answers can outlast it, hence the look after each.
+QCoro::Task<void> Desktop::trackedEventsStep() {
+  if (!notifyOn() || !container_) co_return;
+  const std::shared_ptr<data::TrackRepo> repo = container_->read(data::trackRepoProvider);
   if (!repo->signedIn()) co_return;
+  QPointer<Desktop> self(this);
   try {
-    const QString lang = s->container->read(core::settingsProvider).contentLang();
+    const QString lang = container_->read(core::settingsProvider).contentLang();
     auto asked = repo->accountRows(lang);
-    const quint64 generation = s->generation;
     const std::vector<data::TrackRow> rows = co_await std::move(asked);
-    s = detail::stateOf(generation);
-    if (!s || !s->container) co_return;
+    if (!self || !container_) co_return;
 
     data::NotifyPrefs prefs;
     try {
       auto read = repo->notifyPrefs();
       prefs = co_await std::move(read);
     } catch (...) {
-      detail::logError(QStringLiteral("notify prefs: "));
+      logError(QStringLiteral("notify prefs: "));
     }
-    if (!detail::stateOf(generation)) co_return;
+    if (!self) co_return;
     const QDateTime now = data::localNow();
     const bool daily = prefs.mode == u"daily";
     const bool held = daily ? !digestDue(prefs.digestTime, store().getString(kDigestDayKey), now)
@@ -118,12 +126,14 @@ QCoro::Task<void> trackedEventsStep() {
     for (const data::TrackRow& r : rows) {
       entries.push_back({r.archived, r.eventId, r.newCount, r.notify});
     }
-    const auto [baseline, announce] = trackNotifyStep(readBaseline(), held, entries);
+    const auto [baseline, announce] = trackNotifyStep(readBaseline(store()), held, entries);
     auto storedBase = store().setString(kBaselineKey, baselineText(baseline));
     co_await std::move(storedBase);
+    if (!self) co_return;
     if (daily && !held) {
       auto storedDay = store().setString(kDigestDayKey, dayKey(now));
       co_await std::move(storedDay);
+      if (!self) co_return;
     }
     if (announce.isEmpty()) co_return;
 
@@ -140,8 +150,9 @@ QCoro::Task<void> trackedEventsStep() {
         if (!latest.isEmpty()) body += kSeparator + latest;
         const QString id = r.eventId;
         auto shown = showNotice(QStringLiteral("track:") + id, r.title, body,
-                                [id] { Desktop::openEvent(id); });
+                                [this, id] { openEvent(id); });
         co_await std::move(shown);
+        if (!self) co_return;
       }
     } else {
       int total = 0;
@@ -152,81 +163,72 @@ QCoro::Task<void> trackedEventsStep() {
       }
       auto shown = showNotice(QStringLiteral("track-summary"),
                               l.miniTracking() + kSeparator + l.trackNewN(total),
-                              titles.join(kSeparator), [] { Desktop::openTracking(); });
+                              titles.join(kSeparator), [this] { openTracking(); });
       co_await std::move(shown);
     }
   } catch (...) {
-    detail::logError(QStringLiteral("desk updates: "));
+    logError(QStringLiteral("desk updates: "));
   }
 }
 
-QCoro::Task<void> releaseStep(bool force) {
-  Desktop::State* s = detail::currentState();
-  if (!s || !Desktop::releaseNotifyOn()) co_return;
+QCoro::Task<void> Desktop::releaseStep(bool force) {
+  if (!releaseNotifyOn()) co_return;
   const qint64 nowMs = data::nowUtc().micros() / 1000;
   if (!force && nowMs - store().getInt(kReleaseCheckedKey).value_or(0) < kReleaseEveryMs) {
     co_return;
   }
-  const quint64 generation = s->generation;
+  QPointer<Desktop> self(this);
   auto checked = store().setInt(kReleaseCheckedKey, nowMs);
   co_await std::move(checked);
-  if (!(s = detail::stateOf(generation))) co_return;
+  if (!self) co_return;
   try {
-    if (!s->container) throw std::runtime_error("no backend client");
-    backend::Client* db = s->container->read(data::dbProvider);
+    if (!container_) throw std::runtime_error("no backend client");
+    backend::Client* db = container_->read(data::dbProvider);
     auto asked = data::AppUpdate::flags(*db);
     const QMap<QString, QString> flags = co_await std::move(asked);
-    if (!(s = detail::stateOf(generation))) co_return;
+    if (!self) co_return;
     const QString latest = flags.value(data::AppUpdate::kLatestKey);
     if (latest.isEmpty()) co_return;
-    if (!s->services.packageInfo) throw std::runtime_error("no package information");
-    if (data::AppUpdate::compare(latest, s->services.packageInfo->version()) <= 0) co_return;
+    if (!services_.packageInfo) throw std::runtime_error("no package information");
+    if (data::AppUpdate::compare(latest, services_.packageInfo->version()) <= 0) co_return;
     if (store().getString(kReleaseNotifiedKey) == latest) co_return;
     auto noted = store().setString(kReleaseNotifiedKey, latest);
     co_await std::move(noted);
+    if (!self) co_return;
     const l10n::L& l = l10n::L::of();
     const QUrl address = downloadAddress(flags);
     auto shown = showNotice(QStringLiteral("release"), l.deskReleaseTitle(),
-                            l.deskReleaseBody() + QStringLiteral(" (") + latest + u')', [address] {
-                              Desktop::State* now = detail::currentState();
-                              if (now && now->services.urlLauncher) {
-                                now->services.urlLauncher->openUrl(
+                            l.deskReleaseBody() + QStringLiteral(" (") + latest + u')', [this, address] {
+                              if (services_.urlLauncher) {
+                                services_.urlLauncher->openUrl(
                                     address, services::LaunchMode::ExternalApplication);
                               }
                             });
     co_await std::move(shown);
   } catch (...) {
-    detail::logError(QStringLiteral("desk release: "));
+    logError(QStringLiteral("desk release: "));
   }
 }
 
+bool Desktop::notifyOn() const {
+  return !services_.store || services_.store->getBool(kNotifyKey).value_or(true);
+}
+
+bool Desktop::releaseNotifyOn() const {
+  return !services_.store || services_.store->getBool(kReleaseNotifyKey).value_or(true);
+}
+
 // Checks one after another: two that overlapped could announce one rise twice.
-QCoro::Task<void> inTurn(std::function<QCoro::Task<void>()> check) {
-  auto queued =
-      detail::inTurn(&Desktop::State::checks, std::move(check), QStringLiteral("desk updates: "));
-  co_await std::move(queued);
-}
-
-}  // namespace
-
-bool Desktop::notifyOn() {
-  Desktop::State* s = detail::currentState();
-  return !s || !s->services.store || s->services.store->getBool(kNotifyKey).value_or(true);
-}
-
-bool Desktop::releaseNotifyOn() {
-  Desktop::State* s = detail::currentState();
-  return !s || !s->services.store || s->services.store->getBool(kReleaseNotifyKey).value_or(true);
-}
-
 QCoro::Task<void> Desktop::checkUpdates() {
   checkRelease();
-  auto checked = inTurn([] { return trackedEventsStep(); });
+  auto checked = inTurn(checks_, [this] { return trackedEventsStep(); },
+                        QStringLiteral("desk updates: "));
   co_await std::move(checked);
 }
 
 QCoro::Task<void> Desktop::checkRelease(bool force) {
-  auto checked = inTurn([force] { return releaseStep(force); });
+  auto checked = inTurn(checks_, [this, force] { return releaseStep(force); },
+                        QStringLiteral("desk updates: "));
   co_await std::move(checked);
 }
 
@@ -234,23 +236,25 @@ QCoro::Task<void> Desktop::notifyBigEvent(QString eventId, QString title) {
   try {
     auto shown =
         showNotice(QStringLiteral("big-event"), l10n::L::of().miniNewBig(), title,
-                   [eventId] { Desktop::openEvent(eventId); });
+                   [this, eventId] { openEvent(eventId); });
     co_await std::move(shown);
   } catch (...) {
-    detail::logError(QStringLiteral("mini notify: "));
+    logError(QStringLiteral("mini notify: "));
   }
 }
 
 QCoro::Task<void> Desktop::setNotify(bool on) {
+  QPointer<Desktop> self(this);
   auto stored = store().setBool(kNotifyKey, on);
   co_await std::move(stored);
-  if (on) checkUpdates();
+  if (on && self) self->checkUpdates();
 }
 
 QCoro::Task<void> Desktop::setReleaseNotify(bool on) {
+  QPointer<Desktop> self(this);
   auto stored = store().setBool(kReleaseNotifyKey, on);
   co_await std::move(stored);
-  if (on) checkRelease(true);
+  if (on && self) self->checkRelease(true);
 }
 
 }  // namespace desktop

@@ -7,7 +7,6 @@
 #include "app/core/hotkey_text.h"
 #include "app/data/mini_device.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/desktop_state.h"
 #include "app/desktop/error_text.h"
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
@@ -60,111 +59,87 @@ void switchLoginItem(services::ChannelRegistry& channels, bool on) {
   }
 }
 
-services::ChannelRegistry& channels() {
-  Desktop::State* s = detail::currentState();
-  if (!s || !s->services.channels) throw std::runtime_error("no login item channel");
-  return *s->services.channels;
+}  // namespace
+
+services::ChannelRegistry& Desktop::channels() const {
+  if (!services_.channels) throw std::runtime_error("no login item channel");
+  return *services_.channels;
 }
 
-QCoro::Task<void> setUpNotices(Desktop::State& s) {
+QCoro::Task<void> Desktop::setUpNotices() {
   try {
-    if (!s.services.notifications) throw std::runtime_error("no notification service");
-    auto ready = s.services.notifications->setup(QStringLiteral("Quillet"));
+    if (!services_.notifications) throw std::runtime_error("no notification service");
+    auto ready = services_.notifications->setup(QStringLiteral("Quillet"));
     co_await std::move(ready);
   } catch (...) {
-    detail::logError(QStringLiteral("notifier: "));
+    services::debugLog(QStringLiteral("notifier: ") + errorText(std::current_exception()));
   }
 }
 
-QCoro::Task<void> autostartAtFirstRun(Desktop::State& s) {
+QCoro::Task<void> Desktop::autostartAtFirstRun() {
   try {
-    if (!s.services.store) throw std::runtime_error("no preference store");
-    if (s.services.store->getBool(kAutostartSetKey).value_or(false)) co_return;
+    if (!services_.store) throw std::runtime_error("no preference store");
+    if (services_.store->getBool(kAutostartSetKey).value_or(false)) co_return;
     switchLoginItem(channels(), true);
-    auto stored = s.services.store->setBool(kAutostartSetKey, true);
+    auto stored = services_.store->setBool(kAutostartSetKey, true);
     co_await std::move(stored);
   } catch (...) {
-    detail::logError(QStringLiteral("autostart: "));
+    services::debugLog(QStringLiteral("autostart: ") + errorText(std::current_exception()));
   }
 }
 
-void onPrefs(const MiniPrefs& previous, const MiniPrefs& next) {
-  Desktop::State* s = detail::currentState();
-  if (!s) return;
+void Desktop::onPrefs(const MiniPrefs& previous, const MiniPrefs& next) {
   if (previous.pinTop() != next.pinTop()) {
-    if (s->inMini) {
+    if (inMini_ && services_.window) {
       const bool onTop = next.pinTop();
-      detail::windowStep([onTop] { detail::window().setAlwaysOnTop(onTop); });
+      try {
+        win().setAlwaysOnTop(onTop);
+      } catch (...) {
+        services::debugLog(QStringLiteral("window: ") + errorText(std::current_exception()));
+      }
     }
-    Desktop::refreshTray();
+    refreshTray();
   }
-  if (previous.hideFullscreen() != next.hideFullscreen() && s->inMini) {
-    detail::applyWorkspaceStates(next.hideFullscreen());
+  if (previous.hideFullscreen() != next.hideFullscreen() && inMini_ && services_.window) {
+    applyWorkspaces(next.hideFullscreen());
   }
 }
 
-QCoro::Task<void> setUp(data::SharedFuture<bool> done) {
-  Desktop::State* s = detail::currentState();
-  if (s) {
-    auto notices = setUpNotices(*s);
-    co_await std::move(notices);
-  }
-  if (detail::currentState()) {
-    auto hotkeys = Desktop::registerHotkeys();
+// Each part waits for the one before; the desktop may end in between (the app quitting).
+QCoro::Task<void> Desktop::setUp(data::SharedFuture<bool> done) {
+  QPointer<Desktop> self(this);
+  auto notices = setUpNotices();
+  co_await std::move(notices);
+  if (self) {
+    auto hotkeys = registerHotkeys();
     co_await std::move(hotkeys);
   }
-  if ((s = detail::currentState())) {
-    auto autostart = autostartAtFirstRun(*s);
+  if (self) {
+    auto autostart = autostartAtFirstRun();
     co_await std::move(autostart);
   }
-  if ((s = detail::currentState()) && s->container) {
+  if (self && container_) {
     // Later changes only, each against the value before it.
-    auto last = std::make_shared<MiniPrefs>(s->container->read(miniPrefsProvider));
-    s->prefsListener = s->container->listen(miniPrefsProvider, [last](const MiniPrefs& next) {
+    auto last = std::make_shared<MiniPrefs>(container_->read(miniPrefsProvider));
+    prefsListener_ = container_->listen(miniPrefsProvider, [this, last](const MiniPrefs& next) {
       const MiniPrefs previous = *last;
       *last = next;
       onPrefs(previous, next);
     });
   }
-  if (detail::currentState()) {
-    auto tray = Desktop::refreshTray();
+  if (self) {
+    auto tray = refreshTray();
     co_await std::move(tray);
   }
-  if ((s = detail::currentState()) && s->services.clock) {
-    s->checkTimer.reset();
-    s->checkTimer = s->services.clock->repeating(Desktop::kCheckEveryMs, [] {
-      Desktop::checkUpdates();
-    });
-    s->firstCheck = s->services.clock->singleShot(Desktop::kFirstCheckMs, [] {
-      Desktop::checkUpdates();
-    });
+  if (self && services_.clock) {
+    checkTimer_ = services_.clock->repeating(kCheckEveryMs, [this] { checkUpdates(); });
+    firstCheck_ = services_.clock->singleShot(kFirstCheckMs, [this] { checkUpdates(); });
   }
   done.complete(true);
 }
 
-}  // namespace
-
-void NoticeClicks::onNotificationClick(const QString& id) {
-  Desktop::State* s = detail::currentState();
-  if (!s) return;
-  const std::function<void()> action = s->noticeActions.take(id);
-  if (action) action();
-}
-
-namespace detail {
-void startSetUp() {
-  Desktop::State* s = detail::currentState();
-  if (!s) return;
-  data::SharedFuture<bool> done;
-  s->setUp = done;
-  setUp(done);
-}
-}  // namespace detail
-
 QCoro::Task<void> Desktop::whenSetUp() {
-  Desktop::State* s = detail::currentState();
-  if (!s) co_return;
-  const data::SharedFuture<bool> done = s->setUp;
+  const data::SharedFuture<bool> done = setUp_;
   co_await done;
 }
 
@@ -184,19 +159,20 @@ std::optional<services::HotKey> Desktop::hotKey(const QString& text) {
 }
 
 QCoro::Task<void> Desktop::registerHotkeys() {
-  Desktop::State* s = detail::currentState();
-  services::Hotkeys* hotkeys = s ? s->services.hotkeys : nullptr;
+  services::Hotkeys* hotkeys = services_.hotkeys;
   if (!hotkeys) {
     services::debugLog(QStringLiteral("hotkey: no hotkey service"));
     co_return;
   }
+  QPointer<Desktop> self(this);
   try {
     auto dropped = hotkeys->unregisterAll();
     co_await std::move(dropped);
   } catch (...) {
-    detail::logError(QStringLiteral("hotkey: "));
+    services::debugLog(QStringLiteral("hotkey: ") + errorText(std::current_exception()));
   }
-  const data::MiniDevice device = data::MiniDeviceStore::read(s->services.store);
+  if (!self) co_return;
+  const data::MiniDevice device = data::MiniDeviceStore::read(services_.store);
   const auto orDefault = [](const QString& text, const QString& fallback) {
     std::optional<services::HotKey> key = hotKey(text);
     return key ? key : hotKey(fallback);
@@ -204,47 +180,44 @@ QCoro::Task<void> Desktop::registerHotkeys() {
   services::HotKey fixed;
   fixed.physicalKey = 0x70000 + 0x0A;  // G
   fixed.modifiers = services::HotKey::Command | services::HotKey::Shift;
+  // The registrations outlive no desktop: the quit drops them all, and so does the next run.
   const std::pair<std::optional<services::HotKey>, std::function<void()>> wanted[] = {
-      {fixed, [] { Desktop::toggleWindow(); }},
-      {orDefault(device.hotkey(), kDefaultMiniHotkey), [] { Desktop::toggleMini(); }},
-      {orDefault(device.pinHotkey(), kDefaultPinHotkey), [] { Desktop::togglePin(); }},
+      {fixed, [self] { if (self) self->toggleWindow(); }},
+      {orDefault(device.hotkey(), kDefaultMiniHotkey), [self] { if (self) self->toggleMini(); }},
+      {orDefault(device.pinHotkey(), kDefaultPinHotkey), [self] { if (self) self->togglePin(); }},
   };
   for (const auto& [key, action] : wanted) {
-    if (!key || !detail::currentState()) continue;
+    if (!key || !self) continue;
     try {
       services::HotKey registration = *key;
       registration.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
       auto made = hotkeys->registerHotKey(registration, action);
       co_await std::move(made);
     } catch (...) {
-      detail::logError(QStringLiteral("hotkey: "));
+      services::debugLog(QStringLiteral("hotkey: ") + errorText(std::current_exception()));
     }
   }
 }
 
-QString Desktop::miniHotkeyLabel() {
-  Desktop::State* s = detail::currentState();
-  return core::hotkeyText(data::MiniDeviceStore::read(s ? s->services.store : nullptr).hotkey());
+QString Desktop::miniHotkeyLabel() const {
+  return core::hotkeyText(data::MiniDeviceStore::read(services_.store).hotkey());
 }
 
-QString Desktop::pinHotkeyLabel() {
-  Desktop::State* s = detail::currentState();
-  return core::hotkeyText(
-      data::MiniDeviceStore::read(s ? s->services.store : nullptr).pinHotkey());
+QString Desktop::pinHotkeyLabel() const {
+  return core::hotkeyText(data::MiniDeviceStore::read(services_.store).pinHotkey());
 }
 
 QCoro::Task<void> Desktop::refreshTray() {
-  Desktop::State* s = detail::currentState();
   // No tray on this desktop (asked each time: a panel may start after us): nothing to show.
-  if (!s || !s->services.tray || !s->services.tray->isAvailable()) co_return;
+  if (!services_.tray || !services_.tray->isAvailable()) co_return;
   try {
-    services::Tray& tray = *s->services.tray;
+    services::Tray& tray = *services_.tray;
     const l10n::L& l = l10n::L::of();
     QIcon icon(QStringLiteral(":/desktop/tray_icon.png"));
     tray.setIcon(icon, true, 18);
     tray.setToolTip(l.appName());
     using Item = services::TrayMenuItem;
-    const bool miniOn = s->container ? s->container->read(shell::miniOnProvider) : s->startOpen;
+    const bool miniOn = container_ ? container_->read(shell::miniOnProvider) : startOpen_;
     tray.setContextMenu({
         Item{.key = QStringLiteral("open"), .label = l.deskOpen()},
         Item{.key = QStringLiteral("mini"),
@@ -254,23 +227,24 @@ QCoro::Task<void> Desktop::refreshTray() {
         Item{.key = QStringLiteral("pin"),
              .kind = Item::Kind::CheckBox,
              .label = l.miniPin(),
-             .checked = detail::miniConfig().pinTop()},
+             .checked = config().pinTop()},
         Item{.kind = Item::Kind::Separator, .enabled = false},
         Item{.key = QStringLiteral("quit"), .label = l.deskQuit()},
     });
   } catch (...) {
-    detail::logError(QStringLiteral("tray: "));
+    services::debugLog(QStringLiteral("tray: ") + errorText(std::current_exception()));
   }
 }
 
 QCoro::Task<bool> Desktop::setLaunchAtStartup(bool on) {
   try {
     switchLoginItem(channels(), on);
-    Desktop::State* s = detail::currentState();
-    if (!s || !s->services.store) throw std::runtime_error("no preference store");
-    auto stored = s->services.store->setBool(kAutostartSetKey, true);
+    if (!services_.store) throw std::runtime_error("no preference store");
+    QPointer<Desktop> self(this);
+    auto stored = services_.store->setBool(kAutostartSetKey, true);
     co_await std::move(stored);
-    auto written = detail::updateDeviceRecord(
+    if (!self) co_return false;
+    auto written = updateDevice(
         [on](const data::MiniDevice& d) { return d.copyWith({.autostart = on}); });
     co_await std::move(written);
     co_return true;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSet>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -50,6 +51,15 @@ BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
   outer->addStretch(1);
   setWidget(content_);
   content_->setAutoFillBackground(false);  // setWidget turns it on; the page colour shows
+  // A reader's own scroll lets go of a held or placed item.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (placing_) return;
+    held_ = nullptr;
+    placed_ = nullptr;
+  });
+  // Parts laid out after a body change (a new section head, a card at its new height) move the
+  // placed item again to where the reader saw it.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { place(); });
   connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, viewport(),
           [v = viewport(), c = content_] {
             v->update();
@@ -65,40 +75,67 @@ bool BrowseList::viewportEvent(QEvent* e) {
 
 void BrowseList::addHead(QWidget* item) { head_->addWidget(item); }
 
+void BrowseList::holdInView(QWidget* item) { held_ = item; }
+
 void BrowseList::setBody(const QList<QWidget*>& items) {
-  // What the reader looks at stays put: the focused item where it stood in the view (found
-  // again by its name when it was built anew), else the scroll position.
+  // What the reader looks at stays put: the held item, else the focused item where it stood in
+  // the view (found again by its name when it was built anew), else the scroll position. The
+  // window's focus widget counts even while another window is active.
   QScrollBar* bar = verticalScrollBar();
   const int scrolled = bar->value();
-  QWidget* focused = QApplication::focusWidget();
-  QString anchorName, focusName;
-  int anchorY = 0;
-  if (focused && content_->isAncestorOf(focused)) {
+  QWidget* focused = window()->focusWidget();
+  QString focusName;
+  QWidget* anchorBefore = nullptr;
+  if (held_ && body_.contains(held_.data()) && items.contains(held_.data())) {
+    anchorBefore = held_;
+  } else if (focused && content_->isAncestorOf(focused)) {
     for (QWidget* w : std::as_const(body_)) {
       if (w != focused && !w->isAncestorOf(focused)) continue;
-      anchorName = w->objectName();
-      anchorY = w->mapTo(viewport(), QPoint()).y();
+      anchorBefore = w;
       focusName = focused->objectName();
       break;
     }
   }
+  // Only an item the reader can see holds the view.
+  if (anchorBefore && !QRect(anchorBefore->mapTo(viewport(), QPoint()), anchorBefore->size())
+                           .intersects(viewport()->rect()))
+    anchorBefore = nullptr;
+  const QString anchorName = anchorBefore ? anchorBefore->objectName() : QString();
+  const int anchorY = anchorBefore ? anchorBefore->mapTo(viewport(), QPoint()).y() : 0;
+
+  const QSet<QWidget*> wanted(items.cbegin(), items.cend());
   for (QWidget* w : std::as_const(body_)) {
-    if (items.contains(w)) continue;
+    if (wanted.contains(w)) continue;
+    bodyLayout_->removeWidget(w);
     w->hide();
     w->setParent(nullptr);  // gone from the tree at once; freed after this turn
     w->deleteLater();
   }
-  // Items kept from before take their new places in order.
-  while (QLayoutItem* item = bodyLayout_->takeAt(0)) delete item;
-  body_ = items;
-  for (QWidget* w : std::as_const(body_)) {
-    bodyLayout_->addWidget(w);
+  // Kept items that are already in their new order stay in the layout untouched (their sizes
+  // stay cached), so one changed card costs one card, not the list: the longest run of kept
+  // items in the same order stays, the rest are moved or inserted.
+  QHash<QWidget*, int> was;
+  for (int i = 0; i < bodyLayout_->count(); ++i) was.insert(bodyLayout_->itemAt(i)->widget(), i);
+  QList<QWidget*> kept;
+  for (QWidget* w : items)
+    if (was.contains(w)) kept << w;
+  const QSet<QWidget*> stay = longestInOrder(kept, was);
+  for (QWidget* w : std::as_const(kept))
+    if (!stay.contains(w)) bodyLayout_->removeWidget(w);
+  for (int i = 0; i < items.size(); ++i) {
+    QWidget* w = items[i];
+    if (stay.contains(w)) continue;
+    bodyLayout_->insertWidget(i, w);
     w->show();
   }
+  body_ = items;
+  placed_ = nullptr;
   if (scrolled == 0 && anchorName.isEmpty()) return;
 
   QWidget* anchor = nullptr;
-  if (!anchorName.isEmpty()) {
+  if (anchorBefore && wanted.contains(anchorBefore)) {
+    anchor = anchorBefore;
+  } else if (!anchorName.isEmpty()) {
     for (QWidget* w : std::as_const(body_))
       if (w->objectName() == anchorName) anchor = w;
   }
@@ -107,13 +144,51 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
   QEvent request(QEvent::LayoutRequest);
   QCoreApplication::sendEvent(this, &request);
   content_->layout()->activate();
-  bar->setValue(anchor ? anchor->mapTo(content_, QPoint()).y() - anchorY : scrolled);
-  if (anchor && QApplication::focusWidget() != focused) {
+  placed_ = anchor;
+  placedY_ = anchorY;
+  if (anchor) {
+    place();
+  } else {
+    placing_ = true;
+    bar->setValue(scrolled);
+    placing_ = false;
+  }
+  if (anchor && window()->focusWidget() != focused && !focusName.isEmpty()) {
     QWidget* again = anchor->objectName() == focusName
                          ? anchor
                          : anchor->findChild<QWidget*>(focusName);
-    if (again && !focusName.isEmpty()) again->setFocus(Qt::OtherFocusReason);
+    if (again) again->setFocus(Qt::OtherFocusReason);
   }
+}
+
+void BrowseList::place() {
+  if (!placed_) return;
+  placing_ = true;
+  verticalScrollBar()->setValue(placed_->mapTo(content_, QPoint()).y() - placedY_);
+  placing_ = false;
+}
+
+QSet<QWidget*> BrowseList::longestInOrder(const QList<QWidget*>& kept,
+                                          const QHash<QWidget*, int>& was) {
+  // Longest increasing run of old positions (patience sort), O(n log n).
+  const int n = int(kept.size());
+  std::vector<int> tails, tailAt, before(size_t(n), -1);
+  for (int i = 0; i < n; ++i) {
+    const int v = was.value(kept[i]);
+    const auto it = std::lower_bound(tails.begin(), tails.end(), v);
+    const auto at = size_t(it - tails.begin());
+    if (at > 0) before[size_t(i)] = tailAt[at - 1];
+    if (it == tails.end()) {
+      tails.push_back(v);
+      tailAt.push_back(i);
+    } else {
+      *it = v;
+      tailAt[at] = i;
+    }
+  }
+  QSet<QWidget*> stay;
+  for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[size_t(i)]) stay.insert(kept[i]);
+  return stay;
 }
 
 void BrowseList::setOnRefresh(std::function<QCoro::Task<void>()> onRefresh) {

@@ -1,7 +1,10 @@
 #pragma once
 // The one scrolling list of a browsing screen: fixed head items, a body that the screen
 // replaces as its data changes, space after the end, and pull to refresh.
+#include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QMargins>
 #include <QScrollArea>
 #include <functional>
@@ -22,10 +25,13 @@ class BrowseList : public QScrollArea {
 
   // Items that stay across rebuilds (country check, head block, header).
   void addHead(QWidget* item);
-  // Replaces the body's items; old ones not among them are deleted. The focused item (or one
-  // of the same object name that replaces it) keeps its place in the view, else the scroll
-  // position stays.
+  // Replaces the body's items; old ones not among them are deleted, kept ones stay laid out.
+  // The held item, else the focused item (or one of the same object name that replaces it),
+  // keeps its place in the view; else the scroll position stays.
   void setBody(const QList<QWidget*>& items);
+  // Keeps `item` where it stands in the view across body changes until the reader scrolls
+  // (an item acted on with the mouse, which takes no focus).
+  void holdInView(QWidget* item);
   const QList<QWidget*>& body() const { return body_; }
   QWidget* content() const { return content_; }
 
@@ -40,7 +46,17 @@ class BrowseList : public QScrollArea {
   QWidget* content_;
   QVBoxLayout* head_;
   QVBoxLayout* bodyLayout_;
+  void place();
+  static QSet<QWidget*> longestInOrder(const QList<QWidget*>& kept,
+                                       const QHash<QWidget*, int>& was);
+
   QList<QWidget*> body_;
+  QPointer<QWidget> held_;
+  // The item kept at `placedY_` in the view since the last body change, until the reader
+  // scrolls.
+  QPointer<QWidget> placed_;
+  int placedY_ = 0;
+  bool placing_ = false;
   ui::PullToRefresh* pull_ = nullptr;
 };
 

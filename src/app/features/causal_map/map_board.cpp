@@ -1,7 +1,11 @@
 #include "app/features/causal_map/map_board.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFuture>
 #include <QPainter>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -29,6 +33,8 @@ constexpr double kMaxCardWidth = 224;
 constexpr double kDefaultCardHeight = data::kCardHeight;  // 74: a card not measured
 constexpr double kBoardExtra = 8;
 constexpr int kFrameMs = 16;
+// How long one turn of the event loop measures cards before it lets the next event in.
+constexpr qint64 kMeasureSliceMs = 12;
 // How far from a link the pointer may rest and still read its label.
 constexpr qreal kLinkReach = 5;
 qint64 gMeasurements = 0;
@@ -505,14 +511,34 @@ void CzMapBoard::rebuild() {
     setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
     return;
   }
-  cardWidth_ = czCardWidthOf(*view, args_.width);
+  const double cardWidth = czCardWidthOf(*view, args_.width);
   const QString key = measureKey(scale);
   if (view != measuredView_ || key != measureKey_ || !laid_) {
+    if (args_.linksInBackground && view->nodes().size() > size_t(kMeasureAtOnceUpTo)) {
+      // The board keeps its last look (none before its first view) until the new one is
+      // measured and laid out: emptied meanwhile, a page's scroll bar would come and go
+      // with it, changing the width, which starts the measuring again.
+      if (!laid_) setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
+      if (!measuring_ || measuring_->view != view || measuring_->key != key) {
+        measuring_ = std::make_unique<Measuring>();
+        measuring_->job = ++measureJobs_;
+        measuring_->view = view;
+        measuring_->key = key;
+        measuring_->cardWidth = cardWidth;
+        measuring_->texts.reserve(qsizetype(view->nodes().size()));
+        measuring_->heights.reserve(qsizetype(view->nodes().size()));
+        QTimer::singleShot(0, this, [this, job = measuring_->job] {
+          if (measuringJob(job)) measureSome();
+        });
+      }
+      return;
+    }
+    measuring_.reset();
     ++measurements_;
     texts_.clear();
     const bool full = !view->center();
     for (const data::MapNode& n : view->nodes())
-      texts_.insert(n.id, measureCard(spec, q, l, n, view->center() == n.id, full, cardWidth_));
+      texts_.insert(n.id, measureCard(spec, q, l, n, view->center() == n.id, full, cardWidth));
     laid_ = view->laidOut([this](const data::MapNode& n) -> std::optional<double> {
       if (const auto t = texts_.value(n.id)) return t->height;
       return std::nullopt;
@@ -520,6 +546,7 @@ void CzMapBoard::rebuild() {
     measuredView_ = view;
     measureKey_ = key;
   }
+  cardWidth_ = cardWidth;
   const int w = int(std::ceil(args_.width));
   setFixedSize(w, int(std::ceil(laid_->height() + kBoardExtra)));
   layer_->setGeometry(0, 0, w, height());
@@ -535,9 +562,12 @@ void CzMapBoard::rebuild() {
   in.colorOf = [q](const data::MapNode& n) { return q.dom(n.tone).text; };
   in.labelOf = [q, &l, scale](const data::MapEdge& e) { return edgeLabel(l, q, scale, e); };
   in.labelBackground = q.surface;
-  in.cardBoxes.reserve(laid_->nodes().size());
-  for (const data::MapNode& n : laid_->nodes())
-    in.cardBoxes.push_back(QRectF(cardGeometry(n)).translated(0, -EdgePainter::kOriginDown));
+  cardRects_.clear();
+  cardRects_.reserve(laid_->nodes().size());
+  for (const data::MapNode& n : laid_->nodes()) cardRects_.push_back(cardGeometry(n));
+  in.cardBoxes.reserve(cardRects_.size());
+  for (const QRect& r : cardRects_)
+    in.cardBoxes.push_back(QRectF(r).translated(0, -EdgePainter::kOriginDown));
   in.styleKey = key + QLatin1Char('|') + QString::number(int(q.theme));
   const EdgeLayerInputs old = painter_.inputs();
   painter_.setInputs(std::move(in));
@@ -550,9 +580,6 @@ void CzMapBoard::rebuild() {
     const QStringList lit = view->lit(*args_.near);
     nearNodes_ = QSet<QString>(lit.begin(), lit.end());
   }
-  cardRects_.clear();
-  cardRects_.reserve(laid_->nodes().size());
-  for (const data::MapNode& n : laid_->nodes()) cardRects_.push_back(cardGeometry(n));
   madeFor_ = QRect();
   const bool onDemand = cardsOnDemand();
   const QRect wanted = onDemand ? wantedArea() : QRect();
@@ -613,6 +640,51 @@ void CzMapBoard::rebuild() {
       if (CzMapCard* card = cards_.value(it.key())) card->setOpacity(it->second);
   }
   keepCardImages(linkFade_ || cardFade_);
+}
+
+void CzMapBoard::measureSome() {
+  Measuring& m = *measuring_;
+  const std::vector<data::MapNode>& nodes = m.view->nodes();
+  const core::Ql q = ql();
+  const l10n::L& l = l10n::L::of();
+  const CzCardSpec spec{14, czClampedScale()};
+  const bool full = !m.view->center();
+  QElapsedTimer slice;
+  slice.start();
+  while (m.next < nodes.size()) {
+    const data::MapNode& n = nodes[m.next++];
+    auto texts = measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth);
+    m.heights.insert(n.id, texts->height);
+    m.texts.insert(n.id, std::move(texts));
+    if (slice.elapsed() >= kMeasureSliceMs) break;
+  }
+  if (m.next < nodes.size()) {
+    QTimer::singleShot(0, this, [this, job = m.job] {
+      if (measuringJob(job)) measureSome();
+    });
+    return;
+  }
+  ++measurements_;
+  // Laying out thousands of cards is pure arithmetic: on a worker. Crosses: the view
+  // (immutable, held by the job) and the cards' heights (plain numbers) in; the laid-out
+  // view (plain data no one else holds yet) out. The measured texts stay on this thread.
+  QtConcurrent::run([view = m.view, heights = std::move(m.heights)] {
+    return view->laidOut([&heights](const data::MapNode& n) -> std::optional<double> {
+      const auto it = heights.constFind(n.id);
+      if (it == heights.cend()) return std::nullopt;
+      return *it;
+    });
+  }).then(this, [this, job = m.job](data::MapViewPtr laid) {
+    // A newer view or look started meanwhile: this layout is of no use.
+    if (!measuringJob(job)) return;
+    texts_ = std::move(measuring_->texts);
+    measuredView_ = measuring_->view;
+    measureKey_ = measuring_->key;
+    laid_ = std::move(laid);
+    measuring_.reset();
+    rebuild();
+    if (!measuring_ && args_.onPlaced) args_.onPlaced();
+  });
 }
 
 bool CzMapBoard::cardsOnDemand() const {

@@ -118,6 +118,8 @@ struct BoardArgs {
   // A board on screen draws the links of a large map in the background, shown as they come;
   // one rendered at once into an image (the share image) draws them while it waits.
   bool linksInBackground = true;
+  // Called when a board that measured its cards over several turns has placed them.
+  std::function<void()> onPlaced;
 };
 
 class CzMapBoard : public widgets::Themed<QWidget> {
@@ -125,6 +127,10 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   // Up to this many cards every card is a widget; above it only those near the part of the
   // board on screen are (thousands of widgets took seconds to make on the UI thread).
   static constexpr int kAllCardsUpTo = 300;
+  // Up to this many cards a board on screen measures their texts at once; above it a slice
+  // per turn of the event loop, then lays them out on a worker, and shows the board only
+  // then (the measuring alone took over half a second on the UI thread at 10,000 cards).
+  static constexpr int kMeasureAtOnceUpTo = 600;
 
   explicit CzMapBoard(BoardArgs args, QWidget* parent = nullptr);
   ~CzMapBoard() override;
@@ -137,6 +143,9 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   double fade() const;  // the link fade, 0 to 1
   bool fading() const { return bool(timer_); }
   int measurements() const { return measurements_; }
+  // Whether the texts of a new view or width are still being measured (the board shows its
+  // last look meanwhile, or nothing before its first view).
+  bool measuring() const { return bool(measuring_); }
   int chainComputations() const { return chains_; }
   const data::MapView* laid() const { return laid_.get(); }
   double cardWidth() const { return cardWidth_; }
@@ -180,6 +189,9 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   void keepCardImages(bool keep);
   double cardProgress() const;
   QString measureKey(double scale) const;
+  // Measures the cards of the view being measured for a slice of a turn, then the next turn;
+  // the last slice hands the layout to a worker.
+  void measureSome();
 
   BoardArgs args_;
   // Chain and fade.
@@ -195,6 +207,18 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   data::MapViewPtr measuredView_;
   QString measureKey_;
   QHash<QString, std::shared_ptr<CardTexts>> texts_;
+  struct Measuring {
+    quint64 job = 0;
+    data::MapViewPtr view;
+    QString key;
+    double cardWidth = 0;
+    size_t next = 0;
+    QHash<QString, std::shared_ptr<CardTexts>> texts;
+    QHash<QString, double> heights;  // the same as plain numbers, for the worker
+  };
+  std::unique_ptr<Measuring> measuring_;
+  quint64 measureJobs_ = 0;
+  bool measuringJob(quint64 job) const { return measuring_ && measuring_->job == job; }
   data::MapViewPtr laid_;
   double cardWidth_ = 0;
   int measurements_ = 0, chains_ = 0;

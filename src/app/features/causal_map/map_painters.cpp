@@ -202,9 +202,13 @@ void EdgePainter::setInputs(EdgeLayerInputs inputs) {
   const bool sameGeometry = inputs.view == in_.view && inputs.boardWidth == in_.boardWidth &&
                             inputs.cardWidth == in_.cardWidth;
   const bool sameStyle = sameGeometry && inputs.styleKey == in_.styleKey;
+  const bool sameBoxes = inputs.cardBoxes == in_.cardBoxes;
   if (!sameGeometry) shapesReady_ = false;
   if (!sameStyle) styleReady_ = false;
-  if (inputs.cardBoxes != in_.cardBoxes) ends_.reset();  // the labels find new places
+  if (!sameBoxes) ends_.reset();  // the labels find new places
+  if (!sameStyle || !sameBoxes || inputs.chain != in_.chain || inputs.prevChain != in_.prevChain ||
+      inputs.near != in_.near || inputs.prevNear != in_.prevNear)
+    ++version_;
   in_ = std::move(inputs);
 }
 
@@ -232,20 +236,13 @@ double EdgePainter::alphaOf(size_t i, double t) const {
   return from + (to - from) * std::clamp(t, 0.0, 1.0);
 }
 
-void EdgePainter::ensureShapes() const {
-  if (shapesReady_) return;
-  cache_.clear();
-  fade_.reset();
-  ends_.reset();
-  styleReady_ = false;
-  if (!in_.view) {
-    shapesReady_ = true;
-    return;
-  }
-  const auto& edges = in_.view->edges();
-  cache_.resize(edges.size());
+std::vector<std::optional<EdgePainter::Cached>> EdgePainter::shapesOf(const data::MapView& view,
+                                                                      double boardWidth,
+                                                                      double cardWidth) {
+  const auto& edges = view.edges();
+  std::vector<std::optional<Cached>> cache(edges.size());
   for (size_t i = 0; i < edges.size(); ++i) {
-    std::optional<EdgeShape> s = edgeShape(*in_.view, edges[i], in_.boardWidth, in_.cardWidth);
+    std::optional<EdgeShape> s = edgeShape(view, edges[i], boardWidth, cardWidth);
     if (!s) continue;
     Cached c;
     c.shape = *s;
@@ -254,38 +251,41 @@ void EdgePainter::ensureShapes() const {
     hull << s->p0 << s->p1 << s->p2 << s->p3 << s->tip;
     const qreal grow = std::max(s->width, kHeadWidth) + 1;
     c.bounds = hull.boundingRect().adjusted(-grow, -grow, grow, grow);
-    cache_[i] = std::move(c);
+    cache[i] = std::move(c);
   }
-  shapesReady_ = true;
-  ++generation_;
+  return cache;
 }
 
-void EdgePainter::ensureStyle() const {
-  ensureShapes();
-  if (styleReady_) return;
-  labels_.clear();
+void EdgePainter::ensureShapes() const {
+  if (shapesReady_) return;
+  cache_.clear();
   fade_.reset();
   ends_.reset();
-  styleReady_ = true;
-  ++generation_;
-  if (!in_.view) return;
-  QHash<QString, int> byText;
-  // A label follows the link's gap and whether it is recent: asked once per pair.
-  std::map<std::pair<int, bool>, int> byGap;
+  styleReady_ = false;
+  if (in_.view) cache_ = shapesOf(*in_.view, in_.boardWidth, in_.cardWidth);
+  shapesReady_ = true;
+  if (in_.view) ++generation_;
+}
+
+std::pair<std::vector<EdgePainter::Label>, std::vector<int>> EdgePainter::makeLabels() const {
+  std::vector<Label> labels;
+  std::vector<int> of;
+  if (!in_.view || !in_.labelOf) return {std::move(labels), std::move(of)};
   const auto& edges = in_.view->edges();
-  for (size_t i = 0; i < cache_.size(); ++i) {
-    auto& c = cache_[i];
-    if (!c) continue;
+  of.assign(edges.size(), -1);
+  QHash<QString, int> byText;
+  // A label follows the link's gap and whether it is recent: asked once per pair. The gap
+  // is read once per pair of days (reading the days is most of the work).
+  std::map<std::pair<int, bool>, int> byGap;
+  QHash<std::pair<QString, QString>, int> gapOf;
+  for (size_t i = 0; i < edges.size(); ++i) {
     const data::MapEdge& e = edges[i];
-    if (in_.colorOf) {
-      c->from = in_.colorOf(*in_.view->byId(e.from));
-      c->to = in_.colorOf(*in_.view->byId(e.to));
-    }
-    c->label = -1;
-    if (!in_.labelOf) continue;
-    const std::pair<int, bool> gap{e.gapDays().value_or(-1), e.recent};
+    const std::pair<QString, QString> days{e.fromOn.value_or(QString()), e.toOn.value_or(QString())};
+    auto known = gapOf.constFind(days);
+    if (known == gapOf.cend()) known = gapOf.insert(days, e.gapDays().value_or(-1));
+    const std::pair<int, bool> gap{*known, e.recent};
     if (const auto known = byGap.find(gap); known != byGap.end()) {
-      c->label = known->second;
+      of[i] = known->second;
       continue;
     }
     std::optional<QList<widgets::Span>> spans = in_.labelOf(e);
@@ -298,12 +298,142 @@ void EdgePainter::ensureStyle() const {
     if (it == byText.end()) {
       Label label{widgets::TextLayout(*spans, {.maxLines = 1}), {}};
       label.size = label.layout.layout(label.layout.naturalWidth() + 1, Qt::LeftToRight);
-      labels_.push_back(std::move(label));
-      it = byText.insert(key, int(labels_.size()) - 1);
+      labels.push_back(std::move(label));
+      it = byText.insert(key, int(labels.size()) - 1);
     }
-    c->label = *it;
+    of[i] = *it;
     byGap[gap] = *it;
   }
+  return {std::move(labels), std::move(of)};
+}
+
+void EdgePainter::styleLinks(std::vector<std::optional<Cached>>& cache, const data::MapView& view,
+                             const std::function<QColor(const data::MapNode&)>& colorOf,
+                             const std::vector<int>& labels) {
+  const auto& edges = view.edges();
+  for (size_t i = 0; i < cache.size(); ++i) {
+    auto& c = cache[i];
+    if (!c) continue;
+    const data::MapEdge& e = edges[i];
+    if (colorOf) {
+      c->from = colorOf(*view.byId(e.from));
+      c->to = colorOf(*view.byId(e.to));
+    }
+    c->label = i < labels.size() ? labels[i] : -1;
+  }
+}
+
+void EdgePainter::ensureStyle() const {
+  ensureShapes();
+  if (styleReady_) return;
+  labels_.clear();
+  fade_.reset();
+  ends_.reset();
+  styleReady_ = true;
+  ++generation_;
+  if (!in_.view) return;
+  auto [labels, of] = makeLabels();
+  labels_ = std::move(labels);
+  styleLinks(cache_, *in_.view, in_.colorOf, of);
+}
+
+std::unique_ptr<EdgePainter::Ends> EdgePainter::endsOf(
+    const std::vector<std::optional<Cached>>& cache, const data::MapView& view,
+    const KeySet& chain, const KeySet& prevChain, const KeySet& near, const KeySet& prevNear) {
+  auto ends = std::make_unique<Ends>();
+  ends->chain = chain;
+  ends->prevChain = prevChain;
+  ends->near = near;
+  ends->prevNear = prevNear;
+  ends->from.resize(cache.size());
+  ends->to.resize(cache.size());
+  const auto& edges = view.edges();
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (!cache[i]) continue;
+    ends->from[i] = op(prevChain, prevNear, edges[i]);
+    ends->to[i] = op(chain, near, edges[i]);
+  }
+  return ends;
+}
+
+std::vector<std::optional<QRectF>> EdgePainter::placeLabels(
+    const std::vector<std::optional<Cached>>& cache, const std::vector<QSizeF>& sizes,
+    const std::vector<QRectF>& cardBoxes, const std::vector<bool>& lit) {
+  std::vector<std::optional<QRectF>> placed(cache.size());
+  LabelPlaces places(cardBoxes);
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (!lit[i]) continue;
+    const auto& c = cache[i];
+    placed[i] = places.place(c->shape, sizes[size_t(c->label)]);
+  }
+  return placed;
+}
+
+bool EdgePainter::endsMatch() const {
+  return ends_ && ends_->chain == in_.chain && ends_->prevChain == in_.prevChain &&
+         ends_->near == in_.near && ends_->prevNear == in_.prevNear;
+}
+
+bool EdgePainter::planned() const {
+  return shapesReady_ && styleReady_ && endsMatch() && ends_->placed.has_value();
+}
+
+void EdgePainter::prepare() const {
+  if (preparing_ && preparing_->version == version_) {
+    if (!preparing_->result) return;  // still on the worker
+    Prepared& done = *preparing_->result;
+    cache_ = std::move(done.cache);
+    labels_ = std::move(preparing_->labels);
+    ends_ = std::move(done.ends);
+    fade_.reset();
+    shapesReady_ = styleReady_ = true;
+    ++generation_;
+    preparing_.reset();
+    return;
+  }
+  if (!in_.view) return;
+  // The label texts are laid out here; the rest is geometry, made on a worker for a settled
+  // frame (t = 1) and taken in by a later paint. Crosses: the view (immutable, held by the
+  // job), the widths, the colour function (a plain function of a node), each edge's label
+  // index and the labels' sizes, the four key sets (immutable, shared) and the card boxes,
+  // all copied in; the shapes, opacities and label places (plain data) out, handed back to
+  // this thread by a queued call that finds this painter's state (if it still stands)
+  // through a weak reference. No text is laid out or drawn there.
+  auto state = std::make_shared<Preparing>();
+  state->version = version_;
+  auto [labels, of] = makeLabels();
+  std::vector<QSizeF> sizes;
+  for (const Label& l : labels) sizes.push_back(l.size);
+  state->labels = std::move(labels);
+  if (tiles_) state->ready = tiles_->ready;
+  preparing_ = state;
+  std::weak_ptr<Preparing> owner = state;
+  const QRectF whole(0, 0, in_.boardWidth + 1, in_.view->height() + 2 * kOriginDown);
+  EdgeLayerInputs in = in_;
+  in.labelOf = nullptr;  // text: never asked there
+  QThreadPool::globalInstance()->start(
+      [in = std::move(in), of = std::move(of), sizes = std::move(sizes), owner, whole] {
+        Prepared made;
+        made.cache = shapesOf(*in.view, in.boardWidth, in.cardWidth);
+        styleLinks(made.cache, *in.view, in.colorOf, of);
+        made.ends = endsOf(made.cache, *in.view, in.chain, in.prevChain, in.near, in.prevNear);
+        Ends& e = *made.ends;
+        e.lit.assign(made.cache.size(), false);
+        for (size_t i = 0; i < made.cache.size(); ++i)
+          e.lit[i] = made.cache[i] && e.to[i] >= kLabelMinAlpha && made.cache[i]->label >= 0;
+        e.placed = placeLabels(made.cache, sizes, in.cardBoxes, e.lit);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;  // shutting down
+        QMetaObject::invokeMethod(
+            app,
+            [owner, whole, made = std::make_shared<Prepared>(std::move(made))]() mutable {
+              const std::shared_ptr<Preparing> state = owner.lock();
+              if (!state) return;
+              state->result = std::move(*made);
+              if (state->ready) state->ready(whole);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 const EdgeShape* EdgePainter::shape(size_t i) const {
@@ -316,22 +446,9 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   if (!in_.view) return {};
   // Both looks' opacities once per pair of looks; the labels' places once per set of links
   // bright enough to carry one (a fade changes that set a few times at most).
-  if (!ends_ || ends_->chain != in_.chain || ends_->prevChain != in_.prevChain ||
-      ends_->near != in_.near || ends_->prevNear != in_.prevNear) {
-    ends_ = std::make_unique<Ends>();
+  if (!endsMatch()) {
+    ends_ = endsOf(cache_, *in_.view, in_.chain, in_.prevChain, in_.near, in_.prevNear);
     ++generation_;
-    ends_->chain = in_.chain;
-    ends_->prevChain = in_.prevChain;
-    ends_->near = in_.near;
-    ends_->prevNear = in_.prevNear;
-    ends_->from.resize(cache_.size());
-    ends_->to.resize(cache_.size());
-    const auto& edges = in_.view->edges();
-    for (size_t i = 0; i < cache_.size(); ++i) {
-      if (!cache_[i]) continue;
-      ends_->from[i] = op(in_.prevChain, in_.prevNear, edges[i]);
-      ends_->to[i] = op(in_.chain, in_.near, edges[i]);
-    }
   }
   Ends& e = *ends_;
   const double k = std::clamp(t, 0.0, 1.0);
@@ -348,13 +465,9 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   }
   if (!e.placed || lit != e.lit) {
     e.lit = std::move(lit);
-    e.placed.emplace(cache_.size());
-    LabelPlaces places(in_.cardBoxes);
-    for (size_t i = 0; i < cache_.size(); ++i) {
-      if (!e.lit[i]) continue;
-      const auto& c = cache_[i];
-      (*e.placed)[i] = places.place(c->shape, labels_[size_t(c->label)].size);
-    }
+    std::vector<QSizeF> sizes;
+    for (const Label& l : labels_) sizes.push_back(l.size);
+    e.placed = placeLabels(cache_, sizes, in_.cardBoxes, e.lit);
   }
   for (Drawn& d : out) d.label = (*e.placed)[size_t(d.edge)];
   return out;
@@ -485,6 +598,10 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   // a fade over it goes straight to its end.
   if (tiles_ && inBackground(exposed)) {
     fade_.reset();
+    if (!planned()) {
+      prepare();
+      if (!planned()) return;  // the links come when the worker has made their plan
+    }
     const std::vector<Drawn> drawn = plan(1);
     paintTiles(p, exposed, drawn, dpr);
     paintLabels(p, exposed, drawn);
@@ -528,8 +645,7 @@ void EdgePainter::drawInBackground(std::function<void(const QRectF&)> ready) {
 bool EdgePainter::inBackground(const QRectF&) const {
   // By the board's links, not the area's: a few long weak links can cost as much as many
   // short ones, and a large board is what scrolls.
-  ensureShapes();
-  return cache_.size() > size_t(kBackgroundFrom);
+  return in_.view && in_.view->edges().size() > size_t(kBackgroundFrom);
 }
 
 int EdgePainter::pendingTiles() const {

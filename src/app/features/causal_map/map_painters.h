@@ -61,6 +61,7 @@ struct EdgeLayerInputs {
   data::MapViewPtr view;
   double boardWidth = 0, cardWidth = 0;
   KeySet chain, prevChain, near, prevNear;
+  // Asked on a worker for a board drawn in the background: a plain function of the node.
   std::function<QColor(const data::MapNode&)> colorOf;
   // Depends only on the link's gap in days and whether it is recent (asked once per pair).
   LabelOf labelOf;
@@ -113,8 +114,12 @@ class EdgePainter {
   // with each tile's area (widget coordinates) as it arrives. A fade over such an area goes
   // straight to its end.
   void drawInBackground(std::function<void(const QRectF&)> ready);
-  // Whether a frame of `exposed` goes to the background (a board of many links).
+  // Whether a frame of `exposed` goes to the background (a board of many links). Such a
+  // board also makes its links' shapes, colours and label places on a worker, and shows no
+  // links until they are in.
   bool inBackground(const QRectF& exposed) const;
+  // Whether the shapes, colours and label places of the current inputs are made.
+  bool planned() const;
   // Background tiles asked for and not drawn yet.
   int pendingTiles() const;
   // Whether edge i's opacity moves between the previous look and the current one.
@@ -173,6 +178,34 @@ class EdgePainter {
     qreal dpr = 0, width = 0;
     std::map<int, Tile> tiles;  // by index, top down
   };
+  // What a worker makes for a board of many links, and what the UI thread keeps meanwhile.
+  struct Prepared {
+    std::vector<std::optional<Cached>> cache;
+    std::unique_ptr<Ends> ends;
+  };
+  struct Preparing {
+    quint64 version = 0;
+    std::vector<Label> labels;  // laid out here; never handed to the worker
+    std::function<void(const QRectF&)> ready;
+    std::optional<Prepared> result;
+  };
+  static std::vector<std::optional<Cached>> shapesOf(const data::MapView& view, double boardWidth,
+                                                     double cardWidth);
+  // The label of each edge (-1: none) and the few distinct labels, laid out: UI thread only.
+  std::pair<std::vector<Label>, std::vector<int>> makeLabels() const;
+  static void styleLinks(std::vector<std::optional<Cached>>& cache, const data::MapView& view,
+                         const std::function<QColor(const data::MapNode&)>& colorOf,
+                         const std::vector<int>& labels);
+  static std::unique_ptr<Ends> endsOf(const std::vector<std::optional<Cached>>& cache,
+                                      const data::MapView& view, const KeySet& chain,
+                                      const KeySet& prevChain, const KeySet& near,
+                                      const KeySet& prevNear);
+  static std::vector<std::optional<QRectF>> placeLabels(
+      const std::vector<std::optional<Cached>>& cache, const std::vector<QSizeF>& sizes,
+      const std::vector<QRectF>& cardBoxes, const std::vector<bool>& lit);
+  bool endsMatch() const;
+  // Starts the worker for the current inputs, or takes in what it made.
+  void prepare() const;
   static QImage drawTile(const std::vector<std::pair<Cached, double>>& links, const QRect& rect,
                          qreal dpr);
   void paintTiles(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
@@ -205,6 +238,9 @@ class EdgePainter {
   // Bumped whenever what a settled frame shows may change (shapes, colours, opacities).
   mutable quint64 generation_ = 0;
   std::shared_ptr<Tiles> tiles_;  // none: every frame is drawn while paint() waits
+  // Bumped when the inputs change what a plan holds: a worker's plan of another is dropped.
+  quint64 version_ = 0;
+  mutable std::shared_ptr<Preparing> preparing_;
 };
 
 // The stack's arrow between levels: from `from` at the top to `to` at the bottom.

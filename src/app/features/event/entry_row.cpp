@@ -125,7 +125,9 @@ int EntryRow::arrange(int width, bool apply) const {
     if (!part || part->isHidden()) return;
     y += gap;
     const int h = part->heightForWidth(inner);
-    if (apply) part->setGeometry(side(), y, inner, h);
+    // The same geometry set again would still mark the part for Qt's next look at what
+    // covers what.
+    if (const QRect r(side(), y, inner, h); apply && part->geometry() != r) part->setGeometry(r);
     y += h;
   };
   put(meta_, 0);

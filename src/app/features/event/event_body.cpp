@@ -1,6 +1,8 @@
 #include "app/features/event/event_body.h"
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -44,8 +46,9 @@ QList<QWidget*> EventBlocks::list() const {
   return out;
 }
 
-EventBody::EventBody(QWidget* parent) : QWidget(parent) {
+EventBody::EventBody(QWidget* parent) : Themed(parent) {
   setObjectName(QStringLiteral("event-body"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
   auto* outer = new QVBoxLayout(this);
   outer->setSpacing(0);
   outer->setContentsMargins(0, 0, 0, 40);
@@ -108,6 +111,8 @@ void EventBody::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   settle();
 }
+
+void EventBody::paintEvent(QPaintEvent* e) { QPainter(this).fillRect(e->rect(), ql().bg); }
 
 void EventBody::makeColumns() {
   ++arrangements_;

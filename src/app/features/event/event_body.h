@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/widgets/themed.h"
+
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -28,7 +30,9 @@ struct EventBlocks {
   friend bool operator==(const EventBlocks&, const EventBlocks&) = default;
 };
 
-class EventBody : public QWidget {
+// Paints the page colour under its blocks itself and says it is opaque: a scroll then moves
+// the pixels already drawn and repaints only the strip it exposes.
+class EventBody : public widgets::Themed<QWidget> {
  public:
   static constexpr int kWideFrom = 1000;
   static constexpr int kSideWidth = 400;
@@ -52,6 +56,8 @@ class EventBody : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void themeChanged() override { update(); }
 
  private:
   // Places the blocks for the current width, making the columns when the arrangement changes.

@@ -1,6 +1,7 @@
 #include "app/features/event/record_list.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
 
@@ -8,6 +9,27 @@
 #include "app/features/event/event_values.h"
 
 namespace eventpage {
+namespace {
+
+// Holds a page of rows; a row whose height changed tells the list, which places the rows.
+class Page : public QWidget {
+ public:
+  explicit Page(QWidget* list) : QWidget(list) {}
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) QCoreApplication::sendEvent(parentWidget(), e);
+    return QWidget::event(e);
+  }
+};
+
+// Even the same geometry set again marks the widget and its parents for Qt's walk over what
+// covers what on the next paint; a row that stays where it is is left alone.
+void setIfMoved(QWidget* w, const QRect& r) {
+  if (w->geometry() != r) w->setGeometry(r);
+}
+
+}  // namespace
 
 RecordList::RecordList(QList<data::TimelineEntry> records, RecordListArgs args, QWidget* parent)
     : QWidget(parent), records_(std::move(records)), args_(std::move(args)) {
@@ -29,7 +51,9 @@ void RecordList::buildUpTo(int n) {
   n = std::min(n, count());
   if (n <= builtCount()) return;
   const int from = builtCount();
+  const qsizetype pagesBefore = pages_.size();
   for (int i = from; i < n; ++i) {
+    if (i / kPage >= pages_.size()) pages_ << new Page(this);
     const data::TimelineEntry& r = records_[i];
     rows_ << new EntryRow({.record = r,
                            .locale = args_.locale,
@@ -37,29 +61,36 @@ void RecordList::buildUpTo(int n) {
                            .quiet = args_.quiet,
                            .major = args_.marksMajor && isMajor(r),
                            .last = i == count() - 1},
-                          this);
+                          pages_[i / kPage]);
   }
   shaped_.resize(rows_.size(), true);
   otherWidth_[0] = otherWidth_[1] = -1;
   if (placedWidth_ >= 0) place(from);
   // Nothing above the list lays out for the new rows: it has no layout, so showing a row
   // goes no further than the row.
-  if (isVisible())
+  if (isVisible()) {
     for (int i = from; i < n; ++i) rows_[i]->show();
+    for (qsizetype p = pagesBefore; p < pages_.size(); ++p) pages_[p]->show();
+  }
   updateGeometry();
 }
 
 void RecordList::place(int from) {
   const int w = placedWidth_;
   heights_.resize(rows_.size());
+  from -= from % kPage;  // from the top of its page, whose height is the sum of its rows
   int y = 0;
   for (int i = 0; i < from; ++i) y += heights_[i];
-  for (int i = from; i < rows_.size(); ++i) {
-    const int h = rows_[i]->heightForWidth(w);
-    // Geometry that stays the same sends no event.
-    rows_[i]->setGeometry(0, y, w, h);
-    heights_[i] = h;
-    y += h;
+  for (qsizetype p = from / kPage; p < pages_.size(); ++p) {
+    const int top = y;
+    const int end = std::min(int(rows_.size()), int(p + 1) * kPage);
+    for (int i = int(p) * kPage; i < end; ++i) {
+      const int h = rows_[i]->heightForWidth(w);
+      setIfMoved(rows_[i], QRect(0, y - top, w, h));
+      heights_[i] = h;
+      y += h;
+    }
+    setIfMoved(pages_[p], QRect(0, top, w, y - top));
   }
   if (y != height_) {
     height_ = y;
@@ -144,7 +175,9 @@ void RecordList::grow() {
   // A screen of rows is kept ready below what is seen.
   const int bottom = mapTo(view, QPoint(0, height())).y();
   if (builtCount() == count() || bottom > 2 * view->height()) return;
-  buildUpTo(builtCount() + kPage);
+  buildUpTo(builtCount() + kSlice);
+  // The next few in a later turn, so a paint can come between.
+  checkSoon();
 }
 
 void RecordList::releaseFar(const QWidget* view) {

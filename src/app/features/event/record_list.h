@@ -1,9 +1,12 @@
 #pragma once
 // The rows of a list of records, built as they come into view: a first page at once, then
-// a page more whenever the end of the built rows nears the bottom of the scrolled view, so
+// a few more per turn of the event loop whenever the end of the built rows nears the bottom
+// of the scrolled view (so no frame waits for a page of rows), so
 // opening a long page costs what is on screen, not the length of the page. The rows are
 // placed by hand, one under another: a new page goes below the last row and the rows above
-// keep their places and their measured heights, so appending costs the new rows only.
+// keep their places and their measured heights, so appending costs the new rows only. The
+// rows stand in pages of twelve, so a paint or a look for what covers the view walks the
+// pages, not every row of a long list.
 // Rows far from the view let their laid-out text go (their heights stay), so memory follows
 // what is near the view more than the length read.
 #include <QPointer>
@@ -27,7 +30,8 @@ struct RecordListArgs {
 
 class RecordList : public QWidget {
  public:
-  static constexpr int kPage = 12;
+  static constexpr int kPage = 12;  // built at once on opening
+  static constexpr int kSlice = 3;  // built per turn of the event loop while scrolling
   static constexpr char kName[] = "record-list";
 
   RecordList(QList<data::TimelineEntry> records, RecordListArgs args, QWidget* parent = nullptr);
@@ -59,6 +63,7 @@ class RecordList : public QWidget {
   QList<data::TimelineEntry> records_;
   RecordListArgs args_;
   QList<EntryRow*> rows_;
+  QList<QWidget*> pages_;  // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
   QList<int> heights_;    // each built row's height at placedWidth_
   QList<bool> shaped_;    // the row may hold laid-out text
   int placedWidth_ = -1;  // -1: nothing placed yet

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QTimer>
@@ -192,14 +194,39 @@ void HomeLeadSlot::changed() {
 
 data::MapViewPtr HomeLeadSlot::fullFor(const data::MapGraphPtr& graph) {
   const bool all = !coreOnly_;
-  if (!full_.view || full_.graph != graph || full_.all != all || full_.filter != filter_) {
+  if (full_.view && full_.graph == graph && full_.all == all && full_.filter == filter_)
+    return full_.view;
+  if (graph->edges.size() < kViewAsideFrom) {
     ++fullBuilds_;
+    pendingFull_.reset();
     full_.view = data::viewOf(*graph, filter_, all);
     full_.graph = graph;
     full_.all = all;
     full_.filter = filter_;
+    return full_.view;
   }
-  return full_.view;
+  if (pendingFull_ && pendingFull_->graph == graph && pendingFull_->all == all &&
+      pendingFull_->filter == filter_)
+    return nullptr;
+  // Making the view of a large graph takes long enough to freeze the window. Crosses: the
+  // graph (immutable once built, held by the job's own reference) and two plain values in;
+  // the new view (plain data no one else holds yet) out. No text or widget is touched there.
+  ++fullBuilds_;
+  const quint64 job = ++fullJobs_;
+  pendingFull_ = PendingFull{graph, all, filter_, job};
+  const data::CzFilter filter = filter_;
+  QtConcurrent::run([graph, filter, all] { return data::viewOf(*graph, filter, all); })
+      .then(this, [this, job](data::MapViewPtr view) {
+        // A later change of period, field or key events asked for another view meanwhile.
+        if (!pendingFull_ || pendingFull_->job != job) return;
+        full_.view = std::move(view);
+        full_.graph = std::move(pendingFull_->graph);
+        full_.all = pendingFull_->all;
+        full_.filter = pendingFull_->filter;
+        pendingFull_.reset();
+        changed();
+      });
+  return nullptr;
 }
 
 data::MapViewPtr HomeLeadSlot::aroundFor(const data::MapGraphPtr& graph, const QString& centre) {
@@ -371,6 +398,7 @@ void HomeLeadSlot::placeBoard(const data::MapViewPtr& view, double width, causal
   args.width = width;
   args.near = std::move(near);
   args.filter = filter;
+  args.onPlaced = [this] { showFirstCards(); };  // a large board places its cards later
   auto* content = static_cast<QVBoxLayout*>(boardContent_->layout());
   // The titles are cheap and follow the view and width; the board is kept.
   QWidget* titles = levels ? static_cast<QWidget*>(new causalmap::CzLevelTitles(view, width))
@@ -426,12 +454,13 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
   const data::MapGraphPtr graph = maps.of(chosen);
   const data::MapViewPtr view = fullFor(graph);
   shown_ = view;
-  if (selected_ && view->byId(*selected_)) selection_ = selected_;
+  if (view && selected_ && view->byId(*selected_)) selection_ = selected_;
 
   title_ = mapsection::titleRow(wide_, helpOpen_, [this] { toggleHelp(); });
   QWidget* periods = periodTabs(fullPeriods(maps.hasToday(), chosen), chosen, wide_,
                                 [this](CzPeriod p) { setPeriod(p); });
   addBlock(mapHead(title_, periods, fields, wide_, inset_));
+  if (!view) return;  // made on a worker: the rest comes with it
 
   if (helpOpen_) {
     QStringList paragraphs{l.czHeadDesc()};

@@ -30,6 +30,9 @@ namespace mapsection {
 class SideScroll;
 
 inline constexpr char kCoreOnlyKey[] = "cz_core_only";
+// A full view of a graph with at least this many links is made on a worker: the section
+// shows its head meanwhile and the board once the view is in.
+inline constexpr size_t kViewAsideFrom = 2000;
 
 // The board's width on the full map: the content less the insets, at least 560 (wide) or
 // 760 (narrow, where it scrolls sideways).
@@ -57,7 +60,8 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   // Whether the last reload failed while maps were on screen (they stay).
   bool refreshFailed() const { return refreshFailed_; }
   bool holdsMaps() const { return maps_ != nullptr; }
-  // The view on screen (none without maps), and how often each kind was made.
+  // The view on screen (none without maps, and while a large one is being made), and how
+  // often each kind was made.
   const data::MapViewPtr& shownView() const { return shown_; }
   int fullBuilds() const { return fullBuilds_; }
   int aroundBuilds() const { return aroundBuilds_; }
@@ -145,6 +149,15 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
     data::CzFilter filter = data::CzFilter::all;
     data::MapViewPtr view;
   } full_;
+  // The full view being made on a worker; its result lands in full_.
+  struct PendingFull {
+    data::MapGraphPtr graph;
+    bool all = false;
+    data::CzFilter filter = data::CzFilter::all;
+    quint64 job = 0;
+  };
+  std::optional<PendingFull> pendingFull_;
+  quint64 fullJobs_ = 0;
   struct {
     data::MapGraphPtr graph;
     QString centre;

@@ -175,6 +175,7 @@ void LanguageScreen::rebuildTop() {
   if (inSettings_) {
     top_ = new widgets::AppBar(l.language(), widgets::backAction());
     topHolder_->addWidget(top_);
+    showNow();
     return;
   }
   top_ = new QWidget;
@@ -205,6 +206,15 @@ void LanguageScreen::rebuildTop() {
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   foot->addWidget(button);
   bottomHolder_->addWidget(bottom_);
+  showNow();
+}
+
+void LanguageScreen::showNow() {
+  // Shown and laid out at once, not on the next turn: a Tab right after Enter switched the
+  // language reaches the new Continue.
+  for (QWidget* w : {top_.data(), bottom_.data()})
+    if (w && w->parentWidget()) w->show();
+  if (layout()) layout()->activate();
 }
 
 QCoro::Task<void> LanguageScreen::confirm() {

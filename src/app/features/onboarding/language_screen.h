@@ -54,6 +54,7 @@ class LanguageScreen : public state::ConsumerWidget {
  private:
   void speak();
   void rebuildTop();
+  void showNow();
 
   bool inSettings_;
   intl::Locale sel_;

@@ -9,7 +9,6 @@
 #include "app/data/auth/auth.h"
 #include "app/data/auth/link_dispatcher.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/shell/app_lifecycle.h"
 #include "app/features/shell/app_tab_bar.h"
 #include "app/features/shell/app_top_menu.h"
 #include "app/features/shell/more_sheet.h"
@@ -56,7 +55,11 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content, state::Con
   connect(&shell_, &router::ShellNavigator::currentIndexChanged, this,
           [this] { scheduleRebuild(); });
 
-  connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {
+  // Back in the foreground: shown or un-minimised after it was hidden or minimised.
+  listen(windowVisibleProvider, [this, away = !read(windowVisibleProvider)](bool shown) mutable {
+    const bool resumed = away && shown;
+    away = !shown;
+    if (!resumed) return;
     for (const ContainerAction& refresh : read(foregroundRefreshSlot)) refresh(this->container());
   });
   listen(

@@ -9,11 +9,11 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
-#include "app/features/shell/app_lifecycle.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
+#include "app/widgets/page_scroll.h"
 #include "platform/router/router.h"
 #include "platform/services/clock.h"
 #include "platform/ui/focus_ring.h"
@@ -60,13 +60,18 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
   const auto router = read(core::routerProvider);
   stack_->addWidget(router->widget());
   ui::installFocusRings();
+  widgets::installFocusScrolling();
   // Closing the window may only hide it (tray); quitting is Ctrl+Q, from anywhere in the app.
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
   quit->setContext(Qt::ApplicationShortcut);
   connect(quit, &QShortcut::activated, this, [] { QCoreApplication::quit(); });
 
   updateTimer_ = read(data::clockProvider)->singleShot(kUpdateDelayMs, [this] { checkUpdate(); });
-  connect(AppLifecycle::instance(), &AppLifecycle::resumed, this, [this] {
+  // Back in the foreground: shown or un-minimised after it was hidden or minimised.
+  listen(windowVisibleProvider, [this, away = !read(windowVisibleProvider)](bool shown) mutable {
+    const bool resumed = away && shown;
+    away = !shown;
+    if (!resumed) return;
     checkUpdate();
     if (const auto adsResume = read(adsResumeSlot)) adsResume();
   });
@@ -82,7 +87,6 @@ void QuilletApp::rebuild() {
   if (QWidget* w = window(); w && w != this) {
     w->setWindowTitle(l10n::L::of().appName());
     ui::setRootMessenger(w);
-    AppLifecycle::instance()->watch(w);
   }
   const bool mini = watch(miniModeProvider);
   const auto makeMini = read(miniWindowSlot);

@@ -58,5 +58,7 @@ inline const auto trackNewCountProvider = state::provider([](state::Ref&) { retu
 inline const auto miniModeProvider = state::stateProvider<bool>(false);
 // True while the user wants the mini window (the tray's check box, the settings switch).
 inline const auto miniOnProvider = state::stateProvider<bool>(false);
+// True while the window is shown and not minimised; the desktop layer keeps it.
+inline const auto windowVisibleProvider = state::stateProvider<bool>(true);
 
 }  // namespace shell

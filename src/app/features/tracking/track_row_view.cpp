@@ -43,11 +43,41 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
       container_(container) {
   setObjectName(QStringLiteral("track-") + row_.eventId);
   ui::setAccessibleRole(this, QAccessible::Button);
-  setAccessibleName(row_.title);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   setOnTap([this] { open(); });
+
+  line_ = new QHBoxLayout(this);
+  line_->setContentsMargins(kMargin + kPadX, kPadY, kMargin + kPadX - 8, kPadY + kMargin);
+  line_->setSpacing(4);
+  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of().moreLabel(), this);
+  more_->setObjectName(QStringLiteral("track-more-") + row_.eventId);
+  more_->setOnTap([this] { openMenu(); });
+  line_->addWidget(more_, 0, Qt::AlignTop);
+  fill(since, series);
+}
+
+void TrackRowView::setInputs(data::TrackRow row, std::optional<QDate> since, bool signedIn,
+                             std::optional<data::TrackSeries> series) {
+  row_ = std::move(row);
+  signedIn_ = signedIn;
+  fill(since, series);
+  // Settled now, so the list that holds the card lays it out at its new height at once.
+  line_->activate();
+}
+
+void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::TrackSeries>& series) {
+  // The card itself and its menu button stay (and with them the focus and the card's place);
+  // only what the row shows is built anew.
+  delete column_;
+  column_ = new QWidget(this);
+  column_->setObjectName(QStringLiteral("track-body"));
+  auto* column = new QVBoxLayout(column_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  line_->insertWidget(0, column_, 1);
+  setAccessibleName(row_.title);
 
   const l10n::L& l = l10n::L::of();
   const bool quiet = row_.memorial || row_.sensitive;
@@ -58,13 +88,6 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
           : std::nullopt;
   const QString latestText = closing ? *closing : row_.latestTitle.value_or(QString());
   const int threadCount = row_.archived || !series ? 0 : series->seriesNewCount;
-
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(kMargin + kPadX, kPadY, kMargin + kPadX - 8, kPadY + kMargin);
-  line->setSpacing(4);
-  auto* column = new QVBoxLayout;
-  column->setSpacing(0);
-  line->addLayout(column, 1);
 
   QStringList parts;
   if (row_.newCount == 0 && !row_.archived) parts << l.trackNoChange();
@@ -139,10 +162,17 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
   metaLine->setObjectName(QStringLiteral("track-meta"));
   column->addWidget(metaLine);
 
-  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of().moreLabel(), this);
-  more_->setObjectName(QStringLiteral("track-more-") + row_.eventId);
-  more_->setOnTap([this] { openMenu(); });
-  line->addWidget(more_, 0, Qt::AlignTop);
+  // Tab reaches what the card shows before its menu button, also when built anew.
+  QWidget* previous = this;
+  for (QWidget* w : column_->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+  QWidget::setTabOrder(previous, more_);
+  // Filled while hidden, shown now with all it holds: a body added to a shown card would show
+  // a turn later, leaving the card empty for a frame.
+  column_->show();
 }
 
 std::vector<std::pair<QString, QString>> TrackRowView::menuItems() const {
@@ -185,6 +215,7 @@ QCoro::Task<void> TrackRowView::choose(QString value) {
   } else {
     co_return;
   }
+  if (onAction_) onAction_();
   QWidget* context = this;
   co_await run(context, action, done);
 }

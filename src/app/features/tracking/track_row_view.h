@@ -2,6 +2,7 @@
 // One tracked event: a card whose whole surface opens the event, with its news, its thread
 // line (news of connected events) and a menu of its own (notifications, archive, stop).
 #include <QCoro/QCoroTask>
+#include <QDate>
 
 #include <functional>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "app/widgets/themed.h"
 #include "platform/state/state.h"
 #include "platform/ui/tap_target.h"
+
+class QHBoxLayout;
 
 namespace tracking {
 
@@ -20,10 +23,15 @@ class TrackRowView : public widgets::Themed<ui::TapTarget> {
                std::optional<data::TrackSeries> series, state::Container* container,
                QWidget* parent = nullptr);
 
+  // Shows new inputs in this same card: focus, place and menu button stay.
+  void setInputs(data::TrackRow row, std::optional<QDate> since, bool signedIn,
+                 std::optional<data::TrackSeries> series);
   const data::TrackRow& row() const { return row_; }
   ui::TapTarget* moreButton() const { return more_; }
   // The menu's entries for this card: value and label.
   std::vector<std::pair<QString, QString>> menuItems() const;
+  // Called when a menu value is chosen, before it runs.
+  void setOnAction(std::function<void()> onAction) { onAction_ = std::move(onAction); }
   // Runs one menu value ("notify", "archive", "stop").
   QCoro::Task<void> choose(QString value);
   QCoro::Task<void> openMenu();
@@ -39,11 +47,15 @@ class TrackRowView : public widgets::Themed<ui::TapTarget> {
  private:
   QCoro::Task<void> open();
   QRectF cardRect() const;
+  void fill(std::optional<QDate> since, const std::optional<data::TrackSeries>& series);
 
   data::TrackRow row_;
   bool signedIn_;
   state::Container* container_;
   ui::TapTarget* more_ = nullptr;
+  QHBoxLayout* line_ = nullptr;
+  QWidget* column_ = nullptr;
+  std::function<void()> onAction_;
 };
 
 }  // namespace tracking

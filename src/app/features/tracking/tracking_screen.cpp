@@ -162,6 +162,13 @@ void TrackingScreen::rebuild() {
   const QHash<QString, data::TrackSeries> noSeries;
   const auto& series = seriesValue.hasValue() ? seriesValue.value() : noSeries;
 
+  // A new answer equal to the one shown (a reload that found no change, the loading state of
+  // a reload) leaves the page as it is.
+  const int kind = tracking.hasValue() ? 0 : tracking.isLoading() ? 1 : tracking.hasError() ? 2 : 3;
+  Shown now{kind, rows, dates, series, signedIn, &l, q.muted};
+  if (shown_ && *shown_ == now) return;
+  shown_ = std::move(now);
+
   QList<QWidget*> items;
   QHash<QString, Card> cards;
   const auto keepCards = qScopeGuard([&] { cards_ = std::move(cards); });
@@ -213,12 +220,17 @@ void TrackingScreen::rebuild() {
       Card card{r, sinceOf(r, dates), signedIn,
                 s == series.constEnd() ? std::nullopt : std::optional(*s), nullptr};
       const auto kept = cards_.constFind(r.eventId);
-      if (kept != cards_.constEnd() && kept->view && kept->row == card.row &&
-          kept->since == card.since && kept->signedIn == card.signedIn &&
-          kept->series == card.series) {
+      if (kept != cards_.constEnd() && kept->view) {
+        // The same card shows the event's new inputs: the list keeps its place and focus.
         card.view = kept->view;
+        if (!(kept->row == card.row && kept->since == card.since &&
+              kept->signedIn == card.signedIn && kept->series == card.series))
+          card.view->setInputs(r, card.since, signedIn, card.series);
       } else {
         card.view = new TrackRowView(r, card.since, signedIn, card.series, c);
+        // The card acted on stays where the reader saw it, also when it moves to another
+        // section.
+        card.view->setOnAction([list = list_, view = card.view.data()] { list->holdInView(view); });
       }
       items << card.view;
       cards.insert(r.eventId, std::move(card));

@@ -3,6 +3,7 @@
 // device's guest list) in three sections: new updates, watching and archive.
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <optional>
@@ -33,8 +34,8 @@ class TrackingScreen : public state::ConsumerWidget {
   void rebuild() override;
 
  private:
-  // A card and what it was built from: a rebuild keeps the cards whose inputs are the same,
-  // so a change to one event rebuilds that card alone.
+  // A card and what it was built from: a rebuild keeps every event's card and refills only
+  // those whose inputs changed, so a change to one event touches that card alone.
   struct Card {
     data::TrackRow row;
     std::optional<QDate> since;
@@ -43,7 +44,20 @@ class TrackingScreen : public state::ConsumerWidget {
     QPointer<TrackRowView> view;
   };
 
+  // What the page shows was built from.
+  struct Shown {
+    int kind = 0;
+    std::vector<data::TrackRow> rows;
+    QHash<QString, QList<QDate>> dates;
+    QHash<QString, data::TrackSeries> series;
+    bool signedIn = false;
+    const void* catalog = nullptr;
+    QColor muted;
+    bool operator==(const Shown&) const = default;
+  };
+
   browse::BrowseList* list_;
+  std::optional<Shown> shown_;
   QHash<QString, Card> cards_;
 };
 

@@ -20,6 +20,7 @@
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
 #include "platform/ui/accessibility.h"
+#include "platform/ui/reading_order.h"
 
 namespace whatsnew {
 namespace {
@@ -189,6 +190,10 @@ void WhatsNewScreen::showEvent(QShowEvent* e) {
   if (std::exchange(focused_, true)) return;
   // Once the show has settled: the page may still be moving into its place.
   QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+bool WhatsNewScreen::focusNextPrevChild(bool next) {
+  return ui::focusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void WhatsNewScreen::setIndex(int index) {

@@ -40,6 +40,8 @@ class WhatsNewScreen : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Tab goes round Skip, the cards and the main button, never to what the page covers.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void setIndex(int index);

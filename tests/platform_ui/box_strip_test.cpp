@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/ui/box_strip.h"
+
+using namespace ui;
+
+namespace {
+
+struct StripCase {
+  const char* name;
+  BoxDecoration box;
+  QRect exposed;  // in a 120 x 3000 image holding a box at (10, 20, 100, 2960)
+};
+
+BoxDecoration card() {
+  return {.fill = QColor(250, 250, 250),
+          .radius = 14,
+          .borderColor = QColor(0, 0, 0, 40),
+          .borderWidth = 1,
+          .shadowColor = QColor(0, 0, 0, 30),
+          .shadowOffset = {0, 1},
+          .shadowBlur = 2};
+}
+
+QImage painted(const BoxDecoration& box, const QRect& exposed, bool strip) {
+  QImage image(120, 3000, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(200, 220, 240));
+  QPainter p(&image);
+  p.setClipRect(exposed);  // as a paint event clips to what it exposes
+  const QRectF rect(10, 20, 100, 2960);
+  if (strip)
+    paintStrip(box, p, rect, exposed);
+  else
+    box.paint(p, rect);
+  return image;
+}
+
+class BoxStripTest : public testing::TestWithParam<StripCase> {};
+
+// A strip painted from the cut box has the pixels of the whole box there, at the ends, across
+// the corners and in the straight middle, with and without shadow and border.
+TEST_P(BoxStripTest, StripHasTheWholeBoxPixels) {
+  const StripCase& c = GetParam();
+  EXPECT_EQ(painted(c.box, c.exposed, true), painted(c.box, c.exposed, false));
+  EXPECT_LT(cutToStrip(c.box, QRectF(10, 20, 100, 2960), c.exposed).height(), 250);
+}
+
+BoxDecoration flat() { return {.fill = QColor(Qt::white), .radius = 0}; }
+BoxDecoration bordered() {
+  return {.radius = 8, .borderColor = QColor(Qt::black), .borderWidth = 1.5};
+}
+BoxDecoration shadowFar() {
+  BoxDecoration b = card();
+  b.shadowOffset = {0, 6};
+  b.shadowBlur = 9;
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, BoxStripTest,
+    testing::Values(StripCase{"TopCorners", card(), QRect(0, 0, 120, 60)},
+                    StripCase{"JustBelowTheCorners", card(), QRect(0, 36, 120, 40)},
+                    StripCase{"Middle", card(), QRect(0, 1500, 120, 120)},
+                    StripCase{"BottomCorners", card(), QRect(0, 2930, 120, 70)},
+                    StripCase{"AcrossTheEndInOnePixel", card(), QRect(0, 2979, 120, 2)},
+                    StripCase{"NarrowColumn", card(), QRect(5, 700, 12, 90)},
+                    StripCase{"FarShadow", shadowFar(), QRect(0, 2900, 120, 100)},
+                    StripCase{"FarShadowMiddle", shadowFar(), QRect(0, 900, 120, 100)},
+                    StripCase{"BorderOnly", bordered(), QRect(0, 10, 120, 30)},
+                    StripCase{"SquareFill", flat(), QRect(0, 2950, 120, 50)},
+                    StripCase{"ShadowBelowTheBox", card(), QRect(0, 2980, 120, 20)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
