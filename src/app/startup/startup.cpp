@@ -131,7 +131,6 @@ QCoro::Task<void> startApp(services::HostContext host) {
   };
   for (state::Override& slot : slotOverrides()) overrides.push_back(std::move(slot));
   rt.container = std::make_unique<state::Container>(std::move(overrides));
-  rt.container->makeDefault();
   state::Container* c = rt.container.get();
   rt.contentSettings = c->listen(
       core::settingsProvider,

@@ -61,7 +61,7 @@ PhotoCreditsLine::PhotoCreditsLine(const QList<data::Photo>& photos, QWidget* pa
     link->setBuild([t = linkText(photo, l.localeName())](const core::Ql& ql) {
       return QList<Span>{{t, creditStyle(ql).withUnderline()}};
     });
-    link->setOnTap([url = photo.sourceUrl] { openExternal(QUrl(url)); });
+    link->setOnTap([link, url = photo.sourceUrl] { openExternal(link, QUrl(url)); });
     addWidget(link);
   }
 }

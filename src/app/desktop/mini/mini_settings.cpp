@@ -384,8 +384,9 @@ struct MiniSettings::Parts {
   widgets::StyledText* pinKey;
 };
 
-MiniSettings::MiniSettings(std::function<void()> close, QWidget* parent)
-    : ConsumerWidget(parent), close_(std::move(close)) {
+MiniSettings::MiniSettings(std::function<void()> close, QWidget* parent,
+                           state::Container* container)
+    : ConsumerWidget(parent, container), close_(std::move(close)) {
   setObjectName(QStringLiteral("mini-settings"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(10, 8, 10, 8);

@@ -109,7 +109,7 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   auto* consent = textButton("login-terms", l.agreeNotice(), this, true);
   consent->setStyleSheet(consent->styleSheet() + "QPushButton{font-size:12px;font-weight:400}");
   connect(consent, &QPushButton::clicked, this,
-          [] { widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kTermsUrl))); });
+          [this] { widgets::openExternal(this, QUrl(QString::fromUtf8(buildsettings::kTermsUrl))); });
   col->addWidget(consent, 0, Qt::AlignHCenter);
 
   // The operator's legal-information line, a build setting; an empty setting shows nothing.

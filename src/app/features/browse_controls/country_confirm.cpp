@@ -72,7 +72,7 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
 
 }  // namespace
 
-CountryConfirm::CountryConfirm(QWidget* parent, state::Container* container)
+CountryConfirm::CountryConfirm(state::Container& container, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("country-confirm"));
   setFixedSize(0, 0);
@@ -81,10 +81,6 @@ CountryConfirm::CountryConfirm(QWidget* parent, state::Container* container)
   if (store->getBool(kAsked).value_or(false)) return;
   scheduled_ = true;
   QTimer::singleShot(0, this, [this] { ask(); });
-}
-
-state::Container& CountryConfirm::container() const {
-  return container_ ? *container_ : state::Container::defaultContainer();
 }
 
 QCoro::Task<void> CountryConfirm::ask() {
@@ -117,7 +113,7 @@ QCoro::Task<void> CountryConfirm::ask() {
   const std::optional<QVariant> answer = state->result;
 
   if (ui::resultAs<int>(answer) == kAnswerOther) {
-    core::pushLocation(QStringLiteral("/settings/country"));
+    c.read(core::navigatorProvider)->push(QStringLiteral("/settings/country"));
     co_return;
   }
   auto stored = c.notifier(core::settingsProvider).setCountry(country);

@@ -241,7 +241,9 @@ QCoro::Task<void> showTabSettings(QWidget* context) {
   if (!context) co_return;
   // As ui::showBottomSheet, with the awaiter and its state named: g++ 12 destroys a
   // temporary made in a coroutine twice.
-  auto* host = new ui::ModalHost(context->window(), new TabSettingsSheet,
+  // The sheet lives in the world of the page that opened it.
+  auto* sheet = new TabSettingsSheet(nullptr, &state::containerOf(context));
+  auto* host = new ui::ModalHost(context->window(), sheet,
                                  {.kind = ui::ModalKind::sheet, .maxHeightFraction = 0.85});
   const std::shared_ptr<ui::ModalHost::State> state = host->state();
   ui::ModalAwaiter closed{state};

@@ -355,11 +355,11 @@ void CzMapBoard::setArgs(BoardArgs args) {
     prevChainEdges_ = sameView ? chainEdges_ : nullptr;
     prevNear_ = sameView ? old.near : args_.near;
     updateChain();
-    if (widgets::czMotion().count() <= 0 || !sameView) {
+    if (widgets::czMotion().count() <= 0 || !sameView || !args_.clock) {
       linkFade_ = false;
     } else {
       linkFade_ = true;
-      linkStart_ = data::appClock().nowMicros();
+      linkStart_ = args_.clock->nowMicros();
       ensureTimer();
     }
   }
@@ -394,19 +394,19 @@ double CzMapBoard::fade() const {
   if (!linkFade_) return 1;
   const double ms = widgets::czMotion().count();
   if (ms <= 0) return 1;
-  return std::clamp(double(data::appClock().nowMicros() - linkStart_) / 1000.0 / ms, 0.0, 1.0);
+  return std::clamp(double(args_.clock->nowMicros() - linkStart_) / 1000.0 / ms, 0.0, 1.0);
 }
 
 double CzMapBoard::cardProgress() const {
   if (!cardFade_) return 1;
   const double ms = widgets::czMotion().count();
   if (ms <= 0) return 1;
-  return std::clamp(double(data::appClock().nowMicros() - cardStart_) / 1000.0 / ms, 0.0, 1.0);
+  return std::clamp(double(args_.clock->nowMicros() - cardStart_) / 1000.0 / ms, 0.0, 1.0);
 }
 
 void CzMapBoard::ensureTimer() {
   if (timer_) return;
-  timer_ = data::appClock().repeating(kFrameMs, [this] { tick(); });
+  timer_ = args_.clock->repeating(kFrameMs, [this] { tick(); });
 }
 
 void CzMapBoard::tick() {
@@ -587,7 +587,7 @@ void CzMapBoard::rebuild() {
   QSet<QString> present;
   size_t index = 0;
   const bool full = !view->center();
-  const bool animate = widgets::czMotion().count() > 0;
+  const bool animate = widgets::czMotion().count() > 0 && args_.clock;
   bool opacityMoved = false;
   const double c = cardProgress();
   for (const data::MapNode& n : laid_->nodes()) {
@@ -629,7 +629,7 @@ void CzMapBoard::rebuild() {
         if (CzMapCard* card = cards_.value(it.key())) it->first = card->opacity();
       }
       cardFade_ = true;
-      cardStart_ = data::appClock().nowMicros();
+      cardStart_ = args_.clock->nowMicros();
       ensureTimer();
     } else {
       for (auto it = cardOpacity_.begin(); it != cardOpacity_.end(); ++it) it->first = it->second;

@@ -411,7 +411,7 @@ CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
   setAccessibleName(evidence_.publisher.isEmpty() ? quoteText() : evidence_.publisher + QLatin1Char(' ') + quoteText());
   if (!evidence_.url.isEmpty()) {
     const QString url = evidence_.url;
-    setOnTap([url] { widgets::czOpen(url); });
+    setOnTap([this, url] { widgets::czOpen(this, url); });
   }
 }
 

@@ -170,7 +170,7 @@ EvidenceBlock::EvidenceBlock(const data::CzEvidence& ev, QWidget* parent) : Them
   }
   const QString name = ev.publisher.isEmpty() ? l.czSource() : ev.publisher;
   source_ = new widgets::CzLinkText(
-      name, [url = ev.url] { widgets::czOpen(url); }, 12.5, core::Ql::of(parent).ink, 700, 1,
+      name, [this, url = ev.url] { widgets::czOpen(this, url); }, 12.5, core::Ql::of(parent).ink, 700, 1,
       this);
   source_->setObjectName(QStringLiteral("cz-evidence-source"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -306,7 +306,7 @@ LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
             wrap));
       if (!ind->href.isEmpty())
         wrap->addWidget(new widgets::CzLinkText(
-            l.czFinLink(), [href = ind->href] { widgets::czOpen(href); }, 12, core::Ql::of(this).ink,
+            l.czFinLink(), [this, href = ind->href] { widgets::czOpen(this, href); }, 12, core::Ql::of(this).ink,
             400, 2, wrap));
       col->addWidget(wrap);
     }
@@ -325,7 +325,8 @@ LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
   if (twig.linkedId && data::isEventId(*twig.linkedId)) {
     addGap(col, 6);
     auto* go = new widgets::CzLinkText(
-        l.czGoRecord(), [route = widgets::eventRoute(*twig.linkedId)] { core::pushLocation(route); },
+        l.czGoRecord(),
+        [this, route = widgets::eventRoute(*twig.linkedId)] { core::navigatorOf(this).push(route); },
         13.5, core::Ql::of(this).ink, 700, 2, this);
     go->setObjectName(QStringLiteral("cz-card-go"));
     col->addWidget(go, 0, Qt::AlignLeading);

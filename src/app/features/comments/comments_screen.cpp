@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/comments/comments_screen.h"
 
 #include <QResizeEvent>
@@ -72,7 +74,7 @@ void clearLayout(QVBoxLayout* layout) {
 // ---- GroupCard
 
 GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::LikeState>& overrides,
-                     const Actions& actions, QWidget* parent)
+                     const Actions& actions, data::Instant now, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("group-") + g.key);
   const l10n::L& l = l10n::L::of();
@@ -136,7 +138,7 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
     std::optional<data::LikeState> over;
     if (const auto it = overrides.constFind(c.id); it != overrides.constEnd()) over = *it;
     auto* row = new CommentRow(
-        c, false, first, false, over, [like = actions.like, c] { like(c); }, actions.reload,
+        c, now, false, first, false, over, [like = actions.like, c] { like(c); }, actions.reload,
         [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, inner);
     rows_ << row;
     col->addWidget(row);
@@ -331,7 +333,7 @@ CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
   foot->addWidget(rules, 0, Qt::AlignLeading);
   list_->addHead(footer);
 
-  list_->setOnRefresh([this] { return load(true); });
+  list_->setOnRefresh([this] { return load(true); }, *read(data::clockProvider));
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
 
   auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
@@ -424,10 +426,11 @@ void CommentsScreen::appendGroups(const std::vector<data::CommentGroup>& page, b
             if (self) self->load(true);
           },
   };
+  const data::Instant now = data::nowOf(*read(data::clockProvider));
   for (const data::CommentGroup& g : page) {
     if (!reset && keys_.contains(g.key)) continue;
     keys_.insert(g.key);
-    auto* card = new GroupCard(g, overrides_, actions, cardsBox_);
+    auto* card = new GroupCard(g, overrides_, actions, now, cardsBox_);
     cards_ << card;
     cardsBox_->append(card);
   }
@@ -533,6 +536,6 @@ void CommentsScreen::openEvent(const QString& eventId, std::optional<QString> co
              QString::fromLatin1(QUrl::toPercentEncoding(c)));
 }
 
-QWidget* buildCommentsScreen(const router::RouteState&) { return new CommentsScreen; }
+QWidget* buildCommentsScreen(state::Container& container, const router::RouteState&) { return new CommentsScreen(nullptr, &container); }
 
 }  // namespace comments

@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/comments/event_comments.h"
 
 #include <QEvent>
@@ -99,7 +101,8 @@ void LikeButton::setState(data::LikeState state) {
 
 // ---- CommentRow
 
-CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool highlight,
+CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool reply, bool first,
+                       bool highlight,
                        std::optional<data::LikeState> likeState, std::function<void()> onLike,
                        std::function<void()> onChanged, std::function<void()> onReply,
                        QWidget* parent)
@@ -114,7 +117,7 @@ CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool
   meta->setSpacing(4);
   if (reply) meta->addWidget(new ReplyArrow(this), 0, Qt::AlignVCenter);
   const QString who = community::talkWho(l, c.who);
-  const QString when = QStringLiteral(" · ") + widgets::timeAgo(l, c.createdAt);
+  const QString when = QStringLiteral(" · ") + widgets::timeAgo(l, c.createdAt, now);
   const bool mine = c.isMine;
   auto* metaText = new widgets::StyledText(this);
   metaText->setObjectName(QStringLiteral("comment-meta"));
@@ -465,7 +468,7 @@ void EventCommentsPanel::showList(const data::EventComments* v, bool failed, boo
         input_->focus();
       };
     auto* row = new CommentRow(
-        c, e.reply, first, highlightId_ && *highlightId_ == c.id, over, [this, c] { like(c); },
+        c, data::nowOf(*read(data::clockProvider)), e.reply, first, highlightId_ && *highlightId_ == c.id, over, [this, c] { like(c); },
         [self] {
           if (self) self->reload();
         },

@@ -323,7 +323,7 @@ TalkMenu::TalkMenu(QString type, QString id, bool mine, std::function<void()> on
 }
 
 state::Container& TalkMenu::container() const {
-  return container_ ? *container_ : state::Container::defaultContainer();
+  return container_ ? *container_ : state::containerOf(this);
 }
 
 QCoro::Task<void> TalkMenu::open() {

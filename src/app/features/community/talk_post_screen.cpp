@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/community/talk_post_screen.h"
 
 #include <QHBoxLayout>
@@ -131,7 +133,7 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
 
   list_ = new browse::BrowseList(24);
   list_->setObjectName(QStringLiteral("talk-post-list"));
-  list_->setOnRefresh([this] { return refresh(); });
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   list_->hide();
   body_->addWidget(list_, 1);
 
@@ -169,7 +171,7 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   bar_->hide();
   body_->addWidget(bar_);
 
-  appBar_ = new widgets::AppBar(l.tabComments(), widgets::backAction());
+  appBar_ = new widgets::AppBar(l.tabComments(), widgets::backAction(read(core::navigatorProvider)));
   auto* scaffold = new widgets::QlScaffold(page, appBar_, nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -282,7 +284,7 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
   title->setObjectName(QStringLiteral("talk-post-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   col->addWidget(title);
-  const QString meta = l.talkWhoAuthor() + QStringLiteral(" · ") + widgets::timeAgo(l, post.createdAt);
+  const QString meta = l.talkWhoAuthor() + QStringLiteral(" · ") + widgets::timeAgo(l, post.createdAt, data::nowOf(*read(data::clockProvider)));
   auto* metaText = postText(meta, [](const core::Ql& q) { return core::metaStyle(q); }, 1);
   metaText->setObjectName(QStringLiteral("talk-post-meta"));
   col->addWidget(metaText);
@@ -324,7 +326,7 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
     whoText->setObjectName(QStringLiteral("talk-comment-who"));
     whoText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(whoText);
-    auto* when = postText(widgets::timeAgo(l, c.createdAt),
+    auto* when = postText(widgets::timeAgo(l, c.createdAt, data::nowOf(*read(data::clockProvider))),
                           [](const core::Ql& q) { return core::metaStyle(q); }, 1);
     when->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(when);
@@ -400,8 +402,8 @@ QCoro::Task<void> TalkPostScreen::send() {
   reload();
 }
 
-QWidget* buildTalkPostScreen(const router::RouteState& state) {
-  return new TalkPostScreen(state.param(QStringLiteral("id")));
+QWidget* buildTalkPostScreen(state::Container& container, const router::RouteState& state) {
+  return new TalkPostScreen(state.param(QStringLiteral("id")), nullptr, &container);
 }
 
 }  // namespace community

@@ -88,7 +88,7 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
   for (const data::Source& s : r.sources) {
     QString text = sourceLabel(s);
     if (isArchived(s)) text += QStringLiteral(" \u00B7 ") + l.archived();
-    auto* link = new SourceLink(text, [s] { openSource(s); }, {.size = 12.5, .color = ql().muted});
+    auto* link = new SourceLink(text, [this, s] { openSource(this, s); }, {.size = 12.5, .color = ql().muted});
     link->setObjectName(QStringLiteral("entry-source"));
     links_ << link;
     line->addWidget(link);

@@ -1,3 +1,4 @@
+#include "app/data/clock.h"
 #include "app/features/event/event_screen.h"
 
 #include <QPainter>
@@ -110,7 +111,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(0, 0, 8, 0);
   barRow->setSpacing(0);
-  barRow->addWidget(new widgets::AppBar({}, widgets::backAction()), 1);
+  barRow->addWidget(new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))), 1);
   share_ = new ShareButton([this] {
     const data::EventItem* e = shownValue_.valueOrNull();
     const ShareEvent share = read(shareEventSlot);
@@ -203,7 +204,8 @@ SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues
 }
 
 EventValues EventScreen::values(const data::EventItem& e) const {
-  return deriveValues(e, tracking_, since_, open_, l10n::L::of());
+  return deriveValues(e, tracking_, since_, open_, l10n::L::of(),
+                      data::todayKst(data::nowOf(*container().read(data::clockProvider))));
 }
 
 QCoro::Task<void> EventScreen::refresh() {
@@ -255,7 +257,7 @@ void EventScreen::rebuild() {
         pages_->setCurrentWidget(scroll_);
         if (scrollPending_) {
           scrollPending_ = false;
-          commentsTimer_ = data::appClock().singleShot(kCommentsDelayMs, [this] {
+          commentsTimer_ = read(data::clockProvider)->singleShot(kCommentsDelayMs, [this] {
             // The asked-for comment when its row is there by now, else the comments block.
             const std::optional<QString> h = highlightId();
             const QByteArray row = h ? (QStringLiteral("c-") + *h).toUtf8() : QByteArray();
@@ -366,7 +368,7 @@ void EventScreen::showContent(const data::EventItem& e) {
   if (!sameEvent || before->values.quiet != v.quiet) {
     const CausalPanel causalPanel = read(causalPanelSlot);
     b.causal =
-        v.quiet ? nullptr : placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
+        v.quiet ? nullptr : placeOr(causalPanel ? causalPanel(container(), e.id) : nullptr, "event-causal");
   }
   if (changed(allInputs)) b.all = buildTimelinePanel(a);
   if (changed(linkInputs)) {
@@ -380,12 +382,12 @@ void EventScreen::showContent(const data::EventItem& e) {
     comments->setProperty("highlightId", highlightId() ? QVariant(*highlightId()) : QVariant());
     auto* commentsColumn = new QVBoxLayout(comments);
     commentsColumn->setContentsMargins(0, 0, 0, 0);
-    if (commentsPanel) commentsColumn->addWidget(commentsPanel(e.id, highlightId()));
+    if (commentsPanel) commentsColumn->addWidget(commentsPanel(container(), e.id, highlightId()));
     b.comments = comments;
   }
   if (!before || before->values.quiet != v.quiet)
     b.nativeAd =
-        v.quiet ? nullptr : new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
+        v.quiet ? nullptr : new ads::NativeAdSlot(container(), QMargins(12, 8, 12, 0), "event-native-ad");
   if (changed(closingInputs)) b.closing = buildClosingNote(e, l);
   // Rows kept follow the records now new in place.
   showFresh(b.latest, v.fresh);
@@ -409,14 +411,14 @@ void EventScreen::setBottomBanner(bool shown) {
     delete banner_;
     return;
   }
-  auto* banner = new ads::AdBanner(true);
+  auto* banner = new ads::AdBanner(container(), true);
   banner->setObjectName(QStringLiteral("event-banner"));
   bottom_->layout()->addWidget(banner);
   banner_ = banner;
 }
 
 void EventScreen::replaceMovedRoute(const QString& newId) {
-  core::navigator().replace(widgets::eventRoute(newId));
+  read(core::navigatorProvider)->replace(widgets::eventRoute(newId));
 }
 
 void EventScreen::scrollTo(const char* key) {
@@ -450,8 +452,8 @@ void EventScreen::scrollTo(const char* key) {
   move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QWidget* buildEventScreen(const router::RouteState& state) {
-  return new EventScreen(state.param(QStringLiteral("id")), state.query(QStringLiteral("c")));
+QWidget* buildEventScreen(state::Container& container, const router::RouteState& state) {
+  return new EventScreen(state.param(QStringLiteral("id")), state.query(QStringLiteral("c")), nullptr, &container);
 }
 
 }  // namespace eventpage

@@ -31,7 +31,7 @@ LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
   auto* items = new widgets::FlowBox(14, 2);
   items->setObjectName(QStringLiteral("link-group-items"));
   for (const auto& [text, route] : args.links) {
-    auto* link = new widgets::TextLink(text, [route] { core::pushLocation(route); });
+    auto* link = new widgets::TextLink(text, [this, route] { core::navigatorOf(this).push(route); });
     links_ << link;
     items->addWidget(link);
   }

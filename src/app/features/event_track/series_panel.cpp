@@ -1,3 +1,4 @@
+#include "app/data/clock.h"
 #include "app/features/event_track/series_panel.h"
 
 #include <QAccessible>
@@ -48,8 +49,8 @@ ui::TextStyle smallMuted(const core::Ql& ql) {
   return ui::TextStyle{.pixelSize = 12.5, .color = ql.muted, .tabular = true};
 }
 
-void pushEvent(const QString& id) {
-  core::navigator().push(widgets::eventRoute(id));
+void pushEvent(const QObject* from, const QString& id) {
+  core::navigatorOf(from).push(widgets::eventRoute(id));
 }
 
 QColor inkAt(const core::Ql& ql, qreal alpha) {
@@ -105,7 +106,7 @@ class SeriesCard : public widgets::Themed<QWidget> {
       }), 1);
       auto* link = new widgets::CzLinkText(
           src.publisher.isEmpty() ? l.czSource() : src.publisher,
-          [url = src.url] { widgets::czOpen(url); }, 12.5, std::nullopt, 700, 1);
+          [this, url = src.url] { widgets::czOpen(this, url); }, 12.5, std::nullopt, 700, 1);
       link->setObjectName(QStringLiteral("series-source"));
       row->addWidget(link, 0, Qt::AlignTrailing);
       c->addLayout(row);
@@ -117,7 +118,7 @@ class SeriesCard : public widgets::Themed<QWidget> {
           },
           "series-current-note"));
     } else {
-      auto* go = new widgets::CzLinkText(l.czGoRecord(), [id = twig.id] { pushEvent(id); }, 13.5,
+      auto* go = new widgets::CzLinkText(l.czGoRecord(), [this, id = twig.id] { pushEvent(this, id); }, 13.5,
                                          std::nullopt, 700, 2);
       go->setObjectName(QStringLiteral("series-go"));
       c->addWidget(go, 0, Qt::AlignLeading);
@@ -278,7 +279,7 @@ void EventSeriesPanel::draw() {
       auto* row = new QHBoxLayout(item);
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(5);
-      row->addWidget(new widgets::CzLinkText(r.title, [id = r.id] { pushEvent(id); }, 13,
+      row->addWidget(new widgets::CzLinkText(r.title, [this, id = r.id] { pushEvent(this, id); }, 13,
                                              std::nullopt, 400, 1));
       if (!r.startedOn.isEmpty())
         row->addWidget(panelText([d = data::dotDay(r.startedOn)](const core::Ql& ql) {
@@ -328,7 +329,7 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
         return QList<Span>{{t, smallMuted(ql).withWeight(800).withColor(ql.ink)}};
       }));
     auto* root = new widgets::CzLinkText(series.origin ? series.name : series.rootTitle,
-                                         [id = series.rootId] { pushEvent(id); }, 15,
+                                         [this, id = series.rootId] { pushEvent(this, id); }, 15,
                                          std::nullopt, 700, 2);
     root->setObjectName(QStringLiteral("series-root-link"));
     line->addWidget(root);
@@ -487,8 +488,8 @@ void EventSeriesPanel::loadNews() {
     }
     return;
   }
-  data::Instant since = data::nowUtc();
-  if (auto seen = data::TrackLocal::seriesSeen(series.id))
+  data::Instant since = data::nowOf(*container().read(data::clockProvider));
+  if (auto seen = container().read(data::trackLocalProvider).seriesSeen(series.id))
     since = *seen;
   else if (t->followedAt)
     since = *t->followedAt;
@@ -519,11 +520,12 @@ QCoro::Task<void> EventSeriesPanel::choose(QString value) {
   busy_ = true;
   controller->setState(before.copyWith(std::nullopt, value));
   const std::shared_ptr<data::TrackRepo> repo = container().read(data::trackRepoProvider);
+  const data::TrackLocal local = container().read(data::trackLocalProvider);
   try {
     QCoro::Task<data::TrackState> set = repo->setScope(eventId_, value);
     co_await std::move(set);
     if (value == u"series") {
-      QCoro::Task<void> seen = data::TrackLocal::markSeriesSeen(seriesId);
+      QCoro::Task<void> seen = local.markSeriesSeen(seriesId);
       co_await std::move(seen);
     }
   } catch (...) {
@@ -537,7 +539,8 @@ QCoro::Task<void> EventSeriesPanel::confirm() {
   const std::optional<data::SeriesData>* data = laid_.valueOrNull();
   if (!data || !*data || !(*data)->series) co_return;
   QPointer<EventSeriesPanel> self(this);
-  QCoro::Task<void> seen = data::TrackLocal::markSeriesSeen((*data)->series->id);
+  const data::TrackLocal local = container().read(data::trackLocalProvider);
+  QCoro::Task<void> seen = local.markSeriesSeen((*data)->series->id);
   co_await std::move(seen);
   if (!self) co_return;
   self->news_ = {};

@@ -60,9 +60,11 @@ QWidget* stemContent(const data::SeriesStem& stem) {
     const QString label = widgets::keepAll(stem.label);
     QWidget* text = nullptr;
     if (stem.rootId) {
-      text = new widgets::CzLinkText(
-          label, [id = *stem.rootId] { core::navigator().push(widgets::eventRoute(id)); }, 16,
-          std::nullopt, 800, 2);
+      auto* link = new widgets::CzLinkText(label, {}, 16, std::nullopt, 800, 2);
+      link->setOnTap([link, id = *stem.rootId] {
+        core::navigatorOf(link).push(widgets::eventRoute(id));
+      });
+      text = link;
     } else {
       text = rowText([label](const core::Ql& ql) {
         return QList<Span>{{label, core::headStyle(16, {.color = ql.ink})}};

@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/event_track/track_block.h"
 
 #include <QHBoxLayout>
@@ -222,7 +224,9 @@ void TrackBlock::redraw() {
       note->setObjectName(QStringLiteral("track-guest-note"));
       c->addWidget(note);
       auto* login = new widgets::TextLink(
-          l.goLogin(), [] { core::navigator().push(QStringLiteral("/login")); }, {.size = 13.5});
+          l.goLogin(),
+          [this] { page_->container().read(core::navigatorProvider)->push(QStringLiteral("/login")); },
+          {.size = 13.5});
       login->setObjectName(QStringLiteral("track-login"));
       c->addWidget(login, 0, Qt::AlignLeading);
     } else {
@@ -237,7 +241,8 @@ void TrackBlock::redraw() {
     }
   }
   const EventValues v =
-      deriveValues(event_, tracking, controller_->since(), {}, l10n::L::of());
+      deriveValues(event_, tracking, controller_->since(), {}, l10n::L::of(),
+                   data::todayKst(data::nowOf(*page_->container().read(data::clockProvider))));
   sinceCount_ = int(v.fresh.size());
   if (sinceCount_ > 0 && controller_->since()) {
     c->addSpacing(12);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/navigation.h"
+#include "app/data/clock.h"
 #include "app/data/inputs.h"
 #include "app/data/tracking/track_models.h"
 #include "app/data/tracking/track_repo.h"
@@ -141,7 +142,8 @@ HomeLeadSlot::HomeLeadSlot(QWidget* parent, state::Container* container)
   QTimer::singleShot(0, this, [this] {
     const auto maps = this->read(data::causalMapsProvider);
     const data::CausalMapsPtr* value = maps.valueOrNull();
-    if (value && *value && (*value)->stale()) this->container().invalidate(data::causalMapsProvider);
+    if (value && *value && (*value)->stale(data::nowOf(*this->read(data::clockProvider))))
+      this->container().invalidate(data::causalMapsProvider);
   });
   rebuildNow();
 }
@@ -399,6 +401,7 @@ void HomeLeadSlot::placeBoard(const data::MapViewPtr& view, double width, causal
   args.near = std::move(near);
   args.filter = filter;
   args.onPlaced = [this] { showFirstCards(); };  // a large board places its cards later
+  args.clock = read(data::clockProvider);
   auto* content = static_cast<QVBoxLayout*>(boardContent_->layout());
   // The titles are cheap and follow the view and width; the board is kept.
   QWidget* titles = levels ? static_cast<QWidget*>(new causalmap::CzLevelTitles(view, width))
@@ -465,10 +468,11 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
   if (helpOpen_) {
     QStringList paragraphs{l.czHeadDesc()};
     paragraphs << (wide_ ? l.czMapHint() : l.czMapHint() + QLatin1Char(' ') + l.czSwipeHint());
-    FullBasis basis{chosen, graph.get(), view.get(), coreOnly_, maps.hasToday()};
+    FullBasis basis{chosen, graph.get(), view.get(), coreOnly_, maps.hasToday(),
+                    data::nowOf(*read(data::clockProvider))};
     auto* line = new widgets::SpanParagraph(
         [basis, &l](const core::Ql& ql) { return fullBasisSpans(ql, l, basis); });
-    addBlock(inset(helpBox(paragraphs, line, false, [] { widgets::czOpen(policyUrl()); })), 12);
+    addBlock(inset(helpBox(paragraphs, line, false, [this] { widgets::czOpen(this, policyUrl()); })), 12);
   }
 
   if (view->edges().empty()) {
@@ -574,7 +578,7 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
       return focusBasisSpans(ql, l, basis);
     });
     addBlock(inset(helpBox({l.czHeadFocus(), l.czMapHint()}, line, true,
-                           [] { widgets::czOpen(policyUrl()); })),
+                           [this] { widgets::czOpen(this, policyUrl()); })),
              12);
   }
 

@@ -92,7 +92,7 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Con
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("recall-scroll"));
   auto* frame = new widgets::QlScaffold(
-      scroll, new widgets::AppBar(l.tabRecall(), widgets::backAction()), nullptr, 920, this);
+      scroll, new widgets::AppBar(l.tabRecall(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -136,7 +136,7 @@ QCoro::Task<void> RecallScreen::loadRecent() {
 QCoro::Task<void> RecallScreen::search(std::optional<QString> text) {
   const QString t = text.value_or(field_->text()).trimmed();
   if (t.startsWith(QLatin1Char('#')) && t.size() >= kMinSearch) {
-    core::pushLocation(widgets::tagRoute(withoutBlanks(t.mid(1))));
+    read(core::navigatorProvider)->push(widgets::tagRoute(withoutBlanks(t.mid(1))));
     co_return;
   }
   if (t.size() < kMinSearch) co_return;
@@ -261,9 +261,10 @@ void RecallScreen::showResults() {
     if (events.isEmpty()) {
       c->addWidget(mutedText(l.notRecordedYet(), QStringLiteral("recall-none")));
     }
+    const widgets::ReaderPlace place = widgets::readerPlaceIn(container());
     for (const data::EventItem& e : events) {
-      c->addWidget(
-          new widgets::EventCard({.item = e, .ending = false, .showCategory = true, .margin = 0}));
+      c->addWidget(new widgets::EventCard(
+          {.item = e, .ending = false, .showCategory = true, .margin = 0}, place));
     }
   }
   parts_->addWidget(part_);
@@ -280,8 +281,8 @@ bool RecallScreen::eventFilter(QObject* watched, QEvent* event) {
   return state::ConsumerWidget::eventFilter(watched, event);
 }
 
-QWidget* buildRecallScreen(const router::RouteState& state) {
-  return new RecallScreen(state.query(QStringLiteral("q")));
+QWidget* buildRecallScreen(state::Container& container, const router::RouteState& state) {
+  return new RecallScreen(state.query(QStringLiteral("q")), nullptr, &container);
 }
 
 }  // namespace recall

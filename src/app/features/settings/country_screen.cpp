@@ -136,7 +136,7 @@ CountryScreen::CountryScreen(QWidget* parent, state::Container* container)
   list_->addStretch(1);
   col->addWidget(widgets::pageScroll(listBox, QStringLiteral("country-scroll")), 1);
 
-  auto* frame = new widgets::QlScaffold(body, new widgets::AppBar(l.country(), widgets::backAction()),
+  auto* frame = new widgets::QlScaffold(body, new widgets::AppBar(l.country(), widgets::backAction(read(core::navigatorProvider))),
                                         nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -202,9 +202,9 @@ QCoro::Task<void> CountryScreen::pick(std::optional<QString> code) {
   // The ping runs on its own; its failures are dropped inside.
   c.read(data::accountRepoProvider).pingCountry(c.read(core::settingsProvider).country());
   // Only this page closes, and only while it is the one on top.
-  if (self && self->isVisible()) core::navigator().pop();
+  if (self && self->isVisible()) read(core::navigatorProvider)->pop();
 }
 
-QWidget* buildCountryScreen(const router::RouteState&) { return new CountryScreen; }
+QWidget* buildCountryScreen(state::Container& container, const router::RouteState&) { return new CountryScreen(nullptr, &container); }
 
 }  // namespace settings

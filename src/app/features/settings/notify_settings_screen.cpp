@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/settings/notify_settings_screen.h"
 
 #include <QEvent>
@@ -151,7 +153,7 @@ NotifySettingsScreen::NotifySettingsScreen(QWidget* parent, state::Container* co
   bodyHolder_->setContentsMargins(0, 0, 0, 0);
   auto* frame = new widgets::QlScaffold(
       widgets::pageScroll(content, QStringLiteral("notify-scroll")),
-      new widgets::AppBar(l.notifySettings(), widgets::backAction()), nullptr, 920, this);
+      new widgets::AppBar(l.notifySettings(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -207,7 +209,7 @@ QWidget* NotifySettingsScreen::signedOutBody() {
   col->addWidget(text);
   col->addSpacing(18);
   auto* login = new widgets::Button(l.goLogin(), widgets::ButtonKind::filled,
-                                    [] { core::pushLocation(QStringLiteral("/login")); });
+                                    [this] { read(core::navigatorProvider)->push(QStringLiteral("/login")); });
   login->setObjectName(QStringLiteral("notify-login"));
   col->addWidget(login, 0, Qt::AlignLeading);
   col->addStretch(1);
@@ -289,7 +291,8 @@ QCoro::Task<void> NotifySettingsScreen::save(data::NotifyPrefs shown,
   local_ = optimistic;
   scheduleRebuild();
   QPointer<NotifySettingsScreen> self(this);
-  change.tz = data::guessTz(read(core::settingsProvider).country());
+  change.tz = data::guessTz(read(core::settingsProvider).country(),
+                            data::nowOf(*read(data::clockProvider)));
   const std::shared_ptr<data::TrackRepo> repo = read(data::trackRepoProvider);
   std::optional<data::NotifyPrefs> answer;
   try {
@@ -338,8 +341,8 @@ QCoro::Task<void> NotifySettingsScreen::setEventNotify(QString eventId, bool on)
   }
 }
 
-QWidget* buildNotifySettingsScreen(const router::RouteState&) {
-  return new NotifySettingsScreen;
+QWidget* buildNotifySettingsScreen(state::Container& container, const router::RouteState&) {
+  return new NotifySettingsScreen(nullptr, &container);
 }
 
 }  // namespace settings

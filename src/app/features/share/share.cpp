@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <exception>
 
+#include "app/data/clock.h"
 #include "app/data/inputs.h"
 #include "app/features/share/event_share_body.h"
 #include "app/l10n/l.h"
@@ -114,7 +115,7 @@ QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> f
   QPointer<QWidget> anchor(context);
   const QRect origin = originOf(context);
   std::optional<QByteArray> bytes = renderSharePng(context, std::move(frame));
-  services::Share* sheet = data::platformServices().share();
+  services::Share* sheet = data::servicesOf(context).share();
   if (!sheet) throw services::ServiceError(QStringLiteral("unavailable"), QStringLiteral("no share sheet"));
   bool shared = false;
   if (bytes) {
@@ -136,7 +137,8 @@ QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> f
 
 QCoro::Task<void> shareEvent(QWidget* context, data::EventItem event) {
   const bool sensitive = event.memorial || event.sensitive;
-  auto frame = std::make_unique<ShareFrame>(buildEventShareBody(event), sensitive,
+  const QDate today = data::todayKst(data::nowOf(data::clockOf(context)));
+  auto frame = std::make_unique<ShareFrame>(buildEventShareBody(event, today), sensitive,
                                             ShareFrame::kEventWidth);
   QString text = shareTextEvent(l10n::L::of(), event);
   QCoro::Task<void> shared = shareWithImage(context, std::move(frame), std::move(text));

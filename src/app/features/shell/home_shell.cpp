@@ -31,8 +31,8 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content, state::Con
   content_ = content;
   column->addWidget(topMenu_);
   column->addWidget(content, 1);
-  bannerCompact_ = new ads::AdBanner(false, this);
-  bannerWide_ = new ads::AdBanner(true, this);
+  bannerCompact_ = new ads::AdBanner(this->container(), false, this);
+  bannerWide_ = new ads::AdBanner(this->container(), true, this);
   column->addWidget(bannerCompact_);
   column->addWidget(tabBar_);
   column->addWidget(bannerWide_);

@@ -92,7 +92,7 @@ void QuilletApp::rebuild() {
   const auto makeMini = read(miniWindowSlot);
   if (mini && makeMini) {
     if (!mini_) {
-      mini_ = makeMini();
+      mini_ = makeMini(container());
       stack_->addWidget(mini_);
     }
     stack_->setCurrentWidget(mini_);

@@ -146,8 +146,8 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
     ui::setAccessibleRole(thread, QAccessible::Link);
     // Without a latest event the line is part of the card: a tap opens the card's event.
     if (series->latestEventId) {
-      thread->setOnTap([route = widgets::eventRoute(*series->latestEventId)] {
-        core::pushLocation(route);
+      thread->setOnTap([c = container_, route = widgets::eventRoute(*series->latestEventId)] {
+        c->read(core::navigatorProvider)->push(route);
       });
     }
     column->addWidget(thread);
@@ -241,7 +241,9 @@ QCoro::Task<void> TrackRowView::open() {
   state::Container* c = container_;
   const QString route = widgets::eventRoute(row_.eventId);
   // Counts seen on the event page show once it is closed.
-  co_await core::navigator().push(route);
+  const std::shared_ptr<core::Navigator> navigator = c->read(core::navigatorProvider);
+  QCoro::Task<QVariant> pushed = navigator->push(route);
+  co_await std::move(pushed);
   c->invalidate(data::trackingProvider);
 }
 

@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/tracking/tracking_screen.h"
 
 #include <QScopeGuard>
@@ -55,7 +57,7 @@ QWidget* header(const l10n::L& l) {
   return box;
 }
 
-QWidget* emptyState(const l10n::L& l) {
+QWidget* emptyState(const l10n::L& l, std::shared_ptr<core::Navigator> nav) {
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
@@ -66,13 +68,14 @@ QWidget* emptyState(const l10n::L& l) {
   col->addWidget(note);
   col->addSpacing(18);
   auto* trending = new widgets::Button(l.rankingTitle(), widgets::ButtonKind::outlined,
-                                       [] { core::goLocation(QStringLiteral("/ranking")); });
+                                       [nav] { nav->go(QStringLiteral("/ranking")); });
   trending->setObjectName(QStringLiteral("track-trending"));
   col->addWidget(trending, 0, Qt::AlignLeading);
   return new widgets::Panel(inner);
 }
 
-QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
+QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn,
+                std::shared_ptr<core::Navigator> nav) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("track-footer"));
   auto* col = new QVBoxLayout(box);
@@ -80,7 +83,7 @@ QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
   col->setSpacing(2);
   if (signedIn) {
     auto* link = new widgets::TextLink(
-        l.notifySettings(), [] { core::pushLocation(QStringLiteral("/settings/notify")); },
+        l.notifySettings(), [nav] { nav->push(QStringLiteral("/settings/notify")); },
         {.size = 13.5, .bold = false, .color = q.muted});
     link->setObjectName(QStringLiteral("track-notify-settings"));
     col->addWidget(link, 0, Qt::AlignLeading);
@@ -90,7 +93,7 @@ QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
                           return ui::TextStyle{.pixelSize = 13, .lineHeight = 1.5, .color = q.muted};
                         }));
     auto* login = new widgets::TextLink(
-        l.goLogin(), [] { core::pushLocation(QStringLiteral("/login")); }, {.size = 13, .bold = true});
+        l.goLogin(), [nav] { nav->push(QStringLiteral("/login")); }, {.size = 13, .bold = true});
     login->setObjectName(QStringLiteral("track-login"));
     col->addWidget(login, 0, Qt::AlignLeading);
   }
@@ -98,10 +101,10 @@ QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
 }
 
 // The first record day of the event, else its start date.
-std::optional<QDate> sinceOf(const data::TrackRow& row, const data::FlowDates& dates) {
+std::optional<QDate> sinceOf(const data::TrackRow& row, const data::FlowDates& dates, QDate today) {
   const auto it = dates.constFind(row.eventId);
   if (it != dates.constEnd() && !it->isEmpty()) {
-    if (const auto flow = data::flowOf(*it, row.status)) return flow->firstDay;
+    if (const auto flow = data::flowOf(*it, row.status, today)) return flow->firstDay;
   }
   if (row.startedOn) return data::toLocal(*row.startedOn).date();
   return std::nullopt;
@@ -116,7 +119,7 @@ TrackingScreen::TrackingScreen(QWidget* parent, state::Container* container)
   list_ = new browse::BrowseList(40);
   list_->setObjectName(QStringLiteral("track-list"));
   list_->addHead(header(l));
-  list_->setOnRefresh([this] { return refresh(); });
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +187,7 @@ void TrackingScreen::rebuild() {
     return;
   }
   if (rows.empty()) {
-    items << emptyState(l);
+    items << emptyState(l, read(core::navigatorProvider));
     list_->setBody(items);
     return;
   }
@@ -194,6 +197,7 @@ void TrackingScreen::rebuild() {
     if (r.archived) return Section::archive;
     return r.newCount > 0 ? Section::fresh : Section::watching;
   };
+  const QDate today = data::todayKst(data::nowOf(*read(data::clockProvider)));
   const std::pair<Section, QString> sections[] = {{Section::fresh, l.trackSecNew()},
                                                    {Section::watching, l.trackSecWatching()},
                                                    {Section::archive, l.trackSecArchive()}};
@@ -217,7 +221,7 @@ void TrackingScreen::rebuild() {
     for (const auto& r : rows) {
       if (sectionOf(r) != section) continue;
       const auto s = series.constFind(r.eventId);
-      Card card{r, sinceOf(r, dates), signedIn,
+      Card card{r, sinceOf(r, dates, today), signedIn,
                 s == series.constEnd() ? std::nullopt : std::optional(*s), nullptr};
       const auto kept = cards_.constFind(r.eventId);
       if (kept != cards_.constEnd() && kept->view) {
@@ -236,10 +240,10 @@ void TrackingScreen::rebuild() {
       cards.insert(r.eventId, std::move(card));
     }
   }
-  items << footer(l, q, signedIn);
+  items << footer(l, q, signedIn, read(core::navigatorProvider));
   list_->setBody(items);
 }
 
-QWidget* buildTrackingScreen(const router::RouteState&) { return new TrackingScreen; }
+QWidget* buildTrackingScreen(state::Container& container, const router::RouteState&) { return new TrackingScreen(nullptr, &container); }
 
 }  // namespace tracking

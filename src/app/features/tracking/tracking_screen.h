@@ -61,6 +61,6 @@ class TrackingScreen : public state::ConsumerWidget {
   QHash<QString, Card> cards_;
 };
 
-QWidget* buildTrackingScreen(const router::RouteState& state);
+QWidget* buildTrackingScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace tracking

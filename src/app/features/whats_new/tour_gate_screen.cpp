@@ -54,9 +54,9 @@ QCoro::Task<void> TourGateScreen::done() {
   QPointer<TourGateScreen> self(this);
   co_await markTourSeen(container());
   if (!self) co_return;
-  core::navigator().replace(QStringLiteral("/login"));
+  read(core::navigatorProvider)->replace(QStringLiteral("/login"));
 }
 
-QWidget* buildTourScreen(const router::RouteState&) { return new TourGateScreen; }
+QWidget* buildTourScreen(state::Container& container, const router::RouteState&) { return new TourGateScreen(nullptr, &container); }
 
 }  // namespace whatsnew

@@ -77,16 +77,16 @@ void WhatsNewLatestScreen::show(Shown kind, QWidget* content) {
     content_ = content;  // the deck has its own header
   } else {
     content_ =
-        new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction()));
+        new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction(read(core::navigatorProvider))));
   }
   layout()->addWidget(content_);
 }
 
-QWidget* buildSettingsWhatsNewScreen(const router::RouteState&) {
-  return new WhatsNewLatestScreen(false);
+QWidget* buildSettingsWhatsNewScreen(state::Container& container, const router::RouteState&) {
+  return new WhatsNewLatestScreen(false, nullptr, &container);
 }
-QWidget* buildSettingsTourScreen(const router::RouteState&) {
-  return new WhatsNewLatestScreen(true);
+QWidget* buildSettingsTourScreen(state::Container& container, const router::RouteState&) {
+  return new WhatsNewLatestScreen(true, nullptr, &container);
 }
 
 }  // namespace whatsnew

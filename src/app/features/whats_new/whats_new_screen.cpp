@@ -111,8 +111,8 @@ struct PageGone {
 
 }  // namespace
 
-void popIfPossible() {
-  core::Navigator& nav = core::navigator();
+void popIfPossible(const QObject* from) {
+  core::Navigator& nav = core::navigatorOf(from);
   if (nav.canPop()) nav.pop();
 }
 
@@ -121,7 +121,7 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
     : QWidget(parent),
       items_(std::move(items)),
       onDone_(std::move(onDone)),
-      onClose_(popIfPossible) {
+      onClose_([this] { popIfPossible(this); }) {
   setObjectName(QStringLiteral("whats-new"));
   const l10n::L& l = l10n::L::of();
 
