@@ -676,3 +676,5 @@ void MiniSettings::fill(const MiniPrefs& prefs) {
 }
 
 }  // namespace desktop
+
+#include "moc_mini_settings.cpp"

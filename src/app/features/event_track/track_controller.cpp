@@ -275,3 +275,5 @@ void TrackController::endCheck() {
 }
 
 }  // namespace eventpage
+
+#include "moc_track_controller.cpp"
