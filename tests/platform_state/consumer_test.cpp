@@ -160,8 +160,8 @@ TEST_F(ViewFixture, OutsideEveryViewThereIsNoContainer) {
   QWidget loose;
   EXPECT_THROW(containerOf(&loose), StateError);
   EXPECT_THROW(containerOf(nullptr), StateError);
-  EXPECT_THROW(PlainView(&loose), StateError);
-  EXPECT_THROW(PlainView(nullptr, nullptr), StateError);
+  EXPECT_THROW(PlainView inLoose(&loose), StateError);
+  EXPECT_THROW(PlainView alone(nullptr, nullptr), StateError);
   // A widget whose page outlived its world finds no container either.
   auto world = std::make_unique<Container>();
   PlainView page(nullptr, world.get());
