@@ -12,11 +12,16 @@
 #include "app/data/instant.h"
 #include "app_harness.h"
 
+// The world benchWorld made last, for benchmarks that build containers of their own over its
+// shared objects.
+inline testsupport::AppHarness* runningWorld = nullptr;
+
 inline std::unique_ptr<testsupport::AppHarness> benchWorld(std::optional<QDate> today) {
   auto world = std::make_unique<testsupport::AppHarness>();
   world->startHarness();
   world->pinned.setNowMicros(today ? data::instantOf(*today).micros()
                                    : QDateTime::currentMSecsSinceEpoch() * 1000);
+  runningWorld = world.get();
   return world;
 }
 
@@ -27,6 +32,7 @@ inline int runAppBenchmarks(int argc, char** argv, std::optional<QDate> today = 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  runningWorld = nullptr;
   world->stopHarness();
   return 0;
 }

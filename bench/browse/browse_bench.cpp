@@ -108,14 +108,13 @@ void BM_HomeUntilDrawn(benchmark::State& state) {
   Backend b;
   for (auto _ : state) {
     state.PauseTiming();
-    state::Container& world = state::Container::defaultContainer();
+    state::Container& world = *runningWorld->container;
     auto container = std::make_unique<state::Container>(std::vector<state::Override>{
         data::dbProvider.overrideWithValue(b.client.get()),
         data::prefsProvider.overrideWithValue(b.store.get()),
         data::clockProvider.overrideWithValue(world.read(data::clockProvider)),
         data::servicesProvider.overrideWithValue(world.read(data::servicesProvider)),
         core::navigatorProvider.overrideWithValue(world.read(core::navigatorProvider))});
-    container->makeDefault();
     state.ResumeTiming();
 
     auto screen = std::make_unique<home::HomeScreen>(nullptr, container.get());
@@ -140,7 +139,6 @@ void BM_HomeUntilDrawn(benchmark::State& state) {
     screen.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     container.reset();
-    world.makeDefault();
     state.ResumeTiming();
   }
 }
@@ -222,14 +220,13 @@ void BM_RankingOfManyRows(benchmark::State& state) {
   const auto open = [&](const fakebackend::ScriptedAnswer& answer, bool timed) -> qint64 {
     if (timed) state.PauseTiming();
     server.script("POST", "/rest/v1/rpc/event_ranking", answer);
-    state::Container& world = state::Container::defaultContainer();
+    state::Container& world = *runningWorld->container;
     auto container = std::make_unique<state::Container>(std::vector<state::Override>{
         data::dbProvider.overrideWithValue(&client),
         data::prefsProvider.overrideWithValue(&store),
         data::clockProvider.overrideWithValue(world.read(data::clockProvider)),
         data::servicesProvider.overrideWithValue(world.read(data::servicesProvider)),
         core::navigatorProvider.overrideWithValue(world.read(core::navigatorProvider))});
-    container->makeDefault();
     qint64 longest = 0;
     QElapsedTimer gap;
     QTimer tick;
@@ -252,7 +249,6 @@ void BM_RankingOfManyRows(benchmark::State& state) {
     screen.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     container.reset();
-    world.makeDefault();
     if (timed) state.ResumeTiming();
     return ok ? longest : -1;
   };

@@ -73,7 +73,11 @@ std::unique_ptr<causalmap::CzMapBoard> boardMidFade() {
   const auto& view = largestView();
   const auto [first, second] = busiest(*view);
   causalmap::BoardArgs args{
-      .view = view, .selected = first, .width = kBoardWidth, .linksInBackground = false};
+      .view = view,
+      .selected = first,
+      .width = kBoardWidth,
+      .linksInBackground = false,
+      .clock = &benchClock()};
   auto board = std::make_unique<causalmap::CzMapBoard>(args);
   benchClock().advance(500);
   args.selected = second;
@@ -90,7 +94,8 @@ QRect middleArea(const QWidget& board) {
 void MeasureCards(benchmark::State& state) {
   const auto& view = largestView();
   // Measured at once, as a board of at most 600 cards and the shared picture are.
-  causalmap::BoardArgs args{.view = view, .width = kBoardWidth, .linksInBackground = false};
+  causalmap::BoardArgs args{
+      .view = view, .width = kBoardWidth, .linksInBackground = false, .clock = &benchClock()};
   causalmap::CzMapBoard board(args);
   double width = kBoardWidth;
   for (auto _ : state) {
@@ -370,7 +375,7 @@ void MapAtScale(benchmark::State& state) {
     const double viewMs = msSince(t);
     t = Clock::now();
     meter.start();
-    causalmap::BoardArgs args{.view = view, .width = kBoardWidth};
+    causalmap::BoardArgs args{.view = view, .width = kBoardWidth, .clock = &benchClock()};
     auto board = std::make_unique<causalmap::CzMapBoard>(args);
     while (board->measuring()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const BusyMeter::Worst boardUi = meter.stop();

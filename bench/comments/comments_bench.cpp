@@ -52,7 +52,7 @@ void drain() {
 
 std::unique_ptr<comments::EventCommentsPanel> openPanel() {
   world->container->invalidate(data::eventCommentsProvider("e1"));
-  auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
+  auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr, world->container.get());
   panel->resize(720, 900);
   panel->show();
   // The invalidated list loads again: wait for the fresh rows, not the kept ones.
@@ -71,7 +71,7 @@ void BM_PanelBuildAndLayout200(benchmark::State& state) {
     panel.reset();
     drain();
     state.PauseTiming();
-    auto fresh = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
+    auto fresh = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr, world->container.get());
     state.ResumeTiming();
     fresh->resize(720, 900);
     fresh->show();
@@ -188,7 +188,7 @@ void BM_FeedAppendPage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const double heapStart = heapMb();
-    auto screen = std::make_unique<comments::CommentsScreen>();
+    auto screen = std::make_unique<comments::CommentsScreen>(nullptr, world->container.get());
     screen->resize(720, 900);
     screen->show();
     while (screen->groupCount() < before || screen->loading()) {
@@ -303,7 +303,7 @@ void BM_LongAnswerStall(benchmark::State& state) {
       QByteArray::fromStdString(Json{{"count", 400}, {"comments", commentList(400)}}.dump());
 
   const std::function<std::unique_ptr<comments::CommentsScreen>()> openFeed = [] {
-    auto screen = std::make_unique<comments::CommentsScreen>();
+    auto screen = std::make_unique<comments::CommentsScreen>(nullptr, world->container.get());
     screen->resize(720, 900);
     screen->show();
     return screen;
@@ -312,7 +312,7 @@ void BM_LongAnswerStall(benchmark::State& state) {
       [](comments::CommentsScreen& s) { return s.groupCount() > 0 && !s.loading(); };
   const std::function<std::unique_ptr<comments::EventCommentsPanel>()> openPanel = [] {
     world->container->invalidate(data::eventCommentsProvider("e1"));
-    auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt);
+    auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr, world->container.get());
     panel->resize(720, 900);
     panel->show();
     return panel;

@@ -177,9 +177,10 @@ int main(int argc, char** argv) {
     world->container->invalidate(data::talkMeProvider);
     std::unique_ptr<QWidget> w;
     if (s.rules)
-      w = std::make_unique<community::TalkRulesScreen>();
+      w = std::make_unique<community::TalkRulesScreen>(nullptr, world->container.get());
     else
-      w = std::make_unique<comments::EventCommentsPanel>("e1", std::optional<QString>("b"));
+      w = std::make_unique<comments::EventCommentsPanel>("e1", std::optional<QString>("b"), nullptr,
+                                                         world->container.get());
     w->resize(480, s.rules ? 1400 : 760);
     w->show();
     testsupport::settleFor(400);

@@ -120,7 +120,8 @@ void BM_FlowOf(benchmark::State& state) {
   QList<QDate> dates;
   const int n = int(state.range(0));
   for (int i = 0; i < n; ++i) dates.append(QDate(2015, 1, 1).addDays((i * 7919) % 3650));
-  for (auto _ : state) benchmark::DoNotOptimize(data::flowOf(dates, "ongoing"));
+  const QDate today = QDate::currentDate();
+  for (auto _ : state) benchmark::DoNotOptimize(data::flowOf(dates, "ongoing", today));
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
 BENCHMARK(BM_FlowOf)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -140,11 +141,6 @@ class Recorder : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A flow is dated against today, read from the clock provider.
-  services::SystemClock clock;
-  state::Container container({data::clockProvider.overrideWithValue(
-      static_cast<services::Clock*>(&clock))});
-  container.makeDefault();
   benchmark::Initialize(&argc, argv);
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
+#include "../app_bench_main.h"
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
 #include "app/features/event/event_screen.h"
@@ -60,10 +61,11 @@ inline data::EventItem event(int records, bool memorial = false, bool korean = f
   return e;
 }
 
-// A container whose event provider answers `item` for every id; the clock is the world's.
+// A container whose event provider answers `item` for every id; the clock is the running
+// benchmark world's.
 inline std::unique_ptr<state::Container> containerFor(const data::EventItem& item) {
   return std::make_unique<state::Container>(std::vector<state::Override>{
-      data::clockProvider.overrideWithValue(&data::appClock()),
+      data::clockProvider.overrideWithValue(runningWorld->clock),
       data::eventProvider.overrideWith([item](state::Ref&, const QString&)
                                            -> QCoro::Task<data::EventItem> { co_return item; })});
 }

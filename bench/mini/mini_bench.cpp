@@ -108,7 +108,7 @@ struct MiniBenchWorld {
                    {{"key", "rank"}, {"lines", 10}},
                    {{"key", "fresh"}, {"lines", 4}}}}});
     world.container->set(shell::miniModeProvider, true);
-    host = std::make_unique<desktop::MiniWindow>();
+    host = std::make_unique<desktop::MiniWindow>(nullptr, world.container.get());
     host->resize(320, 900);
     host->show();
     spinUntil([&] { return rows() == 18; });

@@ -32,8 +32,10 @@ static QWidget* paperWidgets() {
   auto* r3 = new TextLink("Country", [] {});
   c->addWidget(new GlassGroup({r1, r2, r3}));
   const auto flow = data::flowOf(
-      {QDate(2024, 1, 1), QDate(2024, 1, 3), QDate(2024, 1, 3), QDate(2024, 2, 9)}, "ongoing");
-  c->addWidget(new DateLine(flow, {.status = "ongoing", .large = true, .showSpan = true}));
+      {QDate(2024, 1, 1), QDate(2024, 1, 3), QDate(2024, 1, 3), QDate(2024, 2, 9)}, "ongoing",
+      samplecards::kToday);
+  c->addWidget(new DateLine(
+      flow, {.status = "ongoing", .large = true, .showSpan = true, .today = samplecards::kToday}));
   c->addWidget(new FlowGraph(flow, false, 52));
   return host;
 }

@@ -9,6 +9,9 @@
 
 namespace samplecards {
 
+// The day the samples are read on (the benchmarks pin their clock to it too).
+inline const QDate kToday(2025, 1, 3);
+
 inline data::EventItem event(int n) {
   static const char* titles[] = {
       "River town opens its rebuilt stone bridge after two years of work",
@@ -41,7 +44,7 @@ inline std::optional<data::EventFlow> flow(int n, const QString& status) {
   if (n % 3 == 2) return std::nullopt;  // some cards show tags instead
   QList<QDate> days;
   for (int i = 0; i < 6 + n % 5; ++i) days << QDate(2024, 1, 1).addDays(i * (3 + n % 4));
-  return data::flowOf(days, status);
+  return data::flowOf(days, status, kToday);
 }
 
 // A column of cards, as a list screen stacks them.
@@ -54,7 +57,8 @@ inline QWidget* column(int count, bool showCategory = true) {
     data::EventItem e = event(i);
     auto f = flow(i, e.status);
     layout->addWidget(
-        new widgets::EventCard({.item = e, .flow = f, .showCategory = showCategory}, {"KR", "en"}));
+        new widgets::EventCard({.item = e, .flow = f, .showCategory = showCategory},
+                               {"KR", "en", data::instantOf(kToday)}));
   }
   return host;
 }

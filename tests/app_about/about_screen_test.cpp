@@ -35,7 +35,7 @@ TEST_F(AboutTest, WidthPicksGridAndHeading) {
   } cases[] = {{699, false, 26, {1, 1}}, {700, true, 30, {0, 3}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    AboutScreen s;
+    AboutScreen s(nullptr, container.get());
     s.resize(c.width, 800);
     s.show();
     settled();
@@ -49,7 +49,7 @@ TEST_F(AboutTest, WidthPicksGridAndHeading) {
 TEST_F(AboutTest, StoreButtonsAndLinks) {
   auto launcher = std::make_shared<FakeLauncher>();
   services.setUrlLauncher(launcher);
-  AboutScreen s;
+  AboutScreen s(nullptr, container.get());
   s.resize(800, 800);
   s.show();
   settled();
@@ -72,7 +72,7 @@ TEST_F(AboutTest, StoreButtonsAndLinks) {
 TEST_F(AboutTest, PaintsNarrowAndWide) {
   useAppLook();
   for (int w : {699, 1000}) {
-    AboutScreen s;
+    AboutScreen s(nullptr, container.get());
     s.resize(w, 900);
     s.show();
     expectPaints(&s, QString("about-%1").arg(w));

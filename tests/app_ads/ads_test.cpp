@@ -14,7 +14,8 @@ QStringList shape(int count, const QList<bool>* quiet = nullptr) {
     items << new QWidget;
     items.back()->setObjectName(QStringLiteral("i%1").arg(i));
   }
-  const QList<QWidget*> out = ads::withNativeAds(items, std::nullopt, quiet);
+  state::Container world;
+  const QList<QWidget*> out = ads::withNativeAds(world, items, std::nullopt, quiet);
   QStringList names;
   for (QWidget* w : out) {
     if (!w->objectName().startsWith(u'i')) names << w->objectName();
@@ -47,8 +48,9 @@ TEST(AdSlotsTest, Positions) {
 }
 
 TEST(AdSlotsTest, SlotsTakeNoSpace) {
+  state::Container world;
   QList<QWidget*> items{new QWidget, new QWidget, new QWidget, new QWidget};
-  const QList<QWidget*> out = ads::withNativeAds(items);
+  const QList<QWidget*> out = ads::withNativeAds(world, items);
   auto* slot = dynamic_cast<ads::NativeAdSlot*>(out.last());
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(slot->padding(), QMargins(0, 0, 0, 10));

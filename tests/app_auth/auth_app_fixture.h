@@ -9,7 +9,7 @@
 
 #include "app/data/auth/auth.h"
 #include "app/data/auth/link_dispatcher.h"
-#include "app/startup/secret_storage.h"
+#include "platform/secrets/secret_storage.h"
 #include "backend_fixture.h"
 #include "fake_auth.h"
 #include "app_harness.h"
@@ -54,7 +54,7 @@ class AuthAppTest : public ::testing::Test, public testsupport::AppHarness {
     options.clock = &clock;
     options.eventTables = false;
     options.sessionStorage = [this](prefs::Store& s) {
-      secrets = std::make_unique<startup::SecretStorage>(s, startup::SecretStorage::Mode::FileOnly);
+      secrets = std::make_unique<secrets::SecretStorage>(s, secrets::SecretStorage::Mode::FileOnly);
       return secrets.get();
     };
     options.overrides = {
@@ -99,7 +99,7 @@ class AuthAppTest : public ::testing::Test, public testsupport::AppHarness {
   services::AppLinks& links = services.appLinks();
   ScriptedBrowser browser{links};
   std::unique_ptr<fakebackend::FakeAuth> fakeAuth;
-  std::unique_ptr<startup::SecretStorage> secrets;
+  std::unique_ptr<secrets::SecretStorage> secrets;
   std::unique_ptr<services::LinkAuthSession> session;
   std::unique_ptr<data::LinkDispatcher> dispatcher;
   std::vector<data::SignOutHook> hooks;

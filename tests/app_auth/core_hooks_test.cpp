@@ -74,14 +74,14 @@ TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
                         QFileDevice::WriteOther));
 
   // Without a keyring service (as in this test run) the automatic mode uses the file too.
-  startup::SecretStorage automatic(*store);
+  secrets::SecretStorage automatic(*store);
   wait(automatic.load({key}));
   EXPECT_EQ(automatic.get(key), store->getString(key));
   EXPECT_FALSE(automatic.usesKeyring());
 }
 
 // Holds entries in memory and answers writes later, as the Secret Service does.
-class MemoryKeyring final : public startup::Keyring {
+class MemoryKeyring final : public secrets::Keyring {
  public:
   explicit MemoryKeyring(QHash<QString, QString>* held) : held_(held) {}
   QCoro::Task<Entry> read(QString key, int) override {
@@ -108,8 +108,8 @@ TEST_F(AuthAppTest, NewerFileCopyWinsOverTheKeyringAndLeavesTheFile) {
   wait(store->setString("session", "newer"));
   wait(store->setString("theme", "dark"));
   const auto open = [&] {
-    return std::make_unique<startup::SecretStorage>(
-        *store, startup::SecretStorage::Mode::Auto, std::make_unique<MemoryKeyring>(&keyring));
+    return std::make_unique<secrets::SecretStorage>(
+        *store, secrets::SecretStorage::Mode::Auto, std::make_unique<MemoryKeyring>(&keyring));
   };
   auto secrets = open();
   wait(secrets->load({"session", "verifier"}));

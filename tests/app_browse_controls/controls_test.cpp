@@ -60,7 +60,7 @@ TEST_F(ControlsTest, FreshJapaneseDeviceAsksAndYesStoresJP) {
 
 TEST_F(ControlsTest, SyncedCountryIsNeverAsked) {
   runTask(store->setString(core::kPrefCountryAt, "2026-01-01T00:00:00.000Z"));
-  browse::CountryConfirm c(nullptr, container.get());
+  browse::CountryConfirm c(*container);
   EXPECT_FALSE(c.scheduled());
 }
 

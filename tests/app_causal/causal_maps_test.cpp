@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/causal_maps.h"
+#include "app/data/clock.h"
 #include "app_harness.h"
 #include "map_fixture.h"
 #include "repo_fixture.h"
@@ -86,5 +87,5 @@ TEST_F(CausalMapsTest, StaleAfterFiveMinutes) {
   const auto dayless = data::CausalMaps::fromRaw(Json(), linked(), Json(), Json(), t0);
   EXPECT_FALSE(dayless->hasToday());
   pinned.setNowMicros((t0 + std::chrono::seconds(301)).micros());
-  EXPECT_TRUE(m->stale());
+  EXPECT_TRUE(m->stale(data::nowOf(pinned)));
 }

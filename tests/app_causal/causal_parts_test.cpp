@@ -105,14 +105,14 @@ TEST_F(CausalPartsTest, OpensOnlyWebAndMailLinks) {
   };
   for (const Case& c : cases) {
     launcher->opened.clear();
-    widgets::czOpen(QString::fromLatin1(c.link));
+    widgets::czOpen(view(), QString::fromLatin1(c.link));
     EXPECT_EQ(launcher->opened.size(), c.opens ? 1 : 0) << c.link;
   }
   EXPECT_EQ(launcher->modes.last(), services::LaunchMode::ExternalApplication);
   launcher->fail = true;
-  EXPECT_NO_THROW(widgets::czOpen(QStringLiteral("https://example.org/b")));
+  EXPECT_NO_THROW(widgets::czOpen(view(), QStringLiteral("https://example.org/b")));
   services.setUrlLauncher(nullptr);
-  EXPECT_NO_THROW(widgets::czOpen(QStringLiteral("https://example.org/c")));
+  EXPECT_NO_THROW(widgets::czOpen(view(), QStringLiteral("https://example.org/c")));
 }
 
 TEST_F(CausalPartsTest, MotionScaleAndStrength) {
@@ -247,7 +247,7 @@ TEST_F(CausalPartsTest, IndicatorLine) {
   EXPECT_FALSE(bare.source());
   i.href = "https://example.org/usdkrw";
   i.source = QStringLiteral("예시 시세");
-  widgets::CzIndicatorLine full(i);
+  widgets::CzIndicatorLine full(i, view());
   full.show();
   ASSERT_TRUE(full.trendLink());
   EXPECT_EQ(full.source()->text(), QStringLiteral("예시 시세 ·"));

@@ -66,7 +66,7 @@ class BoardGrabs : public BoardTest {
       box->setContentsMargins(0, 0, 0, 0);
       box->setSpacing(4);
       box->addWidget(new causalmap::CzSideTitles(full, 1196));
-      causalmap::BoardArgs a{.view = full, .width = 1196};
+      causalmap::BoardArgs a{.view = full, .width = 1196, .clock = &clock};
       box->addWidget(new causalmap::CzMapBoard(a));
       shot(col, 1196, "map-full");
     }
@@ -82,7 +82,8 @@ class BoardGrabs : public BoardTest {
       box->setContentsMargins(0, 0, 0, 0);
       box->setSpacing(4);
       box->addWidget(new causalmap::CzLevelTitles(around, 900));
-      causalmap::BoardArgs a{.view = around, .selected = std::nullopt, .width = 900, .near = nearKeys};
+      causalmap::BoardArgs a{
+          .view = around, .selected = std::nullopt, .width = 900, .near = nearKeys, .clock = &clock};
       box->addWidget(new causalmap::CzMapBoard(a));
       shot(col, 900, "map-centred");
     }
@@ -92,7 +93,7 @@ class BoardGrabs : public BoardTest {
     }
     // A selected chain, mid-fade and settled.
     {
-      causalmap::BoardArgs a{.view = full, .width = 1196};
+      causalmap::BoardArgs a{.view = full, .width = 1196, .clock = &clock};
       auto* board = new causalmap::CzMapBoard(a);
       auto page = pageOf(board, look, 1196);
       if (rtl) page->setLayoutDirection(Qt::RightToLeft);

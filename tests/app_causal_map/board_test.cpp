@@ -168,6 +168,7 @@ class BoardStateTest : public BoardTest {
     a.selected = std::move(selected);
     a.width = 760;
     a.onTap = [this](const QString& id) { taps << id; };
+    a.clock = &clock;
     return std::make_unique<CzMapBoard>(std::move(a));
   }
   BoardArgs with(const CzMapBoard& b, std::function<void(BoardArgs&)> change) {
@@ -357,6 +358,7 @@ TEST_F(BoardStateTest, CardsReportTapsAndKeysAndReadAsOneButton) {
 
 TEST_F(BoardStateTest, CardTooltipAfterSixHundredMilliseconds) {
   auto board = makeBoard(fullView());
+  board->setParent(testsupport::AppHarness::view());  // the tip's delay runs on its world's clock
   board->show();
   causalmap::CzMapCard* a = board->card("a");
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), a->mapToGlobal(QPointF(5, 5)));
@@ -388,6 +390,7 @@ TEST_F(BoardStateTest, NoTooltipOutlivesItsCard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto board = makeBoard(fullView());
+    board->setParent(testsupport::AppHarness::view());
     board->show();
     causalmap::CzMapCard* a = board->card("a");
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), a->mapToGlobal(QPointF(5, 5)));
@@ -479,6 +482,7 @@ TEST_F(BoardStateTest, AManyCardBoardMeasuredOverTurnsMatchesOneMeasuredAtOnce) 
   BoardArgs atOnceArgs;
   atOnceArgs.view = view;
   atOnceArgs.width = 1100;  // room for labels between the columns
+  atOnceArgs.clock = &clock;
   atOnceArgs.linksInBackground = false;
   CzMapBoard atOnce(atOnceArgs);
   ASSERT_FALSE(atOnce.measuring());

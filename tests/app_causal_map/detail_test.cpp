@@ -230,7 +230,8 @@ TEST_F(DetailTest, DaysDotsAndReportLines) {
   services.setUrlLauncher(launcher);
   data::CzEvidence quoted{"https://example.org/a", "Title A", "Daily", "2024-03-05", "  a quote "};
   data::CzEvidence titled{"", "  Title B ", "", "2024-03-06", ""};
-  causalmap::CzFactLine first(quoted), second(titled);
+  QWidget* world = testsupport::AppHarness::view();
+  causalmap::CzFactLine first(quoted, world), second(titled, world);
   EXPECT_EQ(first.quoteText(), "“a quote”");
   EXPECT_EQ(second.quoteText(), "“Title B”");
   first.activate();

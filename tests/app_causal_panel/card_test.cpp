@@ -112,7 +112,7 @@ TEST_F(LinkCardTest, OpenRecordPushesTheLinkedEventAndTheFoldShowsTheBody) {
   namedOne<causalpanel::Fold>(&closed, "cz-fold")->activate();
   EXPECT_EQ(toggles, 1);
   EXPECT_EQ(closed.findChild<QWidget*>("cz-ai-body"), nullptr);
-  LinkCard open(twig, "2024-03-05", true, [] {});
+  LinkCard open(twig, "2024-03-05", true, [] {}, view());
   EXPECT_EQ(textOf(&open, "cz-ai-body"), "body a");
   EXPECT_TRUE(namedOne<causalpanel::Fold>(&open, "cz-fold")->isOpen());
   testsupport::childOf<widgets::CzLinkText>(&open, "cz-card-go")->activate();

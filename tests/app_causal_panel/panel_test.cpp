@@ -87,7 +87,7 @@ class CausalPanelTest : public EventFixture {
     host = std::make_unique<QWidget>();
     auto* row = new QHBoxLayout(host.get());
     row->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new EventCausalPanel(uid(n));
+    auto* panel = new EventCausalPanel(uid(n), nullptr, container.get());
     panel->setFixedWidth(content + 56);
     row->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignTop);
     row->addStretch(1);

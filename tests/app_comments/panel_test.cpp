@@ -337,8 +337,8 @@ class EventPagePanelTest : public EventFixture {
   std::unique_ptr<fakebackend::FakeAuth> auth_;
   void addOverrides(std::vector<state::Override>& o) override {
     o.push_back(eventpage::commentsPanelSlot.overrideWithValue(
-        [](const QString& id, std::optional<QString> h) -> QWidget* {
-          return new comments::EventCommentsPanel(id, h);
+        [](state::Container& c, const QString& id, std::optional<QString> h) -> QWidget* {
+          return new comments::EventCommentsPanel(id, h, nullptr, &c);
         }));
   }
 };

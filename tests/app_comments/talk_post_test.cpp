@@ -234,7 +234,7 @@ class TalkPostRouteTest : public TalkPostTest {
     router::Config config;
     config.routes = {
         router::Route{.path = "/", .builder = [](const router::RouteState&) { return new QWidget; }},
-        router::Route{.path = "/talk/post/:id", .builder = community::buildTalkPostScreen},
+        router::Route{.path = "/talk/post/:id", .builder = inWorld(community::buildTalkPostScreen)},
     };
     useRouter(std::move(config));
     window = router->widget();

@@ -38,11 +38,11 @@ class FlowTest : public ::testing::Test, public testsupport::AppHarness {
 
 }  // namespace
 
-TEST_F(FlowTest, TodayIsTheDayInUtcPlus9) { EXPECT_EQ(data::todayKst(), kToday); }
+TEST_F(FlowTest, TodayIsTheDayInUtcPlus9) { EXPECT_EQ(data::todayKst(data::nowOf(*clock)), kToday); }
 
 TEST_F(FlowTest, NoDates) {
-  EXPECT_FALSE(data::flowOf({}, "ongoing"));
-  const auto f = data::flowOf({}, "concluded", QDate(2025, 6, 1));
+  EXPECT_FALSE(data::flowOf({}, "ongoing", kToday));
+  const auto f = data::flowOf({}, "concluded", kToday, QDate(2025, 6, 1));
   ASSERT_TRUE(f);
   EXPECT_EQ(f->dayCount, 1);
   EXPECT_EQ(f->bins, std::vector<int>{1});
@@ -55,7 +55,7 @@ TEST_F(FlowTest, UnitThresholds) {
   };
   const QDate first(2020, 1, 1);
   for (const auto& [length, unit] : cases) {
-    const auto f = data::flowOf({first, first.addDays(length)}, "concluded");
+    const auto f = data::flowOf({first, first.addDays(length)}, "concluded", kToday);
     EXPECT_EQ(f->unit, unit) << length;
     EXPECT_EQ(f->spanDays, length);
   }
@@ -63,7 +63,7 @@ TEST_F(FlowTest, UnitThresholds) {
 
 TEST_F(FlowTest, SortsAndCountsDuplicates) {
   const QDate a(2025, 12, 1);
-  const auto f = data::flowOf({a.addDays(2), a, a.addDays(2), a.addDays(1)}, "concluded");
+  const auto f = data::flowOf({a.addDays(2), a, a.addDays(2), a.addDays(1)}, "concluded", kToday);
   EXPECT_EQ(f->firstDay, a);
   EXPECT_EQ(f->lastDay, a.addDays(2));
   EXPECT_EQ(f->dayCount, 4);
@@ -74,12 +74,12 @@ TEST_F(FlowTest, SortsAndCountsDuplicates) {
 
 TEST_F(FlowTest, WeeksAndMonthsBin) {
   const QDate a(2025, 1, 31);
-  auto f = data::flowOf({a, a.addDays(6), a.addDays(7), a.addDays(100)}, "concluded");
+  auto f = data::flowOf({a, a.addDays(6), a.addDays(7), a.addDays(100)}, "concluded", kToday);
   EXPECT_EQ(f->unit, data::FlowUnit::week);
   EXPECT_EQ(f->bins[0], 2);
   EXPECT_EQ(f->bins[1], 1);
   // Calendar months: 31 January and 1 February are neighbouring bins.
-  f = data::flowOf({a, QDate(2025, 2, 1), QDate(2026, 6, 1)}, "concluded");
+  f = data::flowOf({a, QDate(2025, 2, 1), QDate(2026, 6, 1)}, "concluded", kToday);
   EXPECT_EQ(f->unit, data::FlowUnit::month);
   EXPECT_EQ(f->bins[0], 1);
   EXPECT_EQ(f->bins[1], 1);
@@ -87,14 +87,14 @@ TEST_F(FlowTest, WeeksAndMonthsBin) {
 }
 
 TEST_F(FlowTest, AxisEnd) {
-  auto f = data::flowOf({kToday.addDays(-3), kToday}, "ongoing");
+  auto f = data::flowOf({kToday.addDays(-3), kToday}, "ongoing", kToday);
   EXPECT_EQ(f->endDay, f->lastDay);
-  f = data::flowOf({kToday.addDays(-20), kToday.addDays(-10)}, "ongoing");
+  f = data::flowOf({kToday.addDays(-20), kToday.addDays(-10)}, "ongoing", kToday);
   EXPECT_EQ(f->endDay, kToday);
   EXPECT_EQ(f->unit, data::FlowUnit::day);
   EXPECT_EQ(int(f->bins.size()) - 1 - f->lastIndex, 10);  // 10 empty bins after the last
   // A concluded event's axis ends with its last record, whatever today is.
-  f = data::flowOf({QDate(2020, 1, 1), QDate(2020, 1, 1).addDays(400)}, "concluded");
+  f = data::flowOf({QDate(2020, 1, 1), QDate(2020, 1, 1).addDays(400)}, "concluded", kToday);
   EXPECT_EQ(f->unit, data::FlowUnit::week);
   EXPECT_EQ(f->bins.size(), 58u);
   EXPECT_EQ(f->endDay, f->lastDay);
@@ -120,7 +120,7 @@ TEST_F(FlowTest, SpanText) {
 TEST_F(FlowTest, SpanLabel) {
   const FakeCatalog l;
   auto label = [&](QDate first, QDate last, const char* status) {
-    return data::spanLabel(l, *data::flowOf({first, last}, status), status);
+    return data::spanLabel(l, *data::flowOf({first, last}, status, kToday), status, kToday);
   };
   EXPECT_EQ(label(kToday, kToday, "ongoing"), "day 1");
   EXPECT_EQ(label(kToday.addDays(-59), kToday, "ongoing"), "day 60");

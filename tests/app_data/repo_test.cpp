@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qt_print.h"
+#include "app/data/account.h"
 #include "repo_fixture.h"
 
 using namespace testdata;
@@ -200,15 +201,17 @@ TEST_F(RepoTest, RequestRefreshResults) {
             Json({{"event_id", uid(1).toStdString()}}));
 }
 
-TEST_F(RepoTest, RefreshedAtAndPing) {
+TEST_F(RepoTest, RefreshedAt) {
   fake->setRows(
       "events",
       Json::array({eventRow(1, {{"refreshed_at", "2025-02-03T04:05:06.789012Z"}}), eventRow(2)}));
   EXPECT_EQ(run(repo->refreshedAt(uid(1)))->micros() % 1000000, 789012);
   EXPECT_FALSE(run(repo->refreshedAt(uid(2))));
   EXPECT_ANY_THROW(run(repo->refreshedAt(uid(3))));
+}
 
-  run(repo->pingCountry());  // no procedure: the failure is swallowed
+TEST_F(RepoTest, CountryPingSwallowsItsFailure) {
+  run(data::AccountRepo(*client).pingCountry("KR"));  // no procedure: the failure is swallowed
   ASSERT_EQ(calls("/rest/v1/rpc/ping_country").size(), 1);
   EXPECT_EQ(calls("/rest/v1/rpc/ping_country")[0].json(), Json({{"cc", "KR"}}));
 }

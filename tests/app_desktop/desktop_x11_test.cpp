@@ -174,7 +174,7 @@ TEST(DesktopX11, TheOpacityOnTheServerFollowsThePointer) {
   X11World w(kFreshDevice);
   auto* column = new QVBoxLayout(&w.window);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* mini = new desktop::MiniWindow;
+  auto* mini = new desktop::MiniWindow(nullptr, w.container.get());
   column->addWidget(mini);
   ASSERT_TRUE(spinUntil([&] { return mini->current() != nullptr; }));
   ASSERT_TRUE(tool("xdotool", {"mousemove", "0", "0"}));  // away from the corner it sits in

@@ -333,11 +333,10 @@ TEST_F(MiniPrefsStore, FailuresLeaveTheirLinesAndTheirState) {
   }
 }
 
-TEST(MiniPrefsStoreWithoutContainer, ReadsFallBackToDefaults) {
-  EXPECT_FALSE(state::Container::hasDefault());
-  EXPECT_EQ(desktop::MiniPrefsNotifier::readLocal().encode(), MiniPrefs::defaults().encode());
-  EXPECT_FALSE(desktop::MiniPrefsNotifier::hasLocal());
-  EXPECT_EQ(data::MiniDeviceStore::read().encode(), "{\"v\":1}");
+TEST(MiniPrefsStoreWithoutStore, ReadsFallBackToDefaults) {
+  EXPECT_EQ(desktop::MiniPrefsNotifier::readLocal(nullptr).encode(), MiniPrefs::defaults().encode());
+  EXPECT_FALSE(desktop::MiniPrefsNotifier::hasLocal(nullptr));
+  EXPECT_EQ(data::MiniDeviceStore::read(nullptr).encode(), "{\"v\":1}");
 }
 
 }  // namespace

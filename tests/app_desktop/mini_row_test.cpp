@@ -40,10 +40,11 @@ RowSpec spec(Line line, const char* highlight = "soft", bool first = false) {
   return s;
 }
 
-// A row in a parent of its own, deleted with the fixture.
+// A row in a parent view of its own in the world (its frames run on the world's clock),
+// deleted with the fixture.
 struct RowWorld : MiniWorld {
   Row* make(RowSpec s) {
-    parent = std::make_unique<QWidget>();
+    parent = std::make_unique<testsupport::WorldView>(nullptr, container.get());
     auto* row = new Row(std::move(s), parent.get());
     row->resize(300, row->rowHeight());
     return row;

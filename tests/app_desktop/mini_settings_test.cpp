@@ -56,7 +56,7 @@ class PanelWorld : public MiniPrefsWorld {
     frame->resize(320, height);
     auto* col = new QVBoxLayout(frame);
     col->setContentsMargins(0, 0, 0, 0);
-    panel = new MiniSettings([this] { ++closes; });
+    panel = new MiniSettings([this] { ++closes; }, nullptr, container.get());
     col->addWidget(panel);
     frame->show();
     return panel;

@@ -134,7 +134,7 @@ class MiniWorld : public testsupport::AppHarness {
   // Opens the mini window at w x h and waits for its first ranking (when one is served).
   MiniWindowState* open(int w = 320, int h = 560, bool waitForRanking = true) {
     container->set(shell::miniModeProvider, true);
-    host = new MiniWindow;
+    host = new MiniWindow(nullptr, container.get());
     host->resize(w, h);
     host->show();
     testsupport::waitUntil([&] { return host->current() != nullptr; }, "the mini window's state");

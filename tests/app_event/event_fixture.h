@@ -120,7 +120,7 @@ class EventFixture : public ::testing::Test, public testsupport::AppHarness {
   // A router whose only route is the event page, started at `location`.
   eventpage::EventScreen* open(const QString& location, QSize size = {800, 900}) {
     router::Config config;
-    config.routes = {router::Route{.path = "/event/:id", .builder = eventpage::buildEventScreen}};
+    config.routes = {router::Route{.path = "/event/:id", .builder = inWorld(eventpage::buildEventScreen)}};
     config.initialLocation = location;
     window = useRouter(config).widget();
     window->resize(size);

@@ -108,7 +108,7 @@ TEST(BinDates, ByUnitInUtcWithTheYearCarried) {
 TEST_F(GlanceTest, LineAndChartThreshold) {
   const l10n::L& l = l10n::L::of();
   // Ongoing, first record 5 days before today (2026-03-04 in UTC+9): day 6, no chart.
-  auto ongoing = data::flowOf({QDate(2026, 2, 27), QDate(2026, 2, 28)}, "ongoing");
+  auto ongoing = data::flowOf({QDate(2026, 2, 27), QDate(2026, 2, 28)}, "ongoing", QDate(2026, 3, 4));
   ASSERT_TRUE(ongoing);
   eventpage::GlanceTimeline shortOne(*ongoing, false);
   EXPECT_EQ(shortOne.line()->text(),
@@ -116,7 +116,7 @@ TEST_F(GlanceTest, LineAndChartThreshold) {
   EXPECT_EQ(shortOne.line()->objectName(), "glance-line");
   EXPECT_EQ(shortOne.bars(), nullptr);
   // Concluded over 10 days: the whole run of 11 days, and a chart of 11 daily bins.
-  auto done = data::flowOf({QDate(2025, 5, 1), QDate(2025, 5, 11)}, "concluded");
+  auto done = data::flowOf({QDate(2025, 5, 1), QDate(2025, 5, 11)}, "concluded", QDate(2026, 3, 4));
   ASSERT_TRUE(done);
   eventpage::GlanceTimeline concluded(*done, true);
   EXPECT_TRUE(concluded.line()->text().contains(l.durDays(11)));
@@ -153,7 +153,7 @@ TEST_F(GlanceTest, BarsColoursNumbersAndDirection) {
 
 TEST_F(GlanceTest, TooltipAfterOurOwnHoverDelay) {
   auto f = flowOf({1, 3});
-  Bars bars(f);
+  Bars bars(f, view());  // in a world: the tip's delay runs on its clock
   bars.resize(300, bars.heightForWidth(300));
   const QPointF over = bars.barRect(1).center();
   QMouseEvent move(QEvent::MouseMove, over, bars.mapToGlobal(over), Qt::NoButton, Qt::NoButton,

@@ -90,7 +90,7 @@ TEST_F(RowsTest, ArchivedSourceLabelAndTapTarget) {
                                  "https://web.archive.org/web/1/a"),
                           source("https://www.example.org/b", "", "archive"),
                           source("https://example.net/c", "", "news", "javascript:alert(1)")}});
-  EntryRow row({.record = r, .locale = "en"});
+  EntryRow row({.record = r, .locale = "en"}, view());
   const auto links = row.sourceLinks();
   ASSERT_EQ(links.size(), 3);
   EXPECT_EQ(links[0]->text(), "example.org · " + l().archived());
@@ -104,7 +104,7 @@ TEST_F(RowsTest, ArchivedSourceLabelAndTapTarget) {
 
 TEST_F(RowsTest, LinkGroupsEncodeOneSegmentAndToggle) {
   int toggled = 0;
-  eventpage::LinkGroup plain({"Topics", {{"a/b?c#d%", "/tag/x"}}, std::nullopt, {}});
+  eventpage::LinkGroup plain({"Topics", {{"a/b?c#d%", "/tag/x"}}, std::nullopt, {}}, view());
   EXPECT_EQ(plain.moreLink(), nullptr);
   EXPECT_EQ(plain.links().size(), 1);
   plain.links()[0]->activate();
@@ -113,13 +113,13 @@ TEST_F(RowsTest, LinkGroupsEncodeOneSegmentAndToggle) {
   ASSERT_NE(more.moreLink(), nullptr);
   more.moreLink()->activate();
   EXPECT_EQ(toggled, 1);
-  EXPECT_EQ(eventpage::personRoute("a/b?c#d%e f"), "/person/a%2Fb%3Fc%23d%25e%20f");
+  EXPECT_EQ(widgets::personRoute("a/b?c#d%e f"), "/person/a%2Fb%3Fc%23d%25e%20f");
 }
 
 TEST_F(RowsTest, TurningPointsShowTheLastThreeOldestFirst) {
   auto e = event(records(6));
   for (int i : {0, 1, 2, 3, 5}) e.timeline_entries[i].kind = "verdict";
-  const auto v = eventpage::deriveValues(e, false, std::nullopt, {}, l());
+  const auto v = eventpage::deriveValues(e, false, std::nullopt, {}, l(), QDate(2026, 3, 4));
   std::unique_ptr<QWidget> panel(eventpage::buildGlancePanel({.event = e, .values = v, .l = l()}));
   QStringList titles;
   for (QWidget* row : panel->findChildren<QWidget*>("turning-point"))
@@ -128,7 +128,7 @@ TEST_F(RowsTest, TurningPointsShowTheLastThreeOldestFirst) {
   EXPECT_EQ(titles, (QStringList{"Record r2", "Record r3", "Record r5"}));
   e.timeline_entries[1].kind = "development";
   for (int i : {2, 3, 5}) e.timeline_entries[i].kind = "development";
-  const auto one = eventpage::deriveValues(e, false, std::nullopt, {}, l());
+  const auto one = eventpage::deriveValues(e, false, std::nullopt, {}, l(), QDate(2026, 3, 4));
   std::unique_ptr<QWidget> single(
       eventpage::buildGlancePanel({.event = e, .values = one, .l = l()}));
   EXPECT_EQ(single->findChild<QWidget*>("turning-points"), nullptr);

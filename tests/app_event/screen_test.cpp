@@ -82,7 +82,7 @@ class HighlightScrollTest : public EventFixture {
  protected:
   void addOverrides(std::vector<state::Override>& o) override {
     o.push_back(eventpage::commentsPanelSlot.overrideWithValue(
-        eventpage::CommentsPanel([](const QString&, std::optional<QString>) {
+        eventpage::CommentsPanel([](state::Container&, const QString&, std::optional<QString>) {
           auto* panel = new QWidget;
           auto* col = new QVBoxLayout(panel);
           for (int i = 0; i < 30; ++i) {

@@ -37,12 +37,13 @@ class EventUpdateTest : public EventFixture {
     o.push_back(eventpage::trackBlockSlot.overrideWithValue(block("track")));
     o.push_back(eventpage::seriesPanelSlot.overrideWithValue(block("series")));
     o.push_back(eventpage::checkLinkSlot.overrideWithValue(block("check")));
-    o.push_back(eventpage::causalPanelSlot.overrideWithValue([this](const QString&) -> QWidget* {
+    o.push_back(eventpage::causalPanelSlot.overrideWithValue(
+        [this](state::Container&, const QString&) -> QWidget* {
       ++builds["causal"];
       return new QWidget;
     }));
     o.push_back(eventpage::commentsPanelSlot.overrideWithValue(
-        [this](const QString&, std::optional<QString>) -> QWidget* {
+        [this](state::Container&, const QString&, std::optional<QString>) -> QWidget* {
           ++builds["comments"];
           auto* field = new QLineEdit;
           field->setObjectName("comment-field");

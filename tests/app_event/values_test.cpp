@@ -252,7 +252,7 @@ TEST_F(ValuesTest, DerivedValuesOverTheEdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    c.check(deriveValues(c.e, c.tracking, c.since, c.open, l()), l());
+    c.check(deriveValues(c.e, c.tracking, c.since, c.open, l(), QDate(2026, 3, 4)), l());
   }
 }
 

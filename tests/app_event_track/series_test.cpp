@@ -217,7 +217,7 @@ TEST_F(SeriesPanelTest, TheWholeSeriesScopeCountsTheThreadsNews) {
       tap(panel->findChild<QWidget*>("scope-seen"));
       ASSERT_TRUE(spinUntil([&] { return panel->news().isEmpty(); }));
       EXPECT_EQ(testsupport::childOf<widgets::StyledText>(panel, "scope-note")->text(), l.scopeSeriesNote());
-      EXPECT_TRUE(data::TrackLocal::seriesSeen("s1").has_value());
+      EXPECT_TRUE(container->read(data::trackLocalProvider).seriesSeen("s1").has_value());
     }
     window->close();
     settled();
@@ -247,7 +247,7 @@ TEST_F(SeriesPanelTest, ChoosingTheScope) {
   ASSERT_TRUE(spinUntil([&] { return !panel->busy(); }));
   fake->setDelay(0);
   EXPECT_EQ(calls("track_set_scope"), 1);
-  EXPECT_TRUE(data::TrackLocal::seriesSeen("s1").has_value());
+  EXPECT_TRUE(container->read(data::trackLocalProvider).seriesSeen("s1").has_value());
 
   // A failure puts the scope back.
   scopeError = true;

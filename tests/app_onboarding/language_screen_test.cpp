@@ -24,8 +24,8 @@ class LanguageTest : public Firstrun {
   LanguageScreen* open(const char* device, bool inSettings = false) {
     intl::setPlatformLocaleOverride(intl::Locale::parse(device));
     const QString path = inSettings ? "/settings/language" : "/language";
-    makeRouter({{.path = "/language", .builder = onboarding::buildLanguageScreen},
-                {.path = "/settings/language", .builder = onboarding::buildSettingsLanguageScreen}},
+    makeRouter({{.path = "/language", .builder = inWorld(onboarding::buildLanguageScreen)},
+                {.path = "/settings/language", .builder = inWorld(onboarding::buildSettingsLanguageScreen)}},
                path);
     return find<LanguageScreen>(window);
   }
@@ -110,7 +110,7 @@ TEST_F(LanguageTest, PaintsRightToLeftAndComplexScripts) {
   useAppLook();
   for (const char* key : {"ar", "hi", "zh_Hant"}) {
     intl::setPlatformLocaleOverride(intl::Locale::parse("en_US"));
-    LanguageScreen s(false);
+    LanguageScreen s(false, nullptr, container.get());
     s.resize(480, 760);
     s.show();
     find<LanguageRow>(&s, QString("language-") + key)->activate();

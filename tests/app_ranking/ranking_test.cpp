@@ -92,7 +92,7 @@ TEST_F(RankingTest, Movement) {
     item.prev_snapshot = c.snapshot;
     item.event_id = uid(1);
     item.title = "T";
-    ranking::RankRow row(item, std::nullopt);
+    ranking::RankRow row(item, std::nullopt, QDate(2026, 3, 4));
     ASSERT_EQ(row.move() != nullptr, c.shown);
     if (!c.shown) continue;
     EXPECT_EQ(row.move()->kind(), c.kind);
@@ -109,9 +109,9 @@ TEST_F(RankingTest, SparklineNeedsTextColumnOf190) {
   item.event_id = uid(1);
   item.title = "T";
   const auto flow = data::flowOf({QDate(2026, 1, 10), QDate(2026, 2, 10), QDate(2026, 3, 1)},
-                                 QStringLiteral("ongoing"));
+                                 QStringLiteral("ongoing"), QDate(2026, 3, 4));
   ASSERT_TRUE(flow);
-  ranking::RankRow row(item, flow);
+  ranking::RankRow row(item, flow, QDate(2026, 3, 4));
   row.show();
   for (const int text : {189, 190}) {
     row.resize(38 + 10 + text, 120);

@@ -39,7 +39,7 @@ class RecallTest : public Firstrun {
     });
   }
   std::unique_ptr<RecallScreen> open(std::optional<QString> q = std::nullopt) {
-    auto s = std::make_unique<RecallScreen>(q);
+    auto s = std::make_unique<RecallScreen>(q, nullptr, container.get());
     s->resize(480, 900);
     s->show();
     return s;
@@ -176,7 +176,7 @@ TEST_F(RecallTest, PaintsBeforeAndAfterASearch) {
   useAppLook();
   fake->setRows("events", Json::array());
   fake->onRpc("search_events", [](const Json&, const fakebackend::Request&) { return Json::array(); });
-  RecallScreen s;
+  RecallScreen s(std::nullopt, nullptr, container.get());
   s.resize(600, 760);
   s.show();
   expectPaints(&s, "recall-before");

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QVBoxLayout>
 
+#include "app/data/clock.h"
+#include "app/data/flow.h"
 #include "app/features/share/event_share_body.h"
 #include "app/features/share/share.h"
 #include "app/features/share/share_frame.h"
@@ -59,7 +61,7 @@ class ShareTest : public ::testing::Test, public testsupport::AppHarness {
   }
 
   std::unique_ptr<share::ShareFrame> eventFrame(const data::EventItem& e) {
-    return std::make_unique<share::ShareFrame>(share::buildEventShareBody(e),
+    return std::make_unique<share::ShareFrame>(share::buildEventShareBody(e, data::todayKst(data::nowOf(*clock))),
                                                e.memorial || e.sensitive,
                                                share::ShareFrame::kEventWidth);
   }
@@ -134,7 +136,7 @@ TEST_F(ShareTest, EventBodyShowsWhatTheEventHolds) {
     SCOPED_TRACE(c.name);
     data::EventItem e = sampleEvent(5);
     c.change(e);
-    std::unique_ptr<QWidget> body(share::buildEventShareBody(e));
+    std::unique_ptr<QWidget> body(share::buildEventShareBody(e, data::todayKst(data::nowOf(*clock))));
     EXPECT_EQ(testsupport::childOf<widgets::DateLine>(body.get(), "share-date-line") != nullptr, c.dateLine);
     EXPECT_EQ(testsupport::childOf<widgets::FlowGraph>(body.get(), "share-flow") != nullptr, c.graph);
     EXPECT_EQ(body->findChild<QWidget*>("share-rule") != nullptr, c.rule);
@@ -178,7 +180,7 @@ TEST_F(ShareTest, QuietEventsHaveAGreyLogoWithItsAlphaKept) {
   }
   data::EventItem memorial = sampleEvent(2);
   memorial.memorial = true;
-  std::unique_ptr<QWidget> body(share::buildEventShareBody(memorial));
+  std::unique_ptr<QWidget> body(share::buildEventShareBody(memorial, data::todayKst(data::nowOf(*clock))));
   EXPECT_TRUE(testsupport::childOf<widgets::StyledText>(body.get())->parentWidget() != nullptr);
   bool remembered = false;
   for (auto* t : testsupport::childrenOf<widgets::StyledText>(body.get()))
@@ -246,7 +248,7 @@ TEST_F(ShareTest, WithoutAPictureTheTextGoesAlone) {
     if (c.tooTall) body->setFixedHeight(30000);
     auto frame = std::make_unique<share::ShareFrame>(body, false, 360);
     QPointer<share::ShareFrame> watched(frame.get());
-    runTask(share::shareWithImage(nullptr, std::move(frame), QStringLiteral("a\nb\nc")));
+    runTask(share::shareWithImage(view(), std::move(frame), QStringLiteral("a\nb\nc")));
     EXPECT_TRUE(watched.isNull());  // the frame is gone on every path
     ASSERT_EQ(int(share->items.size()), c.handed);
     const services::ShareItem& last = share->items.back();
@@ -287,7 +289,7 @@ TEST_F(ShareTest, TextsAreThreeLines) {
 
 TEST_F(ShareTest, SharingAnEventHandsOverItsPictureAndText) {
   const data::EventItem e = sampleEvent(3);
-  runTask(share::shareEvent(nullptr, e));
+  runTask(share::shareEvent(view(), e));
   ASSERT_EQ(share->items.size(), 1u);
   const QImage picture = QImage::fromData(share->items[0].bytes, "PNG");
   EXPECT_EQ(picture.width(), 1080);

@@ -1,6 +1,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include "app/data/clock.h"
 #include "app/data/quiet_hours.h"
 #include "app/data/tracking/notify_prefs.h"
 #include "qt_print.h"
@@ -80,7 +81,7 @@ TEST_F(GuessTz, TakesTheDeviceOffsetThroughTheZoneSeam) {
   };
   for (const Case& c : cases) {
     intl::setLocalZone(QTimeZone(c.zone));
-    EXPECT_EQ(data::guessTz(c.country), c.want) << c.country << " in " << c.zone;
+    EXPECT_EQ(data::guessTz(c.country, data::nowOf(*clock)), c.want) << c.country << " in " << c.zone;
   }
 }
 

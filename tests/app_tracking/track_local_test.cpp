@@ -11,14 +11,14 @@ using tracktest::uid;
 class TrackLocalTest : public tracktest::TrackingTest {};
 
 TEST_F(TrackLocalTest, MalformedRecordsReadAsAnEmptyStore) {
-  EXPECT_TRUE(TrackLocal::read().empty());  // no preference at all
+  EXPECT_TRUE(guestStore().read().empty());  // no preference at all
   const char* records[] = {
       "null", "", "not json", "[]", R"({"v":2,"items":{}})", R"({"items":{}})",
       R"({"v":"1","items":{}})", R"({"v":1,"items":[]})", R"({"v":1})",
   };
   for (const char* text : records) {
     setRecord(QString::fromUtf8(text));
-    EXPECT_TRUE(TrackLocal::read().empty()) << text;
+    EXPECT_TRUE(guestStore().read().empty()) << text;
   }
 }
 
@@ -33,7 +33,7 @@ TEST_F(TrackLocalTest, ReadKeepsWellFormedEntriesAsWritten) {
       "%5":{"seen_at":"s5","scope":"series"},
       "%6":"s6"}})")
                 .arg(upper, uid(2), uid(3), uid(4), uid(5), uid(6)));
-  const data::GuestItems items = TrackLocal::read();
+  const data::GuestItems items = guestStore().read();
   ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(guestIds(), (QStringList{upper, uid(3), uid(4), uid(5)}));
   EXPECT_EQ(*items.find(upper), (GuestEntry{"2026-01-01T00:00:00.000Z",
@@ -47,7 +47,7 @@ TEST_F(TrackLocalTest, WriteIsCompactWithVFirstAndDropsWhatReadDropped) {
   data::GuestItems items;
   items.put(uid(2), {"b", std::nullopt, true});
   items.put(uid(1), {"a", QString("a0"), false});
-  run(TrackLocal::write(items));
+  run(guestStore().write(items));
   EXPECT_EQ(storedRecord(),
             QStringLiteral(R"({"v":1,"items":{"%1":{"seen_at":"b","scope":"series"},)"
                            R"("%2":{"seen_at":"a","added_at":"a0"}}})")
@@ -64,11 +64,11 @@ TEST_F(TrackLocalTest, WritingTwoHundredAndOneKeepsTheTwoHundredLatestAdded) {
     if (i == 3) e.addedAt = "2025-0999";  // the oldest but one
     items.put(uid(i), e);
   }
-  run(TrackLocal::write(items));
+  run(guestStore().write(items));
   EXPECT_EQ(items.size(), 200);
   EXPECT_EQ(items.find(uid(150)), nullptr);
   EXPECT_NE(items.find(uid(3)), nullptr);
-  const data::GuestItems stored = TrackLocal::read();
+  const data::GuestItems stored = guestStore().read();
   EXPECT_EQ(stored, items);
 }
 
@@ -85,23 +85,23 @@ TEST_F(TrackLocalTest, AsParamSendsTheSeenTimeAsTheMissingAddedTime) {
 
 TEST_F(TrackLocalTest, NowIsTheClockInUtcWithMicrosecondsOnlyWhenThere) {
   pinned.setNowMicros(tracktest::kNow);
-  EXPECT_EQ(TrackLocal::now(), "2026-03-04T03:00:00.000Z");
+  EXPECT_EQ(guestStore().now(), "2026-03-04T03:00:00.000Z");
   pinned.setNowMicros(tracktest::kNow + 123'456);
-  EXPECT_EQ(TrackLocal::now(), "2026-03-04T03:00:00.123456Z");
+  EXPECT_EQ(guestStore().now(), "2026-03-04T03:00:00.123456Z");
 }
 
 TEST_F(TrackLocalTest, SeriesMarkers) {
-  EXPECT_FALSE(TrackLocal::seriesSeen("s1"));
+  EXPECT_FALSE(guestStore().seriesSeen("s1"));
   run(store->setString(data::kSeriesSeenKey, R"(["old"])"));
-  run(TrackLocal::markSeriesSeen("s1"));
+  run(guestStore().markSeriesSeen("s1"));
   EXPECT_EQ(store->getString(data::kSeriesSeenKey),
             QStringLiteral(R"({"s1":"2026-03-04T03:00:00.000Z"})"));
   pinned.setNowMicros(tracktest::kNow + 60'000'000);
-  run(TrackLocal::markSeriesSeen("s2"));
-  EXPECT_EQ(TrackLocal::seriesSeen("s1")->micros(), tracktest::kNow);
-  EXPECT_EQ(TrackLocal::seriesSeen("s2")->micros(), tracktest::kNow + 60'000'000);
+  run(guestStore().markSeriesSeen("s2"));
+  EXPECT_EQ(guestStore().seriesSeen("s1")->micros(), tracktest::kNow);
+  EXPECT_EQ(guestStore().seriesSeen("s2")->micros(), tracktest::kNow + 60'000'000);
   run(store->setString(data::kSeriesSeenKey, R"({"s1":5})"));
-  EXPECT_FALSE(TrackLocal::seriesSeen("s1"));
+  EXPECT_FALSE(guestStore().seriesSeen("s1"));
 }
 
 }  // namespace

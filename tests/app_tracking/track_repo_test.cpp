@@ -33,7 +33,8 @@ class TrackRepoTest : public tracktest::TrackingTest {
 
   // A repository whose invalidations are recorded (true: with the home-screen publishing).
   data::TrackRepo recordingRepo() {
-    return data::TrackRepo(data::TrackApi(client.get()), [] { return QStringLiteral("en"); },
+    return data::TrackRepo(data::TrackApi(client.get()), guestStore(),
+                           [] { return QStringLiteral("en"); },
                            [this](bool widgets) { changes.push_back(widgets); });
   }
 
@@ -77,7 +78,7 @@ TEST_F(TrackRepoTest, GuestListFollowsAMovedEventWithOneSecondQuery) {
   redirect(B, D);
   EXPECT_EQ(idsOf(run(repo()->list())), QStringList{A});
   EXPECT_EQ(guestIds(), (QStringList{A, D}));
-  EXPECT_EQ(*TrackLocal::read().find(D), (GuestEntry{"sb", QString("ab"), true}));
+  EXPECT_EQ(*guestStore().read().find(D), (GuestEntry{"sb", QString("ab"), true}));
   const auto summaries = calls("track_summary");
   ASSERT_EQ(summaries.size(), 2);
   EXPECT_EQ(itemIds(summaries[1]), (QStringList{A, D}));
@@ -97,7 +98,7 @@ TEST_F(TrackRepoTest, GuestListMergesAnEventMovedIntoOneItAlreadyHolds) {
   run(repo()->list());
   EXPECT_EQ(guestIds(), (QStringList{A, D}));
   // The later seen time, the earlier added time (B's seen time stands in), the series scope.
-  EXPECT_EQ(*TrackLocal::read().find(A),
+  EXPECT_EQ(*guestStore().read().find(A),
             (GuestEntry{"2026-02-05T00:00:00.000Z", QString("2026-01-20T00:00:00.000Z"), true}));
 }
 
@@ -279,13 +280,13 @@ TEST_F(TrackRepoTest, GuestChangesAndTheirInvalidations) {
   run(repo.add(B));
   pinned.setNowMicros(tracktest::kNow + 1000);
   run(repo.markSeen(A));
-  EXPECT_EQ(*TrackLocal::read().find(A),
+  EXPECT_EQ(*guestStore().read().find(A),
             (GuestEntry{"2026-03-04T03:00:00.001Z", QString("2026-03-04T03:00:00.000Z"), false}));
   // The guest scope change: no invalidation, and a failure for an event not tracked.
   const data::TrackState s = run(repo.setScope(B, "series"));
   EXPECT_TRUE(s.tracking);
   EXPECT_TRUE(s.wholeSeries());
-  EXPECT_TRUE(TrackLocal::read().find(B)->series);
+  EXPECT_TRUE(guestStore().read().find(B)->series);
   try {
     run(repo.setScope(C, "series"));
     ADD_FAILURE();
@@ -293,7 +294,7 @@ TEST_F(TrackRepoTest, GuestChangesAndTheirInvalidations) {
     EXPECT_EQ(f.code(), "not_tracking");
   }
   run(repo.markAllSeen());
-  for (const auto& [id, e] : TrackLocal::read()) EXPECT_EQ(e.seenAt, "2026-03-04T03:00:00.001Z");
+  for (const auto& [id, e] : guestStore().read()) EXPECT_EQ(e.seenAt, "2026-03-04T03:00:00.001Z");
   run(repo.remove(A));
   EXPECT_EQ(guestIds(), QStringList{B});
   EXPECT_EQ(changes, (std::vector<bool>{true, true, true, true, true}));

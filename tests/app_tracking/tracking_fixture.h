@@ -26,6 +26,9 @@ class TrackingTest : public testsupport::SignedInHarness {
  protected:
   std::shared_ptr<data::TrackRepo> repo() { return container->read(data::trackRepoProvider); }
 
+  // The guest store over the harness's preference store and clock.
+  data::TrackLocal guestStore() const { return data::TrackLocal(*store, *clock); }
+
   // The guest record as stored, and set from a JSON text.
   QString storedRecord() const {
     return store->getString(data::kGuestTrackingKey).value_or(QString());
@@ -38,7 +41,7 @@ class TrackingTest : public testsupport::SignedInHarness {
   }
   QStringList guestIds() const {
     QStringList ids;
-    for (const auto& [id, e] : data::TrackLocal::read()) ids << id;
+    for (const auto& [id, e] : guestStore().read()) ids << id;
     return ids;
   }
 

@@ -50,7 +50,7 @@ class WhatsNewTest : public Firstrun {
     });
   }
   void openTour() {
-    makeRouter({{.path = "/tour", .builder = whatsnew::buildTourScreen}}, "/tour");
+    makeRouter({{.path = "/tour", .builder = inWorld(whatsnew::buildTourScreen)}}, "/tour");
   }
   WhatsNewScreen* deck() { return find<WhatsNewScreen>(window); }
   QString mainLabel(WhatsNewScreen* s) { return s->mainButton()->text(); }
@@ -150,7 +150,7 @@ TEST_F(WhatsNewTest, FromTheSettingsSkipAndTheLastButtonReturnToTheSettings) {
   fake->setRows("whats_new", tour(2));
   for (const bool skip : {true, false}) {
     SCOPED_TRACE(skip);
-    makeRouter({{.path = "/settings/tour", .builder = whatsnew::buildSettingsTourScreen}},
+    makeRouter({{.path = "/settings/tour", .builder = inWorld(whatsnew::buildSettingsTourScreen)}},
                "/settings");
     router->push("/settings/tour");
     ASSERT_TRUE(spinUntil([&] { return deck() != nullptr; }));
@@ -170,7 +170,7 @@ TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   const std::string version = buildsettings::kVersion;
   fake->setRows("whats_new", Json::array({card(1, "onboarding")}));
   fake->script("GET", "/rest/v1/whats_new", {.status = 500, .body = {{"message", "down"}}});
-  makeRouter({{.path = "/settings/whats-new", .builder = whatsnew::buildSettingsWhatsNewScreen}},
+  makeRouter({{.path = "/settings/whats-new", .builder = inWorld(whatsnew::buildSettingsWhatsNewScreen)}},
              "/settings");
   router->push("/settings/whats-new");
   ASSERT_TRUE(spinUntil([&] { return find<widgets::ErrorRetry>(window) != nullptr; }));

@@ -121,7 +121,7 @@ TEST_F(EventCardTest, PhotoOnlyUpToTextScaleOnePointFive) {
 
 TEST_F(EventCardTest, SparklineNeedsARowOf190) {
   pinToday(QDate(2024, 3, 20));
-  const auto flow = data::flowOf({QDate(2024, 3, 1), QDate(2024, 3, 5)}, "ongoing");
+  const auto flow = data::flowOf({QDate(2024, 3, 1), QDate(2024, 3, 5)}, "ongoing", QDate(2024, 3, 20));
   const int chrome = 2 * (12 + 14);  // margins and inner padding
   for (const auto& [row, shown] : {std::pair{180, false}, std::pair{190, true}}) {
     EventCard card({.item = event(1), .flow = flow}, kKorea);
@@ -134,10 +134,10 @@ TEST_F(EventCardTest, SparklineNeedsARowOf190) {
 }
 
 TEST_F(EventCardTest, TapOpensTheEventPage) {
-  EventCard card({.item = event(7)}, kKorea);
-  card.resize(360, 200);
-  card.show();
-  QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(100, 20));
+  auto* card = new EventCard({.item = event(7)}, kKorea, view());
+  card->resize(360, 200);
+  card->show();
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 20));
   EXPECT_EQ(pushed(), QStringList{"/event/" + testdata::uid(7)});
 }
 

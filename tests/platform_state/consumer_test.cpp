@@ -132,13 +132,42 @@ TEST_F(ViewFixture, AutoDisposeProvidersGoWithTheirLastView) {
   EXPECT_EQ(disposed, 1);
 }
 
-TEST_F(ViewFixture, UsesTheDefaultContainerWhenGivenNone) {
-  c.makeDefault();
-  struct Plain final : ConsumerWidget {
-    void rebuild() override {}
-  };
-  Plain view;
-  EXPECT_EQ(&view.container(), &c);
+struct PlainView final : ConsumerWidget {
+  using ConsumerWidget::ConsumerWidget;
+  void rebuild() override {}
+};
+
+// Two worlds side by side: a view, a view inside it and a plain widget inside that each reach
+// their own page's container, never the other world's; so does a sheet on a plain window
+// that holds the world's root view.
+TEST_F(ViewFixture, ViewsAndWidgetsReachTheirOwnWorld) {
+  Container other;
+  for (Container* world : {&c, &other}) {
+    PlainView page(nullptr, world);
+    auto* inner = new PlainView(&page);
+    auto* leaf = new QWidget(new QWidget(inner));
+    EXPECT_EQ(&inner->container(), world);
+    EXPECT_EQ(&containerOf(leaf), world);
+    EXPECT_EQ(&containerOf(&page), world);
+    QWidget window;
+    auto* sheet = new QWidget(&window);
+    new PlainView(&window, world);
+    EXPECT_EQ(&containerOf(new QWidget(sheet)), world);
+  }
+}
+
+TEST_F(ViewFixture, OutsideEveryViewThereIsNoContainer) {
+  QWidget loose;
+  EXPECT_THROW(containerOf(&loose), StateError);
+  EXPECT_THROW(containerOf(nullptr), StateError);
+  EXPECT_THROW(PlainView inLoose(&loose), StateError);
+  EXPECT_THROW(PlainView alone(nullptr, nullptr), StateError);
+  // A widget whose page outlived its world finds no container either.
+  auto world = std::make_unique<Container>();
+  PlainView page(nullptr, world.get());
+  QWidget leaf(&page);
+  world.reset();
+  EXPECT_THROW(containerOf(&leaf), StateError);
 }
 
 }  // namespace

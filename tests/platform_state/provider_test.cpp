@@ -354,16 +354,5 @@ TEST(ContainerLife, DestroyingTheContainerDisposesEverything) {
   outlives.close();  // harmless after the container is gone
 }
 
-TEST(ContainerLife, DefaultContainerIsTheOneMadeDefault) {
-  EXPECT_FALSE(Container::hasDefault());
-  EXPECT_THROW(Container::defaultContainer(), StateError);
-  {
-    Container c;
-    c.makeDefault();
-    EXPECT_EQ(&Container::defaultContainer(), &c);
-  }
-  EXPECT_FALSE(Container::hasDefault());
-}
-
 }  // namespace
 }  // namespace state

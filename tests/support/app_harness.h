@@ -3,7 +3,8 @@
 // function that knows nothing, unless asked otherwise), a client for it, a fresh preference
 // store, a registry of platform services, a clock, a navigator that records where the app
 // asked to go (and passes it on to a router when the test gives one), and the provider
-// container that holds them all, made the default. Stopped in reverse order.
+// container that holds them all. Views get that container (or a parent view in it); a widget
+// tested alone goes into view() to reach it. Stopped in reverse order.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <functional>
@@ -77,6 +78,16 @@ class RecordingNavigator final : public core::Navigator {
   static QCoro::Task<QVariant> done() { co_return QVariant(); }
 };
 
+// A view that only holds a world's container, for widgets a test makes on their own: inside it
+// they reach that world's navigator, clock and services.
+class WorldView final : public state::ConsumerWidget {
+ public:
+  using ConsumerWidget::ConsumerWidget;
+
+ protected:
+  void rebuild() override {}
+};
+
 struct HarnessOptions {
   services::Clock* clock = nullptr;  // default: a PinnedClock
   data::ContentSettings content{QStringLiteral("ko"), QStringLiteral("KR")};
@@ -121,7 +132,6 @@ struct AppHarness {
     navigator = std::make_shared<RecordingNavigator>();
     recordNavigation = options.recordNavigation;
     container = makeContainer(std::move(options.overrides));
-    container->makeDefault();
     container->set(data::contentSettingsProvider, options.content);
   }
 
@@ -151,12 +161,29 @@ struct AppHarness {
     return *router;
   }
 
+  // A route's page builder that builds in the harness's world.
+  router::PageBuilder inWorld(QWidget* (*build)(state::Container&, const router::RouteState&)) {
+    return [this, build](const router::RouteState& s) { return build(*container, s); };
+  }
+
+  // A shown view in the harness's world to put a widget under test into (made at the first
+  // call); a widget shown in it is visible, whatever its size.
+  QWidget* view() {
+    if (!worldView) {
+      worldView = std::make_unique<WorldView>(nullptr, container.get());
+      worldView->resize(1600, 1600);
+      worldView->show();
+    }
+    return worldView.get();
+  }
+
   // Ends what the test started, in reverse order; safe to call twice.
   void stopHarness() {
     QApplication::closeAllWindows();
     settleWithin(3000);  // coroutines still running finish while their objects live
     if (navigator) navigator->router = nullptr;
     router.reset();
+    worldView.reset();
     container.reset();
     core::Ql::clearCurrent();
   }
@@ -177,6 +204,7 @@ struct AppHarness {
   std::shared_ptr<router::Router> router;
   bool recordNavigation = true;
   std::unique_ptr<state::Container> container;
+  std::unique_ptr<WorldView> worldView;
 };
 
 }  // namespace testsupport

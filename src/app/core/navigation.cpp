@@ -25,8 +25,8 @@ bool RouterNavigator::canPop() const {
   return r && r->canPop();
 }
 
-Navigator& navigator() { return *state::Container::defaultContainer().read(navigatorProvider); }
-void pushLocation(const QString& location) { navigator().push(location); }
-void goLocation(const QString& location) { navigator().go(location); }
+Navigator& navigatorOf(const QObject* inView) {
+  return *state::containerOf(inView).read(navigatorProvider);
+}
 
 }  // namespace core

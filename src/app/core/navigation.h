@@ -54,10 +54,9 @@ inline const auto routerProvider =
 inline const auto navigatorProvider = state::provider(
     [](state::Ref&) -> std::shared_ptr<Navigator> { return std::make_shared<RouterNavigator>(); });
 
-// The default container's navigator.
-Navigator& navigator();
-void pushLocation(const QString& location);
-void goLocation(const QString& location);
+// The navigator of the world a view, or a widget inside one, is in (see state::containerOf):
+// for a widget's taps. A view reads navigatorProvider itself; other code is handed it.
+Navigator& navigatorOf(const QObject* inView);
 
 // The shell's branch paths, by tab index.
 inline constexpr const char* kBranchPaths[] = {"/",     "/map",      "/ranking", "/tracking",

@@ -62,17 +62,17 @@ QCoro::Task<QMap<QString, QString>> AppUpdate::flags(backend::Client& db) {
   co_return out;
 }
 
-QString AppUpdate::today() {
-  const QDate d = localNow().date();
+QString AppUpdate::today(const services::Clock& clock) {
+  const QDate d = localNow(clock).date();
   return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
 }
 
-bool AppUpdate::askedToday(const prefs::Store& store) {
-  return store.getString(kLastAskKey) == today();
+bool AppUpdate::askedToday(const prefs::Store& store, const services::Clock& clock) {
+  return store.getString(kLastAskKey) == today(clock);
 }
 
-QCoro::Task<void> AppUpdate::markAsked(prefs::Store& store) {
-  return store.setString(kLastAskKey, today());
+QCoro::Task<void> AppUpdate::markAsked(prefs::Store& store, const services::Clock& clock) {
+  return store.setString(kLastAskKey, today(clock));
 }
 
 }  // namespace data

@@ -12,6 +12,9 @@ class Client;
 namespace prefs {
 class Store;
 }
+namespace services {
+class Clock;
+}
 
 namespace data {
 
@@ -25,10 +28,10 @@ class AppUpdate {
   // Every row of the flags table as key -> value (null values as ""). Any failure, or a
   // key or value that is not text, gives an empty map: no dialog, nothing logged.
   static QCoro::Task<QMap<QString, QString>> flags(backend::Client& db);
-  // The local day as "2025-3-7": the app's clock seen in the device's zone.
-  static QString today();
-  static bool askedToday(const prefs::Store& store);
-  static QCoro::Task<void> markAsked(prefs::Store& store);
+  // The local day as "2025-3-7": the clock seen in the device's zone.
+  static QString today(const services::Clock& clock);
+  static bool askedToday(const prefs::Store& store, const services::Clock& clock);
+  static QCoro::Task<void> markAsked(prefs::Store& store, const services::Clock& clock);
 
   static inline const QString kLastAskKey = QStringLiteral("update_last_ask");
   static inline const QString kLatestKey = QStringLiteral("mac_latest_version");

@@ -136,13 +136,9 @@ QString kstDaysAgo(qint64 n, Instant now) {
   return kstDate(now).addDays(-n).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString kstDaysAgo(qint64 n) { return kstDaysAgo(n, nowUtc()); }
-
 QString periodFrom(qint64 days, Instant now) {
   return days > 1 ? kstDaysAgo(days - 1, now) : kstDaysAgo(1, now);
 }
-
-QString periodFrom(qint64 days) { return periodFrom(days, nowUtc()); }
 
 QString dotDay(QString text) { return text.replace(QLatin1Char('-'), QLatin1Char('.')); }
 

@@ -77,9 +77,7 @@ extern const state::Family<QString, state::FutureProvider<std::optional<Causal>>
     eventCausalProvider;
 
 // Korea-time days (UTC+9, yyyy-mm-dd), from the app clock.
-QString kstDaysAgo(qint64 n);
 QString kstDaysAgo(qint64 n, Instant now);
-QString periodFrom(qint64 days);
 QString periodFrom(qint64 days, Instant now);
 QString dotDay(QString text);  // "-" to "."
 // An ISO-8601 date-time as the causal data sends it; without a zone it is local time.

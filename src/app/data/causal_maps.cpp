@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "platform/json/json.h"
 
 namespace data {
@@ -72,11 +73,6 @@ std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const json::Node& day,
   return build(day, week, month, full, now);
 }
 
-std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const Json& day, const Json& week,
-                                                      const Json& month, const Json& full) {
-  return fromRaw(day, week, month, full, nowUtc());
-}
-
 MapGraphPtr CausalMaps::of(CzPeriod period) const {
   const auto it = graphs_.find(period);
   return it == graphs_.end() || !it->second ? emptyGraph() : it->second;
@@ -88,11 +84,10 @@ bool CausalMaps::stale(Instant now) const {
   return now - fetchedAt_ > std::chrono::seconds(300);
 }
 
-bool CausalMaps::stale() const { return stale(nowUtc()); }
-
 const state::FutureProvider<CausalMapsPtr> causalMapsProvider =
     state::FutureProvider<CausalMapsPtr>([](state::Ref& ref) -> QCoro::Task<CausalMapsPtr> {
       const CausalApi api = ref.read(causalApiProvider);
+      const Instant now = nowOf(*ref.read(clockProvider));
       // All four in flight together; only the long span may fail alone.
       auto day = fetchMap(api, 1);
       auto week = fetchMap(api, 7);
@@ -111,7 +106,7 @@ const state::FutureProvider<CausalMapsPtr> causalMapsProvider =
       // parsed answers (plain bytes, only read there and kept alive by the job's own
       // reference) and the time in; the finished graphs (plain data, not shared with anything
       // yet) out. Nothing there touches Qt's text or widgets.
-      QFuture<CausalMapsPtr> built = QtConcurrent::run([answers, now = nowUtc()]() -> CausalMapsPtr {
+      QFuture<CausalMapsPtr> built = QtConcurrent::run([answers, now]() -> CausalMapsPtr {
         const auto& [d, w, m, f] = *answers;
         try {
           return CausalMaps::fromRaw(d.root(), w.root(), m.root(), f.root(), now);

@@ -14,8 +14,6 @@ class CausalMaps {
   static std::shared_ptr<const CausalMaps> fromRaw(const Json& day, const Json& week,
                                                    const Json& month, const Json& full,
                                                    Instant now);
-  static std::shared_ptr<const CausalMaps> fromRaw(const Json& day, const Json& week,
-                                                   const Json& month, const Json& full);
   // The same from parsed answers (what the provider fetches).
   static std::shared_ptr<const CausalMaps> fromRaw(const json::Node& day,
                                                    const json::Node& week,
@@ -28,7 +26,6 @@ class CausalMaps {
   bool hasToday() const;
   // Older than 300 seconds (strictly) on the app clock.
   bool stale(Instant now) const;
-  bool stale() const;
 
  private:
   template <class Value>

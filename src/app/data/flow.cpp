@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/data/clock.h"
-
 namespace data {
 namespace {
 
@@ -32,9 +30,9 @@ FlowUnit unitFor(qint64 length) {
 
 }  // namespace
 
-QDate todayKst() { return kstDate(nowUtc()); }
+QDate todayKst(Instant now) { return kstDate(now); }
 
-std::optional<EventFlow> flowOf(const QList<QDate>& dates, const QString& status,
+std::optional<EventFlow> flowOf(const QList<QDate>& dates, const QString& status, QDate today,
                                 std::optional<QDate> fallbackFirst) {
   std::vector<QDate> days;
   days.reserve(size_t(dates.size()));
@@ -49,7 +47,6 @@ std::optional<EventFlow> flowOf(const QList<QDate>& dates, const QString& status
   EventFlow f;
   f.firstDay = days.front();
   f.lastDay = days.back();
-  const QDate today = todayKst();
   f.endDay = (status == QLatin1String("ongoing") && today > f.lastDay) ? today : f.lastDay;
   f.unit = unitFor(f.firstDay.daysTo(f.endDay));
   const qint64 count = std::clamp<qint64>(binIndex(f.unit, f.firstDay, f.endDay) + 1, 1, kMaxBins);

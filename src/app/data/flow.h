@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/data/instant.h"
+
 namespace data {
 
 enum class FlowUnit { day, week, month, year };
@@ -24,10 +26,11 @@ struct EventFlow {
   friend bool operator==(const EventFlow&, const EventFlow&) = default;
 };
 
-// Today's calendar day in UTC+9, from the data clock.
-QDate todayKst();
+// The calendar day of `now` in UTC+9.
+QDate todayKst(Instant now);
 
-std::optional<EventFlow> flowOf(const QList<QDate>& dates, const QString& status,
+// `today` (UTC+9) ends the flow of an ongoing event.
+std::optional<EventFlow> flowOf(const QList<QDate>& dates, const QString& status, QDate today,
                                 std::optional<QDate> fallbackFirst = std::nullopt);
 
 QString p2(int n);

@@ -2,11 +2,11 @@
 
 namespace data {
 
-backend::Client& backendClient() { return *state::Container::defaultContainer().read(dbProvider); }
-prefs::Store& prefStore() { return *state::Container::defaultContainer().read(prefsProvider); }
-services::Clock& appClock() { return *state::Container::defaultContainer().read(clockProvider); }
-services::Registry& platformServices() {
-  return *state::Container::defaultContainer().read(servicesProvider);
+services::Clock& clockOf(const QObject* inView) {
+  return *state::containerOf(inView).read(clockProvider);
+}
+services::Registry& servicesOf(const QObject* inView) {
+  return *state::containerOf(inView).read(servicesProvider);
 }
 
 }  // namespace data

@@ -48,11 +48,9 @@ inline const auto servicesProvider = state::provider([](state::Ref&) -> services
 inline const auto contentSettingsProvider = state::stateProvider<ContentSettings>(
     ContentSettings{QStringLiteral("ko"), QStringLiteral("KR")});
 
-// The shared objects of the default container, for code that runs outside a provider build
-// or a view (static operations, painters, free functions).
-backend::Client& backendClient();
-prefs::Store& prefStore();
-services::Clock& appClock();
-services::Registry& platformServices();
+// The clock and the host's services of the world a view, or a widget inside one, is in (see
+// state::containerOf). Code outside views is handed what it needs instead.
+services::Clock& clockOf(const QObject* inView);
+services::Registry& servicesOf(const QObject* inView);
 
 }  // namespace data

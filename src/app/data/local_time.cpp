@@ -7,6 +7,6 @@ namespace data {
 QDateTime toLocal(Instant t) {
   return QDateTime::fromMSecsSinceEpoch(t.micros() / 1000, intl::localZone());
 }
-QDateTime localNow() { return toLocal(nowUtc()); }
+QDateTime localNow(const services::Clock& clock) { return toLocal(nowOf(clock)); }
 
 }  // namespace data

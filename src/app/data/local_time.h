@@ -1,14 +1,15 @@
 #pragma once
-// Local wall-clock time: the app's clock (pinned in tests through data::setClock) seen in the
-// device's zone (pinned through intl::setLocalZone).
+// Local wall-clock time: an instant of the app's clock (pinned in tests) seen in the device's
+// zone (pinned through intl::setLocalZone).
 #include <QDateTime>
 
 #include "app/data/instant.h"
+#include "platform/services/clock.h"
 #include "platform/intl/local_zone.h"
 
 namespace data {
 
-QDateTime localNow();
+QDateTime localNow(const services::Clock& clock);
 QDateTime toLocal(Instant t);
 
 }  // namespace data

@@ -808,8 +808,4 @@ MapGraphPtr buildGraph(const json::Node& answer, bool cut, int fallbackDays, Ins
   return buildFrom(answer, cut, fallbackDays, now);
 }
 
-MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays) {
-  return buildGraph(answer, cut, fallbackDays, nowUtc());
-}
-
 }  // namespace data

@@ -84,7 +84,6 @@ Tone toneOf(const QString& title, const QString& category);
 // passes, later edges seeing earlier moves). Indexed: linear in the edges and the moves.
 void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges);
 MapGraphPtr buildGraph(const Json& answer, bool cut, int fallbackDays, Instant now);
-MapGraphPtr buildGraph(const Json& answer, bool cut = true, int fallbackDays = 7);
 // The same graph read straight from a parsed Document (no tree is built).
 MapGraphPtr buildGraph(const json::Node& answer, bool cut, int fallbackDays, Instant now);
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "app/data/inputs.h"
 #include "platform/json/json.h"
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
@@ -31,16 +30,6 @@ std::optional<double> finiteNumber(const Json& map, const char* key) {
   const double value = it->get<double>();
   if (!std::isfinite(value)) return std::nullopt;
   return value;
-}
-
-prefs::Store* storeOr(prefs::Store* store) {
-  if (store) return store;
-  if (!state::Container::hasDefault()) return nullptr;
-  try {
-    return &prefStore();
-  } catch (...) {
-    return nullptr;
-  }
 }
 
 }  // namespace
@@ -126,14 +115,12 @@ QString MiniDevice::hotkey() const { return textOr("hotkey", "Alt+Shift+G"); }
 QString MiniDevice::pinHotkey() const { return textOr("pin_hotkey", "Alt+Shift+P"); }
 
 MiniDevice MiniDeviceStore::read(prefs::Store* store) {
-  store = storeOr(store);
   if (!store) return MiniDevice();
   return MiniDevice::decode(store->getString(QString::fromLatin1(kPrefMiniDevice)));
 }
 
 QCoro::Task<void> MiniDeviceStore::write(MiniDevice device, prefs::Store* store) {
   try {
-    store = storeOr(store);
     if (!store) throw prefs::StoreError("the preference store is not open");
     // Made before it is awaited: g++ 12 destroys a co_await expression's temporaries twice.
     auto stored = store->setString(QString::fromLatin1(kPrefMiniDevice), device.encode());

@@ -53,17 +53,17 @@ class MiniDevice {
   std::shared_ptr<const Json> map_;
 };
 
-// Reading and writing the record. Without a store the app's one store is used; before that
-// exists (early start-up) a read gives the empty record.
+// Reading and writing the record in the store given; without one (early start-up) a read
+// gives the empty record and a write fails (logged).
 class MiniDeviceStore {
  public:
   MiniDeviceStore() = delete;
-  static MiniDevice read(prefs::Store* store = nullptr);
+  static MiniDevice read(prefs::Store* store);
   // Completes once stored; a failure is logged ("popup device: ") and swallowed.
-  static QCoro::Task<void> write(MiniDevice device, prefs::Store* store = nullptr);
+  static QCoro::Task<void> write(MiniDevice device, prefs::Store* store);
   // Reads, changes and writes with nothing awaited in between the read and the write.
   static QCoro::Task<void> update(std::function<MiniDevice(const MiniDevice&)> change,
-                                  prefs::Store* store = nullptr);
+                                  prefs::Store* store);
 };
 
 // Compact JSON with non-ASCII text as is; text that is not UTF-8 is replaced, never thrown.

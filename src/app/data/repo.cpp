@@ -224,14 +224,6 @@ QCoro::Task<std::optional<Instant>> Repo::refreshedAt(QString id) {
   co_return optionalInstant(row, "refreshed_at");
 }
 
-QCoro::Task<void> Repo::pingCountry() {
-  try {
-    const Json params{{"cc", st().country.toStdString()}};
-    co_await db_.rpc(QStringLiteral("ping_country"), params);
-  } catch (...) {
-  }
-}
-
 void Repo::forgetFlow(const QString& id) { flowCache_.remove(id); }
 
 }  // namespace data

@@ -47,7 +47,6 @@ class Repo {
   // "accepted", "cooldown", "login_required" or "error"; never fails.
   QCoro::Task<QString> requestRefresh(QString id);
   QCoro::Task<std::optional<Instant>> refreshedAt(QString id);
-  QCoro::Task<void> pingCountry();
   void forgetFlow(const QString& id);
 
   // Lists.

@@ -20,9 +20,9 @@ QString spanText(const Catalog& l, int days) {
   return m < 1 ? l.durYears(y) : l.durYearsMonths(y, m);
 }
 
+// `today` is the day in UTC+9 the flow is seen from.
 template <class Catalog>
-QString spanLabel(const Catalog& l, const EventFlow& flow, const QString& status) {
-  const QDate today = todayKst();
+QString spanLabel(const Catalog& l, const EventFlow& flow, const QString& status, QDate today) {
   if (status == QLatin1String("concluded")) return l.spanConcluded(spanText(l, flow.spanDays));
   if (status == QLatin1String("dormant")) {
     const int d = std::max<qint64>(1, flow.lastDay.daysTo(today));

@@ -23,7 +23,7 @@ std::atomic<const L*> current{nullptr};
 
 }  // namespace
 
-const L& L::of(const QObject*) {
+const L& L::of() {
   const L* catalog = current.load(std::memory_order_acquire);
   if (!catalog) throw std::logic_error("L.of called before a catalog was set");
   return *catalog;

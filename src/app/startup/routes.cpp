@@ -27,13 +27,13 @@
 #include "app/features/settings/notify_settings_screen.h"
 #include "app/features/settings/settings_screen.h"
 #include "app/features/settings/theme_screen.h"
-#include "app/features/shell/placeholder_page.h"
 #include "app/features/tracking/tracking_screen.h"
 #include "app/features/whats_new/tour_gate_screen.h"
 #include "app/features/whats_new/whats_new_latest_screen.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "platform/prefs/store.h"
 #include "platform/router/router.h"
+#include "app/widgets/routes.h"
 
 namespace startup {
 namespace {
@@ -49,41 +49,22 @@ Route redirectRoute(const QString& path, const QString& to) {
   return Route{.path = path, .redirect = [to](const RouteState&) { return to; }};
 }
 
-// The screens of the shell's branches; a branch whose screen is not built yet shows a
-// placeholder page.
-Route branchRoute(int index) {
-  router::PageBuilder builder;
-  switch (index) {
-    case 0:
-      builder = home::buildHomeScreen;
-      break;
-    case 1:
-      builder = mapsection::buildCausalScreen;
-      break;
-    case 2:
-      builder = ranking::buildRankingScreen;
-      break;
-    case 3:
-      builder = tracking::buildTrackingScreen;
-      break;
-    case 4:
-      builder = feed::buildFeedScreen;
-      break;
-    case 5:
-      builder = comments::buildCommentsScreen;
-      break;
-    case 6:
-      builder = about::buildAboutScreen;
-      break;
-    case 7:
-      builder = settings::buildSettingsScreen;
-      break;
-    default:
-      builder = [index](const RouteState&) -> QWidget* {
-        return new shell::PlaceholderPage(index);
-      };
-  }
-  return Route{.path = QString::fromLatin1(core::kBranchPaths[index]), .builder = builder};
+// A screen's builder, in the world of `c`.
+using Build = QWidget* (*)(state::Container&, const RouteState&);
+router::PageBuilder in(state::Container* c, Build build) {
+  return [c, build](const RouteState& s) { return build(*c, s); };
+}
+
+// The screens of the shell's branches, in the order of their paths.
+Route branchRoute(int index, state::Container* c) {
+  static constexpr Build kBuilders[] = {
+      home::buildHomeScreen,      mapsection::buildCausalScreen, ranking::buildRankingScreen,
+      tracking::buildTrackingScreen, feed::buildFeedScreen,      comments::buildCommentsScreen,
+      about::buildAboutScreen,    settings::buildSettingsScreen,
+  };
+  static_assert(std::size(kBuilders) == core::kBranchCount);
+  return Route{.path = QString::fromLatin1(core::kBranchPaths[index]),
+               .builder = in(c, kBuilders[index])};
 }
 
 // The sign-in screens navigate through the app's navigator, looked up when they act: the
@@ -158,43 +139,42 @@ router::Config routeConfig(state::Container& container) {
   login.children = {Route{.path = "email", .builder = authScreen<auth::EmailAuthScreen>(c)},
                     Route{.path = "reset", .builder = authScreen<auth::ResetPasswordScreen>(c)}};
   config.routes = {
-      Route{.path = "/language", .builder = onboarding::buildLanguageScreen},
-      Route{.path = "/tour", .builder = whatsnew::buildTourScreen},
+      Route{.path = "/language", .builder = in(c, onboarding::buildLanguageScreen)},
+      Route{.path = "/tour", .builder = in(c, whatsnew::buildTourScreen)},
       login,
       Route{.path = "/new-password", .builder = authScreen<auth::NewPasswordScreen>(c)},
-      Route{.path = "/event/:id", .builder = eventpage::buildEventScreen},
+      Route{.path = "/event/:id", .builder = in(c, eventpage::buildEventScreen)},
       redirectRoute("/calendar", "/"),
       redirectRoute("/company", "/"),
       redirectRoute("/company/:stock", "/"),
       redirectRoute("/following", "/tracking"),
-      Route{.path = "/list/cat/:category", .builder = lists::buildCategoryListScreen},
-      Route{.path = "/list/:kind", .builder = lists::buildEventListScreen},
-      Route{.path = "/tag/:name", .builder = lists::buildTagScreen},
-      Route{.path = "/person/:name", .builder = lists::buildPersonScreen},
-      Route{.path = "/settings/language", .builder = onboarding::buildSettingsLanguageScreen},
-      Route{.path = "/settings/theme", .builder = settings::buildThemeScreen},
-      Route{.path = "/settings/country", .builder = settings::buildCountryScreen},
-      Route{.path = "/settings/notify", .builder = settings::buildNotifySettingsScreen},
-      Route{.path = "/settings/whats-new", .builder = whatsnew::buildSettingsWhatsNewScreen},
-      Route{.path = "/settings/tour", .builder = whatsnew::buildSettingsTourScreen},
-      Route{.path = "/recall", .builder = recall::buildRecallScreen},
+      Route{.path = "/list/cat/:category", .builder = in(c, lists::buildCategoryListScreen)},
+      Route{.path = "/list/:kind", .builder = in(c, lists::buildEventListScreen)},
+      Route{.path = "/tag/:name", .builder = in(c, lists::buildTagScreen)},
+      Route{.path = "/person/:name", .builder = in(c, lists::buildPersonScreen)},
+      Route{.path = "/settings/language", .builder = in(c, onboarding::buildSettingsLanguageScreen)},
+      Route{.path = "/settings/theme", .builder = in(c, settings::buildThemeScreen)},
+      Route{.path = "/settings/country", .builder = in(c, settings::buildCountryScreen)},
+      Route{.path = "/settings/notify", .builder = in(c, settings::buildNotifySettingsScreen)},
+      Route{.path = "/settings/whats-new", .builder = in(c, whatsnew::buildSettingsWhatsNewScreen)},
+      Route{.path = "/settings/tour", .builder = in(c, whatsnew::buildSettingsTourScreen)},
+      Route{.path = "/recall", .builder = in(c, recall::buildRecallScreen)},
       redirectRoute("/talk", "/comments"),
       redirectRoute("/talk/write", "/comments"),
       Route{.path = "/talk/event/:id",
             .redirect =
                 [](const RouteState& s) {
-                  return QStringLiteral("/event/") + router::encodeSegment(s.param("id")) +
-                         QStringLiteral("?c=all");
+                  return widgets::eventRoute(s.param("id")) + QStringLiteral("?c=all");
                 }},
       redirectRoute("/community", "/comments"),
-      Route{.path = "/talk/rules", .builder = community::buildTalkRulesScreen},
-      Route{.path = "/talk/post/:id", .builder = community::buildTalkPostScreen},
+      Route{.path = "/talk/rules", .builder = in(c, community::buildTalkRulesScreen)},
+      Route{.path = "/talk/post/:id", .builder = in(c, community::buildTalkPostScreen)},
   };
   router::ShellRoute shellRoute;
   shellRoute.builder = [c](router::ShellNavigator& nav, QWidget* content) -> QWidget* {
     return new shell::HomeShell(nav, content, c);
   };
-  for (int i = 0; i < core::kBranchCount; ++i) shellRoute.branches.push_back(branchRoute(i));
+  for (int i = 0; i < core::kBranchCount; ++i) shellRoute.branches.push_back(branchRoute(i, c));
   config.routes.push_back(std::move(shellRoute));
   return config;
 }

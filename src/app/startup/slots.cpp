@@ -46,8 +46,9 @@ void reloadTracking(state::Container& c) { c.invalidate(data::trackingProvider);
 
 void reloadCommunityStatus(state::Container& c) { c.invalidate(data::talkMeProvider); }
 
-QWidget* commentsPanel(const QString& eventId, std::optional<QString> highlight) {
-  return new comments::EventCommentsPanel(eventId, std::move(highlight));
+QWidget* commentsPanel(state::Container& c, const QString& eventId,
+                       std::optional<QString> highlight) {
+  return new comments::EventCommentsPanel(eventId, std::move(highlight), nullptr, &c);
 }
 
 QCoro::Task<void> mergeGuestTracking(state::Container& c) {
@@ -190,8 +191,8 @@ std::vector<state::Override> slotOverrides() {
           if (desktop::Desktop* d = desktopOf(c)) d->setMini(true);
         });
       }),
-      shell::miniWindowSlot.overrideWithValue(
-          std::function<QWidget*()>([]() -> QWidget* { return new desktop::MiniWindow; })),
+      shell::miniWindowSlot.overrideWithValue(std::function<QWidget*(state::Container&)>(
+          [](state::Container& c) -> QWidget* { return new desktop::MiniWindow(nullptr, &c); })),
       shell::desktopAttachSlot.overrideWith(attachDesktop),
   };
 }

@@ -18,7 +18,7 @@
 #include "app/features/share/share_sheet.h"
 #include "app/features/shell/quillet_app.h"
 #include "app/startup/routes.h"
-#include "app/startup/secret_storage.h"
+#include "platform/secrets/secret_storage.h"
 #include "app/startup/slots.h"
 #include "platform/backend/auth.h"
 #include "platform/backend/client.h"
@@ -34,7 +34,7 @@ namespace {
 struct Runtime {
   std::unique_ptr<services::SystemClock> clock;
   std::unique_ptr<prefs::Store> store;
-  std::unique_ptr<SecretStorage> sessionStorage;
+  std::unique_ptr<secrets::SecretStorage> sessionStorage;
   std::unique_ptr<backend::Client> client;
   std::shared_ptr<data::AuthEvents> authEvents;
   std::unique_ptr<backend::Auth> auth;
@@ -90,7 +90,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
   rt.store->load();
   co_await recordInstall(*rt.store, registry);
 
-  rt.sessionStorage = std::make_unique<SecretStorage>(*rt.store);
+  rt.sessionStorage = std::make_unique<secrets::SecretStorage>(*rt.store);
   rt.client = std::make_unique<backend::Client>(backend::Config::fromEnvironment(),
                                                 rt.sessionStorage.get());
   rt.client->setClock(clock);
@@ -131,7 +131,6 @@ QCoro::Task<void> startApp(services::HostContext host) {
   };
   for (state::Override& slot : slotOverrides()) overrides.push_back(std::move(slot));
   rt.container = std::make_unique<state::Container>(std::move(overrides));
-  rt.container->makeDefault();
   state::Container* c = rt.container.get();
   rt.contentSettings = c->listen(
       core::settingsProvider,

@@ -62,13 +62,12 @@ void AppBar::paintEvent(QPaintEvent*) {}
 void AppBar::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!back_) return;
-  back_->setVisible(core::navigator().canPop());
+  back_->setVisible(core::navigatorOf(this).canPop());
 }
 
-std::function<void()> backAction() {
-  return [] {
-    core::Navigator& nav = core::navigator();
-    if (nav.canPop()) nav.pop();
+std::function<void()> backAction(std::shared_ptr<core::Navigator> navigator) {
+  return [navigator = std::move(navigator)] {
+    if (navigator->canPop()) navigator->pop();
   };
 }
 

@@ -5,6 +5,9 @@
 #include <QMarginsF>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+#include "app/core/navigation.h"
 
 namespace widgets {
 
@@ -40,8 +43,8 @@ class AppBar : public QWidget {
   QWidget* back_ = nullptr;
 };
 
-// A back action that pops the router; none without a router. The bar shows it only while
-// the router can pop.
-std::function<void()> backAction();
+// A back action that pops the page's navigator (a view's navigatorProvider) when it can. The
+// bar shows it only while the navigator of its page can pop.
+std::function<void()> backAction(std::shared_ptr<core::Navigator> navigator);
 
 }  // namespace widgets

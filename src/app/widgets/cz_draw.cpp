@@ -120,12 +120,12 @@ bool czOpenable(const QString& link) {
   return scheme == QLatin1String("mailto") && !url.path().isEmpty();
 }
 
-void czOpen(const QString& link) {
+void czOpen(const QObject* from, const QString& link) {
   if (!czOpenable(link)) return;
+  services::UrlLauncher* launcher = data::servicesOf(from).urlLauncher();
+  if (!launcher) return;
   try {
-    services::UrlLauncher* launcher = data::platformServices().urlLauncher();
-    if (launcher)
-      launcher->openUrl(QUrl(link, QUrl::TolerantMode), services::LaunchMode::ExternalApplication);
+    launcher->openUrl(QUrl(link, QUrl::TolerantMode), services::LaunchMode::ExternalApplication);
   } catch (...) {
     // Nothing to tell the reader: the link simply does not open.
   }

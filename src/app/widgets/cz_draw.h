@@ -40,9 +40,10 @@ void czStroke(QPainter& p, const QPainterPath& path, const QPen& pen,
 // The reader's text scale (1 unless set; callers clamp).
 double czScale(const QWidget* context = nullptr);
 
-// Opens an http, https or mailto link outside the app; every other text and every launch
-// failure is ignored.
-void czOpen(const QString& link);
+// Opens an http, https or mailto link outside the app through the URL launcher of the world
+// `from` (a view or a widget inside one) is in; every other text and every launch failure is
+// ignored.
+void czOpen(const QObject* from, const QString& link);
 bool czOpenable(const QString& link);
 
 // 150 ms, or zero when animations are turned off.

@@ -51,7 +51,7 @@ CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
   }
   if (!indicator_.href.isEmpty()) {
     link_ = new CzLinkText(
-        l10n::L::of(this).czFinLink(), [href = indicator_.href] { czOpen(href); }, 12.5,
+        l10n::L::of().czFinLink(), [this, href = indicator_.href] { czOpen(this, href); }, 12.5,
         std::nullopt, 400, 2, wrap);
     wrap->addWidget(link_);
   }

@@ -24,7 +24,7 @@ DateLine::DateLine(std::optional<data::EventFlow> flow, DateLineArgs args, QWidg
   QString name = data::dot(flow_->firstDay);
   if (!sameDay()) {
     name += QStringLiteral(" ~ ") + data::dot(flow_->lastDay) + QStringLiteral(", ") +
-            data::spanLabel(l10n::L::of(this), *flow_, args_.status);
+            data::spanLabel(l10n::L::of(), *flow_, args_.status, args_.today);
   }
   setAccessibleName(name);
 }
@@ -55,7 +55,7 @@ void DateLine::buildTexts() {
   last_ = TextLayout({{last, date}}, {.maxLines = 1});
   span_ = TextLayout();
   if (args_.showSpan)
-    span_ = TextLayout({{data::spanLabel(l10n::L::of(this), *flow_, args_.status), age}},
+    span_ = TextLayout({{data::spanLabel(l10n::L::of(), *flow_, args_.status, args_.today), age}},
                        {.maxLines = 1});
 }
 

@@ -16,6 +16,7 @@ struct DateLineArgs {
   bool large = false;
   bool quiet = false;
   bool showSpan = false;
+  QDate today;  // in UTC+9: the span of an ongoing or dormant event counts to it
 };
 
 class DateLine : public Themed<QWidget> {

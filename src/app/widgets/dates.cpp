@@ -2,12 +2,9 @@
 
 #include <chrono>
 
-#include "app/data/clock.h"
 #include "platform/intl/date_format.h"
 
 namespace widgets {
-
-QString timeAgo(const l10n::L& l, data::Instant time) { return timeAgo(l, time, data::nowUtc()); }
 
 QString timeAgo(const l10n::L& l, data::Instant time, data::Instant now) {
   using namespace std::chrono;

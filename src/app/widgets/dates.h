@@ -9,8 +9,7 @@
 namespace widgets {
 
 // "just now", "{n}m ago", "{n}h ago", "{n}d ago" below 30 days, else the medium date
-// ("yMMMd") in local time. `now` defaults to the data clock.
-QString timeAgo(const l10n::L& l, data::Instant time);
+// ("yMMMd") in local time.
 QString timeAgo(const l10n::L& l, data::Instant time, data::Instant now);
 
 // "year": "y"; "month": "yMMM"; anything else: "yMMMd". The date as it is, no time zone.

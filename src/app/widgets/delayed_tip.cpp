@@ -106,7 +106,7 @@ void DelayedTip::hover(const QString& text, QPoint globalPos) {
   leave();
   text_ = text;
   if (text.isEmpty()) return;
-  timer_ = data::appClock().singleShot(delayMs_, [this] { show(); });
+  timer_ = data::clockOf(this).singleShot(delayMs_, [this] { show(); });
 }
 
 void DelayedTip::leave() {

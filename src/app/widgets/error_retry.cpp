@@ -56,7 +56,7 @@ ErrorRetry::ErrorRetry(std::function<void()> onRetry, QWidget* parent, Shape sha
     : Themed(parent) {
   const bool line = shape == Shape::line;
   setObjectName(line ? QStringLiteral("error-line") : QStringLiteral("error-retry"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* note = new StyledText(this);
   note->setObjectName(QStringLiteral("error-retry-text"));
   note->setOptions({.align = line ? Qt::AlignLeading : Qt::AlignHCenter});

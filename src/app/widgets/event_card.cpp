@@ -1,5 +1,6 @@
 #include "app/widgets/event_card.h"
 
+#include "app/data/clock.h"
 #include "app/widgets/card_surface.h"
 
 #include <QHBoxLayout>
@@ -94,16 +95,9 @@ QPixmap photoPixmap(const QString& asset) {
 
 }  // namespace
 
-ReaderPlace readerPlace() {
-  if (state::Container::hasDefault()) {
-    try {
-      const data::ContentSettings s =
-          state::Container::defaultContainer().read(data::contentSettingsProvider);
-      return {s.country, s.lang};
-    } catch (...) {
-    }
-  }
-  return {core::deviceCountry(), core::localeKey(core::deviceLocale())};
+ReaderPlace readerPlaceIn(state::Container& container) {
+  const data::ContentSettings s = container.read(data::contentSettingsProvider);
+  return {s.country, s.lang, data::nowOf(*container.read(data::clockProvider))};
 }
 
 std::pair<QString, QString> leadOf(const data::EventItem& item, bool ending) {
@@ -115,16 +109,13 @@ std::pair<QString, QString> leadOf(const data::EventItem& item, bool ending) {
   return {concluded ? l.trackEnding() : l.nowLabel(), base};
 }
 
-EventCard::EventCard(EventCardArgs args, QWidget* parent)
-    : EventCard(std::move(args), readerPlace(), parent) {}
-
 EventCard::EventCard(EventCardArgs args, ReaderPlace place, QWidget* parent)
     : Themed(ui::TapTarget::Feedback::ring, parent), args_(std::move(args)) {
   setObjectName(QStringLiteral("event-card"));
   ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(args_.item.title);
   const QString route = eventRoute(args_.item.id);
-  setOnTap([route] { core::pushLocation(route); });
+  setOnTap([this, route] { core::navigatorOf(this).push(route); });
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);  // titles and leads wrap
   setSizePolicy(policy);
@@ -136,7 +127,7 @@ bool EventCard::concluded() const {
 }
 
 void EventCard::build(const ReaderPlace& place) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::EventItem& item = args_.item;
   const bool q = quiet();
 
@@ -149,7 +140,7 @@ void EventCard::build(const ReaderPlace& place) {
                                 .statusLabel = statusLabel(l, item.status),
                                 .highlight = std::nullopt,
                                 .parts = parts,
-                                .trailing = timeAgo(l, item.last_update_at),
+                                .trailing = timeAgo(l, item.last_update_at, place.now),
                                 .quiet = q});
 
   title_ = new StyledText;
@@ -195,8 +186,11 @@ void EventCard::build(const ReaderPlace& place) {
       auto* row = new QHBoxLayout(flowRow_);
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(10);
-      dateLine_ = new DateLine(
-          args_.flow, {.status = item.status, .large = false, .quiet = q, .showSpan = true});
+      dateLine_ = new DateLine(args_.flow, {.status = item.status,
+                                            .large = false,
+                                            .quiet = q,
+                                            .showSpan = true,
+                                            .today = data::todayKst(place.now)});
       row->addWidget(dateLine_, 1);
       sparkline_ = new FlowGraph(args_.flow, true);
       row->addWidget(sparkline_, 0, Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 #include "app/data/flow.h"
 #include "app/data/models.h"
 #include "app/data/photos.h"
+#include "platform/state/container.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
 
@@ -27,12 +28,15 @@ struct EventCardArgs {
   int margin = 12;
 };
 
-// Read once per card from the settings, not watched.
+// Where and when the reader reads: taken once per list from the settings and the clock of
+// the list's world, not watched.
 struct ReaderPlace {
-  QString country;  // effective country
-  QString lang;     // language key of the interface
+  QString country;     // effective country
+  QString lang;        // language key of the interface
+  data::Instant now{};  // relative times and spans count to it
 };
-ReaderPlace readerPlace();
+// The place of the reader of a list in `container`'s world: its content settings and clock.
+ReaderPlace readerPlaceIn(state::Container& container);
 
 // What the lead line shows: (lead word, sentence); an empty sentence leaves it out.
 std::pair<QString, QString> leadOf(const data::EventItem& item, bool ending);
@@ -41,7 +45,6 @@ class EventCard : public Themed<ui::TapTarget> {
  public:
   static constexpr int kSparklineMinWidth = 190;
 
-  explicit EventCard(EventCardArgs args, QWidget* parent = nullptr);
   EventCard(EventCardArgs args, ReaderPlace place, QWidget* parent = nullptr);
 
   const EventCardArgs& args() const { return args_; }

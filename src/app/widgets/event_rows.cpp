@@ -1,5 +1,7 @@
+#include "app/data/inputs.h"
 #include "app/widgets/event_rows.h"
 
+#include "app/data/clock.h"
 #include "app/data/flow.h"
 #include "app/data/providers.h"
 #include "app/widgets/event_card.h"
@@ -32,13 +34,13 @@ void EventRows::rebuild() {
   if (builds_ > 0 && withFlow == withFlow_) return;
   withFlow_ = withFlow;
 
-  const ReaderPlace place = readerPlace();
+  const ReaderPlace place = readerPlaceIn(container());
   for (EventCard* card : cards_) delete card;
   cards_.clear();
   for (const data::EventItem& e : args_.events) {
     EventCardArgs a{.item = e, .ending = args_.ending, .showCategory = args_.showCategory};
     if (auto it = dates.constFind(e.id); it != dates.cend())
-      a.flow = data::flowOf(*it, e.status, e.started_on);
+      a.flow = data::flowOf(*it, e.status, data::todayKst(place.now), e.started_on);
     if (auto p = args_.photos.constFind(e.id); p != args_.photos.cend()) a.photo = *p;
     a.margin = 12;
     auto* card = new EventCard(std::move(a), place, this);

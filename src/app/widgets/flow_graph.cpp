@@ -43,7 +43,7 @@ FlowGraph::FlowGraph(std::optional<data::EventFlow> flow, bool compact, int heig
     p.setHeightForWidth(true);
     setSizePolicy(p);
     ui::setAccessibleRole(this, QAccessible::StaticText);
-    const l10n::L& l = l10n::L::of(this);
+    const l10n::L& l = l10n::L::of();
     setAccessibleName(unitLabel(flow_->unit) + QStringLiteral(", ") + l.graphPeak(flow_->peak));
     buildLabels();
   }
@@ -52,7 +52,7 @@ FlowGraph::FlowGraph(std::optional<data::EventFlow> flow, bool compact, int heig
 QString FlowGraph::centreLabel() const {
   if (isEmpty()) return {};
   return unitLabel(flow_->unit) + QStringLiteral(" \u00B7 ") +
-         l10n::L::of(this).graphPeak(flow_->peak);
+         l10n::L::of().graphPeak(flow_->peak);
 }
 
 FlowColors FlowGraph::colors() const {

@@ -46,7 +46,7 @@ PhotoCreditsLine::PhotoCreditsLine(const QList<data::Photo>& photos, QWidget* pa
   const QList<data::Photo> shown = distinct(photos);
   if (shown.isEmpty()) return;  // an empty box
   setMargins(QMargins(16, 4, 16, 0));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* title = new StyledText;
   title->setOptions({.maxLines = 1});
   title->setBuild([t = l.photoSources() + QLatin1Char(':')](const core::Ql& ql) {
@@ -61,7 +61,7 @@ PhotoCreditsLine::PhotoCreditsLine(const QList<data::Photo>& photos, QWidget* pa
     link->setBuild([t = linkText(photo, l.localeName())](const core::Ql& ql) {
       return QList<Span>{{t, creditStyle(ql).withUnderline()}};
     });
-    link->setOnTap([url = photo.sourceUrl] { openExternal(QUrl(url)); });
+    link->setOnTap([link, url = photo.sourceUrl] { openExternal(link, QUrl(url)); });
     addWidget(link);
   }
 }

@@ -1,18 +1,13 @@
 #include "app/widgets/routes.h"
 
-#include <QUrl>
+#include "platform/router/location.h"
 
 namespace widgets {
-namespace {
 
-QString component(const QString& text) {
-  // Letters, digits and - _ . ! ~ * ' ( ) stay; all else is UTF-8 in %XX form.
-  return QString::fromLatin1(QUrl::toPercentEncoding(text, "!*'()"));
+QString eventRoute(const QString& id) { return QStringLiteral("/event/") + router::encodeSegment(id); }
+QString tagRoute(const QString& tag) { return QStringLiteral("/tag/") + router::encodeSegment(tag); }
+QString personRoute(const QString& name) {
+  return QStringLiteral("/person/") + router::encodeSegment(name);
 }
-
-}  // namespace
-
-QString tagRoute(const QString& tag) { return QStringLiteral("/tag/") + component(tag); }
-QString eventRoute(const QString& id) { return QStringLiteral("/event/") + component(id); }
 
 }  // namespace widgets

@@ -40,7 +40,7 @@ class TwoDigits : public QSpinBox {
 
 QWidget* timePickerContent(QTime initial, const QObject* context) {
   if (!initial.isValid()) initial = QTime(0, 0);
-  const l10n::L& l = l10n::L::of(context);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("time-picker"));
   auto* col = new QVBoxLayout(box);

@@ -11,9 +11,9 @@ bool isWebAddress(const QUrl& url) {
          (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool openExternal(const QUrl& url) {
+bool openExternal(const QObject* from, const QUrl& url) {
   if (!isWebAddress(url)) return false;
-  services::UrlLauncher* launcher = data::platformServices().urlLauncher();
+  services::UrlLauncher* launcher = data::servicesOf(from).urlLauncher();
   return launcher && launcher->openUrl(url, services::LaunchMode::ExternalApplication);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Opens an outside web address in the browser through the URL launcher service; anything
-// but http and https is refused.
+// Opens an outside web address in the browser through the URL launcher service of the world
+// `from` (a view or a widget inside one) is in; anything but http and https is refused.
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -8,7 +9,7 @@
 namespace widgets {
 
 bool isWebAddress(const QUrl& url);
-bool openExternal(const QUrl& url);
+bool openExternal(const QObject* from, const QUrl& url);
 
 // "mailto:" + address with the subject (and the body when given) URI-component encoded, so no
 // text can add a mail header.

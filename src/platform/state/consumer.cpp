@@ -4,8 +4,15 @@
 
 namespace state {
 
+namespace {
+Container* checked(Container* container) {
+  if (!container) throw StateError("a view needs a provider container");
+  return container;
+}
+}  // namespace
+
 Consumer::Consumer(Container* container)
-    : container_(container ? container : &Container::defaultContainer()),
+    : container_(checked(container)),
       containerAlive_(container_->alive_),
       scheduler_(std::make_unique<QObject>()) {
   scheduleRebuild();
@@ -57,6 +64,21 @@ void Consumer::rebuildNow() {
   // New subscriptions first, then the old ones go: a provider still watched stays alive.
   std::swap(watches_, nextWatches_);
   nextWatches_.clear();
+}
+
+Container& containerOf(const QObject* object) {
+  const QObject* top = nullptr;
+  for (const QObject* o = object; o; o = o->parent()) {
+    if (const auto* view = dynamic_cast<const Consumer*>(o)) return view->container();
+    top = o;
+  }
+  // A sheet or dialog hangs from the window, beside the window's root view.
+  if (top) {
+    for (const QObject* child : top->children()) {
+      if (const auto* view = dynamic_cast<const Consumer*>(child)) return view->container();
+    }
+  }
+  throw StateError("not inside a view: no provider container");
 }
 
 void Consumer::addWatch(Subscription s) {

@@ -14,11 +14,11 @@ namespace state {
 
 // Mix into any QObject-based view:
 //   class EventPage : public QWidget, public state::Consumer { void rebuild() override; };
-// The container is the one given, else the default one. Subscriptions end with the object,
-// so no callback reaches a destroyed view.
+// The container is the one given (a view without one throws StateError). Subscriptions end
+// with the object, so no callback reaches a destroyed view.
 class Consumer {
  public:
-  explicit Consumer(Container* container = nullptr);
+  explicit Consumer(Container* container);
   virtual ~Consumer();
   Consumer(const Consumer&) = delete;
   Consumer& operator=(const Consumer&) = delete;
@@ -87,11 +87,12 @@ class Consumer {
   bool pending_ = false;
 };
 
-// A QWidget that is a Consumer.
+// A QWidget that is a Consumer. Without a container of its own it takes its parent view's:
+// a view inside a page lives in the page's world.
 class ConsumerWidget : public QWidget, public Consumer {
  public:
   explicit ConsumerWidget(QWidget* parent = nullptr, Container* container = nullptr)
-      : QWidget(parent), Consumer(container) {}
+      : QWidget(parent), Consumer(container ? container : &containerOf(parent)) {}
 };
 
 }  // namespace state

@@ -5,10 +5,6 @@
 
 namespace state {
 
-namespace {
-Container* defaultInstance = nullptr;
-}
-
 Container::Container(std::vector<Override> overrides)
     : overrides_(std::move(overrides)), scheduler_(std::make_unique<QObject>()) {
   for (const auto& o : overrides_) {
@@ -21,7 +17,6 @@ Container::Container(std::vector<Override> overrides)
 
 Container::~Container() {
   destroying_ = true;
-  if (defaultInstance == this) defaultInstance = nullptr;
   std::vector<std::shared_ptr<detail::ElementBase>> all;
   for (auto& [id, e] : elements_) all.push_back(std::move(e));
   elements_.clear();
@@ -30,15 +25,6 @@ Container::~Container() {
             [](const auto& a, const auto& b) { return a->sequence_ > b->sequence_; });
   for (const auto& e : all) e->dispose();
 }
-
-Container& Container::defaultContainer() {
-  if (!defaultInstance) throw StateError("no default provider container");
-  return *defaultInstance;
-}
-
-bool Container::hasDefault() { return defaultInstance != nullptr; }
-
-void Container::makeDefault() { defaultInstance = this; }
 
 std::shared_ptr<detail::ElementBase> Container::findOrCreate(
     const std::shared_ptr<const detail::DefBase>& def) {

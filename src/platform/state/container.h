@@ -1,6 +1,8 @@
 #pragma once
-// The container: where the providers' state lives. One per process (the default, made at
-// start-up) and one per test, with overrides. Everything in it is disposed with it.
+// The container: where the providers' state lives. One per app world (the composition root
+// makes the process's, a test makes its own), with overrides. Everything in it is disposed
+// with it. There is no process-wide default: a view reads the container it was given (or its
+// parent view's), other code is handed the container or the objects it needs.
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -32,12 +34,6 @@ class Container {
   ~Container();
   Container(const Container&) = delete;
   Container& operator=(const Container&) = delete;
-
-  // The process-wide container; throws StateError when none was made default.
-  static Container& defaultContainer();
-  static bool hasDefault();
-  // This container is the default until it is destroyed.
-  void makeDefault();
 
   // The current value, built or rebuilt first when needed; no subscription.
   template <class P>
@@ -165,5 +161,11 @@ class Container {
   quint64 sequence_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // watched by consumers
 };
+
+// The container of the view `object` is, or is inside of: its own when it is a view, else its
+// nearest ancestor view's. Throws StateError when it is in no view, or that view's container
+// is gone. For a widget's events (a tap, a timer it starts once shown), not for reads while a
+// widget is being made without a parent.
+Container& containerOf(const QObject* object);
 
 }  // namespace state

@@ -16,9 +16,8 @@
 //
 // Using them:
 //
-//   state::Container container;            // main(): the process's container
-//   container.makeDefault();
-//   class EventPage : public state::ConsumerWidget {
+//   state::Container container(overrides);  // the composition root: the app's one world
+//   class EventPage : public state::ConsumerWidget {  // made with &container
 //     void rebuild() override {
 //       const auto event = watch(eventProvider(id_));  // AsyncValue<EventItem>
 //       spinner_->setVisible(event.isLoading() && !event.isRefreshing());

@@ -155,7 +155,7 @@ QCoro::Task<std::vector<CommentGroup>> CommentsRepo::feed(QString sort, int offs
   keep.items = kFeedGroups;
   keep.lists = {{"comments", kGroupComments}, {"events", kGroupEvents}};
   const Json answer = co_await db_->rpc(proc, params, keep);
-  co_return commentGroupsOf(answer, nowUtc());
+  co_return commentGroupsOf(answer, nowOf(*clock_));
 }
 
 QCoro::Task<EventComments> CommentsRepo::forEvent(QString eventId) const {
@@ -164,7 +164,7 @@ QCoro::Task<EventComments> CommentsRepo::forEvent(QString eventId) const {
   json::Keep keep;
   keep.lists = {{"comments", kEventComments}};
   const Json answer = co_await db_->rpc(proc, params, keep);
-  co_return eventCommentsOf(answer, nowUtc());
+  co_return eventCommentsOf(answer, nowOf(*clock_));
 }
 
 QCoro::Task<LikeState> CommentsRepo::like(QString commentId) const {
@@ -200,7 +200,8 @@ QCoro::Task<TalkSubmitResult> CommentsRepo::submit(QString eventId, QString body
 
 const state::Provider<std::shared_ptr<CommentsRepo>> commentsRepoProvider(
     [](state::Ref& ref) {
-      return std::make_shared<CommentsRepo>(ref.read(dbProvider), ref.read(talkRepoProvider));
+      return std::make_shared<CommentsRepo>(ref.read(dbProvider), ref.read(talkRepoProvider),
+                                            ref.read(clockProvider));
     });
 
 const state::Family<QString, state::FutureProvider<EventComments>> eventCommentsProvider =

@@ -13,6 +13,10 @@
 #include "app/data/instant.h"
 #include "platform/state/state.h"
 
+namespace services {
+class Clock;
+}
+
 namespace data {
 
 struct EventComment {
@@ -76,8 +80,9 @@ EventComments eventCommentsOf(const Json& answer, Instant now);
 
 class CommentsRepo {
  public:
-  CommentsRepo(backend::Client* db, std::shared_ptr<TalkRepo> talk)
-      : db_(db), talk_(std::move(talk)) {}
+  // `clock` dates the answers ("3 minutes ago" is counted from it).
+  CommentsRepo(backend::Client* db, std::shared_ptr<TalkRepo> talk, services::Clock* clock)
+      : db_(db), talk_(std::move(talk)), clock_(clock) {}
 
   QCoro::Task<std::vector<CommentGroup>> feed(QString sort, int offset) const;
   QCoro::Task<EventComments> forEvent(QString eventId) const;
@@ -89,6 +94,7 @@ class CommentsRepo {
  private:
   backend::Client* db_;
   std::shared_ptr<TalkRepo> talk_;
+  services::Clock* clock_;
 };
 
 extern const state::Provider<std::shared_ptr<CommentsRepo>> commentsRepoProvider;

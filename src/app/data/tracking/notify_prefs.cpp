@@ -56,11 +56,10 @@ QString guessTzAt(const QString& country, int offset) {
   return QStringLiteral("Etc/GMT") + (h > 0 ? u'-' : u'+') + QString::number(std::abs(h));
 }
 
-QString guessTz(const QString& country) {
-  const QDateTime now =
-      QDateTime::fromMSecsSinceEpoch(nowUtc().micros() / 1000, QTimeZone::utc());
+QString guessTz(const QString& country, Instant now) {
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(now.micros() / 1000, QTimeZone::utc());
   // Seconds east of UTC, to whole minutes toward zero.
-  return guessTzAt(country, intl::localZone().offsetFromUtc(now) / 60);
+  return guessTzAt(country, intl::localZone().offsetFromUtc(at) / 60);
 }
 
 }  // namespace data

@@ -25,8 +25,9 @@ struct NotifyPrefs {
 
 // The zone name sent with every preference change: the country's own zone when the device's
 // current offset matches it, else a fixed-offset zone ("Etc/GMT-9" is nine hours ahead),
-// with "Asia/Seoul" for +09:00 and for offsets that are no whole hours.
-QString guessTz(const QString& country);
+// with "Asia/Seoul" for +09:00 and for offsets that are no whole hours. The offset is the
+// device zone's at `now`.
+QString guessTz(const QString& country, Instant now);
 // The same for a given offset in minutes east of UTC.
 QString guessTzAt(const QString& country, int offsetMinutes);
 

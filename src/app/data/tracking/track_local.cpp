@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "app/data/inputs.h"
 #include "app/data/tracking/track_models.h"
 
 namespace data {
-namespace {
-
-std::optional<Json> storedJson(const char* key, const char* missing) {
+std::optional<Json> TrackLocal::stored(const char* key, const char* missing) const {
   try {
-    const std::optional<QString> text = prefStore().getString(QString::fromLatin1(key));
+    const std::optional<QString> text = store_->getString(QString::fromLatin1(key));
     return json::parse(text.value_or(QString::fromLatin1(missing)).toUtf8());
   } catch (...) {
     return std::nullopt;
   }
 }
-
-}  // namespace
 
 GuestEntry* GuestItems::find(const QString& id) {
   for (auto& [key, entry] : items_)
@@ -59,9 +54,9 @@ void GuestItems::trimTo(int limit) {
   for (int i = 0; i < drop; ++i) take(byAdded[size_t(i)].second);
 }
 
-GuestItems TrackLocal::read() {
+GuestItems TrackLocal::read() const {
   GuestItems out;
-  const std::optional<Json> record = storedJson(kGuestTrackingKey, "null");
+  const std::optional<Json> record = stored(kGuestTrackingKey, "null");
   if (!record || !record->is_object()) return out;
   const auto v = record->find("v");
   if (v == record->end() || !v->is_number() || v->get<double>() != 1) return out;
@@ -97,10 +92,10 @@ QString TrackLocal::encode(const GuestItems& items) {
   return QString::fromStdString(record.dump());
 }
 
-QCoro::Task<void> TrackLocal::write(GuestItems& items) {
+QCoro::Task<void> TrackLocal::write(GuestItems& items) const {
   items.trimTo(kGuestTrackingLimit);
   const QString key = QString::fromLatin1(kGuestTrackingKey), text = encode(items);
-  co_await prefStore().setString(key, text);
+  co_await store_->setString(key, text);
 }
 
 Json TrackLocal::asParam(const GuestItems& items) {
@@ -115,24 +110,23 @@ Json TrackLocal::asParam(const GuestItems& items) {
   return list;
 }
 
-QString TrackLocal::now() { return Instant::fromMicros(appClock().nowMicros()).toIsoString(); }
+QString TrackLocal::now() const { return Instant::fromMicros(clock_->nowMicros()).toIsoString(); }
 
-QCoro::Task<void> TrackLocal::markSeriesSeen(QString seriesId) {
+QCoro::Task<void> TrackLocal::markSeriesSeen(QString seriesId) const {
   Json map = Json::object();
-  if (const std::optional<Json> stored = storedJson(kSeriesSeenKey, "{}");
-      stored && stored->is_object()) {
-    map = *stored;
+  if (const std::optional<Json> seen = stored(kSeriesSeenKey, "{}"); seen && seen->is_object()) {
+    map = *seen;
   }
   map[json::toStd(seriesId)] = json::toStd(now());
   const QString key = QString::fromLatin1(kSeriesSeenKey), text = QString::fromStdString(map.dump());
-  co_await prefStore().setString(key, text);
+  co_await store_->setString(key, text);
 }
 
-std::optional<Instant> TrackLocal::seriesSeen(const QString& seriesId) {
-  const std::optional<Json> stored = storedJson(kSeriesSeenKey, "{}");
-  if (!stored || !stored->is_object()) return std::nullopt;
-  const auto it = stored->find(json::toStd(seriesId));
-  return it == stored->end() ? std::nullopt : readDateTime(&*it);
+std::optional<Instant> TrackLocal::seriesSeen(const QString& seriesId) const {
+  const std::optional<Json> seen = stored(kSeriesSeenKey, "{}");
+  if (!seen || !seen->is_object()) return std::nullopt;
+  const auto it = seen->find(json::toStd(seriesId));
+  return it == seen->end() ? std::nullopt : readDateTime(&*it);
 }
 
 }  // namespace data

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/data/instant.h"
+#include "app/data/inputs.h"
 
 namespace data {
 
@@ -52,20 +53,34 @@ class GuestItems {
   std::vector<std::pair<QString, GuestEntry>> items_;
 };
 
+// Over the preference store and the clock it is given; both outlive it.
 class TrackLocal {
  public:
+  TrackLocal(prefs::Store& store, const services::Clock& clock) : store_(&store), clock_(&clock) {}
+
   // Never fails: a missing or unreadable record is an empty store.
-  static GuestItems read();
+  GuestItems read() const;
   // Trims `items` itself to the limit, then stores it; a store failure reaches the caller.
-  static QCoro::Task<void> write(GuestItems& items);
+  QCoro::Task<void> write(GuestItems& items) const;
   // The entries as the backend's guest procedures take them.
   static Json asParam(const GuestItems& items);
-  static QString now();
-  static QCoro::Task<void> markSeriesSeen(QString seriesId);
-  static std::optional<Instant> seriesSeen(const QString& seriesId);
+  QString now() const;
+  QCoro::Task<void> markSeriesSeen(QString seriesId) const;
+  std::optional<Instant> seriesSeen(const QString& seriesId) const;
 
   // The record text of `items` (compact JSON, "v" first).
   static QString encode(const GuestItems& items);
+
+ private:
+  std::optional<Json> stored(const char* key, const char* missing) const;
+
+  prefs::Store* store_;
+  const services::Clock* clock_;
 };
+
+// The guest store of the world's preference store and clock.
+inline const auto trackLocalProvider = state::provider([](state::Ref& ref) {
+  return TrackLocal(*ref.read(prefsProvider), *ref.read(clockProvider));
+});
 
 }  // namespace data

@@ -78,9 +78,9 @@ TrackState guestState(const GuestEntry& e) {
 
 // ---- TrackRepo
 
-TrackRepo::TrackRepo(TrackApi api, std::function<QString()> lang,
+TrackRepo::TrackRepo(TrackApi api, TrackLocal local, std::function<QString()> lang,
                      std::function<void(bool)> changed)
-    : api_(api), lang_(std::move(lang)), changed_(std::move(changed)) {}
+    : api_(api), local_(local), lang_(std::move(lang)), changed_(std::move(changed)) {}
 
 std::optional<QString> TrackRepo::resultCodeIn(const QString& message) {
   for (const char* code : kResultCodes)
@@ -128,7 +128,7 @@ QCoro::Task<std::vector<TrackRow>> TrackRepo::list() {
     const Json answer = co_await rpc(proc, params);
     co_return trackRowsOf(answer);
   }
-  GuestItems store = TrackLocal::read();
+  GuestItems store = local_.read();
   if (store.empty()) co_return {};
   std::vector<TrackRow> rows = co_await summary(store);
   QStringList missing;
@@ -148,7 +148,7 @@ QCoro::Task<std::vector<TrackRow>> TrackRepo::list() {
   }
   // Read again: a guest add or remove may have completed while the backend answered, and
   // from here to the write nothing is awaited.
-  store = TrackLocal::read();
+  store = local_.read();
   for (const QString& id : missing) {
     std::optional<GuestEntry> gone = store.take(id);
     if (!gone) continue;
@@ -166,7 +166,7 @@ QCoro::Task<std::vector<TrackRow>> TrackRepo::list() {
     merged.series = there->series || gone->series;
     *there = merged;
   }
-  co_await TrackLocal::write(store);
+  co_await local_.write(store);
   if (moved.isEmpty() || store.empty()) co_return rows;
   co_return co_await summary(store);
 }
@@ -189,7 +189,7 @@ QCoro::Task<TrackState> TrackRepo::state(QString eventId) {
     const Json answer = co_await rpc(proc, params);
     co_return answer.is_object() ? TrackState::fromJson(answer) : TrackState::notTracked();
   }
-  const GuestItems store = TrackLocal::read();
+  const GuestItems store = local_.read();
   const GuestEntry* e = store.find(eventId);
   co_return e ? guestState(*e) : TrackState::notTracked();
 }
@@ -200,10 +200,10 @@ QCoro::Task<void> TrackRepo::add(QString eventId) {
     const QString proc = QStringLiteral("track_add");
     co_await rpc(proc, params);
   } else {
-    GuestItems store = TrackLocal::read();
-    const QString now = TrackLocal::now();
+    GuestItems store = local_.read();
+    const QString now = local_.now();
     store.put(eventId, GuestEntry{now, now, false});
-    co_await TrackLocal::write(store);
+    co_await local_.write(store);
   }
   changed_(true);
 }
@@ -215,8 +215,8 @@ QCoro::Task<void> TrackRepo::remove(QString eventId) {
     co_await rpc(proc, params);
   }
   // Signed in too: a guest entry left on the device goes with it.
-  GuestItems store = TrackLocal::read();
-  if (store.take(eventId)) co_await TrackLocal::write(store);
+  GuestItems store = local_.read();
+  if (store.take(eventId)) co_await local_.write(store);
   changed_(true);
 }
 
@@ -228,11 +228,11 @@ QCoro::Task<void> TrackRepo::markSeen(QString eventId) {
     changed_(true);
     co_return;
   }
-  GuestItems store = TrackLocal::read();
+  GuestItems store = local_.read();
   GuestEntry* e = store.find(eventId);
   if (!e) co_return;
-  e->seenAt = TrackLocal::now();
-  co_await TrackLocal::write(store);
+  e->seenAt = local_.now();
+  co_await local_.write(store);
   changed_(true);
 }
 
@@ -242,10 +242,10 @@ QCoro::Task<void> TrackRepo::markAllSeen() {
     const Json noParams;
     co_await rpc(proc, noParams);
   } else {
-    GuestItems store = TrackLocal::read();
-    const QString now = TrackLocal::now();
+    GuestItems store = local_.read();
+    const QString now = local_.now();
     for (auto& [id, e] : store) e.seenAt = now;
-    co_await TrackLocal::write(store);
+    co_await local_.write(store);
   }
   changed_(true);
 }
@@ -279,12 +279,12 @@ QCoro::Task<TrackState> TrackRepo::setScope(QString eventId, QString scope) {
     if (answer.is_object()) co_return TrackState::fromJson(answer);
     co_return co_await state(eventId);
   }
-  GuestItems store = TrackLocal::read();
+  GuestItems store = local_.read();
   GuestEntry* e = store.find(eventId);
   if (!e) throw TrackFailure(QStringLiteral("not_tracking"));
   e->series = series;
   const GuestEntry changed = *e;
-  co_await TrackLocal::write(store);
+  co_await local_.write(store);
   co_return guestState(changed);
 }
 
@@ -330,7 +330,7 @@ QCoro::Task<QHash<QString, TrackSeries>> TrackRepo::mySeries() {
 
 QCoro::Task<bool> TrackRepo::mergeIfNeeded() {
   if (!api_.signedIn()) co_return false;
-  GuestItems store = TrackLocal::read();
+  GuestItems store = local_.read();
   if (store.empty()) co_return false;
   Json params = Json::object();
   params["p_items"] = TrackLocal::asParam(store);
@@ -352,7 +352,7 @@ QCoro::Task<bool> TrackRepo::mergeIfNeeded() {
     }
   }
   GuestItems none;
-  co_await TrackLocal::write(none);
+  co_await local_.write(none);
   co_return true;
 }
 
@@ -382,7 +382,9 @@ const state::Provider<std::shared_ptr<TrackRepo>> trackRepoProvider(
     [](state::Ref& ref) -> std::shared_ptr<TrackRepo> {
       state::Container* c = &ref.container();
       return std::make_shared<TrackRepo>(
-          TrackApi(ref.read(dbProvider)), [c] { return c->read(contentSettingsProvider).lang; },
+          TrackApi(ref.read(dbProvider)),
+          ref.read(trackLocalProvider),
+          [c] { return c->read(contentSettingsProvider).lang; },
           [c](bool /*widgets: no home-screen content on the desktop*/) {
             c->invalidate(trackingProvider);
             c->invalidate(trackSeriesProvider);

@@ -48,9 +48,11 @@ struct NotifyPrefsChange {
 
 class TrackRepo {
  public:
-  // `lang` gives the language key sent as p_lang; `changed(widgets)` invalidates the
-  // providers of tracked events (and, with widgets, publishes the home-screen content).
-  TrackRepo(TrackApi api, std::function<QString()> lang, std::function<void(bool)> changed);
+  // `local` keeps a guest's list on this device; `lang` gives the language key sent as p_lang;
+  // `changed(widgets)` invalidates the providers of tracked events (and, with widgets,
+  // publishes the home-screen content).
+  TrackRepo(TrackApi api, TrackLocal local, std::function<QString()> lang,
+            std::function<void(bool)> changed);
 
   QCoro::Task<std::vector<TrackRow>> list();
   bool signedIn() const { return api_.signedIn(); }
@@ -86,6 +88,7 @@ class TrackRepo {
   QCoro::Task<void> setSwitch(QString proc, QString eventId, bool on, bool widgets);
 
   TrackApi api_;
+  TrackLocal local_;
   std::function<QString()> lang_;
   std::function<void(bool)> changed_;
 };

@@ -130,7 +130,7 @@ void BarButton::paintEvent(QPaintEvent*) {
 
 Bar::Bar(QWidget* parent) : Themed(parent) {
   setObjectName(QStringLiteral("mini-bar"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   app_ = new ui::TapTarget(this, ui::TapTarget::Role::button);
   app_->setObjectName(QStringLiteral("mini-open-main"));
   app_->setOverlayRadius(6);
@@ -138,7 +138,7 @@ Bar::Bar(QWidget* parent) : Themed(parent) {
     if (Desktop* d = Desktop::of(this)) d->openMain();
   });
   widgets::DelayedTip::attach(app_, kTipDelayMs,
-                              [this] { return l10n::L::of(this).miniOpenMain(); });
+                              [this] { return l10n::L::of().miniOpenMain(); });
   mark_ = new widgets::AppMark(18, app_);
   name_ = miniOneLine(app_);
   name_->setObjectName(QStringLiteral("mini-app-name"));
@@ -170,7 +170,7 @@ void Bar::togglePin() {
 
 void Bar::setSpec(BarSpec spec) {
   spec_ = std::move(spec);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const QString asOf = spec_.asOf.value_or(QString());
   asOf_->setBuild([asOf](const core::Ql& q) {
     ui::TextStyle s = miniStyle(11, 400, 1.2, q.muted);

@@ -11,8 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "app/data/clock.h"
-#include "app/data/local_time.h"
+#include "app/data/instant.h"
 
 namespace desktop {
 
@@ -69,19 +68,19 @@ class MiniPrefs {
   QString quietEnd() const;
   std::optional<data::Instant> at() const;
 
-  bool quietNow(const QDateTime& now = data::localNow()) const;
+  // `now` is the local wall-clock time.
+  bool quietNow(const QDateTime& now) const;
 
   // Every edit is "custom" unless a preset, and gets a new `at` even when nothing changed.
-  MiniPrefs patch(const Json& changes, const QString& preset = QStringLiteral("custom"),
-                   data::Instant now = data::nowUtc()) const;
+  MiniPrefs patch(const Json& changes, const QString& preset, data::Instant now) const;
   // "quiet", "normal" or "active"; any other name returns this very record.
-  MiniPrefs applyPreset(const QString& name, data::Instant now = data::nowUtc()) const;
+  MiniPrefs applyPreset(const QString& name, data::Instant now) const;
   // Known values back to their defaults; unrecognised entries stay.
-  MiniPrefs reset(data::Instant now = data::nowUtc()) const;
-  MiniPrefs setQuiet(const QuietChange& change, data::Instant now = data::nowUtc()) const;
+  MiniPrefs reset(data::Instant now) const;
+  MiniPrefs setQuiet(const QuietChange& change, data::Instant now) const;
   // Swaps with the neighbour at index + delta; out of range returns this very record.
-  MiniPrefs moveSection(int index, int delta, data::Instant now = data::nowUtc()) const;
-  MiniPrefs bumpLines(const QString& key, int delta, data::Instant now = data::nowUtc()) const;
+  MiniPrefs moveSection(int index, int delta, data::Instant now) const;
+  MiniPrefs bumpLines(const QString& key, int delta, data::Instant now) const;
 
  private:
   explicit MiniPrefs(std::shared_ptr<const Json> map) : map_(std::move(map)) {}

@@ -15,15 +15,6 @@ namespace {
 
 const QString kKey = QString::fromLatin1(kPrefMiniPrefs);
 
-prefs::Store* storeOr(prefs::Store* store) {
-  if (store || !state::Container::hasDefault()) return store;
-  try {
-    return &data::prefStore();
-  } catch (...) {
-    return nullptr;
-  }
-}
-
 QString userIdOf(const data::AuthState& auth) { return auth.user ? auth.user->id : QString(); }
 
 // Not awaited by the commit; a failure, at once or on the disk, is logged.
@@ -154,12 +145,10 @@ QCoro::Task<void> MiniPrefsNotifier::sync() {
 }
 
 bool MiniPrefsNotifier::hasLocal(prefs::Store* store) {
-  store = storeOr(store);
   return store && store->getString(kKey).has_value();
 }
 
 MiniPrefs MiniPrefsNotifier::readLocal(prefs::Store* store) {
-  store = storeOr(store);
   if (!store) return MiniPrefs::defaults();
   return MiniPrefs::decode(store->getString(kKey));
 }

@@ -39,11 +39,11 @@ class MiniPrefsNotifier : public state::Notifier<MiniPrefs> {
   // Reconciles the device's record with the account's; never fails.
   QCoro::Task<void> sync();
 
-  // Whether the device holds a record at all. Without a store, the app's one; none yet
-  // (early start-up) counts as nothing stored.
-  static bool hasLocal(prefs::Store* store = nullptr);
+  // Whether the device holds a record at all; no store (early start-up) counts as nothing
+  // stored.
+  static bool hasLocal(prefs::Store* store);
   // The device's record, or the defaults.
-  static MiniPrefs readLocal(prefs::Store* store = nullptr);
+  static MiniPrefs readLocal(prefs::Store* store);
 
  private:
   void commit(MiniPrefs record);

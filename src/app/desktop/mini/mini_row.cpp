@@ -109,7 +109,7 @@ Row::Decor Row::decorTarget() const {
   return d;
 }
 
-qint64 Row::nowMs() const { return data::appClock().nowMicros() / 1000; }
+qint64 Row::nowMs() const { return data::clockOf(this).nowMicros() / 1000; }
 
 Row::Decor Row::decorNow() const {
   if (!decorStart_) return decorTo_;
@@ -174,7 +174,7 @@ void Row::startFlash() {
 }
 
 void Row::ensureFrames() {
-  if (!frame_) frame_ = data::appClock().repeating(kRowFrameMs, [this] { frame(); });
+  if (!frame_) frame_ = data::clockOf(this).repeating(kRowFrameMs, [this] { frame(); });
 }
 
 void Row::frame() {

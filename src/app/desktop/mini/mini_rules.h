@@ -57,10 +57,10 @@ std::pair<NoticeBaseline, QStringList> trackNotifyStep(const std::optional<Notic
                                                        const QList<TrackEntry>& entries);
 
 // The local date of `time` as "2025-03-07" (the year unpadded).
-QString dayKey(const QDateTime& time = data::localNow());
+QString dayKey(const QDateTime& time);
 // Not yet given today (`lastDay`), and the local time of day is at or past `digestTime`.
 bool digestDue(const QString& digestTime, const std::optional<QString>& lastDay,
-               const QDateTime& now = data::localNow());
+               const QDateTime& now);
 
 enum class MiniSyncPick { takeRemote, pushLocal, none };
 // `remote` is the account's `popup` value as read (null when there is none).

@@ -384,8 +384,9 @@ struct MiniSettings::Parts {
   widgets::StyledText* pinKey;
 };
 
-MiniSettings::MiniSettings(std::function<void()> close, QWidget* parent)
-    : ConsumerWidget(parent), close_(std::move(close)) {
+MiniSettings::MiniSettings(std::function<void()> close, QWidget* parent,
+                           state::Container* container)
+    : ConsumerWidget(parent, container), close_(std::move(close)) {
   setObjectName(QStringLiteral("mini-settings"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(10, 8, 10, 8);
@@ -404,7 +405,7 @@ void MiniSettings::rebuild() {
   // A new language replaces the texts; any other change only refills the controls.
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
   const MiniPrefs prefs = watch(miniPrefsProvider);
-  const l10n::L* l = &l10n::L::of(this);
+  const l10n::L* l = &l10n::L::of();
   if (!parts_ || l != builtFor_ || parts_->sections.size() != size_t(prefs.sections().size()))
     build(prefs);
   fill(prefs);
@@ -418,7 +419,7 @@ void MiniSettings::paintEvent(QPaintEvent*) {
 }
 
 void MiniSettings::build(const MiniPrefs& prefs) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   builtFor_ = &l;
   auto parts = std::make_unique<Parts>();
   auto* content = new QWidget;
@@ -574,7 +575,7 @@ void MiniSettings::build(const MiniPrefs& prefs) {
 }
 
 void MiniSettings::fill(const MiniPrefs& prefs) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   Parts& p = *parts_;
 
   std::optional<QString> preset;

@@ -28,7 +28,8 @@ QString shiftQuietTime(const QString& time, int minutes);
 class MiniSettings : public state::ConsumerWidget {
   Q_OBJECT
  public:
-  explicit MiniSettings(std::function<void()> close, QWidget* parent = nullptr);
+  explicit MiniSettings(std::function<void()> close, QWidget* parent = nullptr,
+                        state::Container* container = nullptr);
   ~MiniSettings() override;
 
  protected:

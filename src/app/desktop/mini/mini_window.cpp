@@ -193,7 +193,8 @@ class DialogWatch final : public QObject {
 
 // The shell's widget.
 
-MiniWindow::MiniWindow(QWidget* parent) : ConsumerWidget(parent) {
+MiniWindow::MiniWindow(QWidget* parent, state::Container* container)
+    : ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("mini-window"));
   rebuildNow();
 }
@@ -267,7 +268,7 @@ MiniWindowState::MiniWindowState(QWidget* parent) : ConsumerWidget(parent) {
     previousPositions_.reset();
     previousCounts_.reset();
   });
-  stripTimer_ = data::appClock().repeating(kStripMs, [this] {
+  stripTimer_ = container().read(data::clockProvider)->repeating(kStripMs, [this] {
     if (!stripShown_) return;
     ++stripIndex_;
     arrange();
@@ -288,7 +289,7 @@ void MiniWindowState::end() {
   firstFade_.reset();
 }
 
-qint64 MiniWindowState::nowMs() const { return data::appClock().nowMicros() / 1000; }
+qint64 MiniWindowState::nowMs() const { return container().read(data::clockProvider)->nowMicros() / 1000; }
 
 void MiniWindowState::rebuild() {
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
@@ -319,13 +320,13 @@ void MiniWindowState::afterFirstFrame() {
     }
   }
   firstFade_ =
-      data::appClock().singleShot(kFirstFadeMs, [this] { fadeTo(prefs_.idleFadeMs(), target()); });
+      container().read(data::clockProvider)->singleShot(kFirstFadeMs, [this] { fadeTo(prefs_.idleFadeMs(), target()); });
 }
 
 void MiniWindowState::arrange() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const double x = miniFontSize(prefs_.fontScale());
-  const QString mode = prefs_.quietNow() ? QStringLiteral("none") : prefs_.highlight();
+  const QString mode = prefs_.quietNow(data::localNow(*container().read(data::clockProvider))) ? QStringLiteral("none") : prefs_.highlight();
 
   // The lines of each section, from the providers' latest values.
   QHash<QString, QList<mini::Line>> lines;
@@ -477,7 +478,7 @@ void MiniWindowState::resizeEvent(QResizeEvent*) { arrange(); }
 void MiniWindowState::startRefresh(int seconds) {
   refresh_.reset();
   refresh_ =
-      data::appClock().repeating(std::max(seconds, kMinRefreshSec) * 1000, [this] { reload(); });
+      container().read(data::clockProvider)->repeating(std::max(seconds, kMinRefreshSec) * 1000, [this] { reload(); });
 }
 
 void MiniWindowState::reload() {
@@ -519,7 +520,7 @@ void MiniWindowState::fadeTo(int ms, double to) {
   fadeStep_ = 0;
   fadeSteps_ = std::clamp(int(std::ceil(ms / double(kFadeStepMs))), 1, kMaxFadeSteps);
   // A step only sets the window's opacity: nothing is built or laid out again.
-  fade_ = data::appClock().repeating(kFadeStepMs, [this] {
+  fade_ = container().read(data::clockProvider)->repeating(kFadeStepMs, [this] {
     ++fadeStep_;
     if (fadeStep_ >= fadeSteps_) {
       fade_.reset();
@@ -557,7 +558,7 @@ void MiniWindowState::toggleSettings() {
 
 void MiniWindowState::onRanks(const QList<data::RankItem>& ranks, const QSet<QString>& solemn) {
   if (ended_) return;
-  const bool quiet = prefs_.quietNow();
+  const bool quiet = prefs_.quietNow(data::localNow(*container().read(data::clockProvider)));
   QList<RankEntry> current;
   for (qsizetype i = 0; i < std::min<qsizetype>(10, ranks.size()); ++i)
     current.append({ranks[i].event_id, int(i + 1)});
@@ -578,7 +579,7 @@ void MiniWindowState::onRanks(const QList<data::RankItem>& ranks, const QSet<QSt
       if (r.event_id == *big) bigTitle = r.title;
     }
   }
-  rankingTime_ = data::localNow();
+  rankingTime_ = data::localNow(*container().read(data::clockProvider));
   highlight_ = quiet ? QHash<QString, RankMove>() : moves;
   if (compared) {
     shownMoves_ = moves;
@@ -593,7 +594,7 @@ void MiniWindowState::onRanks(const QList<data::RankItem>& ranks, const QSet<QSt
 
   highlightClear_.reset();
   if (!highlight_.isEmpty()) {
-    highlightClear_ = data::appClock().singleShot(kHighlightMs, [this] {
+    highlightClear_ = container().read(data::clockProvider)->singleShot(kHighlightMs, [this] {
       highlight_.clear();
       arrange();
     });
@@ -612,7 +613,7 @@ void MiniWindowState::onTracks(const std::vector<data::TrackRow>& rows) {
   QHash<QString, int> counts;
   for (const data::TrackRow& r : rows) counts.insert(r.eventId, r.newCount);
   previousCounts_ = std::move(counts);
-  if (!old || !prefs_.sound() || prefs_.quietNow()) return;
+  if (!old || !prefs_.sound() || prefs_.quietNow(data::localNow(*container().read(data::clockProvider)))) return;
   const bool rose = std::any_of(rows.begin(), rows.end(), [&](const data::TrackRow& r) {
     return !r.archived && !r.memorial && !r.sensitive && (!signedIn || r.notify) &&
            old->contains(r.eventId) && r.newCount > old->value(r.eventId);

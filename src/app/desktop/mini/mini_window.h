@@ -46,7 +46,7 @@ class DialogWatch;
 // fresh state (no baselines, closed settings); leaving the shape ends that state.
 class MiniWindow final : public state::ConsumerWidget {
  public:
-  explicit MiniWindow(QWidget* parent = nullptr);
+  explicit MiniWindow(QWidget* parent = nullptr, state::Container* container = nullptr);
   ~MiniWindow() override;
   MiniWindowState* current() const { return state_; }
 

@@ -118,7 +118,7 @@ QCoro::Task<void> Desktop::trackedEventsStep() {
       logError(QStringLiteral("notify prefs: "));
     }
     if (!self) co_return;
-    const QDateTime now = data::localNow();
+    const QDateTime now = data::localNow(*services_.clock);
     const bool daily = prefs.mode == u"daily";
     const bool held = daily ? !digestDue(prefs.digestTime, store().getString(kDigestDayKey), now)
                             : prefs.quietNow(now);
@@ -173,7 +173,7 @@ QCoro::Task<void> Desktop::trackedEventsStep() {
 
 QCoro::Task<void> Desktop::releaseStep(bool force) {
   if (!releaseNotifyOn()) co_return;
-  const qint64 nowMs = data::nowUtc().micros() / 1000;
+  const qint64 nowMs = services_.clock->nowMicros() / 1000;
   if (!force && nowMs - store().getInt(kReleaseCheckedKey).value_or(0) < kReleaseEveryMs) {
     co_return;
   }

@@ -46,9 +46,10 @@ int gridHeight(int width, bool wide) {
 
 }  // namespace
 
-AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
+AboutScreen::AboutScreen(QWidget* parent, state::Container* container)
+    : ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("about-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("about-content"));
@@ -103,12 +104,12 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
   links->setObjectName(QStringLiteral("about-links"));
   const core::Ql q = core::Ql::of(this);
   auto* settings =
-      new widgets::TextLink(l.tabSettings(), [] { core::goLocation(QStringLiteral("/settings")); },
+      new widgets::TextLink(l.tabSettings(), [this] { read(core::navigatorProvider)->go(QStringLiteral("/settings")); },
                             {.size = 13.5, .bold = false, .color = q.muted});
   settings->setObjectName(QStringLiteral("about-settings"));
   links->addWidget(settings);
   auto* sibling = new widgets::TextLink(
-      l.finMoved(), [] { widgets::openExternal(QUrl(siblingUrl())); },
+      l.finMoved(), [this] { widgets::openExternal(this, QUrl(siblingUrl())); },
       {.size = 13.5, .bold = false, .color = q.muted, .icon = QStringLiteral("↗")});
   sibling->setObjectName(QStringLiteral("about-sibling"));
   links->addWidget(sibling);
@@ -176,6 +177,8 @@ std::pair<int, int> AboutScreen::cellOf(const StoreButton* button) const {
   return {row, col};
 }
 
-QWidget* buildAboutScreen(const router::RouteState&) { return new AboutScreen; }
+QWidget* buildAboutScreen(state::Container& container, const router::RouteState&) {
+  return new AboutScreen(nullptr, &container);
+}
 
 }  // namespace about

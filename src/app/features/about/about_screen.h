@@ -1,8 +1,10 @@
 #pragma once
 // The about section: the application, where to get it, what it stands for, and links to
-// the settings and to the sibling service.
+// the settings and to the sibling service. A view for its links' sake: it watches nothing.
 #include <QList>
 #include <QWidget>
+
+#include "platform/state/consumer.h"
 
 class QGridLayout;
 class QVBoxLayout;
@@ -18,11 +20,11 @@ namespace about {
 
 class StoreButton;
 
-class AboutScreen : public QWidget {
+class AboutScreen : public state::ConsumerWidget {
  public:
   static constexpr int kWideFrom = 700;
 
-  explicit AboutScreen(QWidget* parent = nullptr);
+  explicit AboutScreen(QWidget* parent = nullptr, state::Container* container = nullptr);
 
   bool isWide() const { return wide_; }
   QList<StoreButton*> storeButtons() const { return buttons_; }
@@ -31,6 +33,7 @@ class AboutScreen : public QWidget {
   qreal headingSize() const { return wide_ ? 30 : 26; }
 
  protected:
+  void rebuild() override {}
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
@@ -48,6 +51,6 @@ class AboutScreen : public QWidget {
   widgets::StyledText* lead_ = nullptr;
 };
 
-QWidget* buildAboutScreen(const router::RouteState& state);
+QWidget* buildAboutScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace about

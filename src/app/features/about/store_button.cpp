@@ -20,7 +20,7 @@ StoreButton::StoreButton(StoreEntry entry, QWidget* parent)
   setMinimumHeight(kMinHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   // A launch that fails is ignored: the screen shows nothing.
-  setOnTap([this] { widgets::openExternal(QUrl(entry_.url)); });
+  setOnTap([this] { widgets::openExternal(this, QUrl(entry_.url)); });
 }
 
 void StoreButton::paintEvent(QPaintEvent*) {

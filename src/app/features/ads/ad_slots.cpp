@@ -12,24 +12,20 @@ AdsState AdsController::build(state::Ref&) { return AdsState{}; }
 QCoro::Task<void> AdsController::refresh() { co_return; }
 QCoro::Task<void> AdsController::showPrivacyOptions() { co_return; }
 
-AdSlotBase::AdSlotBase(QWidget* parent) : QWidget(parent) {
+AdSlotBase::AdSlotBase(state::Container& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setFixedHeight(0);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAccessibleName(QString());
-  // Without a provider container (some tests) there is nothing to follow.
-  if (state::Container::hasDefault()) {
-    showAds_ = state::Container::defaultContainer().listen(
-        adsProvider, [this](const AdsState&) { synchronise(); });
-  }
+  showAds_ = container_.listen(adsProvider, [this](const AdsState&) { synchronise(); });
   synchronise();
 }
 
 AdSlotBase::~AdSlotBase() { clear(); }
 
 void AdSlotBase::synchronise() {
-  if (!state::Container::hasDefault()) return;
-  if (!state::Container::defaultContainer().read(adsProvider).showAds) return;
+  if (!container_.read(adsProvider).showAds) return;
   // No ads service in this build: nothing to load.
 }
 
@@ -38,18 +34,20 @@ void AdSlotBase::clear() {
   loaded_ = false;
 }
 
-AdBanner::AdBanner(bool atBottom, QWidget* parent) : AdSlotBase(parent), atBottom_(atBottom) {
+AdBanner::AdBanner(state::Container& container, bool atBottom, QWidget* parent)
+    : AdSlotBase(container, parent), atBottom_(atBottom) {
   setObjectName(QStringLiteral("ad-banner"));
 }
 
-NativeAdSlot::NativeAdSlot(QMargins padding, const QString& key, QWidget* parent)
-    : AdSlotBase(parent), padding_(padding) {
+NativeAdSlot::NativeAdSlot(state::Container& container, QMargins padding, const QString& key,
+                           QWidget* parent)
+    : AdSlotBase(container, parent), padding_(padding) {
   if (!key.isEmpty()) setObjectName(key);
 }
 
 bool adSlotAfter(int n) { return n == 4 || (n > 4 && (n - 4) % 10 == 0); }
 
-QList<QWidget*> withNativeAds(const QList<QWidget*>& items, std::optional<QMargins> padding,
+QList<QWidget*> withNativeAds(state::Container& container, const QList<QWidget*>& items, std::optional<QMargins> padding,
                               const QList<bool>* quiet) {
   const QMargins pad = padding.value_or(QMargins(0, 0, 0, 10));
   auto quietAt = [quiet](qsizetype i) { return quiet && i < quiet->size() && (*quiet)[i]; };
@@ -59,7 +57,7 @@ QList<QWidget*> withNativeAds(const QList<QWidget*>& items, std::optional<QMargi
     out.append(items[i]);
     const int n = int(i) + 1;
     if (!adSlotAfter(n) || quietAt(i) || quietAt(i + 1)) continue;
-    out.append(new NativeAdSlot(pad, QStringLiteral("native-ad-%1").arg(n)));
+    out.append(new NativeAdSlot(container, pad, QStringLiteral("native-ad-%1").arg(n)));
   }
   return out;
 }

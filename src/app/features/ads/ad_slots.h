@@ -30,10 +30,11 @@ class AdsController : public state::Notifier<AdsState> {
 inline const auto adsProvider = state::notifierProvider<AdsController>();
 
 // The state both slot kinds keep: the ad shown (none here), whether it loaded, and a count
-// of clears so that a late load for a cleared slot can be told apart.
+// of clears so that a late load for a cleared slot can be told apart. A slot follows the ads
+// state of the container it is given (its page's).
 class AdSlotBase : public QWidget {
  public:
-  explicit AdSlotBase(QWidget* parent = nullptr);
+  explicit AdSlotBase(state::Container& container, QWidget* parent = nullptr);
   ~AdSlotBase() override;
 
   bool loaded() const { return loaded_; }
@@ -46,6 +47,7 @@ class AdSlotBase : public QWidget {
   void clear();
 
  private:
+  state::Container& container_;
   state::Subscription showAds_;
   bool loaded_ = false;
   int generation_ = 0;
@@ -53,7 +55,7 @@ class AdSlotBase : public QWidget {
 
 class AdBanner : public AdSlotBase {
  public:
-  explicit AdBanner(bool atBottom, QWidget* parent = nullptr);
+  AdBanner(state::Container& container, bool atBottom, QWidget* parent = nullptr);
   bool atBottom() const { return atBottom_; }
 
  private:
@@ -63,8 +65,8 @@ class AdBanner : public AdSlotBase {
 class NativeAdSlot : public AdSlotBase {
  public:
   // Without a key the object name stays empty.
-  explicit NativeAdSlot(QMargins padding = QMargins(0, 0, 0, 10), const QString& key = {},
-                        QWidget* parent = nullptr);
+  explicit NativeAdSlot(state::Container& container, QMargins padding = QMargins(0, 0, 0, 10),
+                        const QString& key = {}, QWidget* parent = nullptr);
   QMargins padding() const { return padding_; }
 
  private:
@@ -73,7 +75,7 @@ class NativeAdSlot : public AdSlotBase {
 
 // The items with a NativeAdSlot after the 4th, 14th, 24th ... item, keyed "native-ad-<n>",
 // except next to an item marked quiet (positions past the end of `quiet` are not quiet).
-QList<QWidget*> withNativeAds(const QList<QWidget*>& items,
+QList<QWidget*> withNativeAds(state::Container& container, const QList<QWidget*>& items,
                               std::optional<QMargins> padding = std::nullopt,
                               const QList<bool>* quiet = nullptr);
 // Whether a slot follows item n (from 1), before the quiet rule.

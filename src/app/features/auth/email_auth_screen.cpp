@@ -28,7 +28,7 @@ namespace auth {
 EmailAuthScreen::EmailAuthScreen(state::Container& container, AuthNav nav, QWidget* parent)
     : QWidget(parent), container_(container), nav_(std::move(nav)) {
   setObjectName("email-auth-screen");
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   views_ = new QStackedWidget(this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +100,7 @@ EmailAuthScreen::EmailAuthScreen(state::Container& container, AuthNav nav, QWidg
 }
 
 void EmailAuthScreen::refresh() {
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   views_->setCurrentIndex(sentTo_.isEmpty() ? 0 : 1);
   sentText_->setText(l.verificationSent(sentTo_));
   const QString label = signUp_ ? l.signUp() : l.signIn();
@@ -115,7 +115,7 @@ void EmailAuthScreen::refresh() {
 
 QCoro::Task<void> EmailAuthScreen::submit() {
   if (busy_) co_return;
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   const QString address = email_->text().trimmed();
   const QString password = password_->text();
   if (!isEmailAddress(address)) {
@@ -155,7 +155,7 @@ QCoro::Task<void> EmailAuthScreen::submit() {
   }
   if (failure->kind() == data::AuthFail::emailNotConfirmed) needsConfirmation_ = true;
   refresh();
-  widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
+  widgets::toast(this, authFailureMessage(*failure, l10n::L::of()));
 }
 
 QCoro::Task<void> EmailAuthScreen::resend() {
@@ -168,7 +168,7 @@ QCoro::Task<void> EmailAuthScreen::resend() {
     failure = f;
   }
   if (!self) co_return;
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   if (failure) {
     widgets::toast(this, authFailureMessage(*failure, l));
     co_return;
@@ -178,7 +178,7 @@ QCoro::Task<void> EmailAuthScreen::resend() {
 
 // Drawn inside the window like the app's other dialogs, so its title shows everywhere.
 void EmailAuthScreen::findEmail() {
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName("find-email-dialog");
   auto* col = new QVBoxLayout(box);
@@ -199,10 +199,11 @@ void EmailAuthScreen::findEmail() {
   });
   col->addWidget(body);
   const QString subject = l.findEmail();
-  auto* contact = new widgets::Button(l.contactSupport(), widgets::ButtonKind::text, [subject] {
+  services::Registry* registry = container_.read(data::servicesProvider);
+  auto* contact = new widgets::Button(l.contactSupport(), widgets::ButtonKind::text, [subject, registry] {
     QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(buildsettings::kSupportEmail) +
               "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
-    if (auto* launcher = data::platformServices().urlLauncher()) launcher->openUrl(mail);
+    if (auto* launcher = registry->urlLauncher()) launcher->openUrl(mail);
   });
   contact->setObjectName("find-email-contact");
   auto* ok =

@@ -32,7 +32,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* parent)
     : QWidget(parent), container_(container), nav_(std::move(nav)) {
   setObjectName("login-screen");
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   const core::Ql ql = core::Ql::of(this);
   // The bar holds only the back button: it is there only while there is somewhere to go.
   QPushButton* back = backButton("login-back", nav_, this);
@@ -109,7 +109,7 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   auto* consent = textButton("login-terms", l.agreeNotice(), this, true);
   consent->setStyleSheet(consent->styleSheet() + "QPushButton{font-size:12px;font-weight:400}");
   connect(consent, &QPushButton::clicked, this,
-          [] { widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kTermsUrl))); });
+          [this] { widgets::openExternal(this, QUrl(QString::fromUtf8(buildsettings::kTermsUrl))); });
   col->addWidget(consent, 0, Qt::AlignHCenter);
 
   // The operator's legal-information line, a build setting; an empty setting shows nothing.
@@ -156,7 +156,7 @@ QCoro::Task<void> LoginScreen::run(QString key) {
   if (!failure) {
     nav_.leaveSignIn();
   } else if (failure->kind() != data::AuthFail::cancelled) {
-    widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
+    widgets::toast(this, authFailureMessage(*failure, l10n::L::of()));
   }
 }
 

@@ -22,7 +22,7 @@ bool auth401(const data::AuthFailure& failure) {
 NewPasswordScreen::NewPasswordScreen(state::Container& container, AuthNav nav, QWidget* parent)
     : QWidget(parent), container_(container), nav_(std::move(nav)) {
   setObjectName("new-password-screen");
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   close_ = textButton("new-password-close", QStringLiteral("✕"), this);
   close_->setToolTip(tr("Close"));
   close_->setAccessibleName(tr("Close"));
@@ -50,7 +50,7 @@ void NewPasswordScreen::setBusy(bool busy) {
 
 QCoro::Task<void> NewPasswordScreen::save() {
   if (busy_) co_return;
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   const QString password = password_->text();
   if (password.size() < kMinPasswordLength) {
     widgets::toast(this, l.errWeakPassword());
@@ -71,11 +71,11 @@ QCoro::Task<void> NewPasswordScreen::save() {
   if (!self) co_return;
   if (!failure) {
     setBusy(false);
-    widgets::toast(window(), l10n::L::of(this).passwordUpdated());
+    widgets::toast(window(), l10n::L::of().passwordUpdated());
     nav_.go("/");
     co_return;
   }
-  widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
+  widgets::toast(this, authFailureMessage(*failure, l10n::L::of()));
   const auto kind = failure->kind();
   if (kind != data::AuthFail::network && kind != data::AuthFail::cancelled && auth401(*failure)) {
     co_await leave();

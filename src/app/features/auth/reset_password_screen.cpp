@@ -15,7 +15,7 @@ namespace auth {
 ResetPasswordScreen::ResetPasswordScreen(state::Container& container, AuthNav nav, QWidget* parent)
     : QWidget(parent), container_(container), nav_(std::move(nav)) {
   setObjectName("reset-password-screen");
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   QVBoxLayout* col = nullptr;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +39,7 @@ ResetPasswordScreen::ResetPasswordScreen(state::Container& container, AuthNav na
 
 QCoro::Task<void> ResetPasswordScreen::send() {
   if (busy_) co_return;
-  const auto& l = l10n::L::of(this);
+  const auto& l = l10n::L::of();
   if (!isEmailAddress(email_->text().trimmed())) {
     widgets::toast(this, l.errInvalidEmail());
     co_return;
@@ -58,11 +58,11 @@ QCoro::Task<void> ResetPasswordScreen::send() {
   busy_ = false;
   send_->setEnabled(true);
   if (failure) {
-    widgets::toast(this, authFailureMessage(*failure, l10n::L::of(this)));
+    widgets::toast(this, authFailureMessage(*failure, l10n::L::of()));
     co_return;
   }
   // The message goes to the window, so it stays after this page closes.
-  widgets::toast(window(), l10n::L::of(this).resetSent());
+  widgets::toast(window(), l10n::L::of().resetSent());
   nav_.pop();
 }
 

@@ -192,8 +192,9 @@ QSet<QWidget*> BrowseList::longestInOrder(const QList<QWidget*>& kept,
   return stay;
 }
 
-void BrowseList::setOnRefresh(std::function<QCoro::Task<void>()> onRefresh) {
-  if (!pull_) pull_ = new ui::PullToRefresh(this, std::move(onRefresh), data::appClock());
+void BrowseList::setOnRefresh(std::function<QCoro::Task<void>()> onRefresh,
+                              services::Clock& clock) {
+  if (!pull_) pull_ = new ui::PullToRefresh(this, std::move(onRefresh), clock);
 }
 
 }  // namespace browse

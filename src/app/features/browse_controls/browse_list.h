@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "platform/services/clock.h"
+
 class QVBoxLayout;
 
 namespace ui {
@@ -38,7 +40,8 @@ class BrowseList : public QScrollArea {
   const QList<QWidget*>& body() const { return body_; }
   QWidget* content() const { return content_; }
 
-  void setOnRefresh(std::function<QCoro::Task<void>()> onRefresh);
+  // `clock` times the pull (its page's world's clock).
+  void setOnRefresh(std::function<QCoro::Task<void>()> onRefresh, services::Clock& clock);
   ui::PullToRefresh* pull() const { return pull_; }
 
  protected:

@@ -72,7 +72,7 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
 
 }  // namespace
 
-CountryConfirm::CountryConfirm(QWidget* parent, state::Container* container)
+CountryConfirm::CountryConfirm(state::Container& container, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("country-confirm"));
   setFixedSize(0, 0);
@@ -81,10 +81,6 @@ CountryConfirm::CountryConfirm(QWidget* parent, state::Container* container)
   if (store->getBool(kAsked).value_or(false)) return;
   scheduled_ = true;
   QTimer::singleShot(0, this, [this] { ask(); });
-}
-
-state::Container& CountryConfirm::container() const {
-  return container_ ? *container_ : state::Container::defaultContainer();
 }
 
 QCoro::Task<void> CountryConfirm::ask() {
@@ -102,7 +98,7 @@ QCoro::Task<void> CountryConfirm::ask() {
   const QString country = s.countryOverride.value_or(core::deviceCountry());
   const QString lang = core::localeKey(s.locale.value_or(core::deviceLocale()));
   const QString name = core::countryName(country, lang);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   // The host is made here rather than by ui::showDialog, whose awaiter is a temporary
   // inside co_await (g++ 12 destroys it twice); named, it is destroyed once.
@@ -117,7 +113,7 @@ QCoro::Task<void> CountryConfirm::ask() {
   const std::optional<QVariant> answer = state->result;
 
   if (ui::resultAs<int>(answer) == kAnswerOther) {
-    core::pushLocation(QStringLiteral("/settings/country"));
+    c.read(core::navigatorProvider)->push(QStringLiteral("/settings/country"));
     co_return;
   }
   auto stored = c.notifier(core::settingsProvider).setCountry(country);

@@ -14,7 +14,7 @@ inline constexpr char kPrefCountryAsked[] = "country_asked";
 
 class CountryConfirm : public QWidget {
  public:
-  explicit CountryConfirm(QWidget* parent = nullptr, state::Container* container = nullptr);
+  explicit CountryConfirm(state::Container& container, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {0, 0}; }
   bool scheduled() const { return scheduled_; }
 
@@ -24,9 +24,9 @@ class CountryConfirm : public QWidget {
 
  private:
   QCoro::Task<void> ask();
-  state::Container& container() const;
+  state::Container& container() const { return container_; }
 
-  state::Container* container_;
+  state::Container& container_;
   bool scheduled_ = false;
 };
 

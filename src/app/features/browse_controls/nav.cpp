@@ -7,6 +7,8 @@
 
 namespace browse {
 
-void openSibling() { widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kSiblingUrl))); }
+void openSibling(const QObject* from) {
+  widgets::openExternal(from, QUrl(QString::fromUtf8(buildsettings::kSiblingUrl)));
+}
 
 }  // namespace browse

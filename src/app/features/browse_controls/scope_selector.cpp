@@ -25,7 +25,7 @@ ScopeSelector::ScopeSelector(QWidget* parent, state::Container* container)
 }
 
 void ScopeSelector::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   // Watched so the label follows a new country at once.
   const auto override =
       watch(core::settingsProvider, [](const core::AppSettings& s) { return s.countryOverride; });

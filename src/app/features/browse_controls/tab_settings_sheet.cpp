@@ -124,7 +124,7 @@ class Handle : public QWidget {
 TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("tab-settings"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 16, 20, 16);
   col->setSpacing(8);
@@ -195,7 +195,7 @@ void TabSettingsSheet::rebuild() {
     }
     delete item;
   }
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const QStringList visible = prefs.visible();
   for (int i = 0; i < prefs.order.size(); ++i) {
     const QString key = prefs.order[i];
@@ -241,7 +241,9 @@ QCoro::Task<void> showTabSettings(QWidget* context) {
   if (!context) co_return;
   // As ui::showBottomSheet, with the awaiter and its state named: g++ 12 destroys a
   // temporary made in a coroutine twice.
-  auto* host = new ui::ModalHost(context->window(), new TabSettingsSheet,
+  // The sheet lives in the world of the page that opened it.
+  auto* sheet = new TabSettingsSheet(nullptr, &state::containerOf(context));
+  auto* host = new ui::ModalHost(context->window(), sheet,
                                  {.kind = ui::ModalKind::sheet, .maxHeightFraction = 0.85});
   const std::shared_ptr<ui::ModalHost::State> state = host->state();
   ui::ModalAwaiter closed{state};

@@ -210,7 +210,7 @@ void CzMapCard::setOpacity(double opacity) {
 }
 
 QString CzMapCard::accessibleLabel() const {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (isSelected_ && !node_.indicator) return l.czTapAgain(node_.title);
   if (isCenter_) return l.czCenterA11y(node_.title);
   return node_.title;
@@ -228,7 +228,7 @@ void CzMapCard::refreshA11y() {
 const CardTexts& CzMapCard::textsFor(double width) const {
   if (given_) return *given_;
   if (!own_ || ownWidth_ != width) {
-    own_ = measureCard(spec_, core::Ql::of(this), l10n::L::of(this), node_, isCenter_, full_, width);
+    own_ = measureCard(spec_, core::Ql::of(this), l10n::L::of(), node_, isCenter_, full_, width);
     ownWidth_ = width;
   }
   return *own_;
@@ -355,11 +355,11 @@ void CzMapBoard::setArgs(BoardArgs args) {
     prevChainEdges_ = sameView ? chainEdges_ : nullptr;
     prevNear_ = sameView ? old.near : args_.near;
     updateChain();
-    if (widgets::czMotion().count() <= 0 || !sameView) {
+    if (widgets::czMotion().count() <= 0 || !sameView || !args_.clock) {
       linkFade_ = false;
     } else {
       linkFade_ = true;
-      linkStart_ = data::appClock().nowMicros();
+      linkStart_ = args_.clock->nowMicros();
       ensureTimer();
     }
   }
@@ -386,7 +386,7 @@ QString CzMapBoard::measureKey(double scale) const {
   return QStringLiteral("%1|%2|%3|%4|%5")
       .arg(args_.width)
       .arg(scale)
-      .arg(l10n::L::of(this).localeName(), QApplication::font().toString())
+      .arg(l10n::L::of().localeName(), QApplication::font().toString())
       .arg(ql().ink.rgba());
 }
 
@@ -394,19 +394,19 @@ double CzMapBoard::fade() const {
   if (!linkFade_) return 1;
   const double ms = widgets::czMotion().count();
   if (ms <= 0) return 1;
-  return std::clamp(double(data::appClock().nowMicros() - linkStart_) / 1000.0 / ms, 0.0, 1.0);
+  return std::clamp(double(args_.clock->nowMicros() - linkStart_) / 1000.0 / ms, 0.0, 1.0);
 }
 
 double CzMapBoard::cardProgress() const {
   if (!cardFade_) return 1;
   const double ms = widgets::czMotion().count();
   if (ms <= 0) return 1;
-  return std::clamp(double(data::appClock().nowMicros() - cardStart_) / 1000.0 / ms, 0.0, 1.0);
+  return std::clamp(double(args_.clock->nowMicros() - cardStart_) / 1000.0 / ms, 0.0, 1.0);
 }
 
 void CzMapBoard::ensureTimer() {
   if (timer_) return;
-  timer_ = data::appClock().repeating(kFrameMs, [this] { tick(); });
+  timer_ = args_.clock->repeating(kFrameMs, [this] { tick(); });
 }
 
 void CzMapBoard::tick() {
@@ -504,7 +504,7 @@ void CzMapBoard::rebuild() {
   updateChain();
   const data::MapViewPtr& view = args_.view;
   const core::Ql q = ql();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const double scale = czClampedScale();
   const CzCardSpec spec{14, scale};
   if (!view) {
@@ -587,7 +587,7 @@ void CzMapBoard::rebuild() {
   QSet<QString> present;
   size_t index = 0;
   const bool full = !view->center();
-  const bool animate = widgets::czMotion().count() > 0;
+  const bool animate = widgets::czMotion().count() > 0 && args_.clock;
   bool opacityMoved = false;
   const double c = cardProgress();
   for (const data::MapNode& n : laid_->nodes()) {
@@ -629,7 +629,7 @@ void CzMapBoard::rebuild() {
         if (CzMapCard* card = cards_.value(it.key())) it->first = card->opacity();
       }
       cardFade_ = true;
-      cardStart_ = data::appClock().nowMicros();
+      cardStart_ = args_.clock->nowMicros();
       ensureTimer();
     } else {
       for (auto it = cardOpacity_.begin(); it != cardOpacity_.end(); ++it) it->first = it->second;
@@ -646,7 +646,7 @@ void CzMapBoard::measureSome() {
   Measuring& m = *measuring_;
   const std::vector<data::MapNode>& nodes = m.view->nodes();
   const core::Ql q = ql();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const CzCardSpec spec{14, czClampedScale()};
   const bool full = !m.view->center();
   QElapsedTimer slice;
@@ -790,7 +790,7 @@ CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
   if (!args.view) return;
   const data::MapView& view = *args.view;
   const core::Ql q = ql();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const CzCardSpec spec{15, czClampedScale()};
   std::optional<QSet<QString>> chainNodes;
   if (args.selected && view.byId(*args.selected)) {
@@ -873,7 +873,7 @@ std::vector<CzTitleRow::Slot> CzSideTitles::titleSlots() const {
   const double n = double(sides.size());
   const double tw = width_ / std::max(n, 1.0) - 8;
   const double room = std::max(width_ - tw, 0.0);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   std::vector<Slot> out;
   for (size_t i = 0; i < sides.size(); ++i) {
     const auto [side, x] = sides[i];
@@ -896,7 +896,7 @@ std::vector<CzTitleRow::Slot> CzLevelTitles::titleSlots() const {
   const double d = std::max(cols, 1);
   const double tw = width_ / d - 8;
   const double room = std::max(width_ - tw, 0.0);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   for (int level : view_->levels()) {
     const double left = std::clamp(((cols - 1) / 2 + level + 0.5) / d * width_ - tw / 2, 0.0, room);
     out.push_back({left, tw, CzMapStack::levelTitle(l, level), level == 0});

@@ -19,6 +19,10 @@
 #include "platform/ui/tap_target.h"
 
 namespace services {
+class Clock;
+}
+
+namespace services {
 class Timer;
 }
 namespace widgets {
@@ -120,6 +124,8 @@ struct BoardArgs {
   bool linksInBackground = true;
   // Called when a board that measured its cards over several turns has placed them.
   std::function<void()> onPlaced;
+  // What the fades run on (the page's clock); without one every change shows at once.
+  services::Clock* clock = nullptr;
 };
 
 class CzMapBoard : public widgets::Themed<QWidget> {

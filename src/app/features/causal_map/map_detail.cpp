@@ -56,7 +56,7 @@ class TrackButton : public widgets::Themed<ui::TapTarget> {
       : Themed(ui::TapTarget::Feedback::ring, nullptr), tracked_(tracked) {
     setRole(ui::TapTarget::Role::button);
     setObjectName(tracked ? QStringLiteral("cz-track-on") : QStringLiteral("cz-track-off"));
-    const l10n::L& l = l10n::L::of(this);
+    const l10n::L& l = l10n::L::of();
     label_ = widgets::TextLayout({{tracked ? l.trackingBtn() : l.trackBtn(),
                                    textStyleOf(15, 800, 1.3, -0.2)}},
                                  {.maxLines = 1});
@@ -153,7 +153,7 @@ class LinkEnd : public widgets::Themed<ui::TapTarget> {
       : Themed(ui::TapTarget::Feedback::overlay, nullptr), self_(self) {
     setOverlayRadius(8);
     const core::Ql q = ql();
-    const l10n::L& l = l10n::L::of(this);
+    const l10n::L& l = l10n::L::of();
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(12, 9, 12, 10);
     box->setSpacing(2);
@@ -361,12 +361,12 @@ void CzLinkEnds::changeEvent(QEvent* e) {
 CzStrengthDots::CzStrengthDots(int strength, QWidget* parent) : Themed(parent), strength_(strength) {
   ui::setAccessibleRole(this, QAccessible::StaticText);
   setAccessibleName(label());
-  widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return l10n::L::of(this).czStrengthHelp(); });
+  widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return l10n::L::of().czStrengthHelp(); });
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 QColor CzStrengthDots::dotColor(int i) const { return i < strength_ ? ql().ink : ql().line; }
-QString CzStrengthDots::label() const { return widgets::czStrengthLabel(l10n::L::of(this), strength_); }
+QString CzStrengthDots::label() const { return widgets::czStrengthLabel(l10n::L::of(), strength_); }
 
 QSize CzStrengthDots::sizeHint() const {
   widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2)}}, {.maxLines = 1});
@@ -411,7 +411,7 @@ CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
   setAccessibleName(evidence_.publisher.isEmpty() ? quoteText() : evidence_.publisher + QLatin1Char(' ') + quoteText());
   if (!evidence_.url.isEmpty()) {
     const QString url = evidence_.url;
-    setOnTap([url] { widgets::czOpen(url); });
+    setOnTap([this, url] { widgets::czOpen(this, url); });
   }
 }
 
@@ -427,7 +427,7 @@ CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId
                        std::function<void(const QString&)> onPick, QWidget* parent)
     : Themed(parent), edge_(std::move(edge)), isCause_(isCause) {
   const core::Ql q = ql();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(14, 14, 14, 12);
   box->setSpacing(0);
@@ -487,7 +487,7 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
     : Themed(parent), args_(std::move(args)) {
   setObjectName(QStringLiteral("cz-detail"));
   const core::Ql q = ql();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::MapNode& n = args_.node;
   const bool wide = args_.wide;
   topMargin_ = wide ? 28 : 22;

@@ -60,7 +60,7 @@ QWidget* stemContent(const BranchRow& row, QWidget* parent) {
         },
         line));
   col->addWidget(line);
-  const l10n::L& l = l10n::L::of(parent);
+  const l10n::L& l = l10n::L::of();
   col->addWidget(styledText(
       [caption = stem.last ? l.czLastRec() : l.czFirstRec()](const core::Ql& ql) {
         return QList<Span>{{caption, {.pixelSize = 12, .lineHeight = 1.45, .color = ql.muted}}};

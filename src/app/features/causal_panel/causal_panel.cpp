@@ -1,3 +1,4 @@
+#include "app/data/inputs.h"
 #include "app/features/causal_panel/causal_panel.h"
 
 #include <QAccessible>
@@ -5,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/data/clock.h"
 #include "app/data/flow.h"
 #include "app/data/providers.h"
 #include "app/features/causal_panel/branch_rows.h"
@@ -68,7 +70,7 @@ class ViewsSection : public widgets::Themed<QWidget> {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 14 + 1 + 6, 0, 0);
     col->setSpacing(0);
-    col->addWidget(new Fold(l10n::L::of(parent).czTwoViews(), open, std::move(onToggle), this),
+    col->addWidget(new Fold(l10n::L::of().czTwoViews(), open, std::move(onToggle), this),
                    0, Qt::AlignLeading);
     if (!open) return;
     for (const data::CzView& v : views) {
@@ -96,7 +98,7 @@ class ViewsSection : public widgets::Themed<QWidget> {
       if (!v.evidence.empty() && !v.evidence.front().publisher.isEmpty())
         texts->addWidget(new widgets::CzLinkText(
                              v.evidence.front().publisher,
-                             [url = v.evidence.front().url] { widgets::czOpen(url); }, 12.5,
+                             [item, url = v.evidence.front().url] { widgets::czOpen(item, url); }, 12.5,
                              core::Ql::of(parent).ink, 700, 1, item),
                          0, Qt::AlignLeading);
       row->addLayout(texts, 1);
@@ -117,14 +119,14 @@ bool twoSidedLayout(bool hasIncoming, int windowWidth, qreal contentWidth, doubl
   return hasIncoming && windowWidth >= 768 && contentWidth >= 560 && scale <= 1.3;
 }
 
-std::optional<RecordDays> causalDays(const data::EventItem& e) {
+std::optional<RecordDays> causalDays(const data::EventItem& e, QDate today) {
   if (e.memorial || e.sensitive) return std::nullopt;
   if (e.category == QLatin1String("accident") || e.category == QLatin1String("crime"))
     return std::nullopt;
   QList<QDate> days;
   days.reserve(e.timeline_entries.size());
   for (const data::TimelineEntry& r : e.timeline_entries) days << r.occurred_on;
-  const std::optional<data::EventFlow> flow = data::flowOf(days, e.status, e.started_on);
+  const std::optional<data::EventFlow> flow = data::flowOf(days, e.status, today, e.started_on);
   if (!flow) return std::nullopt;
   return RecordDays{isoDay(flow->firstDay), isoDay(flow->lastDay)};
 }
@@ -146,8 +148,8 @@ void LegendArrow::paintEvent(QPaintEvent*) {
   if (head_) widgets::czHead(p, QPointF(width() + 1, y), QPointF(1, 0), color_, 6, 8);
 }
 
-EventCausalPanel::EventCausalPanel(QString eventId, QWidget* parent)
-    : Themed(parent), id_(std::move(eventId)) {
+EventCausalPanel::EventCausalPanel(QString eventId, QWidget* parent, state::Container* container)
+    : Themed(parent, container), id_(std::move(eventId)) {
   setObjectName(QStringLiteral("cz-panel"));
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +184,8 @@ void EventCausalPanel::rebuild() {
   const auto event = watch(data::eventProvider(id_));
   const std::optional<data::Causal>* analysis = causal.valueOrNull();
   const data::EventItem* e = event.valueOrNull();
-  const std::optional<RecordDays> days = e ? causalDays(*e) : std::nullopt;
+  const std::optional<RecordDays> days =
+      e ? causalDays(*e, data::todayKst(data::nowOf(*read(data::clockProvider)))) : std::nullopt;
   if (!analysis || !*analysis || !days) {
     clear();
     return;
@@ -225,7 +228,7 @@ QWidget* EventCausalPanel::buildTimeline(const std::vector<BranchRow>& rows) {
   host->setObjectName(QStringLiteral("cz-timeline"));
   host->setLayoutDirection(Qt::LeftToRight);
   ui::setAccessibleRole(host, QAccessible::Grouping);
-  host->setAccessibleName(l10n::L::of(this).czTreeLabel(causes_, effects_));
+  host->setAccessibleName(l10n::L::of().czTreeLabel(causes_, effects_));
   auto* col = new QVBoxLayout(host);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -244,7 +247,7 @@ QWidget* EventCausalPanel::buildTimeline(const std::vector<BranchRow>& rows) {
 
 void EventCausalPanel::render() {
   if (!diagram_) return;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   twoSided_ = computeTwoSided();
   const std::vector<BranchRow> rows = diagram_->visible(showAll_);
   QString shape = twoSided_ ? QStringLiteral("2") : QStringLiteral("1");
@@ -398,9 +401,11 @@ void EventCausalPanel::toggleBody() {
 }
 
 void EventCausalPanel::openReportMail() {
-  widgets::czOpen(reportLinkMail(supportAddress()).toString(QUrl::FullyEncoded));
+  widgets::czOpen(this, reportLinkMail(supportAddress()).toString(QUrl::FullyEncoded));
 }
 
-QWidget* buildCausalPanel(const QString& eventId) { return new EventCausalPanel(eventId); }
+QWidget* buildCausalPanel(state::Container& container, const QString& eventId) {
+  return new EventCausalPanel(eventId, nullptr, &container);
+}
 
 }  // namespace causalpanel

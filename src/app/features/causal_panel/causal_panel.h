@@ -24,7 +24,7 @@ bool twoSidedLayout(bool hasIncoming, int windowWidth, qreal contentWidth, doubl
 struct RecordDays {
   QString first, last;  // yyyy-mm-dd
 };
-std::optional<RecordDays> causalDays(const data::EventItem& event);
+std::optional<RecordDays> causalDays(const data::EventItem& event, QDate today);
 
 // Paints the legend's line, with an arrow head at the right end when asked.
 class LegendArrow : public QWidget {
@@ -45,7 +45,8 @@ class LegendArrow : public QWidget {
 
 class EventCausalPanel : public widgets::Themed<state::ConsumerWidget> {
  public:
-  explicit EventCausalPanel(QString eventId, QWidget* parent = nullptr);
+  explicit EventCausalPanel(QString eventId, QWidget* parent = nullptr,
+                            state::Container* container = nullptr);
 
   bool isDrawn() const { return content_ != nullptr; }
   const std::optional<QString>& selected() const { return selected_; }
@@ -103,6 +104,6 @@ class EventCausalPanel : public widgets::Themed<state::ConsumerWidget> {
 };
 
 // The slot's builder.
-QWidget* buildCausalPanel(const QString& eventId);
+QWidget* buildCausalPanel(state::Container& container, const QString& eventId);
 
 }  // namespace causalpanel

@@ -45,7 +45,7 @@ class AiBox : public widgets::Themed<QWidget> {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(10, 2, 10, 2);
     col->setSpacing(0);
-    col->addWidget(new Fold(l10n::L::of(parent).czAiShow(), open, std::move(onToggle), this));
+    col->addWidget(new Fold(l10n::L::of().czAiShow(), open, std::move(onToggle), this));
     if (!open) return;
     auto* text = styledText(
         [b = widgets::keepAll(body)](const core::Ql& ql) {
@@ -147,7 +147,7 @@ void Fold::paintEvent(QPaintEvent* e) {
 
 EvidenceBlock::EvidenceBlock(const data::CzEvidence& ev, QWidget* parent) : Themed(parent) {
   setObjectName(QStringLiteral("cz-evidence"));
-  const l10n::L& l = l10n::L::of(parent);
+  const l10n::L& l = l10n::L::of();
   heading_ = styledText(
       [title = l.czEvidence(), on = ev.on](const core::Ql& ql) {
         const ui::TextStyle s{.pixelSize = 12, .lineHeight = 1.55, .color = ql.muted,
@@ -170,7 +170,7 @@ EvidenceBlock::EvidenceBlock(const data::CzEvidence& ev, QWidget* parent) : Them
   }
   const QString name = ev.publisher.isEmpty() ? l.czSource() : ev.publisher;
   source_ = new widgets::CzLinkText(
-      name, [url = ev.url] { widgets::czOpen(url); }, 12.5, core::Ql::of(parent).ink, 700, 1,
+      name, [this, url = ev.url] { widgets::czOpen(this, url); }, 12.5, core::Ql::of(parent).ink, 700, 1,
       this);
   source_->setObjectName(QStringLiteral("cz-evidence-source"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -233,7 +233,7 @@ LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
   setObjectName(QStringLiteral("cz-card"));
   ui::setAccessibleRole(this, QAccessible::Grouping);
   setAccessibleName(twig.title);
-  const l10n::L& l = l10n::L::of(parent);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(16, kCardMarginTop + 14, 16, 14);
   col->setSpacing(0);
@@ -306,7 +306,7 @@ LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
             wrap));
       if (!ind->href.isEmpty())
         wrap->addWidget(new widgets::CzLinkText(
-            l.czFinLink(), [href = ind->href] { widgets::czOpen(href); }, 12, core::Ql::of(this).ink,
+            l.czFinLink(), [this, href = ind->href] { widgets::czOpen(this, href); }, 12, core::Ql::of(this).ink,
             400, 2, wrap));
       col->addWidget(wrap);
     }
@@ -325,7 +325,8 @@ LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
   if (twig.linkedId && data::isEventId(*twig.linkedId)) {
     addGap(col, 6);
     auto* go = new widgets::CzLinkText(
-        l.czGoRecord(), [route = widgets::eventRoute(*twig.linkedId)] { core::pushLocation(route); },
+        l.czGoRecord(),
+        [this, route = widgets::eventRoute(*twig.linkedId)] { core::navigatorOf(this).push(route); },
         13.5, core::Ql::of(this).ink, 700, 2, this);
     go->setObjectName(QStringLiteral("cz-card-go"));
     col->addWidget(go, 0, Qt::AlignLeading);

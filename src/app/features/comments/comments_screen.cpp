@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/comments/comments_screen.h"
 
 #include <QResizeEvent>
@@ -72,10 +74,10 @@ void clearLayout(QVBoxLayout* layout) {
 // ---- GroupCard
 
 GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::LikeState>& overrides,
-                     const Actions& actions, QWidget* parent)
+                     const Actions& actions, data::Instant now, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("group-") + g.key);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const core::Ql ql = core::Ql::of(this);
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
@@ -136,7 +138,7 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
     std::optional<data::LikeState> over;
     if (const auto it = overrides.constFind(c.id); it != overrides.constEnd()) over = *it;
     auto* row = new CommentRow(
-        c, false, first, false, over, [like = actions.like, c] { like(c); }, actions.reload,
+        c, now, false, first, false, over, [like = actions.like, c] { like(c); }, actions.reload,
         [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, inner);
     rows_ << row;
     col->addWidget(row);
@@ -283,7 +285,7 @@ class CardColumn : public QWidget {
 CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
     : ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("comments-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   list_ = new browse::BrowseList(32);
   list_->setObjectName(QStringLiteral("comments-list"));
 
@@ -331,7 +333,7 @@ CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
   foot->addWidget(rules, 0, Qt::AlignLeading);
   list_->addHead(footer);
 
-  list_->setOnRefresh([this] { return load(true); });
+  list_->setOnRefresh([this] { return load(true); }, *read(data::clockProvider));
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
 
   auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
@@ -352,7 +354,7 @@ void CommentsScreen::resizeEvent(QResizeEvent* e) {
 // The heading grows and the pills take their full form on a wide screen.
 void CommentsScreen::placeHeader() {
   wide_ = width() >= kWideFrom;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   headerLayout_->setContentsMargins(kSide + 4, wide_ ? 40 : 20, kSide, 14);
   const qreal size = wide_ ? 34 : 28;
   const QString title = l.tabComments();
@@ -424,10 +426,11 @@ void CommentsScreen::appendGroups(const std::vector<data::CommentGroup>& page, b
             if (self) self->load(true);
           },
   };
+  const data::Instant now = data::nowOf(*read(data::clockProvider));
   for (const data::CommentGroup& g : page) {
     if (!reset && keys_.contains(g.key)) continue;
     keys_.insert(g.key);
-    auto* card = new GroupCard(g, overrides_, actions, cardsBox_);
+    auto* card = new GroupCard(g, overrides_, actions, now, cardsBox_);
     cards_ << card;
     cardsBox_->append(card);
   }
@@ -452,7 +455,7 @@ void CommentsScreen::showState() {
     tail = QStringLiteral("loading");
   else if (more_)
     tail = QStringLiteral("more");
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (state != stateShown_) {
     stateShown_ = state;
     clearLayout(stateLayout_);
@@ -533,6 +536,6 @@ void CommentsScreen::openEvent(const QString& eventId, std::optional<QString> co
              QString::fromLatin1(QUrl::toPercentEncoding(c)));
 }
 
-QWidget* buildCommentsScreen(const router::RouteState&) { return new CommentsScreen; }
+QWidget* buildCommentsScreen(state::Container& container, const router::RouteState&) { return new CommentsScreen(nullptr, &container); }
 
 }  // namespace comments

@@ -47,8 +47,9 @@ class GroupCard : public QWidget {
     std::function<void(const QString& eventId, std::optional<QString> comment)> open;
     std::function<void()> reload;
   };
+  // `now` is what the comments' ages count to.
   GroupCard(const data::CommentGroup& group, const QHash<QString, data::LikeState>& overrides,
-            const Actions& actions, QWidget* parent = nullptr);
+            const Actions& actions, data::Instant now, QWidget* parent = nullptr);
 
   const QList<CommentRow*>& rows() const { return rows_; }
 
@@ -123,6 +124,6 @@ class CommentsScreen : public state::ConsumerWidget {
   QString stateShown_, tailShown_;
 };
 
-QWidget* buildCommentsScreen(const router::RouteState& state);
+QWidget* buildCommentsScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace comments

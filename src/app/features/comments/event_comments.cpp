@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/comments/event_comments.h"
 
 #include <QEvent>
@@ -83,7 +85,7 @@ LikeButton::LikeButton(const QString& commentId, data::LikeState state, QWidget*
 
 void LikeButton::setState(data::LikeState state) {
   state_ = state;
-  const QString label = state.likes < 1 ? l10n::L::of(this).commentLike() : QString::number(state.likes);
+  const QString label = state.likes < 1 ? l10n::L::of().commentLike() : QString::number(state.likes);
   setBuild([state, label](const core::Ql& ql) {
     ui::TextStyle heart;
     heart.pixelSize = 15;
@@ -99,13 +101,14 @@ void LikeButton::setState(data::LikeState state) {
 
 // ---- CommentRow
 
-CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool highlight,
+CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool reply, bool first,
+                       bool highlight,
                        std::optional<data::LikeState> likeState, std::function<void()> onLike,
                        std::function<void()> onChanged, std::function<void()> onReply,
                        QWidget* parent)
     : Themed(parent), id_(c.id), reply_(reply), first_(first), highlight_(highlight) {
   setObjectName(QStringLiteral("c-") + c.id);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   placeIndent();
   col->setSpacing(4);
@@ -114,7 +117,7 @@ CommentRow::CommentRow(const data::EventComment& c, bool reply, bool first, bool
   meta->setSpacing(4);
   if (reply) meta->addWidget(new ReplyArrow(this), 0, Qt::AlignVCenter);
   const QString who = community::talkWho(l, c.who);
-  const QString when = QStringLiteral(" · ") + widgets::timeAgo(l, c.createdAt);
+  const QString when = QStringLiteral(" · ") + widgets::timeAgo(l, c.createdAt, now);
   const bool mine = c.isMine;
   auto* metaText = new widgets::StyledText(this);
   metaText->setObjectName(QStringLiteral("comment-meta"));
@@ -200,7 +203,7 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
       onPosted_(std::move(onPosted)),
       onCancelReply_(std::move(onCancelReply)) {
   setObjectName(QStringLiteral("comment-input"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -294,7 +297,7 @@ bool CommentInput::eventFilter(QObject* watched, QEvent* event) {
 
 void CommentInput::setReplyTo(std::optional<data::EventComment> comment) {
   replyTo_ = std::move(comment);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (replyTo_) {
     const QString text = l.commentReplyingTo(community::talkWho(l, replyTo_->who));
     replyLabel_->setBuild([text](const core::Ql& ql) {
@@ -336,7 +339,7 @@ QCoro::Task<void> CommentInput::send() {
   const data::TalkSubmitResult result = co_await repo->submit(eventId, text, replyId);
   if (!self) co_return;
   sending_ = false;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (result.ok) {
     field_->clear();
     field_->clearFocus();
@@ -399,7 +402,7 @@ void EventCommentsPanel::reload() { container().invalidate(data::eventCommentsPr
 
 void EventCommentsPanel::rebuild() {
   value_ = watch(data::eventCommentsProvider(eventId_));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::EventComments* v = value_.valueOrNull();
   const QString title = v ? l.commentsN(v->count) : l.tabComments();
   if (title != headingShown_) {
@@ -424,7 +427,7 @@ void EventCommentsPanel::clearList() {
 }
 
 void EventCommentsPanel::showList(const data::EventComments* v, bool failed, bool loading) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (!v) {
     // Nothing loaded yet: a spinner, or Retry after a failure.
     const QString key = failed && !loading ? QStringLiteral("retry") : QStringLiteral("loading");
@@ -470,7 +473,7 @@ void EventCommentsPanel::showList(const data::EventComments* v, bool failed, boo
         input_->focus();
       };
     auto* row = new CommentRow(
-        c, e.reply, first, highlightId_ && *highlightId_ == c.id, over, [this, c] { like(c); },
+        c, data::nowOf(*read(data::clockProvider)), e.reply, first, highlightId_ && *highlightId_ == c.id, over, [this, c] { like(c); },
         [self] {
           if (self) self->reload();
         },
@@ -508,7 +511,7 @@ QCoro::Task<void> toggleLike(QPointer<QWidget> owner, state::Container* c, QStri
   }
   if (!owner) co_return;
   show(answered.value_or(previous));
-  if (failure) ui::toast(owner, community::talkRpcError(l10n::L::of(owner), failure));
+  if (failure) ui::toast(owner, community::talkRpcError(l10n::L::of(), failure));
 }
 
 }  // namespace comments

@@ -50,7 +50,9 @@ QCoro::Task<void> toggleLike(QPointer<QWidget> owner, state::Container* containe
 
 class CommentRow : public widgets::Themed<QWidget> {
  public:
-  CommentRow(const data::EventComment& comment, bool reply, bool first, bool highlight,
+  // `now` is what the comment's age counts to.
+  CommentRow(const data::EventComment& comment, data::Instant now, bool reply, bool first,
+             bool highlight,
              std::optional<data::LikeState> likeState, std::function<void()> onLike,
              std::function<void()> onChanged, std::function<void()> onReply,
              QWidget* parent = nullptr);

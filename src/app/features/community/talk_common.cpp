@@ -257,7 +257,7 @@ QWidget* TalkGate::box(const QString& text, bool alert, std::vector<QWidget*> bu
 
 void TalkGate::rebuild() {
   const auto me = watch(data::talkMeProvider);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &container();
   QString key;
   std::function<QWidget*()> make;
@@ -323,11 +323,11 @@ TalkMenu::TalkMenu(QString type, QString id, bool mine, std::function<void()> on
 }
 
 state::Container& TalkMenu::container() const {
-  return container_ ? *container_ : state::Container::defaultContainer();
+  return container_ ? *container_ : state::containerOf(this);
 }
 
 QCoro::Task<void> TalkMenu::open() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   std::vector<widgets::MenuItem> items;
   if (mine_) {
     items.push_back({QStringLiteral("delete"), l.talkDelete()});
@@ -349,7 +349,7 @@ QCoro::Task<void> TalkMenu::choose(QString value) {
   const QString type = type_, id = id_;
   const std::function<void()> onDone = onDone_;
   const QPointer<QWidget> self(this);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (!c->read(data::authProvider).user) {
     pushIn(*c, QStringLiteral("/login"));
     co_return;

@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/community/talk_post_screen.h"
 
 #include <QHBoxLayout>
@@ -122,7 +124,7 @@ class EventChip : public widgets::StyledText {
 TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* container)
     : ConsumerWidget(parent, container), id_(std::move(id)) {
   setObjectName(QStringLiteral("talk-post-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* page = new QWidget;
   body_ = new QVBoxLayout(page);
@@ -131,7 +133,7 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
 
   list_ = new browse::BrowseList(24);
   list_->setObjectName(QStringLiteral("talk-post-list"));
-  list_->setOnRefresh([this] { return refresh(); });
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   list_->hide();
   body_->addWidget(list_, 1);
 
@@ -169,7 +171,7 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   bar_->hide();
   body_->addWidget(bar_);
 
-  appBar_ = new widgets::AppBar(l.tabComments(), widgets::backAction());
+  appBar_ = new widgets::AppBar(l.tabComments(), widgets::backAction(read(core::navigatorProvider)));
   auto* scaffold = new widgets::QlScaffold(page, appBar_, nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -199,7 +201,7 @@ void TalkPostScreen::showState(const QString& key, QWidget* page) {
 
 void TalkPostScreen::rebuild() {
   value_ = watch(data::talkPostProvider(id_));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const std::optional<data::TalkPostFull>* v = value_.valueOrNull();
   if (!v) {
     if (value_.hasError() && !value_.isLoading()) {
@@ -239,7 +241,7 @@ void TalkPostScreen::rebuild() {
 }
 
 void TalkPostScreen::showPost(const data::TalkPostFull& post) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (!menu_) {
     QPointer<TalkPostScreen> self(this);
     state::Container* c = &container();
@@ -282,7 +284,7 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
   title->setObjectName(QStringLiteral("talk-post-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   col->addWidget(title);
-  const QString meta = l.talkWhoAuthor() + QStringLiteral(" · ") + widgets::timeAgo(l, post.createdAt);
+  const QString meta = l.talkWhoAuthor() + QStringLiteral(" · ") + widgets::timeAgo(l, post.createdAt, data::nowOf(*read(data::clockProvider)));
   auto* metaText = postText(meta, [](const core::Ql& q) { return core::metaStyle(q); }, 1);
   metaText->setObjectName(QStringLiteral("talk-post-meta"));
   col->addWidget(metaText);
@@ -324,7 +326,7 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
     whoText->setObjectName(QStringLiteral("talk-comment-who"));
     whoText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(whoText);
-    auto* when = postText(widgets::timeAgo(l, c.createdAt),
+    auto* when = postText(widgets::timeAgo(l, c.createdAt, data::nowOf(*read(data::clockProvider))),
                           [](const core::Ql& q) { return core::metaStyle(q); }, 1);
     when->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(when);
@@ -363,7 +365,7 @@ void TalkPostScreen::setSending(bool on) {
     spinner_->show();
   } else {
     spinner_->hide();
-    send_->setLabel(l10n::L::of(this).talkSend());
+    send_->setLabel(l10n::L::of().talkSend());
     send_->setMinimumWidth(0);
   }
 }
@@ -371,7 +373,7 @@ void TalkPostScreen::setSending(bool on) {
 QCoro::Task<void> TalkPostScreen::send() {
   const QString text = field_->text().trimmed();
   if (text.isEmpty() || sending_) co_return;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   // The field caps what the reader sees; the backend counts UTF-16 units.
   if (text.size() > kTalkCommentMax) {
     ui::toast(this, l.talkErr_comment());
@@ -386,7 +388,7 @@ QCoro::Task<void> TalkPostScreen::send() {
   const data::TalkSubmitResult result = co_await std::move(call);
   if (!self) co_return;
   setSending(false);
-  const l10n::L& now = l10n::L::of(this);
+  const l10n::L& now = l10n::L::of();
   if (!result.ok) {
     const QString reason = result.reason.value_or(QString());
     if (reason == QLatin1String("agree") || reason == QLatin1String("banned"))
@@ -400,8 +402,8 @@ QCoro::Task<void> TalkPostScreen::send() {
   reload();
 }
 
-QWidget* buildTalkPostScreen(const router::RouteState& state) {
-  return new TalkPostScreen(state.param(QStringLiteral("id")));
+QWidget* buildTalkPostScreen(state::Container& container, const router::RouteState& state) {
+  return new TalkPostScreen(state.param(QStringLiteral("id")), nullptr, &container);
 }
 
 }  // namespace community

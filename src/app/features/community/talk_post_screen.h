@@ -77,6 +77,6 @@ class TalkPostScreen : public state::ConsumerWidget, public router::PopIntercept
   state::AsyncValue<std::optional<data::TalkPostFull>> value_;  // keeps the shown post alive
 };
 
-QWidget* buildTalkPostScreen(const router::RouteState& state);
+QWidget* buildTalkPostScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace community

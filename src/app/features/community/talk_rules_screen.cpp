@@ -48,7 +48,7 @@ QUrl communityTermsUrl(const QString& termsPage) {
 TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
     : ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("talk-rules-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(20, 16, 20, 48);
@@ -81,15 +81,16 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
   contact->setObjectName(QStringLiteral("talk-rules-contact"));
   ui::setAccessibleRole(contact, QAccessible::Link);
   const QUrl mail = rulesContactMail(address, l.talkReport());
-  contact->setOnTap([mail] {
-    if (services::UrlLauncher* launcher = data::platformServices().urlLauncher())
+  services::Registry* registry = read(data::servicesProvider);
+  contact->setOnTap([mail, registry] {
+    if (services::UrlLauncher* launcher = registry->urlLauncher())
       launcher->openUrl(mail);
   });
   col->addWidget(contact);
   col->addSpacing(12);
   const QUrl terms = communityTermsUrl(QString::fromUtf8(buildsettings::kTermsUrl));
   auto* termsLink = new widgets::Button(l.terms(), widgets::ButtonKind::text,
-                                        [terms] { widgets::openExternal(terms); });
+                                        [this, terms] { widgets::openExternal(this, terms); });
   termsLink->setObjectName(QStringLiteral("talk-rules-terms"));
   col->addWidget(termsLink, 0, Qt::AlignLeading);
   col->addSpacing(16);
@@ -104,7 +105,7 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("talk-rules-scroll"));
   auto* frame =
-      new widgets::QlScaffold(scroll, new widgets::AppBar(l.talkRules(), widgets::backAction()));
+      new widgets::QlScaffold(scroll, new widgets::AppBar(l.talkRules(), widgets::backAction(read(core::navigatorProvider))));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -121,6 +122,6 @@ void TalkRulesScreen::rebuild() {
   agree_->setVisible(ask);
 }
 
-QWidget* buildTalkRulesScreen(const router::RouteState&) { return new TalkRulesScreen; }
+QWidget* buildTalkRulesScreen(state::Container& container, const router::RouteState&) { return new TalkRulesScreen(nullptr, &container); }
 
 }  // namespace community

@@ -30,6 +30,6 @@ class TalkRulesScreen : public state::ConsumerWidget {
   int version_ = 1;
 };
 
-QWidget* buildTalkRulesScreen(const router::RouteState& state);
+QWidget* buildTalkRulesScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace community

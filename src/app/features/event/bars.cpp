@@ -23,7 +23,7 @@ ui::TextStyle smallStyle(const QColor& color) {
 }  // namespace
 
 Bars::Bars(data::EventFlow flow, QWidget* parent)
-    : Themed(parent), flow_(std::move(flow)), locale_(l10n::L::of(this).localeName()) {
+    : Themed(parent), flow_(std::move(flow)), locale_(l10n::L::of().localeName()) {
   setObjectName(QStringLiteral("glance-bars"));
   // Time runs left to right whatever the reading direction.
   setLayoutDirection(Qt::LeftToRight);
@@ -73,7 +73,7 @@ bool Bars::hasNumber(int i) const { return flow_.bins[size_t(currentGeometry().s
 
 QString Bars::tooltipText(int i) const {
   const int index = currentGeometry().start + i;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   return binLabel(locale_, flow_.unit, binDate(flow_, index)) + QStringLiteral(" \u00B7 ") +
          l.entriesCount(flow_.bins[size_t(index)]);
 }
@@ -122,7 +122,7 @@ void Bars::layoutTexts(qreal width) const {
         smallStyle(q.muted)}});
   last_.layout(each, dir);
   lastBox_ = each;
-  caption_.setSpans({{unitCaption(l10n::L::of(this), flow_.unit), smallStyle(q.muted)}});
+  caption_.setSpans({{unitCaption(l10n::L::of(), flow_.unit), smallStyle(q.muted)}});
   caption_.layout(std::max(qreal(1), g.stripWidth), dir);
 }
 

@@ -49,7 +49,7 @@ QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const Entry
 
 EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(std::move(args)) {
   const data::TimelineEntry& r = args_.record;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -88,7 +88,7 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
   for (const data::Source& s : r.sources) {
     QString text = sourceLabel(s);
     if (isArchived(s)) text += QStringLiteral(" \u00B7 ") + l.archived();
-    auto* link = new SourceLink(text, [s] { openSource(s); }, {.size = 12.5, .color = ql().muted});
+    auto* link = new SourceLink(text, [this, s] { openSource(this, s); }, {.size = 12.5, .color = ql().muted});
     link->setObjectName(QStringLiteral("entry-source"));
     links_ << link;
     line->addWidget(link);
@@ -106,7 +106,7 @@ void EntryRow::setFresh(bool fresh) {
 void EntryRow::showFresh() {
   setObjectName(args_.fresh ? QStringLiteral("new-") + args_.record.id : QString());
   meta_->setBuild(
-      [this, &l = l10n::L::of(this)](const core::Ql& ql) { return metaSpans(ql, l, args_); });
+      [this, &l = l10n::L::of()](const core::Ql& ql) { return metaSpans(ql, l, args_); });
   // The side margins follow the highlight.
   partsChanged();
 }

@@ -1,3 +1,4 @@
+#include "app/data/clock.h"
 #include "app/features/event/event_screen.h"
 
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include "platform/ui/reading_order.h"
 #include "platform/ui/reduced_motion.h"
 #include "platform/ui/tap_target.h"
+#include "app/widgets/routes.h"
 
 namespace eventpage {
 namespace {
@@ -109,13 +111,13 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(0, 0, 8, 0);
   barRow->setSpacing(0);
-  barRow->addWidget(new widgets::AppBar({}, widgets::backAction()), 1);
+  barRow->addWidget(new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))), 1);
   share_ = new ShareButton([this] {
     const data::EventItem* e = shownValue_.valueOrNull();
     const ShareEvent share = read(shareEventSlot);
     if (e && share) share(this, *e);
   });
-  share_->setToolTip(l10n::L::of(this).share());
+  share_->setToolTip(l10n::L::of().share());
   share_->hide();
   barRow->addWidget(share_);
 
@@ -184,7 +186,7 @@ SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues
   return SectionArgs{
       .event = e,
       .values = v,
-      .l = l10n::L::of(this),
+      .l = l10n::L::of(),
       .scrollTo =
           [self](const char* key) {
             if (self) self->scrollTo(key);
@@ -202,7 +204,8 @@ SectionArgs EventScreen::sectionArgs(const data::EventItem& e, const EventValues
 }
 
 EventValues EventScreen::values(const data::EventItem& e) const {
-  return deriveValues(e, tracking_, since_, open_, l10n::L::of(this));
+  return deriveValues(e, tracking_, since_, open_, l10n::L::of(),
+                      data::todayKst(data::nowOf(*container().read(data::clockProvider))));
 }
 
 QCoro::Task<void> EventScreen::refresh() {
@@ -254,7 +257,7 @@ void EventScreen::rebuild() {
         pages_->setCurrentWidget(scroll_);
         if (scrollPending_) {
           scrollPending_ = false;
-          commentsTimer_ = data::appClock().singleShot(kCommentsDelayMs, [this] {
+          commentsTimer_ = read(data::clockProvider)->singleShot(kCommentsDelayMs, [this] {
             // The asked-for comment when its row is there by now, else the comments block.
             const std::optional<QString> h = highlightId();
             const QByteArray row = h ? (QStringLiteral("c-") + *h).toUtf8() : QByteArray();
@@ -269,7 +272,7 @@ void EventScreen::rebuild() {
         // An id the service does not know is no connection trouble: trying again won't help.
         if (isNotFound(error)) {
           if (!notFound_) {
-            notFound_ = new widgets::EmptyNote(l10n::L::of(this).notRecordedYet());
+            notFound_ = new widgets::EmptyNote(l10n::L::of().notRecordedYet());
             notFound_->setObjectName(QStringLiteral("event-not-found"));
             pages_->addWidget(notFound_);
           }
@@ -342,7 +345,7 @@ void showFresh(QWidget* panel, const QSet<QString>& fresh) {
 
 void EventScreen::showContent(const data::EventItem& e) {
   const int keep = scroll_->verticalScrollBar()->value();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto now =
       std::make_unique<Inputs>(Inputs{e, values(e), l.localeName(), highlightId(), open_.aliases});
   const EventValues& v = now->values;
@@ -365,7 +368,7 @@ void EventScreen::showContent(const data::EventItem& e) {
   if (!sameEvent || before->values.quiet != v.quiet) {
     const CausalPanel causalPanel = read(causalPanelSlot);
     b.causal =
-        v.quiet ? nullptr : placeOr(causalPanel ? causalPanel(e.id) : nullptr, "event-causal");
+        v.quiet ? nullptr : placeOr(causalPanel ? causalPanel(container(), e.id) : nullptr, "event-causal");
   }
   if (changed(allInputs)) b.all = buildTimelinePanel(a);
   if (changed(linkInputs)) {
@@ -379,12 +382,12 @@ void EventScreen::showContent(const data::EventItem& e) {
     comments->setProperty("highlightId", highlightId() ? QVariant(*highlightId()) : QVariant());
     auto* commentsColumn = new QVBoxLayout(comments);
     commentsColumn->setContentsMargins(0, 0, 0, 0);
-    if (commentsPanel) commentsColumn->addWidget(commentsPanel(e.id, highlightId()));
+    if (commentsPanel) commentsColumn->addWidget(commentsPanel(container(), e.id, highlightId()));
     b.comments = comments;
   }
   if (!before || before->values.quiet != v.quiet)
     b.nativeAd =
-        v.quiet ? nullptr : new ads::NativeAdSlot(QMargins(12, 8, 12, 0), "event-native-ad");
+        v.quiet ? nullptr : new ads::NativeAdSlot(container(), QMargins(12, 8, 12, 0), "event-native-ad");
   if (changed(closingInputs)) b.closing = buildClosingNote(e, l);
   // Rows kept follow the records now new in place.
   showFresh(b.latest, v.fresh);
@@ -408,14 +411,14 @@ void EventScreen::setBottomBanner(bool shown) {
     delete banner_;
     return;
   }
-  auto* banner = new ads::AdBanner(true);
+  auto* banner = new ads::AdBanner(container(), true);
   banner->setObjectName(QStringLiteral("event-banner"));
   bottom_->layout()->addWidget(banner);
   banner_ = banner;
 }
 
 void EventScreen::replaceMovedRoute(const QString& newId) {
-  core::navigator().replace(QStringLiteral("/event/") + router::encodeSegment(newId));
+  read(core::navigatorProvider)->replace(widgets::eventRoute(newId));
 }
 
 void EventScreen::scrollTo(const char* key) {
@@ -449,8 +452,8 @@ void EventScreen::scrollTo(const char* key) {
   move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QWidget* buildEventScreen(const router::RouteState& state) {
-  return new EventScreen(state.param(QStringLiteral("id")), state.query(QStringLiteral("c")));
+QWidget* buildEventScreen(state::Container& container, const router::RouteState& state) {
+  return new EventScreen(state.param(QStringLiteral("id")), state.query(QStringLiteral("c")), nullptr, &container);
 }
 
 }  // namespace eventpage

@@ -108,6 +108,6 @@ class EventScreen : public state::ConsumerWidget {
 };
 
 // The route's builder: "/event/:id" with the query "c".
-QWidget* buildEventScreen(const router::RouteState& state);
+QWidget* buildEventScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace eventpage

@@ -260,7 +260,7 @@ QWidget* buildLinkPanel(const SectionArgs& a) {
   }
   if (!v.people.isEmpty()) {
     QList<QPair<QString, QString>> links;
-    for (const QString& p : v.shownPeople) links.append({p, personRoute(p)});
+    for (const QString& p : v.shownPeople) links.append({p, widgets::personRoute(p)});
     auto* g = new LinkGroup({a.l.secPeople(), links, v.peopleMore, a.togglePeople});
     g->setObjectName(QStringLiteral("event-people"));
     c->addWidget(g);
@@ -289,15 +289,15 @@ QWidget* buildClosingNote(const data::EventItem& event, const l10n::L& l) {
   }));
   const QUrl mail =
       reportMailto(QString::fromUtf8(kSupportEmail), l.reportError(), event.title, event.id);
-  auto* report = new widgets::TextLink(l.reportError(), [mail] { openReport(mail); },
-                                       {.size = 12.5, .color = core::Ql::of().muted});
+  auto* report = new widgets::TextLink(l.reportError(), {}, {.size = 12.5, .color = core::Ql::of().muted});
+  report->setOnTap([report, mail] { openReport(report, mail); });
   report->setObjectName(QStringLiteral("event-report"));
   c->addWidget(report, 0, Qt::AlignLeading);
   return box;
 }
 
 void showConfidenceHelp(QWidget* context) {
-  const l10n::L& l = l10n::L::of(context);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("confidence-help"));
   auto* c = column(box, QMargins(24, 24, 24, 16));

@@ -23,9 +23,10 @@ class EventScreen;
 // A block built for the page and the event: the tracking block, the series panel and the
 // check-for-latest link.
 using PageBlock = std::function<QWidget*(EventScreen& page, const data::EventItem& event)>;
-using CausalPanel = std::function<QWidget*(const QString& eventId)>;
-using CommentsPanel =
-    std::function<QWidget*(const QString& eventId, std::optional<QString> highlight)>;
+// Views made for the page, in the page's container.
+using CausalPanel = std::function<QWidget*(state::Container& container, const QString& eventId)>;
+using CommentsPanel = std::function<QWidget*(state::Container& container, const QString& eventId,
+                                             std::optional<QString> highlight)>;
 using ShareEvent = std::function<void(QWidget* context, const data::EventItem& event)>;
 
 inline const auto trackBlockSlot = state::provider([](state::Ref&) { return PageBlock(); });

@@ -63,7 +63,8 @@ bool isMajor(const data::TimelineEntry& r) {
 }
 
 EventValues deriveValues(const data::EventItem& e, bool tracking,
-                         std::optional<data::Instant> since, OpenFlags open, const l10n::L& l) {
+                         std::optional<data::Instant> since, OpenFlags open, const l10n::L& l,
+                         QDate today) {
   EventValues v;
   const QList<data::TimelineEntry>& records = e.timeline_entries;
   v.quiet = e.memorial || e.sensitive;
@@ -73,7 +74,7 @@ EventValues deriveValues(const data::EventItem& e, bool tracking,
   QList<QDate> days;
   days.reserve(records.size());
   for (const data::TimelineEntry& r : records) days << r.occurred_on;
-  v.flow = data::flowOf(days, e.status, e.started_on);
+  v.flow = data::flowOf(days, e.status, today, e.started_on);
 
   if (tracking && since)
     for (const data::TimelineEntry& r : records)

@@ -50,7 +50,9 @@ struct EventValues {
 // Kind "start", "verdict" or "conclusion".
 bool isMajor(const data::TimelineEntry& record);
 
+// `today` (UTC+9) ends the flow of an ongoing event.
 EventValues deriveValues(const data::EventItem& e, bool tracking,
-                         std::optional<data::Instant> since, OpenFlags open, const l10n::L& l);
+                         std::optional<data::Instant> since, OpenFlags open, const l10n::L& l,
+                         QDate today);
 
 }  // namespace eventpage

@@ -17,7 +17,7 @@ GlanceTimeline::GlanceTimeline(const data::EventFlow& flow, bool concluded, QWid
   column->setSpacing(0);
   line_ = new widgets::StyledText;
   line_->setObjectName(QStringLiteral("glance-line"));
-  line_->setBuild([text = glanceLine(l10n::L::of(this), flow, concluded)](const core::Ql& ql) {
+  line_->setBuild([text = glanceLine(l10n::L::of(), flow, concluded)](const core::Ql& ql) {
     ui::TextStyle s{
         .pixelSize = 15, .weight = 700, .letterSpacing = -0.2, .lineHeight = 1.5, .color = ql.ink};
     return QList<widgets::Span>{{text, s}};

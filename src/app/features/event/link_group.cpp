@@ -2,7 +2,6 @@
 #include "app/core/navigation.h"
 
 #include <QHBoxLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/widgets/flow_box.h"
@@ -11,11 +10,6 @@
 #include "app/widgets/text_link.h"
 
 namespace eventpage {
-
-QString personRoute(const QString& name) {
-  // As widgets::tagRoute: a "/", "?", "#" or "%" in the name stays inside the segment.
-  return QStringLiteral("/person/") + QString::fromLatin1(QUrl::toPercentEncoding(name, "!*'()"));
-}
 
 LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
@@ -37,7 +31,7 @@ LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
   auto* items = new widgets::FlowBox(14, 2);
   items->setObjectName(QStringLiteral("link-group-items"));
   for (const auto& [text, route] : args.links) {
-    auto* link = new widgets::TextLink(text, [route] { core::pushLocation(route); });
+    auto* link = new widgets::TextLink(text, [this, route] { core::navigatorOf(this).push(route); });
     links_ << link;
     items->addWidget(link);
   }

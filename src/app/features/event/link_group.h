@@ -12,9 +12,6 @@ class TextLink;
 
 namespace eventpage {
 
-// "/person/" and the name as one URI component.
-QString personRoute(const QString& name);
-
 struct LinkGroupArgs {
   QString label;
   QList<QPair<QString, QString>> links;  // text, route

@@ -13,8 +13,8 @@ QUrl reportMailto(const QString& address, const QString& label, const QString& t
                              QStringLiteral("event: ") + eventId + QStringLiteral("\n\n"));
 }
 
-void openReport(const QUrl& mailto) {
-  if (services::UrlLauncher* launcher = data::platformServices().urlLauncher())
+void openReport(const QObject* from, const QUrl& mailto) {
+  if (services::UrlLauncher* launcher = data::servicesOf(from).urlLauncher())
     launcher->openUrl(mailto, services::LaunchMode::PlatformDefault);
 }
 

@@ -10,6 +10,6 @@ namespace eventpage {
 QUrl reportMailto(const QString& address, const QString& label, const QString& title,
                   const QString& eventId);
 // Hands the mail to the URL launcher in its default mode; its outcome is ignored.
-void openReport(const QUrl& mailto);
+void openReport(const QObject* from, const QUrl& mailto);
 
 }  // namespace eventpage

@@ -30,9 +30,9 @@ std::optional<QUrl> sourceTarget(const data::Source& source) {
   return url;
 }
 
-bool openSource(const data::Source& source) {
+bool openSource(const QObject* from, const data::Source& source) {
   const std::optional<QUrl> target = sourceTarget(source);
-  return target && widgets::openExternal(*target);
+  return target && widgets::openExternal(from, *target);
 }
 
 }  // namespace eventpage

@@ -13,7 +13,7 @@ QString sourceLabel(const data::Source& source);
 bool isArchived(const data::Source& source);
 // What a tap opens: the archive copy when there is one, else the URL; only http(s).
 std::optional<QUrl> sourceTarget(const data::Source& source);
-// Hands the target to the browser; false when there is none.
-bool openSource(const data::Source& source);
+// Hands the target to the browser of the world `from` is in; false when there is none.
+bool openSource(const QObject* from, const data::Source& source);
 
 }  // namespace eventpage

@@ -1,3 +1,4 @@
+#include "app/data/clock.h"
 #include "app/features/event_track/series_panel.h"
 
 #include <QAccessible>
@@ -27,6 +28,7 @@
 #include "platform/router/location.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
+#include "app/widgets/routes.h"
 
 namespace eventpage {
 namespace {
@@ -47,8 +49,8 @@ ui::TextStyle smallMuted(const core::Ql& ql) {
   return ui::TextStyle{.pixelSize = 12.5, .color = ql.muted, .tabular = true};
 }
 
-void pushEvent(const QString& id) {
-  core::navigator().push(QStringLiteral("/event/") + router::encodeSegment(id));
+void pushEvent(const QObject* from, const QString& id) {
+  core::navigatorOf(from).push(widgets::eventRoute(id));
 }
 
 QColor inkAt(const core::Ql& ql, qreal alpha) {
@@ -70,7 +72,7 @@ class SeriesCard : public widgets::Themed<QWidget> {
  public:
   SeriesCard(const data::SeriesTwig& twig) {
     setObjectName(QStringLiteral("series-card"));
-    const l10n::L& l = l10n::L::of(this);
+    const l10n::L& l = l10n::L::of();
     auto* c = new QVBoxLayout(this);
     c->setContentsMargins(14, 12, 14, 12);
     c->setSpacing(6);
@@ -104,7 +106,7 @@ class SeriesCard : public widgets::Themed<QWidget> {
       }), 1);
       auto* link = new widgets::CzLinkText(
           src.publisher.isEmpty() ? l.czSource() : src.publisher,
-          [url = src.url] { widgets::czOpen(url); }, 12.5, std::nullopt, 700, 1);
+          [this, url = src.url] { widgets::czOpen(this, url); }, 12.5, std::nullopt, 700, 1);
       link->setObjectName(QStringLiteral("series-source"));
       row->addWidget(link, 0, Qt::AlignTrailing);
       c->addLayout(row);
@@ -116,7 +118,7 @@ class SeriesCard : public widgets::Themed<QWidget> {
           },
           "series-current-note"));
     } else {
-      auto* go = new widgets::CzLinkText(l.czGoRecord(), [id = twig.id] { pushEvent(id); }, 13.5,
+      auto* go = new widgets::CzLinkText(l.czGoRecord(), [this, id = twig.id] { pushEvent(this, id); }, 13.5,
                                          std::nullopt, 700, 2);
       go->setObjectName(QStringLiteral("series-go"));
       c->addWidget(go, 0, Qt::AlignLeading);
@@ -250,7 +252,7 @@ void EventSeriesPanel::draw() {
   const std::optional<data::SeriesData>* value = laid_.valueOrNull();
   if (!value || !*value) return;
   const data::SeriesData& data = **value;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (data.series && diagram_) c->addWidget(seriesBlock(*data.series));
   if (data.background) {
     auto* note = panelText(
@@ -277,7 +279,7 @@ void EventSeriesPanel::draw() {
       auto* row = new QHBoxLayout(item);
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(5);
-      row->addWidget(new widgets::CzLinkText(r.title, [id = r.id] { pushEvent(id); }, 13,
+      row->addWidget(new widgets::CzLinkText(r.title, [this, id = r.id] { pushEvent(this, id); }, 13,
                                              std::nullopt, 400, 1));
       if (!r.startedOn.isEmpty())
         row->addWidget(panelText([d = data::dotDay(r.startedOn)](const core::Ql& ql) {
@@ -292,7 +294,7 @@ void EventSeriesPanel::draw() {
 }
 
 QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::SeriesDiagram& d = *diagram_;
   auto* box = new QWidget;
   auto* c = new QVBoxLayout(box);
@@ -327,7 +329,7 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
         return QList<Span>{{t, smallMuted(ql).withWeight(800).withColor(ql.ink)}};
       }));
     auto* root = new widgets::CzLinkText(series.origin ? series.name : series.rootTitle,
-                                         [id = series.rootId] { pushEvent(id); }, 15,
+                                         [this, id = series.rootId] { pushEvent(this, id); }, 15,
                                          std::nullopt, 700, 2);
     root->setObjectName(QStringLiteral("series-root-link"));
     line->addWidget(root);
@@ -408,7 +410,7 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
 
 QWidget* EventSeriesPanel::scopeBlock(const data::EventSeries& series,
                                       const data::TrackState& t) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("series-scope"));
   auto* c = new QVBoxLayout(box);
@@ -486,8 +488,8 @@ void EventSeriesPanel::loadNews() {
     }
     return;
   }
-  data::Instant since = data::nowUtc();
-  if (auto seen = data::TrackLocal::seriesSeen(series.id))
+  data::Instant since = data::nowOf(*container().read(data::clockProvider));
+  if (auto seen = container().read(data::trackLocalProvider).seriesSeen(series.id))
     since = *seen;
   else if (t->followedAt)
     since = *t->followedAt;
@@ -518,11 +520,12 @@ QCoro::Task<void> EventSeriesPanel::choose(QString value) {
   busy_ = true;
   controller->setState(before.copyWith(std::nullopt, value));
   const std::shared_ptr<data::TrackRepo> repo = container().read(data::trackRepoProvider);
+  const data::TrackLocal local = container().read(data::trackLocalProvider);
   try {
     QCoro::Task<data::TrackState> set = repo->setScope(eventId_, value);
     co_await std::move(set);
     if (value == u"series") {
-      QCoro::Task<void> seen = data::TrackLocal::markSeriesSeen(seriesId);
+      QCoro::Task<void> seen = local.markSeriesSeen(seriesId);
       co_await std::move(seen);
     }
   } catch (...) {
@@ -536,7 +539,8 @@ QCoro::Task<void> EventSeriesPanel::confirm() {
   const std::optional<data::SeriesData>* data = laid_.valueOrNull();
   if (!data || !*data || !(*data)->series) co_return;
   QPointer<EventSeriesPanel> self(this);
-  QCoro::Task<void> seen = data::TrackLocal::markSeriesSeen((*data)->series->id);
+  const data::TrackLocal local = container().read(data::trackLocalProvider);
+  QCoro::Task<void> seen = local.markSeriesSeen((*data)->series->id);
   co_await std::move(seen);
   if (!self) co_return;
   self->news_ = {};

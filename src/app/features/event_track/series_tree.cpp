@@ -17,6 +17,7 @@
 #include "platform/router/location.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
+#include "app/widgets/routes.h"
 
 namespace eventpage {
 namespace {
@@ -40,10 +41,6 @@ StyledText* rowText(std::function<QList<Span>(const core::Ql&)> build, int maxLi
   return t;
 }
 
-QString eventRoute(const QString& id) {
-  return QStringLiteral("/event/") + router::encodeSegment(id);
-}
-
 QWidget* stemContent(const data::SeriesStem& stem) {
   const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
@@ -63,9 +60,11 @@ QWidget* stemContent(const data::SeriesStem& stem) {
     const QString label = widgets::keepAll(stem.label);
     QWidget* text = nullptr;
     if (stem.rootId) {
-      text = new widgets::CzLinkText(
-          label, [id = *stem.rootId] { core::navigator().push(eventRoute(id)); }, 16,
-          std::nullopt, 800, 2);
+      auto* link = new widgets::CzLinkText(label, {}, 16, std::nullopt, 800, 2);
+      link->setOnTap([link, id = *stem.rootId] {
+        core::navigatorOf(link).push(widgets::eventRoute(id));
+      });
+      text = link;
     } else {
       text = rowText([label](const core::Ql& ql) {
         return QList<Span>{{label, core::headStyle(16, {.color = ql.ink})}};
@@ -122,7 +121,7 @@ class TwigBox : public widgets::Themed<ui::TapTarget> {
     setProperty("expanded", selected);
     setMinimumHeight(40);
     setOnTap(std::move(onTap));
-    const l10n::L& l = l10n::L::of(this);
+    const l10n::L& l = l10n::L::of();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 5, 10, 5);
     row->setSpacing(8);

@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/event_track/track_block.h"
 
 #include <QHBoxLayout>
@@ -47,7 +49,7 @@ class SinceBand : public widgets::Themed<ui::TapTarget> {
     ui::setAccessibleRole(this, QAccessible::Button);
     setOverlayRadius(10);
     setOnTap(std::move(onTap));
-    const l10n::L& l = l10n::L::of(this);
+    const l10n::L& l = l10n::L::of();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 11, 10, 11);
     row->setSpacing(8);
@@ -108,7 +110,7 @@ class CheckLink : public QWidget {
     QPointer<EventScreen> at(&page);
     const auto draw = [this, controller, at, event] {
       retire(link_);
-      const l10n::L& l = l10n::L::of(this);
+      const l10n::L& l = l10n::L::of();
       const bool checking = controller->checking();
       const core::Ql ql = core::Ql::of(this);
       link_ = new widgets::TextLink(
@@ -143,7 +145,7 @@ TrackButton::TrackButton(bool tracking, bool loading, bool busy, bool quiet,
   setMinimumHeight(40);
   setPadding(QMarginsF(16, 10, 18, 10));
   setOptions({.maxLines = 1});
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const QString label = tracking ? l.trackingBtn() : l.trackBtn();
   setBuild([this, tracking, label](const core::Ql& ql) {
     const QColor ink = tracking ? ql.ink : quiet_ ? ql.onAccent : QColor::fromRgba(kOnGold);
@@ -206,7 +208,7 @@ void TrackBlock::redraw() {
   c->setContentsMargins(0, 0, 0, 0);
   c->setSpacing(0);
   c->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const std::optional<data::TrackState>& s = controller_->state();
   const bool tracking = s && s->tracking;
   TrackController* controller = controller_;
@@ -222,7 +224,9 @@ void TrackBlock::redraw() {
       note->setObjectName(QStringLiteral("track-guest-note"));
       c->addWidget(note);
       auto* login = new widgets::TextLink(
-          l.goLogin(), [] { core::navigator().push(QStringLiteral("/login")); }, {.size = 13.5});
+          l.goLogin(),
+          [this] { page_->container().read(core::navigatorProvider)->push(QStringLiteral("/login")); },
+          {.size = 13.5});
       login->setObjectName(QStringLiteral("track-login"));
       c->addWidget(login, 0, Qt::AlignLeading);
     } else {
@@ -237,7 +241,8 @@ void TrackBlock::redraw() {
     }
   }
   const EventValues v =
-      deriveValues(event_, tracking, controller_->since(), {}, l10n::L::of(this));
+      deriveValues(event_, tracking, controller_->since(), {}, l10n::L::of(),
+                   data::todayKst(data::nowOf(*page_->container().read(data::clockProvider))));
   sinceCount_ = int(v.fresh.size());
   if (sinceCount_ > 0 && controller_->since()) {
     c->addSpacing(12);

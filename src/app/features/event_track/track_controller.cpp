@@ -23,10 +23,10 @@ namespace {
 
 constexpr char kControllerName[] = "event-track-controller";
 
-data::TrackState optimisticStart() {
+data::TrackState optimisticStart(data::Instant now) {
   data::TrackState s;
   s.tracking = true;
-  s.lastSeenAt = data::nowUtc();
+  s.lastSeenAt = now;
   s.notify = true;
   return s;
 }
@@ -128,8 +128,9 @@ QCoro::Task<void> TrackController::toggleTrack() {
   const bool starting = !prev.tracking;
   busy_ = true;
   if (starting) {
-    since_ = data::nowUtc();
-    state_ = optimisticStart();
+    const data::Instant now = data::nowOf(*page_->container().read(data::clockProvider));
+    since_ = now;
+    state_ = optimisticStart(now);
   } else {
     state_ = data::TrackState::notTracked();
   }
@@ -187,7 +188,7 @@ QCoro::Task<void> TrackController::needLogin() {
   QCoro::Task<std::optional<QVariant>> shown = ui::showDialog(page, content);
   const std::optional<QVariant> answer = co_await std::move(shown);
   if (!page || !answer) co_return;
-  core::navigator().push(QStringLiteral("/login"));
+  page->container().read(core::navigatorProvider)->push(QStringLiteral("/login"));
 }
 
 QCoro::Task<void> TrackController::checkLatest(data::EventItem event) {
@@ -201,7 +202,7 @@ QCoro::Task<void> TrackController::checkLatest(data::EventItem event) {
   checking_ = true;
   emit changed();
   baseline_ = event.entry_count;
-  checkStart_ = data::nowUtc();
+  checkStart_ = data::nowOf(*c.read(data::clockProvider));
   const std::shared_ptr<data::Repo> repo = c.read(data::repoProvider);
   QCoro::Task<QString> asked = repo->requestRefresh(event.id);
   const QString answer = co_await std::move(asked);

@@ -1,3 +1,4 @@
+#include "app/data/inputs.h"
 #include "app/features/feed/feed_screen.h"
 
 #include <QPainter>
@@ -40,9 +41,10 @@ QWidget* eventSection(const QString& key, const QString& title, const QString& l
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 8);
   col->setSpacing(0);
-  const l10n::L& l = l10n::L::of(box);
+  const l10n::L& l = l10n::L::of();
   auto* seeAll =
-      new widgets::TextLink(l.seeAll(), [link] { core::pushLocation(link); }, {.size = 13.5});
+      new widgets::TextLink(
+          l.seeAll(), [c, link] { c->read(core::navigatorProvider)->push(link); }, {.size = 13.5});
   col->addWidget(new widgets::SecHead(title, std::nullopt, seeAll, true));
   col->addWidget(new widgets::EventRows(
       {.events = rows, .ending = ending, .photos = photos, .flows = false, .showCategory = pill},
@@ -57,7 +59,7 @@ QWidget* onThisDaySection(const QList<data::OnThisDay>& rows) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   col->addWidget(
-      new widgets::SecHead(l10n::L::of(box).onThisDayTitle(), std::nullopt, nullptr, true));
+      new widgets::SecHead(l10n::L::of().onThisDayTitle(), std::nullopt, nullptr, true));
   auto* inner = new QWidget;
   auto* list = new QVBoxLayout(inner);
   list->setContentsMargins(0, 0, 0, 0);
@@ -75,8 +77,8 @@ OnThisDayRow::OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* paren
   setObjectName(QStringLiteral("on-this-day-row"));
   ui::setAccessibleRole(this, QAccessible::Link);
   setAccessibleName(row.title);
-  setOnTap([id = row.event_id] { core::pushLocation(widgets::eventRoute(id)); });
-  const l10n::L& l = l10n::L::of(this);
+  setOnTap([this, id = row.event_id] { core::navigatorOf(this).push(widgets::eventRoute(id)); });
+  const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 12, 0, 12);
   col->setSpacing(4);
@@ -109,8 +111,8 @@ FeedScreen::FeedScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("feed-screen"));
   list_ = new browse::BrowseList(32);
-  list_->setOnRefresh([this] { return refresh(); });
-  list_->addHead(new browse::CountryConfirm(nullptr, &this->container()));
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
+  list_->addHead(new browse::CountryConfirm(this->container()));
   list_->addHead(buildHeader());
   auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
@@ -120,7 +122,7 @@ FeedScreen::FeedScreen(QWidget* parent, state::Container* container)
 }
 
 QWidget* FeedScreen::buildHeader() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +149,7 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   if (chips_ && keys == chipKeys_) return;
   chipKeys_ = keys;
   delete chips_;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   chips_ = new widgets::FlowBox(8, 8);
   chips_->setObjectName(QStringLiteral("feed-chips"));
   auto* edit = new widgets::ChipTab(
@@ -155,8 +157,8 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   edit->setObjectName(QStringLiteral("chip-edit-tabs"));
   chips_->addWidget(edit);
   for (const QString& key : keys) {
-    auto* chip = new widgets::ChipTab(widgets::categoryLabel(l, key), [key] {
-      core::pushLocation(QStringLiteral("/list/cat/") + key);
+    auto* chip = new widgets::ChipTab(widgets::categoryLabel(l, key), [this, key] {
+      read(core::navigatorProvider)->push(QStringLiteral("/list/cat/") + key);
     });
     chip->setObjectName(QStringLiteral("chip-") + key);
     chips_->addWidget(chip);
@@ -172,7 +174,7 @@ QCoro::Task<void> FeedScreen::refresh() {
 }
 
 void FeedScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &container();
   const core::TabPrefs prefs = watch(core::tabPrefsProvider);
   rebuildChips(prefs);
@@ -221,13 +223,13 @@ void FeedScreen::rebuild() {
     sections << eventSection(QStringLiteral("classic"), l.classicTitle(),
                              QStringLiteral("/list/classic"), b.classics.mid(0, 4), false, true,
                              photos, c);
-  items = ads::withNativeAds(sections);
+  items = ads::withNativeAds(container(), sections);
   const QList<data::Photo> credits = browse::photosInOrder(photoOrder, photos);
   if (!credits.isEmpty()) items << browse::padded(new widgets::PhotoCreditsLine(credits), 16);
   if (b.pending) items << widgets::centredSpinner(16, 16, 24);
   list_->setBody(items);
 }
 
-QWidget* buildFeedScreen(const router::RouteState&) { return new FeedScreen; }
+QWidget* buildFeedScreen(state::Container& container, const router::RouteState&) { return new FeedScreen(nullptr, &container); }
 
 }  // namespace feed

@@ -53,6 +53,6 @@ class FeedScreen : public state::ConsumerWidget {
   QStringList chipKeys_, sectionKeys_;
 };
 
-QWidget* buildFeedScreen(const router::RouteState& state);
+QWidget* buildFeedScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace feed

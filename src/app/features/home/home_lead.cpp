@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/home/home_lead.h"
 
 #include <QKeyEvent>
@@ -30,7 +32,7 @@ HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(event_.title);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   topLine_ = l.leadTop();
   if (rank >= 2) topLine_ += QStringLiteral(" · ") + l.rankNth(rank);
 
@@ -70,7 +72,8 @@ HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
                    widgets::statusLabel(l, event_.status)};
   if (event_.memorial) meta << l.remember();
   meta << l.entriesCount(event_.entry_count)
-       << l.updatedAgo(widgets::timeAgo(l, event_.last_update_at));
+       << l.updatedAgo(
+             widgets::timeAgo(l, event_.last_update_at, data::nowOf(*read(data::clockProvider))));
   col->addWidget(new widgets::MetaLine(meta, std::nullopt, 1, true, this));
   rebuildNow();
 }
@@ -79,11 +82,17 @@ void HomeLead::rebuild() {
   const auto value = watch(data::flowDatesProvider(data::flowKey({event_.id})));
   const data::FlowDates* dates = value.isLoading() ? nullptr : value.valueOrNull();
   if (flowShown_ || !dates || !dates->contains(event_.id)) return;
-  const auto flow = data::flowOf(dates->value(event_.id), event_.status, event_.started_on);
+  const QDate today = data::todayKst(data::nowOf(*read(data::clockProvider)));
+  const auto flow = data::flowOf(dates->value(event_.id), event_.status, today, event_.started_on);
   if (!flow) return;
   flowShown_ = true;
-  flowBox_->addWidget(new widgets::DateLine(
-      flow, {.status = event_.status, .large = true, .quiet = quiet_, .showSpan = true}, this));
+  flowBox_->addWidget(new widgets::DateLine(flow,
+                                            {.status = event_.status,
+                                             .large = true,
+                                             .quiet = quiet_,
+                                             .showSpan = true,
+                                             .today = today},
+                                            this));
   if (flow->bins.size() >= 2)
     flowBox_->addWidget(new widgets::FlowGraph(flow, false, wide_ ? 72 : 52, this));
 }
@@ -92,13 +101,13 @@ void HomeLead::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::L
 
 void HomeLead::mouseReleaseEvent(QMouseEvent* e) {
   if (pressed_ && rect().contains(e->position().toPoint()))
-    core::pushLocation(widgets::eventRoute(event_.id));
+    read(core::navigatorProvider)->push(widgets::eventRoute(event_.id));
   pressed_ = false;
 }
 
 void HomeLead::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-    core::pushLocation(widgets::eventRoute(event_.id));
+    read(core::navigatorProvider)->push(widgets::eventRoute(event_.id));
     return;
   }
   ConsumerWidget::keyPressEvent(e);

@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/home/home_screen.h"
 
 #include <QAction>
@@ -96,10 +98,10 @@ HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("home-screen"));
   list_ = new browse::BrowseList(32);
-  list_->setOnRefresh([this] { return refresh(); });
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   offline_ = buildOfflineLine();
   list_->addHead(offline_);
-  list_->addHead(new browse::CountryConfirm(nullptr, &this->container()));
+  list_->addHead(new browse::CountryConfirm(this->container()));
   list_->addHead(buildHead());
   auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 1180, this);
   auto* outer = new QVBoxLayout(this);
@@ -112,7 +114,7 @@ HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
 // One line over the page while a block could not be read: the blocks that leave themselves
 // out on failure would otherwise fail in silence.
 QWidget* HomeScreen::buildOfflineLine() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* line = new QWidget;
   line->setObjectName(QStringLiteral("home-offline"));
   auto* row = new QHBoxLayout(line);
@@ -151,7 +153,7 @@ void HomeScreen::logShown(const QStringList& shown) {
 }
 
 QWidget* HomeScreen::buildHead() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* head = new QWidget;
   head->setObjectName(QStringLiteral("home-head"));
   auto* col = new QVBoxLayout(head);
@@ -197,7 +199,7 @@ void HomeScreen::go() {
   if (t.size() < 2) return;
   field_->clearFocus();
   field_->clear();
-  core::pushLocation(QStringLiteral("/recall?q=") + router::encodeQueryComponent(t));
+  read(core::navigatorProvider)->push(QStringLiteral("/recall?q=") + router::encodeQueryComponent(t));
 }
 
 QCoro::Task<void> HomeScreen::refresh() {
@@ -237,7 +239,7 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QWidget* HomeScreen::rankBlock() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &container();
   const auto ranking = watch(data::homeRankingProvider);
   auto* box = new QWidget;
@@ -246,7 +248,7 @@ QWidget* HomeScreen::rankBlock() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(4);
   auto* seeAll = new widgets::TextLink(
-      l.seeAll(), [] { core::goLocation(QStringLiteral("/ranking")); }, {.size = 13.5});
+      l.seeAll(), [this] { read(core::navigatorProvider)->go(QStringLiteral("/ranking")); }, {.size = 13.5});
   seeAll->setObjectName(QStringLiteral("home-rank-see-all"));
   col->addWidget(new widgets::SecHead(l.tabRank(), std::nullopt, seeAll, false));
   ranking.when(
@@ -275,8 +277,9 @@ void HomeScreen::applyHeadTexts(const l10n::L& l) {
   name_->setBuild([t = l.appName()](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
   });
-  date_->setBuild([lang = headLang_.toStdString()](const core::Ql& ql) {
-    const QString t = intl::formatDate(data::localNow().date(), "yMMMMEEEEd", lang);
+  date_->setBuild([lang = headLang_.toStdString(),
+                   clock = read(data::clockProvider)](const core::Ql& ql) {
+    const QString t = intl::formatDate(data::localNow(*clock).date(), "yMMMMEEEEd", lang);
     return QList<widgets::Span>{{t, core::headStyle(15, {.weight = 700}).withColor(ql.ink)}};
   });
   field_->setPlaceholderText(l.searchEvents());
@@ -284,7 +287,7 @@ void HomeScreen::applyHeadTexts(const l10n::L& l) {
 }
 
 void HomeScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.contentLang(); });
   if (l.localeName() != headLang_) applyHeadTexts(l);
   state::Container* c = &container();
@@ -362,10 +365,10 @@ void HomeScreen::rebuild() {
     col->addWidget(rank);
   }
   items << blocks;
-  items << new ads::NativeAdSlot;
+  items << new ads::NativeAdSlot(container());
   if (!view_.endings.isEmpty()) {
     auto* more = new widgets::TextLink(
-        l.moreLabel(), [] { core::pushLocation(QStringLiteral("/list/concluded")); },
+        l.moreLabel(), [this] { read(core::navigatorProvider)->push(QStringLiteral("/list/concluded")); },
         {.size = 13.5});
     items << new widgets::SecHead(l.homeEndings(), std::nullopt, more, true);
     items << columns(view_.endings, wide_, true, view_.photos, c);
@@ -377,7 +380,7 @@ void HomeScreen::rebuild() {
         {t, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5, .color = ql.muted}}};
   });
   items << browse::padded(note, QMargins(16, 20, 16, 4));
-  auto* fin = new widgets::TextLink(l.finMoved(), [] { browse::openSibling(); },
+  auto* fin = new widgets::TextLink(l.finMoved(), [this] { browse::openSibling(this); },
                                     {.size = 12.5, .icon = QStringLiteral("↗")});
   fin->setObjectName(QStringLiteral("home-sibling"));
   items << browse::padded(fin, 16);
@@ -393,6 +396,6 @@ void HomeScreen::rebuild() {
   logShown(shown);
 }
 
-QWidget* buildHomeScreen(const router::RouteState&) { return new HomeScreen; }
+QWidget* buildHomeScreen(state::Container& container, const router::RouteState&) { return new HomeScreen(nullptr, &container); }
 
 }  // namespace home

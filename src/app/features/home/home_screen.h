@@ -78,6 +78,6 @@ class HomeScreen : public state::ConsumerWidget {
   bool narrowHead_ = false;
 };
 
-QWidget* buildHomeScreen(const router::RouteState& state);
+QWidget* buildHomeScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace home

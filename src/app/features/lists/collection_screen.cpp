@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/data/inputs.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
@@ -20,8 +21,8 @@ CollectionScreen::CollectionScreen(QString kind, QString name, QWidget* parent,
     : state::ConsumerWidget(parent, container), kind_(std::move(kind)), name_(std::move(name)) {
   setObjectName(QStringLiteral("collection-screen"));
   list_ = new browse::BrowseList(32);
-  list_->setOnRefresh([this] { return refresh(); });
-  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction()),
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
+  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))),
                                            nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -30,7 +31,7 @@ CollectionScreen::CollectionScreen(QString kind, QString name, QWidget* parent,
 }
 
 QString CollectionScreen::title() const {
-  return kind_ == QLatin1String("tag") ? name_ : l10n::L::of(this).eventsAbout(name_);
+  return kind_ == QLatin1String("tag") ? name_ : l10n::L::of().eventsAbout(name_);
 }
 
 QCoro::Task<void> CollectionScreen::refresh() {
@@ -56,12 +57,13 @@ void CollectionScreen::rebuild() {
         }
         QList<QWidget*> cards;
         QList<bool> quiet;
+        const widgets::ReaderPlace place = widgets::readerPlaceIn(container());
         for (const data::EventItem& e : events) {
           cards << boxWithSpace(new widgets::EventCard(
-              {.item = e, .ending = false, .showCategory = true, .margin = 12}));
+              {.item = e, .ending = false, .showCategory = true, .margin = 12}, place));
           quiet << (e.memorial || e.sensitive);
         }
-        items << ads::withNativeAds(cards, std::nullopt, &quiet);
+        items << ads::withNativeAds(container(), cards, std::nullopt, &quiet);
         return 0;
       },
       [&](std::exception_ptr) {
@@ -75,12 +77,12 @@ void CollectionScreen::rebuild() {
   list_->setBody(items);
 }
 
-QWidget* buildTagScreen(const router::RouteState& state) {
-  return new CollectionScreen(QStringLiteral("tag"), state.param(QStringLiteral("name")));
+QWidget* buildTagScreen(state::Container& container, const router::RouteState& state) {
+  return new CollectionScreen(QStringLiteral("tag"), state.param(QStringLiteral("name")), nullptr, &container);
 }
 
-QWidget* buildPersonScreen(const router::RouteState& state) {
-  return new CollectionScreen(QStringLiteral("person"), state.param(QStringLiteral("name")));
+QWidget* buildPersonScreen(state::Container& container, const router::RouteState& state) {
+  return new CollectionScreen(QStringLiteral("person"), state.param(QStringLiteral("name")), nullptr, &container);
 }
 
 }  // namespace lists

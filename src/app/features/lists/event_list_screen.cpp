@@ -1,3 +1,4 @@
+#include "app/data/inputs.h"
 #include "app/features/lists/event_list_screen.h"
 
 #include <QScrollBar>
@@ -43,7 +44,7 @@ EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container
   setObjectName(QStringLiteral("event-list-screen"));
   list_ = new browse::BrowseList(32);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // always scrollable
-  list_->setOnRefresh([this] { return refresh(); });
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
 
   auto* head = new QWidget;
   auto* col = new QVBoxLayout(head);
@@ -54,7 +55,7 @@ EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container
   col->addWidget(new browse::ScopeSelector(nullptr, &this->container()));
   if (hasSiblingLink(kind_)) {
     col->addSpacing(6);
-    auto* link = new widgets::TextLink(l10n::L::of(this).finMoved(), [] { browse::openSibling(); },
+    auto* link = new widgets::TextLink(l10n::L::of().finMoved(), [this] { browse::openSibling(this); },
                                        {.size = 12.5,
                                         .bold = false,
                                         .color = core::Ql::of(this).muted,
@@ -65,7 +66,7 @@ EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container
   list_->addHead(head);
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
 
-  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction()),
+  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))),
                                            nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +91,7 @@ QCoro::Task<void> EventListScreen::refresh() {
 }
 
 void EventListScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &container();
   const auto provider = data::eventListProvider(kind_);
   const auto value = watch(provider);
@@ -122,11 +123,12 @@ void EventListScreen::rebuild() {
     }
     const bool ending = kind_ == QLatin1String("concluded");
     const bool pill = !kind_.startsWith(QLatin1String("cat:"));
+    const widgets::ReaderPlace place = widgets::readerPlaceIn(container());
     for (qsizetype i = cards_.size(); i < page->loaded.size(); ++i) {
       const data::EventItem& e = page->loaded[i];
       widgets::EventCardArgs a{.item = e, .ending = ending, .showCategory = pill, .margin = 12};
       if (auto p = photos.constFind(e.id); p != photos.cend()) a.photo = *p;
-      auto* card = new widgets::EventCard(std::move(a));
+      auto* card = new widgets::EventCard(std::move(a), place);
       boxWithSpace(card);
       cards_ << card;
       cardIds_ << e.id;
@@ -137,7 +139,7 @@ void EventListScreen::rebuild() {
       boxes << cards_[i]->parentWidget();
       quiet << (page->loaded[i].memorial || page->loaded[i].sensitive);
     }
-    items = ads::withNativeAds(boxes, std::nullopt, &quiet);
+    items = ads::withNativeAds(container(), boxes, std::nullopt, &quiet);
     state::Container* cc = c;
     const QString kind = kind_;
     auto more = [cc, kind] { cc->notifier(data::eventListProvider(kind)).loadMore(); };
@@ -158,12 +160,12 @@ void EventListScreen::rebuild() {
   list_->setBody(items);
 }
 
-QWidget* buildEventListScreen(const router::RouteState& state) {
-  return new EventListScreen(state.param(QStringLiteral("kind")));
+QWidget* buildEventListScreen(state::Container& container, const router::RouteState& state) {
+  return new EventListScreen(state.param(QStringLiteral("kind")), nullptr, &container);
 }
 
-QWidget* buildCategoryListScreen(const router::RouteState& state) {
-  return new EventListScreen(QStringLiteral("cat:") + state.param(QStringLiteral("category")));
+QWidget* buildCategoryListScreen(state::Container& container, const router::RouteState& state) {
+  return new EventListScreen(QStringLiteral("cat:") + state.param(QStringLiteral("category")), nullptr, &container);
 }
 
 }  // namespace lists

@@ -84,6 +84,6 @@ void CausalScreen::rebuild() {
   }
 }
 
-QWidget* buildCausalScreen(const router::RouteState&) { return new CausalScreen; }
+QWidget* buildCausalScreen(state::Container& container, const router::RouteState&) { return new CausalScreen(nullptr, &container); }
 
 }  // namespace mapsection

@@ -41,6 +41,6 @@ class CausalScreen : public state::ConsumerWidget {
   QPointer<HomeLeadSlot> section_;
 };
 
-QWidget* buildCausalScreen(const router::RouteState& state);
+QWidget* buildCausalScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace mapsection

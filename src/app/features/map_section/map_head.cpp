@@ -117,8 +117,8 @@ HelpToggle::HelpToggle(bool open, std::function<void()> onToggle, QWidget* paren
   setOnTap(std::move(onToggle));
   setOverlayRadius(-1);
   setSelected(open);
-  setToolTip(l10n::L::of(parent).czHelpTitle());
-  setAccessibleName(l10n::L::of(parent).czHelpTitle());
+  setToolTip(l10n::L::of().czHelpTitle());
+  setAccessibleName(l10n::L::of().czHelpTitle());
   setFixedSize(sizeHint());
 }
 
@@ -249,7 +249,7 @@ QList<LinkedSpan> fullBasisSpans(const core::Ql& ql, const l10n::L& l, const Ful
     count = l.czBasisDay(n);
   } else {
     QString since = b.graph ? b.graph->since : QString();
-    if (since.isEmpty()) since = data::periodFrom(b.graph ? b.graph->days : 30);
+    if (since.isEmpty()) since = data::periodFrom(b.graph ? b.graph->days : 30, b.now);
     count = l.czBasisSince(data::dotDay(since), n);
   }
   if (b.graph && !b.graph->hidden.empty() && b.coreOnly)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/data/instant.h"
 #include "app/data/map_graph.h"
 #include "app/widgets/span_paragraph.h"
 #include "app/widgets/styled_text.h"
@@ -62,6 +63,7 @@ struct FullBasis {
   const data::MapView* view = nullptr;
   bool coreOnly = false;
   bool hasToday = false;
+  data::Instant now{};  // a graph without its own start counts its days back from it
 };
 QList<widgets::LinkedSpan> fullBasisSpans(const core::Ql& ql, const l10n::L& l,
                                           const FullBasis& basis);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/navigation.h"
+#include "app/data/clock.h"
 #include "app/data/inputs.h"
 #include "app/data/tracking/track_models.h"
 #include "app/data/tracking/track_repo.h"
@@ -141,7 +142,8 @@ HomeLeadSlot::HomeLeadSlot(QWidget* parent, state::Container* container)
   QTimer::singleShot(0, this, [this] {
     const auto maps = this->read(data::causalMapsProvider);
     const data::CausalMapsPtr* value = maps.valueOrNull();
-    if (value && *value && (*value)->stale()) this->container().invalidate(data::causalMapsProvider);
+    if (value && *value && (*value)->stale(data::nowOf(*this->read(data::clockProvider))))
+      this->container().invalidate(data::causalMapsProvider);
   });
   rebuildNow();
 }
@@ -342,7 +344,7 @@ void HomeLeadSlot::rebuild() {
 }
 
 QWidget* HomeLeadSlot::failedNote() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* note = new QWidget;
   note->setObjectName(QStringLiteral("cz-refresh-failed"));
   auto* row = new widgets::FlowBox(12, 4);
@@ -379,7 +381,7 @@ QWidget* HomeLeadSlot::shareLink(data::MapViewPtr view, QString caption, causalm
   widgets::TextLinkStyle style;
   style.size = 13;
   style.color = ql().muted;
-  auto* link = new widgets::TextLink(l10n::L::of(this).shareMap(), {}, style);
+  auto* link = new widgets::TextLink(l10n::L::of().shareMap(), {}, style);
   link->setObjectName(QStringLiteral("cz-share"));
   QPointer<QWidget> anchor(link);
   MapShare share{std::move(view), selection_, std::move(caption), std::move(near)};
@@ -399,6 +401,7 @@ void HomeLeadSlot::placeBoard(const data::MapViewPtr& view, double width, causal
   args.near = std::move(near);
   args.filter = filter;
   args.onPlaced = [this] { showFirstCards(); };  // a large board places its cards later
+  args.clock = read(data::clockProvider);
   auto* content = static_cast<QVBoxLayout*>(boardContent_->layout());
   // The titles are cheap and follow the view and width; the board is kept.
   QWidget* titles = levels ? static_cast<QWidget*>(new causalmap::CzLevelTitles(view, width))
@@ -449,7 +452,7 @@ void HomeLeadSlot::addDetail(const data::MapViewPtr& view) {
 }
 
 void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const CzPeriod chosen = period();
   const data::MapGraphPtr graph = maps.of(chosen);
   const data::MapViewPtr view = fullFor(graph);
@@ -465,10 +468,11 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
   if (helpOpen_) {
     QStringList paragraphs{l.czHeadDesc()};
     paragraphs << (wide_ ? l.czMapHint() : l.czMapHint() + QLatin1Char(' ') + l.czSwipeHint());
-    FullBasis basis{chosen, graph.get(), view.get(), coreOnly_, maps.hasToday()};
+    FullBasis basis{chosen, graph.get(), view.get(), coreOnly_, maps.hasToday(),
+                    data::nowOf(*read(data::clockProvider))};
     auto* line = new widgets::SpanParagraph(
         [basis, &l](const core::Ql& ql) { return fullBasisSpans(ql, l, basis); });
-    addBlock(inset(helpBox(paragraphs, line, false, [] { widgets::czOpen(policyUrl()); })), 12);
+    addBlock(inset(helpBox(paragraphs, line, false, [this] { widgets::czOpen(this, policyUrl()); })), 12);
   }
 
   if (view->edges().empty()) {
@@ -538,7 +542,7 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
 
 void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centre,
                               QWidget* fields) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::MapViewPtr view = aroundFor(maps.full(), centre);
   shown_ = view;
   const causalmap::KeySet near = nearFor(view, periodDaysOf(focusPeriod_));
@@ -574,7 +578,7 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
       return focusBasisSpans(ql, l, basis);
     });
     addBlock(inset(helpBox({l.czHeadFocus(), l.czMapHint()}, line, true,
-                           [] { widgets::czOpen(policyUrl()); })),
+                           [this] { widgets::czOpen(this, policyUrl()); })),
              12);
   }
 
@@ -705,7 +709,7 @@ void HomeLeadSlot::openEvent(const QString& id) {
 
 QCoro::Task<void> HomeLeadSlot::toggleTrack(QString id, bool tracked) {
   if (trackBusy_.contains(id)) co_return;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   QPointer<HomeLeadSlot> self(this);
   state::Container* c = &container();
   trackBusy_.insert(id);

@@ -88,7 +88,7 @@ std::unique_ptr<share::ShareFrame> mapShareFrame(const MapShare& s) {
 }
 
 void startShareMap(QWidget* link, const MapShare& s) {
-  QString text = share::shareTextMap(l10n::L::of(link));
+  QString text = share::shareTextMap(l10n::L::of());
   shareLogged(link, mapShareFrame(s), std::move(text));  // runs on until the sheet is handled
 }
 

@@ -173,7 +173,7 @@ void LanguageScreen::rebuildTop() {
   delete bottom_;
   const l10n::L& l = *catalog_;
   if (inSettings_) {
-    top_ = new widgets::AppBar(l.language(), widgets::backAction());
+    top_ = new widgets::AppBar(l.language(), widgets::backAction(read(core::navigatorProvider)));
     topHolder_->addWidget(top_);
     showNow();
     return;
@@ -225,10 +225,10 @@ QCoro::Task<void> LanguageScreen::confirm() {
   co_await c.notifier(core::settingsProvider).setLocale(sel_);
   if (!self) co_return;
   confirming_ = false;
-  core::navigator().replace(QStringLiteral("/login"));
+  read(core::navigatorProvider)->replace(QStringLiteral("/login"));
 }
 
-QWidget* buildLanguageScreen(const router::RouteState&) { return new LanguageScreen(false); }
-QWidget* buildSettingsLanguageScreen(const router::RouteState&) { return new LanguageScreen(true); }
+QWidget* buildLanguageScreen(state::Container& container, const router::RouteState&) { return new LanguageScreen(false, nullptr, &container); }
+QWidget* buildSettingsLanguageScreen(state::Container& container, const router::RouteState&) { return new LanguageScreen(true, nullptr, &container); }
 
 }  // namespace onboarding

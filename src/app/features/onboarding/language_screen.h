@@ -72,7 +72,7 @@ class LanguageScreen : public state::ConsumerWidget {
 // outside the list gives English.
 intl::Locale initialSelection(const std::optional<intl::Locale>& stored);
 
-QWidget* buildLanguageScreen(const router::RouteState& state);
-QWidget* buildSettingsLanguageScreen(const router::RouteState& state);
+QWidget* buildLanguageScreen(state::Container& container, const router::RouteState& state);
+QWidget* buildSettingsLanguageScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace onboarding

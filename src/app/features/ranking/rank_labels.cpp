@@ -39,9 +39,6 @@ QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant compu
   return {};
 }
 
-QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt, bool stale) {
-  return rankRange(l, period, computedAt, stale, data::localNow());
-}
 
 QString ageText(const l10n::L& l, qint64 minutes) {
   if (minutes < 1) return l.justNow();

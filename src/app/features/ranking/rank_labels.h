@@ -20,8 +20,6 @@ inline bool isStale(qint64 minutes) { return minutes > kStaleAfterMinutes; }
 // The date-range label of a period, with today from `now` (local time with its zone).
 QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt, bool stale,
                   const QDateTime& now);
-// The same with the device's local clock and zone.
-QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant computedAt, bool stale);
 
 // "just now", "{n}m ago" or "{n}h ago" from the freshness.
 QString ageText(const l10n::L& l, qint64 minutes);

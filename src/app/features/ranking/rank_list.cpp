@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/ranking/rank_list.h"
 
 #include <QHBoxLayout>
@@ -43,7 +45,7 @@ RankMove::RankMove(const data::RankItem& row, QWidget* parent) : Themed(parent) 
     kind_ = change_ > 0 ? Kind::up : Kind::down;
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   if (kind_ == Kind::fresh)
     setAccessibleName(l.miniNewTag());
   else if (kind_ != Kind::none)
@@ -57,7 +59,7 @@ QSize RankMove::sizeHint() const {
   f.setBold(true);
   const QFontMetrics fm(f);
   const QString text =
-      kind_ == Kind::fresh ? l10n::L::of(this).miniNewTag() : QString::number(std::abs(change_));
+      kind_ == Kind::fresh ? l10n::L::of().miniNewTag() : QString::number(std::abs(change_));
   const int triangle = kind_ == Kind::fresh ? 0 : 11;
   return {triangle + fm.horizontalAdvance(text) + 2, fm.height()};
 }
@@ -74,7 +76,7 @@ void RankMove::paintEvent(QPaintEvent*) {
   const QColor c = kind_ == Kind::down ? q.muted : q.ink;
   p.setPen(c);
   if (kind_ == Kind::fresh) {
-    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, l10n::L::of(this).miniNewTag());
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, l10n::L::of().miniNewTag());
     return;
   }
   const qreal cy = height() / 2.0;
@@ -94,12 +96,13 @@ void RankMove::paintEvent(QPaintEvent*) {
              QString::number(std::abs(change_)));
 }
 
-RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow, QWidget* parent)
+RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow, QDate today,
+                 QWidget* parent)
     : Themed(ui::TapTarget::Feedback::ring, parent), row_(row), flow_(std::move(flow)) {
   setObjectName(QStringLiteral("rank-row"));
   ui::setAccessibleRole(this, QAccessible::Link);
-  setOnTap([id = row_.event_id] { core::pushLocation(widgets::eventRoute(id)); });
-  const l10n::L& l = l10n::L::of(this);
+  setOnTap([this, id = row_.event_id] { core::navigatorOf(this).push(widgets::eventRoute(id)); });
+  const l10n::L& l = l10n::L::of();
 
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 12, 0, 13);
@@ -133,7 +136,7 @@ RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,
   if (flow_) {
     auto* flowRow = new QHBoxLayout;
     flowRow->setSpacing(10);
-    dateLine_ = new widgets::DateLine(flow_, {.status = row_.status}, text);
+    dateLine_ = new widgets::DateLine(flow_, {.status = row_.status, .today = today}, text);
     sparkline_ = new widgets::FlowGraph(flow_, true, widgets::FlowGraph::kCompactHeight, text);
     flowRow->addWidget(dateLine_, 1);
     flowRow->addWidget(sparkline_, 0, Qt::AlignVCenter);
@@ -179,11 +182,12 @@ void RankList::rebuild() {
   withFlow_ = withFlow;
   for (RankRow* r : rowWidgets_) delete r;
   rowWidgets_.clear();
+  const QDate today = data::todayKst(data::nowOf(*read(data::clockProvider)));
   for (const data::RankItem& r : rows_) {
     std::optional<data::EventFlow> flow;
     if (auto it = dates.constFind(r.event_id); it != dates.cend())
-      flow = data::flowOf(*it, r.status);
-    auto* row = new RankRow(r, flow, this);
+      flow = data::flowOf(*it, r.status, today);
+    auto* row = new RankRow(r, flow, today, this);
     column_->addWidget(row);
     rowWidgets_.append(row);
   }

@@ -38,7 +38,8 @@ class RankMove : public widgets::Themed<QWidget> {
 class RankRow : public widgets::Themed<ui::TapTarget> {
  public:
   static constexpr int kSparklineMinWidth = 190;
-  RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,
+  // `today` (UTC+9) ends the span of an ongoing event's flow.
+  RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow, QDate today,
           QWidget* parent = nullptr);
 
   const data::RankItem& item() const { return row_; }

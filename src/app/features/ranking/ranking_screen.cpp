@@ -1,3 +1,5 @@
+#include "app/data/inputs.h"
+#include "app/data/local_time.h"
 #include "app/features/ranking/ranking_screen.h"
 
 #include <QVBoxLayout>
@@ -38,7 +40,7 @@ widgets::StyledText* smallMuted(const QString& text, const QString& name) {
 RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("ranking-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* body = new QWidget;
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +61,7 @@ RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
   controls->addWidget(period_);
   col->addLayout(controls);
   list_ = new browse::BrowseList(32);
-  list_->setOnRefresh([this] { return refresh(); });
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   col->addWidget(list_, 1);
 
   auto* scaffold =
@@ -80,11 +82,12 @@ QCoro::Task<void> RankingScreen::refresh() {
 }
 
 void RankingScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::RankPeriod period = watch(data::rankPeriodProvider);
   period_->setSelected(period);
   const auto ranking = watch(data::rankingProvider);
   state::Container* c = &container();
+  const services::Clock& clock = *read(data::clockProvider);
   QList<QWidget*> items;
   auto showRows = [&](const QList<data::RankItem>& rows) {
     if (rows.isEmpty()) {
@@ -92,18 +95,18 @@ void RankingScreen::rebuild() {
       return 0;
     }
     const data::Instant computed = rows.first().computed_at;
-    const qint64 minutes = freshnessMinutes(computed, data::nowUtc());
+    const qint64 minutes = freshnessMinutes(computed, data::nowOf(clock));
     auto* range = new widgets::StyledText;
     range->setObjectName(QStringLiteral("rank-range"));
     range->setPadding(QMarginsF(16, 4, 16, 8));
     range->setOptions({.align = Qt::AlignTrailing});
-    range->setBuild([t = rankRange(l, period, computed, isStale(minutes))](const core::Ql& ql) {
+    range->setBuild([t = rankRange(l, period, computed, isStale(minutes), data::localNow(clock))](const core::Ql& ql) {
       return QList<widgets::Span>{{t, core::metaStyle(ql)}};
     });
     items << range;
     items << browse::padded(new widgets::Rule(2), 16);
     items << browse::padded(new RankList(rows, nullptr, c), 16);
-    items << new ads::NativeAdSlot;
+    items << new ads::NativeAdSlot(container());
     items << smallMuted(
         basisText(l, period, rows) + QStringLiteral(" · ") + l.updatedAgo(ageText(l, minutes)),
         QStringLiteral("rank-basis"));
@@ -131,6 +134,6 @@ void RankingScreen::rebuild() {
   list_->setBody(items);
 }
 
-QWidget* buildRankingScreen(const router::RouteState&) { return new RankingScreen; }
+QWidget* buildRankingScreen(state::Container& container, const router::RouteState&) { return new RankingScreen(nullptr, &container); }
 
 }  // namespace ranking

@@ -33,6 +33,6 @@ class RankingScreen : public state::ConsumerWidget {
   widgets::SegChoice<data::RankPeriod>* period_;
 };
 
-QWidget* buildRankingScreen(const router::RouteState& state);
+QWidget* buildRankingScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace ranking

@@ -40,16 +40,12 @@ QString withoutBlanks(const QString& text) {
   return out;
 }
 
-QString encoded(const QString& name) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(name, "!*'()"));
-}
-
 }  // namespace
 
 RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container), q_(std::move(q)) {
   setObjectName(QStringLiteral("recall-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("recall-content"));
@@ -96,7 +92,7 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Con
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("recall-scroll"));
   auto* frame = new widgets::QlScaffold(
-      scroll, new widgets::AppBar(l.tabRecall(), widgets::backAction()), nullptr, 920, this);
+      scroll, new widgets::AppBar(l.tabRecall(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -140,7 +136,7 @@ QCoro::Task<void> RecallScreen::loadRecent() {
 QCoro::Task<void> RecallScreen::search(std::optional<QString> text) {
   const QString t = text.value_or(field_->text()).trimmed();
   if (t.startsWith(QLatin1Char('#')) && t.size() >= kMinSearch) {
-    core::pushLocation(widgets::tagRoute(withoutBlanks(t.mid(1))));
+    read(core::navigatorProvider)->push(widgets::tagRoute(withoutBlanks(t.mid(1))));
     co_return;
   }
   if (t.size() < kMinSearch) co_return;
@@ -193,7 +189,7 @@ void RecallScreen::showStart(const QStringList& tags, const QStringList& people)
   if (part_ && key == startKey_) return;
   startKey_ = key;
   delete part_;
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   part_ = new QWidget;
   part_->setObjectName(QStringLiteral("recall-start"));
   auto* c = new QVBoxLayout(part_);
@@ -241,8 +237,8 @@ QWidget* RecallScreen::browseBlock(const QString& title, const QStringList& name
   auto* row = new widgets::FlowBox(14, 8);
   for (const QString& name : names) {
     row->addWidget(tags ? new widgets::LinkChip(QStringLiteral("#") + name,
-                                                QStringLiteral("/tag/") + encoded(name))
-                        : new widgets::LinkChip(name, QStringLiteral("/person/") + encoded(name)));
+                                                widgets::tagRoute(name))
+                        : new widgets::LinkChip(name, widgets::personRoute(name)));
   }
   c->addWidget(row);
   return block;
@@ -251,7 +247,7 @@ QWidget* RecallScreen::browseBlock(const QString& title, const QStringList& name
 void RecallScreen::showResults() {
   delete part_;
   startKey_.clear();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   part_ = new QWidget;
   part_->setObjectName(QStringLiteral("recall-results"));
   auto* c = new QVBoxLayout(part_);
@@ -265,9 +261,10 @@ void RecallScreen::showResults() {
     if (events.isEmpty()) {
       c->addWidget(mutedText(l.notRecordedYet(), QStringLiteral("recall-none")));
     }
+    const widgets::ReaderPlace place = widgets::readerPlaceIn(container());
     for (const data::EventItem& e : events) {
-      c->addWidget(
-          new widgets::EventCard({.item = e, .ending = false, .showCategory = true, .margin = 0}));
+      c->addWidget(new widgets::EventCard(
+          {.item = e, .ending = false, .showCategory = true, .margin = 0}, place));
     }
   }
   parts_->addWidget(part_);
@@ -284,8 +281,8 @@ bool RecallScreen::eventFilter(QObject* watched, QEvent* event) {
   return state::ConsumerWidget::eventFilter(watched, event);
 }
 
-QWidget* buildRecallScreen(const router::RouteState& state) {
-  return new RecallScreen(state.query(QStringLiteral("q")));
+QWidget* buildRecallScreen(state::Container& container, const router::RouteState& state) {
+  return new RecallScreen(state.query(QStringLiteral("q")), nullptr, &container);
 }
 
 }  // namespace recall

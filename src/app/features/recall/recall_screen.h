@@ -65,6 +65,6 @@ class RecallScreen : public state::ConsumerWidget {
   QString startKey_;  // what the start part was built from
 };
 
-QWidget* buildRecallScreen(const router::RouteState& state);
+QWidget* buildRecallScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace recall

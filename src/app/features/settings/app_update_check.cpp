@@ -96,9 +96,11 @@ QString UpdateCheck::howTo(const l10n::L& l) { return l.autoUpdateMac(); }
 
 QCoro::Task<void> UpdateCheck::dialog(QWidget* context, state::Container& container, QUrl url) {
   QPointer<QWidget> self(context);
-  const l10n::L& l = l10n::L::of(context);
+  const l10n::L& l = l10n::L::of();
   // The day counts as asked even when the dialog never gets shown.
-  co_await data::AppUpdate::markAsked(*container.read(data::prefsProvider));
+  auto marked = data::AppUpdate::markAsked(*container.read(data::prefsProvider),
+                                           *container.read(data::clockProvider));
+  co_await std::move(marked);
   if (!self) co_return;
   services::UrlLauncher* launcher = container.read(data::servicesProvider)->urlLauncher();
   co_await ui::showDialog(self, dialogContent(l, url, launcher));
@@ -118,7 +120,9 @@ QCoro::Task<void> UpdateCheck::check(QWidget* context, state::Container& contain
     if (!self) co_return;
     const QString latest = flags.value(data::AppUpdate::kLatestKey);
     if (latest.isEmpty() || data::AppUpdate::compare(latest, running) <= 0) co_return;
-    if (data::AppUpdate::askedToday(*container.read(data::prefsProvider))) co_return;
+    if (data::AppUpdate::askedToday(*container.read(data::prefsProvider),
+                                    *container.read(data::clockProvider)))
+      co_return;
     const QUrl url = downloadUrl(flags.value(data::AppUpdate::kUrlKey));
     co_await dialog(self, container, url);
   } catch (...) {

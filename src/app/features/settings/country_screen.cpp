@@ -11,6 +11,7 @@
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/core/theme.h"
+#include "app/data/account.h"
 #include "app/data/providers.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
@@ -103,7 +104,7 @@ void CountryRow::paintEvent(QPaintEvent*) {
 CountryScreen::CountryScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("country-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* body = new QWidget;
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
@@ -135,7 +136,7 @@ CountryScreen::CountryScreen(QWidget* parent, state::Container* container)
   list_->addStretch(1);
   col->addWidget(widgets::pageScroll(listBox, QStringLiteral("country-scroll")), 1);
 
-  auto* frame = new widgets::QlScaffold(body, new widgets::AppBar(l.country(), widgets::backAction()),
+  auto* frame = new widgets::QlScaffold(body, new widgets::AppBar(l.country(), widgets::backAction(read(core::navigatorProvider))),
                                         nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +163,7 @@ void CountryScreen::buildRows(const QString& languageKey) {
   delete device_;
   qDeleteAll(rows_);
   rows_.clear();
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   device_ = new CountryRow(deviceCountry_, l.countryAuto(),
                            core::countryName(deviceCountry_, languageKey));
   device_->setObjectName(QStringLiteral("country-auto"));
@@ -199,11 +200,11 @@ QCoro::Task<void> CountryScreen::pick(std::optional<QString> code) {
   auto stored = c.notifier(core::settingsProvider).setCountry(code);
   co_await std::move(stored);
   // The ping runs on its own; its failures are dropped inside.
-  c.read(data::repoProvider)->pingCountry();
+  c.read(data::accountRepoProvider).pingCountry(c.read(core::settingsProvider).country());
   // Only this page closes, and only while it is the one on top.
-  if (self && self->isVisible()) core::navigator().pop();
+  if (self && self->isVisible()) read(core::navigatorProvider)->pop();
 }
 
-QWidget* buildCountryScreen(const router::RouteState&) { return new CountryScreen; }
+QWidget* buildCountryScreen(state::Container& container, const router::RouteState&) { return new CountryScreen(nullptr, &container); }
 
 }  // namespace settings

@@ -71,6 +71,6 @@ class CountryScreen : public state::ConsumerWidget {
   std::optional<QString> override_;
 };
 
-QWidget* buildCountryScreen(const router::RouteState& state);
+QWidget* buildCountryScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace settings

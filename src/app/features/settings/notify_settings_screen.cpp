@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/settings/notify_settings_screen.h"
 
 #include <QEvent>
@@ -145,13 +147,13 @@ void TimeRow::paintEvent(QPaintEvent*) {
 NotifySettingsScreen::NotifySettingsScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("notify-settings-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   bodyHolder_ = new QVBoxLayout(content);
   bodyHolder_->setContentsMargins(0, 0, 0, 0);
   auto* frame = new widgets::QlScaffold(
       widgets::pageScroll(content, QStringLiteral("notify-scroll")),
-      new widgets::AppBar(l.notifySettings(), widgets::backAction()), nullptr, 920, this);
+      new widgets::AppBar(l.notifySettings(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -192,7 +194,7 @@ void NotifySettingsScreen::rebuild() {
 }
 
 QWidget* NotifySettingsScreen::signedOutBody() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("notify-signed-out"));
   auto* col = new QVBoxLayout(box);
@@ -207,7 +209,7 @@ QWidget* NotifySettingsScreen::signedOutBody() {
   col->addWidget(text);
   col->addSpacing(18);
   auto* login = new widgets::Button(l.goLogin(), widgets::ButtonKind::filled,
-                                    [] { core::pushLocation(QStringLiteral("/login")); });
+                                    [this] { read(core::navigatorProvider)->push(QStringLiteral("/login")); });
   login->setObjectName(QStringLiteral("notify-login"));
   col->addWidget(login, 0, Qt::AlignLeading);
   col->addStretch(1);
@@ -216,7 +218,7 @@ QWidget* NotifySettingsScreen::signedOutBody() {
 
 QWidget* NotifySettingsScreen::prefsBody(const data::NotifyPrefs& p,
                                          const std::vector<data::TrackRow>* rows) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("notify-prefs"));
   auto* col = new QVBoxLayout(box);
@@ -289,7 +291,8 @@ QCoro::Task<void> NotifySettingsScreen::save(data::NotifyPrefs shown,
   local_ = optimistic;
   scheduleRebuild();
   QPointer<NotifySettingsScreen> self(this);
-  change.tz = data::guessTz(read(core::settingsProvider).country());
+  change.tz = data::guessTz(read(core::settingsProvider).country(),
+                            data::nowOf(*read(data::clockProvider)));
   const std::shared_ptr<data::TrackRepo> repo = read(data::trackRepoProvider);
   std::optional<data::NotifyPrefs> answer;
   try {
@@ -300,7 +303,7 @@ QCoro::Task<void> NotifySettingsScreen::save(data::NotifyPrefs shown,
   if (!self) co_return;
   local_ = answer ? *answer : shown;
   scheduleRebuild();
-  if (!answer) widgets::toast(self, l10n::L::of(self).errNetwork());
+  if (!answer) widgets::toast(self, l10n::L::of().errNetwork());
 }
 
 QCoro::Task<std::optional<QString>> NotifySettingsScreen::pickTime(QString current) {
@@ -334,12 +337,12 @@ QCoro::Task<void> NotifySettingsScreen::setEventNotify(QString eventId, bool on)
     auto sent = repo->setNotify(eventId, on);
     co_await std::move(sent);
   } catch (...) {
-    if (self) widgets::toast(self, l10n::L::of(self).errNetwork());
+    if (self) widgets::toast(self, l10n::L::of().errNetwork());
   }
 }
 
-QWidget* buildNotifySettingsScreen(const router::RouteState&) {
-  return new NotifySettingsScreen;
+QWidget* buildNotifySettingsScreen(state::Container& container, const router::RouteState&) {
+  return new NotifySettingsScreen(nullptr, &container);
 }
 
 }  // namespace settings

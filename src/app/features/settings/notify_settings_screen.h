@@ -66,6 +66,6 @@ class NotifySettingsScreen : public state::ConsumerWidget {
   QString lastUser_;
 };
 
-QWidget* buildNotifySettingsScreen(const router::RouteState& state);
+QWidget* buildNotifySettingsScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace settings

@@ -187,7 +187,7 @@ QCoro::Task<void> DesktopSection::setAutostart(bool on) {
 }
 
 void DesktopSection::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const auto tracking = watch(data::trackingProvider);
   const bool miniOn = watch(shell::miniOnProvider);
   int tracked = 0;
@@ -202,9 +202,9 @@ void DesktopSection::rebuild() {
   rows << switchRow(QStringLiteral("desk-release"), l.releaseNotify(), l.releaseNotifySub(),
                     release_, [this](bool on) { setRelease(on); });
   rows << row(QStringLiteral("desk-notify-settings"), {.title = l.notifySettings(), .chevron = true},
-              [] { core::pushLocation(QStringLiteral("/settings/notify")); });
+              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/notify")); });
   rows << row(QStringLiteral("desk-tracked"), {.title = l.notifyTrackedN(tracked), .chevron = true},
-              [] { core::goLocation(QStringLiteral("/tracking")); });
+              [this] { read(core::navigatorProvider)->go(QStringLiteral("/tracking")); });
   const std::function<void(bool)> setMini = controls_.setMini;
   rows << switchRow(QStringLiteral("desk-mini"), l.deskMini(), l.deskMiniSub(), miniOn,
                     [setMini](bool on) {
@@ -241,7 +241,7 @@ QString SettingsScreen::providerName(const std::optional<QString>& provider) {
 SettingsScreen::SettingsScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("settings-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   holder_ = new QVBoxLayout(content);
   holder_->setContentsMargins(0, 0, 0, 40);
@@ -251,7 +251,7 @@ SettingsScreen::SettingsScreen(QWidget* parent, state::Container* container)
   holder_->addStretch(1);
   auto* frame = new widgets::QlScaffold(
       widgets::pageScroll(content, QStringLiteral("settings-scroll")),
-      new widgets::AppBar(l.settingsTitle(), widgets::backAction()), nullptr, 920, this);
+      new widgets::AppBar(l.settingsTitle(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -259,7 +259,7 @@ SettingsScreen::SettingsScreen(QWidget* parent, state::Container* container)
 }
 
 void SettingsScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   delete top_;
   delete bottom_;
   top_ = section(l.account(), accountCard());
@@ -275,13 +275,13 @@ void SettingsScreen::rebuild() {
 }
 
 QWidget* SettingsScreen::accountCard() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const data::AuthState auth = watch(data::authProvider);
   QList<QWidget*> rows;
   if (!auth.user) {
     rows << row(QStringLiteral("account-guest"), {.title = l.guestMode()});
     rows << row(QStringLiteral("account-login"), {.title = l.goLogin()},
-                [] { core::pushLocation(QStringLiteral("/login")); });
+                [this] { read(core::navigatorProvider)->push(QStringLiteral("/login")); });
   } else {
     QString who = auth.user->email;
     if (who.isEmpty()) {
@@ -304,7 +304,7 @@ QWidget* SettingsScreen::accountCard() {
 }
 
 QWidget* SettingsScreen::displayCard() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const core::AppSettings s = watch(core::settingsProvider);
   const QString key = core::localeKey(s.locale ? *s.locale : core::deviceLocale());
   const l10n::Language* language = l10n::languageByKey(key);
@@ -312,32 +312,32 @@ QWidget* SettingsScreen::displayCard() {
   QList<QWidget*> rows;
   rows << row(QStringLiteral("settings-language"),
               {.title = l.language(), .trailing = widgets::rowValue(own)},
-              [] { core::pushLocation(QStringLiteral("/settings/language")); });
+              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/language")); });
   rows << row(QStringLiteral("settings-country"),
               {.title = l.country(),
                .trailing = widgets::rowValue(core::countryName(s.country(), key))},
-              [] { core::pushLocation(QStringLiteral("/settings/country")); });
+              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/country")); });
   rows << row(QStringLiteral("settings-look"),
               {.title = l.colorCustomize(), .trailing = new LookValue(themeLabel(l, s.theme))},
-              [] { core::pushLocation(QStringLiteral("/settings/theme")); });
+              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/theme")); });
   return new widgets::GlassGroup(rows);
 }
 
 QWidget* SettingsScreen::aboutCard() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const bool adPrivacy =
       watch(ads::adsProvider, [](const ads::AdsState& s) { return s.privacyOptions; });
   state::Container* c = &container();
   QList<QWidget*> rows;
-  rows << row(QStringLiteral("about-privacy"), {.title = l.privacyPolicy()}, [] {
-    widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kPrivacyUrl)));
+  rows << row(QStringLiteral("about-privacy"), {.title = l.privacyPolicy()}, [this] {
+    widgets::openExternal(this, QUrl(QString::fromUtf8(buildsettings::kPrivacyUrl)));
   });
   if (adPrivacy) {
     rows << row(QStringLiteral("about-ad-privacy"), {.title = l.adPrivacySettings()},
                 [c] { c->notifier(ads::adsProvider).showPrivacyOptions(); });
   }
-  rows << row(QStringLiteral("about-terms"), {.title = l.terms()}, [] {
-    widgets::openExternal(QUrl(QString::fromUtf8(buildsettings::kTermsUrl)));
+  rows << row(QStringLiteral("about-terms"), {.title = l.terms()}, [this] {
+    widgets::openExternal(this, QUrl(QString::fromUtf8(buildsettings::kTermsUrl)));
   });
   rows << row(QStringLiteral("about-support"), {.title = l.contactSupport()}, [c] {
     services::UrlLauncher* launcher = c->read(data::servicesProvider)->urlLauncher();
@@ -352,9 +352,9 @@ QWidget* SettingsScreen::aboutCard() {
   rows << row(QStringLiteral("about-business"), {.title = l.businessInfo()},
               [this] { showBusinessInfo(); });
   rows << row(QStringLiteral("about-whats-new"), {.title = l.whatsNewTitle(), .chevron = true},
-              [] { core::pushLocation(QStringLiteral("/settings/whats-new")); });
+              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/whats-new")); });
   rows << row(QStringLiteral("about-tour"), {.title = l.tourTitle(), .chevron = true},
-              [] { core::pushLocation(QStringLiteral("/settings/tour")); });
+              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/tour")); });
   rows << row(QStringLiteral("about-auto-update"),
               {.title = l.autoUpdateHow(), .subtitle = UpdateCheck::howTo(l)});
   services::PackageInfo* info = c->read(data::servicesProvider)->packageInfo();
@@ -369,7 +369,7 @@ QWidget* SettingsScreen::aboutCard() {
 }
 
 void SettingsScreen::showBusinessInfo() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* body = dialogText(QString::fromUtf8(buildsettings::kBusinessInfo),
                           ui::TextStyle{.pixelSize = 13, .lineHeight = 1.6},
                           QStringLiteral("business-text"));
@@ -384,12 +384,12 @@ QCoro::Task<void> SettingsScreen::signOut() {
   QPointer<SettingsScreen> self(this);
   auto out = container().notifier(data::authProvider).signOut();
   co_await std::move(out);
-  if (self) core::goLocation(QStringLiteral("/login"));
+  if (self) read(core::navigatorProvider)->go(QStringLiteral("/login"));
 }
 
 QCoro::Task<void> SettingsScreen::confirmDelete() {
   QPointer<SettingsScreen> self(this);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* body = dialogText(l.deleteConfirmBody(), ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5},
                           QStringLiteral("delete-body"));
   auto* cancel = new widgets::Button(l.cancel(), widgets::ButtonKind::text, {});
@@ -411,14 +411,14 @@ QCoro::Task<void> SettingsScreen::confirmDelete() {
     auto deleting = c.notifier(data::authProvider).deleteAccount();
     co_await std::move(deleting);
   } catch (const data::AuthFailure& failure) {
-    if (self) widgets::toast(self, auth::authFailureMessage(failure, l10n::L::of(self)));
+    if (self) widgets::toast(self, auth::authFailureMessage(failure, l10n::L::of()));
     co_return;
   }
   if (!self) co_return;
-  widgets::toast(self, l10n::L::of(self).accountDeleted());
-  core::goLocation(QStringLiteral("/login"));
+  widgets::toast(self, l10n::L::of().accountDeleted());
+  read(core::navigatorProvider)->go(QStringLiteral("/login"));
 }
 
-QWidget* buildSettingsScreen(const router::RouteState&) { return new SettingsScreen; }
+QWidget* buildSettingsScreen(state::Container& container, const router::RouteState&) { return new SettingsScreen(nullptr, &container); }
 
 }  // namespace settings

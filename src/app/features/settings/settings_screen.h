@@ -69,6 +69,6 @@ class SettingsScreen : public state::ConsumerWidget {
   DesktopSection* desktop_;
 };
 
-QWidget* buildSettingsScreen(const router::RouteState& state);
+QWidget* buildSettingsScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace settings

@@ -184,7 +184,7 @@ void Swatch::paintEvent(QPaintEvent*) {
 ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("theme-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   state::Container* c = &this->container();
 
   auto* content = new QWidget;
@@ -243,7 +243,7 @@ ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
   col->addWidget(preview(l));
   col->addStretch(1);
 
-  auto* bar = new widgets::AppBar(l.colorCustomize(), widgets::backAction());
+  auto* bar = new widgets::AppBar(l.colorCustomize(), widgets::backAction(read(core::navigatorProvider)));
   auto* frame = new widgets::QlScaffold(widgets::pageScroll(content, QStringLiteral("theme-scroll")),
                                         bar, nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
@@ -268,6 +268,6 @@ void ThemeScreen::rebuild() {
   }
 }
 
-QWidget* buildThemeScreen(const router::RouteState&) { return new ThemeScreen; }
+QWidget* buildThemeScreen(state::Container& container, const router::RouteState&) { return new ThemeScreen(nullptr, &container); }
 
 }  // namespace settings

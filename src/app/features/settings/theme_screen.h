@@ -81,6 +81,6 @@ class ThemeScreen : public state::ConsumerWidget {
   QList<Swatch*> swatches_;
 };
 
-QWidget* buildThemeScreen(const router::RouteState& state);
+QWidget* buildThemeScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace settings

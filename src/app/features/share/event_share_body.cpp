@@ -42,7 +42,7 @@ class Hairline : public widgets::Themed<QWidget> {
 
 }  // namespace
 
-QWidget* buildEventShareBody(const data::EventItem& e) {
+QWidget* buildEventShareBody(const data::EventItem& e, QDate today) {
   const l10n::L& l = l10n::L::of();
   const bool quiet = e.memorial || e.sensitive;
   auto* box = new QWidget;
@@ -85,10 +85,10 @@ QWidget* buildEventShareBody(const data::EventItem& e) {
 
   QList<QDate> dates;
   for (const data::TimelineEntry& r : e.timeline_entries) dates.append(r.occurred_on);
-  if (const std::optional<data::EventFlow> flow = data::flowOf(dates, e.status, e.started_on)) {
+  if (const std::optional<data::EventFlow> flow = data::flowOf(dates, e.status, today, e.started_on)) {
     c->addSpacing(16);
     auto* line = new widgets::DateLine(
-        flow, {.status = e.status, .large = true, .quiet = quiet, .showSpan = true});
+        flow, {.status = e.status, .large = true, .quiet = quiet, .showSpan = true, .today = today});
     line->setObjectName(QStringLiteral("share-date-line"));
     c->addWidget(line);
     if (flow->bins.size() >= 2) {

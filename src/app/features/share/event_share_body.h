@@ -7,6 +7,7 @@
 
 namespace share {
 
-QWidget* buildEventShareBody(const data::EventItem& event);
+// `today` (UTC+9) ends the flow of an ongoing event.
+QWidget* buildEventShareBody(const data::EventItem& event, QDate today);
 
 }  // namespace share

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <exception>
 
+#include "app/data/clock.h"
 #include "app/data/inputs.h"
 #include "app/features/share/event_share_body.h"
 #include "app/l10n/l.h"
@@ -17,6 +18,7 @@
 #include "platform/services/registry.h"
 #include "platform/services/error_text.h"
 #include "platform/services/errors.h"
+#include "app/widgets/routes.h"
 
 namespace share {
 namespace {
@@ -45,7 +47,7 @@ QRect originOf(QWidget* context) {
 
 }  // namespace
 
-QString eventUrl(const QString& id) { return webBase() + QStringLiteral("/event/") + id; }
+QString eventUrl(const QString& id) { return webBase() + widgets::eventRoute(id); }
 
 QString shareTextEvent(const l10n::L& l, const data::EventItem& event) {
   return QStringList{l.shareText(event.title), eventUrl(event.id),
@@ -113,7 +115,7 @@ QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> f
   QPointer<QWidget> anchor(context);
   const QRect origin = originOf(context);
   std::optional<QByteArray> bytes = renderSharePng(context, std::move(frame));
-  services::Share* sheet = data::platformServices().share();
+  services::Share* sheet = data::servicesOf(context).share();
   if (!sheet) throw services::ServiceError(QStringLiteral("unavailable"), QStringLiteral("no share sheet"));
   bool shared = false;
   if (bytes) {
@@ -135,9 +137,10 @@ QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> f
 
 QCoro::Task<void> shareEvent(QWidget* context, data::EventItem event) {
   const bool sensitive = event.memorial || event.sensitive;
-  auto frame = std::make_unique<ShareFrame>(buildEventShareBody(event), sensitive,
+  const QDate today = data::todayKst(data::nowOf(data::clockOf(context)));
+  auto frame = std::make_unique<ShareFrame>(buildEventShareBody(event, today), sensitive,
                                             ShareFrame::kEventWidth);
-  QString text = shareTextEvent(l10n::L::of(context), event);
+  QString text = shareTextEvent(l10n::L::of(), event);
   QCoro::Task<void> shared = shareWithImage(context, std::move(frame), std::move(text));
   co_await std::move(shared);
 }

@@ -107,7 +107,7 @@ ShareBand::ShareBand(bool sensitive, QWidget* parent) : Themed(parent), sensitiv
   logo_ = sensitive ? greyed(logo) : logo;
   qr_ = qrModules(downloadAddress());
 
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 2 + kTop, 0, 0);
   row->setSpacing(0);

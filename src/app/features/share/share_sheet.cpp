@@ -64,7 +64,7 @@ QCoro::Task<void> ShareSheet::share(services::ShareItem item) {
   QPointer<QWidget> window = windowAt(item.anchor);
   if (!window) throw services::ServiceError(QStringLiteral("unavailable"));
   QClipboard* clipboard = QApplication::clipboard();
-  const l10n::L& l = l10n::L::of(window);
+  const l10n::L& l = l10n::L::of();
   if (item.bytes.isEmpty()) {
     clipboard->setText(item.text);
     widgets::toast(window, l.shareCopied());

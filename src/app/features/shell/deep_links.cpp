@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "app/core/tab_prefs.h"
+#include "app/widgets/routes.h"
 
 namespace shell {
 namespace {
@@ -23,7 +24,7 @@ std::optional<QString> widgetRoute(const QUrl& uri) {
   const QString host = uri.host();
   if (host == QLatin1String("event")) {
     if (segments.isEmpty() || !isEventId(segments.front())) return std::nullopt;
-    return QStringLiteral("/event/") + segments.front();
+    return widgets::eventRoute(segments.front());
   }
   if (host != QLatin1String("open")) return std::nullopt;
   const QString first = segments.value(0);

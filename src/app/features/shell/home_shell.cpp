@@ -31,8 +31,8 @@ HomeShell::HomeShell(router::ShellNavigator& shell, QWidget* content, state::Con
   content_ = content;
   column->addWidget(topMenu_);
   column->addWidget(content, 1);
-  bannerCompact_ = new ads::AdBanner(false, this);
-  bannerWide_ = new ads::AdBanner(true, this);
+  bannerCompact_ = new ads::AdBanner(this->container(), false, this);
+  bannerWide_ = new ads::AdBanner(this->container(), true, this);
   column->addWidget(bannerCompact_);
   column->addWidget(tabBar_);
   column->addWidget(bannerWide_);
@@ -88,7 +88,7 @@ HomeShell::~HomeShell() {
 }
 
 void HomeShell::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.contentLang(); });
   const QString country =
       watch(core::settingsProvider, [](const core::AppSettings& s) { return s.country(); });

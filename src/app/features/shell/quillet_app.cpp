@@ -46,12 +46,12 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
   // Theme and language take effect before any view rebuilds with them.
   applySettings(read(core::settingsProvider));
   listen(core::settingsProvider,
-         [this, lang = l10n::L::of(this).localeName()](const core::AppSettings& s) mutable {
+         [this, lang = l10n::L::of().localeName()](const core::AppSettings& s) mutable {
            applySettings(s);
-           if (QWidget* w = window()) w->setWindowTitle(l10n::L::of(this).appName());
+           if (QWidget* w = window()) w->setWindowTitle(l10n::L::of().appName());
            if (const auto refreshTray = read(trayRefreshSlot)) refreshTray();
            // The one way a new language reaches the pages: each is built again in it.
-           if (const QString now = l10n::L::of(this).localeName(); now != lang) {
+           if (const QString now = l10n::L::of().localeName(); now != lang) {
              lang = now;
              read(core::routerProvider)->rebuildPages();
            }
@@ -85,14 +85,14 @@ QWidget* QuilletApp::routedContent() const { return stack_->widget(0); }
 
 void QuilletApp::rebuild() {
   if (QWidget* w = window(); w && w != this) {
-    w->setWindowTitle(l10n::L::of(this).appName());
+    w->setWindowTitle(l10n::L::of().appName());
     ui::setRootMessenger(w);
   }
   const bool mini = watch(miniModeProvider);
   const auto makeMini = read(miniWindowSlot);
   if (mini && makeMini) {
     if (!mini_) {
-      mini_ = makeMini();
+      mini_ = makeMini(container());
       stack_->addWidget(mini_);
     }
     stack_->setCurrentWidget(mini_);

@@ -41,9 +41,10 @@ inline const auto adsResumeSlot =
 // The top menu's mini-window button; empty hides the button.
 inline const auto openMiniSlot =
     state::provider([](state::Ref&) { return std::function<void()>(); });
-// The mini window's root view, made once and shown alone while mini mode is on.
+// The mini window's root view, made once in the root view's container and shown alone while
+// mini mode is on.
 inline const auto miniWindowSlot =
-    state::provider([](state::Ref&) { return std::function<QWidget*()>(); });
+    state::provider([](state::Ref&) { return std::function<QWidget*(state::Container&)>(); });
 // The window's and the tray's events join the desktop while the root view lives: the root
 // view holds what this returns and drops it when it goes.
 using DesktopAttach = std::function<std::shared_ptr<void>()>;

@@ -51,7 +51,7 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
   line_ = new QHBoxLayout(this);
   line_->setContentsMargins(kMargin + kPadX, kPadY, kMargin + kPadX - 8, kPadY + kMargin);
   line_->setSpacing(4);
-  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of(this).moreLabel(), this);
+  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of().moreLabel(), this);
   more_->setObjectName(QStringLiteral("track-more-") + row_.eventId);
   more_->setOnTap([this] { openMenu(); });
   line_->addWidget(more_, 0, Qt::AlignTop);
@@ -79,7 +79,7 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
   line_->insertWidget(0, column_, 1);
   setAccessibleName(row_.title);
 
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const bool quiet = row_.memorial || row_.sensitive;
   const std::optional<data::Instant> latest = row_.latestOn ? row_.latestOn : row_.latestAt;
   const std::optional<QString> closing =
@@ -146,8 +146,8 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
     ui::setAccessibleRole(thread, QAccessible::Link);
     // Without a latest event the line is part of the card: a tap opens the card's event.
     if (series->latestEventId) {
-      thread->setOnTap([route = widgets::eventRoute(*series->latestEventId)] {
-        core::pushLocation(route);
+      thread->setOnTap([c = container_, route = widgets::eventRoute(*series->latestEventId)] {
+        c->read(core::navigatorProvider)->push(route);
       });
     }
     column->addWidget(thread);
@@ -176,7 +176,7 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
 }
 
 std::vector<std::pair<QString, QString>> TrackRowView::menuItems() const {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   std::vector<std::pair<QString, QString>> items;
   if (signedIn_) {
     items.emplace_back(QStringLiteral("notify"), l.trackNotifyThis() + QStringLiteral(" · ") +
@@ -199,7 +199,7 @@ QCoro::Task<void> TrackRowView::openMenu() {
 }
 
 QCoro::Task<void> TrackRowView::choose(QString value) {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const std::shared_ptr<data::TrackRepo> repo = container_->read(data::trackRepoProvider);
   const QString id = row_.eventId;
   std::function<QCoro::Task<void>()> action;
@@ -223,7 +223,7 @@ QCoro::Task<void> TrackRowView::choose(QString value) {
 QCoro::Task<void> TrackRowView::run(QWidget* context, std::function<QCoro::Task<void>()> action,
                                     std::optional<QString> done) {
   // Looked up first: the card may leave the list once its own action succeeds.
-  const QString failed = l10n::L::of(context).errNetwork();
+  const QString failed = l10n::L::of().errNetwork();
   const QPointer<ui::MessageArea> area = ui::MessageArea::of(context);
   bool ok = true;
   try {
@@ -241,7 +241,9 @@ QCoro::Task<void> TrackRowView::open() {
   state::Container* c = container_;
   const QString route = widgets::eventRoute(row_.eventId);
   // Counts seen on the event page show once it is closed.
-  co_await core::navigator().push(route);
+  const std::shared_ptr<core::Navigator> navigator = c->read(core::navigatorProvider);
+  QCoro::Task<QVariant> pushed = navigator->push(route);
+  co_await std::move(pushed);
   c->invalidate(data::trackingProvider);
 }
 

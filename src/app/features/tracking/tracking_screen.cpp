@@ -1,3 +1,5 @@
+#include "app/data/clock.h"
+#include "app/data/inputs.h"
 #include "app/features/tracking/tracking_screen.h"
 
 #include <QScopeGuard>
@@ -55,7 +57,7 @@ QWidget* header(const l10n::L& l) {
   return box;
 }
 
-QWidget* emptyState(const l10n::L& l) {
+QWidget* emptyState(const l10n::L& l, std::shared_ptr<core::Navigator> nav) {
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
@@ -66,13 +68,14 @@ QWidget* emptyState(const l10n::L& l) {
   col->addWidget(note);
   col->addSpacing(18);
   auto* trending = new widgets::Button(l.rankingTitle(), widgets::ButtonKind::outlined,
-                                       [] { core::goLocation(QStringLiteral("/ranking")); });
+                                       [nav] { nav->go(QStringLiteral("/ranking")); });
   trending->setObjectName(QStringLiteral("track-trending"));
   col->addWidget(trending, 0, Qt::AlignLeading);
   return new widgets::Panel(inner);
 }
 
-QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
+QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn,
+                std::shared_ptr<core::Navigator> nav) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("track-footer"));
   auto* col = new QVBoxLayout(box);
@@ -80,7 +83,7 @@ QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
   col->setSpacing(2);
   if (signedIn) {
     auto* link = new widgets::TextLink(
-        l.notifySettings(), [] { core::pushLocation(QStringLiteral("/settings/notify")); },
+        l.notifySettings(), [nav] { nav->push(QStringLiteral("/settings/notify")); },
         {.size = 13.5, .bold = false, .color = q.muted});
     link->setObjectName(QStringLiteral("track-notify-settings"));
     col->addWidget(link, 0, Qt::AlignLeading);
@@ -90,7 +93,7 @@ QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
                           return ui::TextStyle{.pixelSize = 13, .lineHeight = 1.5, .color = q.muted};
                         }));
     auto* login = new widgets::TextLink(
-        l.goLogin(), [] { core::pushLocation(QStringLiteral("/login")); }, {.size = 13, .bold = true});
+        l.goLogin(), [nav] { nav->push(QStringLiteral("/login")); }, {.size = 13, .bold = true});
     login->setObjectName(QStringLiteral("track-login"));
     col->addWidget(login, 0, Qt::AlignLeading);
   }
@@ -98,10 +101,10 @@ QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn) {
 }
 
 // The first record day of the event, else its start date.
-std::optional<QDate> sinceOf(const data::TrackRow& row, const data::FlowDates& dates) {
+std::optional<QDate> sinceOf(const data::TrackRow& row, const data::FlowDates& dates, QDate today) {
   const auto it = dates.constFind(row.eventId);
   if (it != dates.constEnd() && !it->isEmpty()) {
-    if (const auto flow = data::flowOf(*it, row.status)) return flow->firstDay;
+    if (const auto flow = data::flowOf(*it, row.status, today)) return flow->firstDay;
   }
   if (row.startedOn) return data::toLocal(*row.startedOn).date();
   return std::nullopt;
@@ -112,11 +115,11 @@ std::optional<QDate> sinceOf(const data::TrackRow& row, const data::FlowDates& d
 TrackingScreen::TrackingScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("tracking-screen"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   list_ = new browse::BrowseList(40);
   list_->setObjectName(QStringLiteral("track-list"));
   list_->addHead(header(l));
-  list_->setOnRefresh([this] { return refresh(); });
+  list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -139,12 +142,12 @@ QCoro::Task<void> TrackingScreen::markAllSeen() {
   try {
     co_await repo->markAllSeen();
   } catch (...) {
-    if (self) widgets::toast(self, l10n::L::of(self).errNetwork());
+    if (self) widgets::toast(self, l10n::L::of().errNetwork());
   }
 }
 
 void TrackingScreen::rebuild() {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   const core::Ql q = core::Ql::of(this);
   const bool signedIn =
       watch(data::authProvider, [](const data::AuthState& s) { return s.user.has_value(); });
@@ -198,7 +201,7 @@ void TrackingScreen::rebuild() {
     return;
   }
   if (rows.empty()) {
-    items << emptyState(l);
+    items << emptyState(l, read(core::navigatorProvider));
     list_->setBody(items);
     return;
   }
@@ -208,6 +211,7 @@ void TrackingScreen::rebuild() {
     if (r.archived) return Section::archive;
     return r.newCount > 0 ? Section::fresh : Section::watching;
   };
+  const QDate today = data::todayKst(data::nowOf(*read(data::clockProvider)));
   const std::pair<Section, QString> sections[] = {{Section::fresh, l.trackSecNew()},
                                                    {Section::watching, l.trackSecWatching()},
                                                    {Section::archive, l.trackSecArchive()}};
@@ -230,7 +234,7 @@ void TrackingScreen::rebuild() {
       // for every row would make one card's change cost the page.
       card.since = same && before && before->dates.value(r.eventId) == dates.value(r.eventId)
                        ? kept->since
-                       : sinceOf(r, dates);
+                       : sinceOf(r, dates, today);
       if (kept != cards_.constEnd() && kept->view) {
         // The same card shows the event's new inputs: the list keeps its place and focus.
         card.view = kept->view;
@@ -261,7 +265,7 @@ QWidget* TrackingScreen::headFor(Head& kept, int section, const QString& title, 
     }
     return kept.box;
   }
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   QWidget* trailing = nullptr;
   if (section == 0) {
     auto* markAll = new widgets::TextLink(l.trackMarkAll(), [this] { markAllSeen(); },
@@ -280,9 +284,13 @@ QWidget* TrackingScreen::headFor(Head& kept, int section, const QString& title, 
 
 TrackingScreen::Footer TrackingScreen::footerFor(bool signedIn) const {
   if (footer_.box && footer_.signedIn == signedIn) return footer_;
-  return {footer(l10n::L::of(this), core::Ql::of(this), signedIn), signedIn};
+  return {footer(l10n::L::of(), core::Ql::of(this), signedIn,
+                 container().read(core::navigatorProvider)),
+          signedIn};
 }
 
-QWidget* buildTrackingScreen(const router::RouteState&) { return new TrackingScreen; }
+QWidget* buildTrackingScreen(state::Container& container, const router::RouteState&) {
+  return new TrackingScreen(nullptr, &container);
+}
 
 }  // namespace tracking

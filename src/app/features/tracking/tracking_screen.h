@@ -84,6 +84,6 @@ class TrackingScreen : public state::ConsumerWidget {
   Footer footer_;
 };
 
-QWidget* buildTrackingScreen(const router::RouteState& state);
+QWidget* buildTrackingScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace tracking

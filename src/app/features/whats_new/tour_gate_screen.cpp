@@ -27,7 +27,7 @@ void TourGateScreen::rebuild() {
   if (deck_) return;  // the deck stays once shown
   if (cards && !cards->isEmpty()) {
     delete spinner_;
-    deck_ = new WhatsNewScreen(*cards, l10n::L::of(this).tourTitle(), [this] { done(); });
+    deck_ = new WhatsNewScreen(*cards, l10n::L::of().tourTitle(), [this] { done(); });
     layout()->addWidget(deck_);
     return;
   }
@@ -54,9 +54,9 @@ QCoro::Task<void> TourGateScreen::done() {
   QPointer<TourGateScreen> self(this);
   co_await markTourSeen(container());
   if (!self) co_return;
-  core::navigator().replace(QStringLiteral("/login"));
+  read(core::navigatorProvider)->replace(QStringLiteral("/login"));
 }
 
-QWidget* buildTourScreen(const router::RouteState&) { return new TourGateScreen; }
+QWidget* buildTourScreen(state::Container& container, const router::RouteState&) { return new TourGateScreen(nullptr, &container); }
 
 }  // namespace whatsnew

@@ -34,6 +34,6 @@ class TourGateScreen : public state::ConsumerWidget {
   bool skipScheduled_ = false;
 };
 
-QWidget* buildTourScreen(const router::RouteState& state);
+QWidget* buildTourScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace whatsnew

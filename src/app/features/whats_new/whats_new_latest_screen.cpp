@@ -22,7 +22,7 @@ WhatsNewLatestScreen::WhatsNewLatestScreen(bool tour, QWidget* parent, state::Co
 }
 
 QString WhatsNewLatestScreen::title() const {
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   return tour_ ? l.tourTitle() : l.whatsNewTitle();
 }
 
@@ -35,7 +35,7 @@ void WhatsNewLatestScreen::rebuild() {
           auto* note = new QWidget;
           auto* c = new QVBoxLayout(note);
           c->addStretch();
-          auto* text = new widgets::EmptyNote(l10n::L::of(this).whatsNewEmpty());
+          auto* text = new widgets::EmptyNote(l10n::L::of().whatsNewEmpty());
           text->setObjectName(QStringLiteral("whats-new-empty"));
           c->addWidget(text);
           c->addStretch();
@@ -77,16 +77,16 @@ void WhatsNewLatestScreen::show(Shown kind, QWidget* content) {
     content_ = content;  // the deck has its own header
   } else {
     content_ =
-        new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction()));
+        new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction(read(core::navigatorProvider))));
   }
   layout()->addWidget(content_);
 }
 
-QWidget* buildSettingsWhatsNewScreen(const router::RouteState&) {
-  return new WhatsNewLatestScreen(false);
+QWidget* buildSettingsWhatsNewScreen(state::Container& container, const router::RouteState&) {
+  return new WhatsNewLatestScreen(false, nullptr, &container);
 }
-QWidget* buildSettingsTourScreen(const router::RouteState&) {
-  return new WhatsNewLatestScreen(true);
+QWidget* buildSettingsTourScreen(state::Container& container, const router::RouteState&) {
+  return new WhatsNewLatestScreen(true, nullptr, &container);
 }
 
 }  // namespace whatsnew

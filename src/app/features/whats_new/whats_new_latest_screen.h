@@ -32,7 +32,7 @@ class WhatsNewLatestScreen : public state::ConsumerWidget {
   QPointer<QWidget> content_;
 };
 
-QWidget* buildSettingsWhatsNewScreen(const router::RouteState& state);
-QWidget* buildSettingsTourScreen(const router::RouteState& state);
+QWidget* buildSettingsWhatsNewScreen(state::Container& container, const router::RouteState& state);
+QWidget* buildSettingsTourScreen(state::Container& container, const router::RouteState& state);
 
 }  // namespace whatsnew

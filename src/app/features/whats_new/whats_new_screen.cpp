@@ -111,8 +111,8 @@ struct PageGone {
 
 }  // namespace
 
-void popIfPossible() {
-  core::Navigator& nav = core::navigator();
+void popIfPossible(const QObject* from) {
+  core::Navigator& nav = core::navigatorOf(from);
   if (nav.canPop()) nav.pop();
 }
 
@@ -121,9 +121,9 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
     : QWidget(parent),
       items_(std::move(items)),
       onDone_(std::move(onDone)),
-      onClose_(popIfPossible) {
+      onClose_([this] { popIfPossible(this); }) {
   setObjectName(QStringLiteral("whats-new"));
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
 
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
@@ -199,7 +199,7 @@ bool WhatsNewScreen::focusNextPrevChild(bool next) {
 void WhatsNewScreen::setIndex(int index) {
   index_ = index;
   dots_->setCurrent(index);
-  const l10n::L& l = l10n::L::of(this);
+  const l10n::L& l = l10n::L::of();
   static_cast<InkButton*>(next_)->setLabel(index < count() - 1 ? l.whatsNewNext()
                                                                : l.whatsNewStart());
 }

@@ -56,6 +56,6 @@ class WhatsNewScreen : public QWidget {
 };
 
 // Pops the top page of the app's router when it can; otherwise the page stays.
-void popIfPossible();
+void popIfPossible(const QObject* from);
 
 }  // namespace whatsnew

@@ -19,7 +19,7 @@ namespace prefs {
 class Store;
 }
 
-namespace startup {
+namespace secrets {
 
 // The keyring's operations, over the Secret Service unless a test brings its own.
 class Keyring {
@@ -75,4 +75,4 @@ class SecretStorage final : public backend::SessionStorage {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for jobs that end after us
 };
 
-}  // namespace startup
+}  // namespace secrets

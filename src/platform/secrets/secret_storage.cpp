@@ -1,4 +1,4 @@
-#include "app/startup/secret_storage.h"
+#include "platform/secrets/secret_storage.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -8,7 +8,7 @@
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
 
-namespace startup {
+namespace secrets {
 
 namespace {
 
@@ -153,4 +153,4 @@ void SecretStorage::remove(const QString& key) {
   if (file_.contains(key)) file_.remove(key);
 }
 
-}  // namespace startup
+}  // namespace secrets
