@@ -501,3 +501,5 @@ void Client::setSession(std::optional<Session> session) {
 }
 
 }  // namespace backend
+
+#include "moc_client.cpp"
