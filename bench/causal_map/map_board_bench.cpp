@@ -23,6 +23,7 @@
 
 #include "app/core/theme.h"
 #include "app/data/map_graph.h"
+#include "platform/json/json.h"
 #include "app/features/causal_map/map_board.h"
 #include "app_harness.h"
 #include "causal_answers.h"
@@ -349,8 +350,9 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
   return f;
 }
 
-// The map at a size, as the app meets it: from the month's answer to a settled first frame
-// of a 1,196 x 800 viewport at the top (graph build and view, both on a worker in the app;
+// The map at a size, as the app meets it: from the month's answer (its text) to a settled
+// first frame of a 1,196 x 800 viewport at the top (parse, graph build and view, all on a
+// worker in the app;
 // the board measuring its cards over turns and laying them out on a worker; the first frame
 // waiting for its links' plan and tiles), then the first frame of a fade (a selection) and
 // a scroll of the settled board by a viewport. The baseline is the graph build alone, timed
@@ -363,14 +365,19 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
 // per process for clean figures: --benchmark_filter=MapAtScale/links:40000/).
 void MapAtScale(benchmark::State& state) {
   const int links = int(state.range(0));
-  const auto answer = fakebackend::generateCausalMap({.links = links, .days = 30, .seed = 11, .today = kToday});
+  const std::string answer =
+      fakebackend::generateCausalMap({.links = links, .days = 30, .seed = 11, .today = kToday}).dump();
   const double rssBefore = rssMiB();
   BusyMeter meter;
   for (auto _ : state) {
+    // From the answer's text, as the app reads it (parsed, then built from the parsed text).
     const auto t0 = Clock::now();
-    const auto graph = data::buildGraph(answer, true, 30, kNow);
-    const double buildMs = msSince(t0);
+    const json::Document parsed = json::Document::parse(std::string_view(answer));
+    const double parseMs = msSince(t0);
     auto t = Clock::now();
+    const auto graph = data::buildGraph(parsed.root(), true, 30, kNow);
+    const double buildMs = msSince(t);
+    t = Clock::now();
     const auto view = data::viewOf(*graph, data::CzFilter::all, true);
     const double viewMs = msSince(t);
     t = Clock::now();
@@ -402,6 +409,7 @@ void MapAtScale(benchmark::State& state) {
     // A scroll by a viewport, settled.
     const QRect next = top.translated(0, top.height()) & board->rect();
     const Frame scroll = settleFrame(*board, next.isEmpty() ? top : next, image, meter);
+    state.counters["parse_ms"] = parseMs;
     state.counters["build_ms"] = buildMs;
     state.counters["view_ms"] = viewMs;
     state.counters["board_ms"] = boardMs;

@@ -37,6 +37,7 @@ class RedirectTest : public BackendTest, public ::testing::WithParamInterface<in
     fakebackend::ScriptedAnswer moved;
     moved.status = GetParam();
     moved.headers = {{"Location", to.toUtf8()}};
+    moved.rawBody = R"({"moved": "elsewhere"})";  // never part of the answer that follows
     server.script(method, path, moved);
   }
 

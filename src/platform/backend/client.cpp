@@ -106,13 +106,46 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
          a.port(port) == b.port(port);
 }
 
+// The body as it arrived. Read in one go at the end, an answer of several megabytes was
+// copied out of the reply on the UI thread for hundreds of milliseconds on a busy machine
+// (most of it the first touch of fresh memory). A body of announced length is written by Qt's
+// network thread straight into one buffer (`whole`) that this thread never copies; any other
+// is read in the pieces it comes in. A large body is joined where it is parsed, on a worker.
+struct Body {
+  QList<QByteArray> pieces;
+  qsizetype size = 0;
+  QSharedPointer<char> whole;
+
+  void add(const QByteArray& piece) {
+    if (piece.isEmpty()) return;
+    pieces.append(piece);
+    size += piece.size();
+  }
+};
+
+bool inOneBuffer(const QNetworkReply* reply) {
+  return reply->attribute(QNetworkRequest::DownloadBufferAttribute).isValid();
+}
+
+QByteArray joined(const QList<QByteArray>& pieces, qsizetype size,
+                  const QSharedPointer<char>& whole) {
+  if (whole) return QByteArray(whole.data(), size);
+  if (pieces.size() == 1) return pieces.front();
+  QByteArray all;
+  all.reserve(size);
+  for (const QByteArray& piece : pieces) all.append(piece);
+  return all;
+}
+
 // Qt would follow a redirect anywhere and carry the apikey, the bearer token and the body
 // along, so each one is checked here and one to another origin ends the reply. A body is
-// read only up to `cap` bytes (decoded), whatever the server announces or streams.
+// read as it comes, only up to `cap` bytes (decoded), whatever the server announces or
+// streams.
 void guardReply(QNetworkReply* reply, const QUrl& origin, qsizetype cap,
-                std::shared_ptr<Cutoff> cutoff) {
-  const auto onRedirect = [reply, origin, cutoff](const QUrl& to) {
+                std::shared_ptr<Cutoff> cutoff, std::shared_ptr<Body> body) {
+  const auto onRedirect = [reply, origin, cutoff, body](const QUrl& to) {
     if (sameOrigin(origin, to)) {
+      *body = Body{};  // what came so far belongs to the redirect
       emit reply->redirectAllowed();
       return;
     }
@@ -127,12 +160,37 @@ void guardReply(QNetworkReply* reply, const QUrl& origin, qsizetype cap,
       reply->abort();
     }
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, cap, cutoff] {
-    if (reply->bytesAvailable() > cap) {
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, cap, cutoff, body] {
+    // In one buffer only when announced within the cap (Qt allocates it by the length).
+    if (cutoff->tooLarge || cutoff->leftOrigin || inOneBuffer(reply)) return;
+    if (body->size + reply->bytesAvailable() > cap) {
       cutoff->tooLarge = true;
       reply->abort();
+      return;
     }
+    body->add(reply->readAll());
   });
+}
+
+// A body joined, checked for emptiness and parsed: on a worker for a large one.
+struct Decoded {
+  Json value;
+  QString error;     // set when the text was not JSON
+  bool empty = true;  // no body at all, or only white space
+  QByteArray text;   // kept only when it was not JSON (a function may answer plain text)
+};
+
+Decoded decodeBody(const QList<QByteArray>& pieces, qsizetype size,
+                   const QSharedPointer<char>& whole, const json::Keep& keep) {
+  Decoded decoded;
+  const QByteArray text = joined(pieces, size, whole);
+  decoded.empty = text.trimmed().isEmpty();
+  if (decoded.empty) return decoded;
+  Parsed parsed = parseBody(text, keep);
+  decoded.value = std::move(parsed.value);
+  decoded.error = std::move(parsed.error);
+  if (!decoded.error.isEmpty()) decoded.text = text;
+  return decoded;
 }
 
 bool validName(const QString& name) {
@@ -233,6 +291,12 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                   QNetworkRequest::UserVerifiedRedirectPolicy);
   nr.setMaximumRedirectsAllowed(5);
+  const qsizetype cap = request.maxBytes > 0 ? request.maxBytes
+                        : request.path.startsWith("/rest/") && request.shape == ResultShape::Rows
+                            ? config_.limits.rows
+                            : config_.limits.other;
+  // A body announced within the cap goes into one buffer on Qt's network thread (see Body).
+  nr.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, qlonglong(cap));
   const QByteArray anon = config_.anonKey.toUtf8();
   const QByteArray bearer = session_ ? session_->accessToken.toUtf8() : anon;
   // The session's token goes out unless the request names its own.
@@ -255,12 +319,9 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
       network_->sendCustomRequest(nr, request.method, payload),
       [](QNetworkReply* r) { r->deleteLater(); });
-  const qsizetype cap = request.maxBytes > 0 ? request.maxBytes
-                        : request.path.startsWith("/rest/") && request.shape == ResultShape::Rows
-                            ? config_.limits.rows
-                            : config_.limits.other;
   const auto cutoff = std::make_shared<Cutoff>();
-  guardReply(reply.get(), url, cap, cutoff);
+  const auto body = std::make_shared<Body>();
+  guardReply(reply.get(), url, cap, cutoff, body);
 
   bool timedOut = false;
   QPointer<QNetworkReply> guarded(reply.get());
@@ -281,6 +342,17 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   co_await qCoro(reply.get()).waitForFinished();
   timer.stop();
   clockTimer.reset();
+  if (!cutoff->tooLarge && !cutoff->leftOrigin) {
+    if (body->size + reply->bytesAvailable() > cap) {
+      cutoff->tooLarge = true;
+    } else if (inOneBuffer(reply.get())) {
+      body->whole = reply->attribute(QNetworkRequest::DownloadBufferAttribute)
+                        .value<QSharedPointer<char>>();
+      body->size = reply->bytesAvailable();
+    } else {
+      body->add(reply->readAll());  // what came after the last readyRead
+    }
+  }
 
   const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (cutoff->leftOrigin) {
@@ -299,12 +371,12 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
     throw NetworkError(label + ": " + why, timedOut);
   }
   const int status = statusAttr.toInt();
-  const QByteArray body = reply->readAll();
   services::debugLog(
-      QString("backend: %1 -> %2 (%3 bytes)").arg(label).arg(status).arg(body.size()));
+      QString("backend: %1 -> %2 (%3 bytes)").arg(label).arg(status).arg(body->size));
   if (status >= 400) {
-    BackendError error = errorFrom(
-        status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), body);
+    BackendError error =
+        errorFrom(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                  joined(body->pieces, body->size, body->whole));
     // Refused for want of a signed-in caller: the auth layer decides whether the session
     // is gone.
     if (!sentToken.isEmpty() && (status == 401 || error.message().contains("login_required")))
@@ -313,7 +385,7 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   }
   // A redirect that was not followed (no target, too many hops) is no answer.
   if (status >= 300) throw BackendError(status, "redirect", label + ": redirect not followed");
-  co_return Answer{status, body,
+  co_return Answer{status, std::move(body->pieces), body->size, std::move(body->whole),
                    reply->header(QNetworkRequest::ContentTypeHeader).toString()};
 }
 
@@ -325,39 +397,39 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
   const json::Keep keep = request.keep;
   const Answer answer = co_await exchange(std::move(request));
   const int status = answer.status;
-  const QByteArray& body = answer.body;
+  Decoded decoded;
+  if (answer.size > config_.offThreadParseBytes) {
+    // The value moves out of the worker: copying it back would walk it once more.
+    // A named future: g++ 12 mishandles temporaries inside a co_await expression.
+    // Crosses: the body's pieces (implicitly shared, atomically counted, no longer written
+    // here) and a copy of `keep` (plain values) in, and the joined and parsed body out,
+    // owned by the shared pointer; nothing else is touched there. What `keep` leaves out is
+    // never built, so a long list costs the UI thread only the page it keeps.
+    QFuture<std::shared_ptr<Decoded>> future = QtConcurrent::run(
+        [](const QList<QByteArray>& pieces, qsizetype size, const QSharedPointer<char>& whole,
+           const json::Keep& kept) {
+          return std::make_shared<Decoded>(decodeBody(pieces, size, whole, kept));
+        },
+        answer.body, answer.size, answer.whole, keep);
+    const std::shared_ptr<Decoded> done = co_await future;
+    decoded = std::move(*done);
+  } else {
+    decoded = decodeBody(answer.body, answer.size, answer.whole, keep);
+  }
   Json result;
-  if (!body.trimmed().isEmpty()) {
-    Parsed parsed;
-    if (body.size() > config_.offThreadParseBytes) {
-      // The value moves out of the worker: copying it back would walk it once more.
-      // A named future: g++ 12 mishandles temporaries inside a co_await expression.
-      // Crosses: a copy of the body (implicitly shared, atomically counted) and a copy of
-      // `keep` (plain values) in, and the parsed value out, owned by the shared pointer;
-      // nothing else is touched there. What `keep` leaves out is never built, so a long list
-      // costs the UI thread only the page it keeps.
-      QFuture<std::shared_ptr<Parsed>> future = QtConcurrent::run(
-          [](const QByteArray& text, const json::Keep& kept) {
-            return std::make_shared<Parsed>(parseBody(text, kept));
-          },
-          body, keep);
-      const std::shared_ptr<Parsed> done = co_await future;
-      parsed = std::move(*done);
-    } else {
-      parsed = parseBody(body, keep);
-    }
-    if (!parsed.error.isEmpty()) {
+  if (!decoded.empty) {
+    if (!decoded.error.isEmpty()) {
       // Tables and procedures answer JSON only; a portal's page in a 2xx is no answer.
       if (!function || answer.contentType.contains("json")) {
-        throw BackendError(status, "invalid_json", "answer is not JSON: " + parsed.error);
+        throw BackendError(status, "invalid_json", "answer is not JSON: " + decoded.error);
       }
-      result = body.toStdString();  // a function may answer with plain text
+      result = decoded.text.toStdString();  // a function may answer with plain text
     } else {
-      result = std::move(parsed.value);
+      result = std::move(decoded.value);
     }
   }
 
-  const bool empty = body.trimmed().isEmpty();
+  const bool empty = decoded.empty;
   if (shape == ResultShape::MaybeSingle && method == "GET") {
     if (!result.is_array()) co_return Response{status, std::move(result)};
     if (result.empty()) co_return Response{status, Json()};
@@ -374,14 +446,18 @@ QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
   const OpenRequest open;
   const Answer answer = co_await exchange(std::move(request));
   std::shared_ptr<ParsedDocument> parsed;
-  if (answer.body.size() > config_.offThreadParseBytes) {
-    // Crosses: a copy of the body in, the parsed document (plain bytes and offsets) out.
+  if (answer.size > config_.offThreadParseBytes) {
+    // Crosses: the body's pieces (implicitly shared, no longer written here) in, the joined
+    // and parsed document (plain bytes and offsets) out.
     QFuture<std::shared_ptr<ParsedDocument>> future = QtConcurrent::run(
-        [](const QByteArray& text) { return std::make_shared<ParsedDocument>(parseDocument(text)); },
-        answer.body);
+        [](const QList<QByteArray>& pieces, qsizetype size, const QSharedPointer<char>& whole) {
+          return std::make_shared<ParsedDocument>(parseDocument(joined(pieces, size, whole)));
+        },
+        answer.body, answer.size, answer.whole);
     parsed = co_await future;
   } else {
-    parsed = std::make_shared<ParsedDocument>(parseDocument(answer.body));
+    parsed = std::make_shared<ParsedDocument>(
+        parseDocument(joined(answer.body, answer.size, answer.whole)));
   }
   if (!parsed->document) {
     throw BackendError(answer.status, "invalid_json", "answer is not JSON: " + parsed->error);

@@ -3,6 +3,7 @@
 // serverless functions, with the anonymous key and the session's access token.
 #include <qcoro/qcorotask.h>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -103,7 +104,9 @@ class Client : public QObject {
  private:
   struct Answer {
     int status = 0;
-    QByteArray body;
+    QList<QByteArray> body;  // in the pieces it came in, or
+    qsizetype size = 0;
+    QSharedPointer<char> whole;  // in one buffer written by Qt's network thread
     QString contentType;
   };
   // Sends the request and waits for a status below 400 (else throws the typed error).

@@ -33,8 +33,9 @@ constexpr double kMaxCardWidth = 224;
 constexpr double kDefaultCardHeight = data::kCardHeight;  // 74: a card not measured
 constexpr double kBoardExtra = 8;
 constexpr int kFrameMs = 16;
-// How long one turn of the event loop measures cards before it lets the next event in.
-constexpr qint64 kMeasureSliceMs = 12;
+// How long one turn of the event loop measures cards before it lets the next event in: short,
+// so that a turn stays well within a frame on a busy machine too.
+constexpr qint64 kMeasureSliceNs = 5'000'000;
 // How far from a link the pointer may rest and still read its label.
 constexpr qreal kLinkReach = 5;
 qint64 gMeasurements = 0;
@@ -194,6 +195,13 @@ void CzMapCard::setState(data::MapNode node, bool isCenter, bool isSelected, boo
 void CzMapCard::setTexts(std::shared_ptr<CardTexts> texts) {
   if (texts == given_) return;
   given_ = std::move(texts);
+  image_ = QImage();
+  update();
+}
+
+void CzMapCard::remeasure() {
+  own_.reset();
+  ownWidth_ = -1;
   image_ = QImage();
   update();
 }
@@ -438,8 +446,7 @@ void CzMapBoard::themeChanged() {
 }
 
 QRect CzMapBoard::cardGeometry(const data::MapNode& n) const {
-  const auto texts = texts_.value(n.id);
-  const double h = texts ? texts->height : kDefaultCardHeight;
+  const double h = heights_.value(n.id, kDefaultCardHeight);
   const double left = n.x / 100 * args_.width - cardWidth_ / 2;
   const double top = n.y + 4 - h / 2;
   return QRectF(left, top, cardWidth_, h).toRect();
@@ -525,7 +532,6 @@ void CzMapBoard::rebuild() {
         measuring_->view = view;
         measuring_->key = key;
         measuring_->cardWidth = cardWidth;
-        measuring_->texts.reserve(qsizetype(view->nodes().size()));
         measuring_->heights.reserve(qsizetype(view->nodes().size()));
         QTimer::singleShot(0, this, [this, job = measuring_->job] {
           if (measuringJob(job)) measureSome();
@@ -536,9 +542,13 @@ void CzMapBoard::rebuild() {
     measuring_.reset();
     ++measurements_;
     texts_.clear();
+    heights_.clear();
     const bool full = !view->center();
-    for (const data::MapNode& n : view->nodes())
-      texts_.insert(n.id, measureCard(spec, q, l, n, view->center() == n.id, full, cardWidth));
+    for (const data::MapNode& n : view->nodes()) {
+      auto texts = measureCard(spec, q, l, n, view->center() == n.id, full, cardWidth);
+      heights_.insert(n.id, texts->height);
+      texts_.insert(n.id, std::move(texts));
+    }
     laid_ = view->laidOut([this](const data::MapNode& n) -> std::optional<double> {
       if (const auto t = texts_.value(n.id)) return t->height;
       return std::nullopt;
@@ -649,14 +659,16 @@ void CzMapBoard::measureSome() {
   const l10n::L& l = l10n::L::of();
   const CzCardSpec spec{14, czClampedScale()};
   const bool full = !m.view->center();
+  // Only the heights are kept: the texts of thousands of cards took tens of megabytes, and
+  // making each card's texts right after the last one's were freed keeps the allocator on
+  // the same few blocks (the heap grown by every card's texts made each slice cost several
+  // times its budget). A card near the shown part measures itself again when it is made.
   QElapsedTimer slice;
   slice.start();
   while (m.next < nodes.size()) {
     const data::MapNode& n = nodes[m.next++];
-    auto texts = measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth);
-    m.heights.insert(n.id, texts->height);
-    m.texts.insert(n.id, std::move(texts));
-    if (slice.elapsed() >= kMeasureSliceMs) break;
+    m.heights.insert(n.id, measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth)->height);
+    if (slice.nsecsElapsed() >= kMeasureSliceNs) break;
   }
   if (m.next < nodes.size()) {
     QTimer::singleShot(0, this, [this, job = m.job] {
@@ -666,9 +678,9 @@ void CzMapBoard::measureSome() {
   }
   ++measurements_;
   // Laying out thousands of cards is pure arithmetic: on a worker. Crosses: the view
-  // (immutable, held by the job) and the cards' heights (plain numbers) in; the laid-out
-  // view (plain data no one else holds yet) out. The measured texts stay on this thread.
-  QtConcurrent::run([view = m.view, heights = std::move(m.heights)] {
+  // (immutable, held by the job) and a copy of the cards' heights (plain numbers, shared and
+  // only read from now on) in; the laid-out view (plain data no one else holds yet) out.
+  QtConcurrent::run([view = m.view, heights = m.heights] {
     return view->laidOut([&heights](const data::MapNode& n) -> std::optional<double> {
       const auto it = heights.constFind(n.id);
       if (it == heights.cend()) return std::nullopt;
@@ -677,7 +689,9 @@ void CzMapBoard::measureSome() {
   }).then(this, [this, job = m.job](data::MapViewPtr laid) {
     // A newer view or look started meanwhile: this layout is of no use.
     if (!measuringJob(job)) return;
-    texts_ = std::move(measuring_->texts);
+    texts_.clear();
+    heights_ = std::move(measuring_->heights);
+    for (CzMapCard* card : std::as_const(cards_)) card->remeasure();
     measuredView_ = measuring_->view;
     measureKey_ = measuring_->key;
     laid_ = std::move(laid);

@@ -76,6 +76,8 @@ class CzMapCard : public widgets::Themed<ui::TapTarget> {
   void setState(data::MapNode node, bool isCenter, bool isSelected, bool full);
   // Texts measured by the board for the card's width; without them the card measures itself.
   void setTexts(std::shared_ptr<CardTexts> texts);
+  // Drops the texts the card measured itself (a new view or look may word them otherwise).
+  void remeasure();
   void setOpacity(double opacity);
   double opacity() const { return opacity_; }
   // While a fade runs the card's layer is drawn once and laid on at each frame's opacity;
@@ -212,15 +214,17 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   // Measuring.
   data::MapViewPtr measuredView_;
   QString measureKey_;
+  // The cards' texts of a board measured at once (none for one measured over turns, whose
+  // card widgets measure themselves), and every card's height.
   QHash<QString, std::shared_ptr<CardTexts>> texts_;
+  QHash<QString, double> heights_;
   struct Measuring {
     quint64 job = 0;
     data::MapViewPtr view;
     QString key;
     double cardWidth = 0;
     size_t next = 0;
-    QHash<QString, std::shared_ptr<CardTexts>> texts;
-    QHash<QString, double> heights;  // the same as plain numbers, for the worker
+    QHash<QString, double> heights;
   };
   std::unique_ptr<Measuring> measuring_;
   quint64 measureJobs_ = 0;

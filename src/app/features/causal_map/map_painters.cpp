@@ -602,9 +602,14 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
       prepare();
       if (!planned()) return;  // the links come when the worker has made their plan
     }
-    const std::vector<Drawn> drawn = plan(1);
-    paintTiles(p, exposed, drawn, dpr);
-    paintLabels(p, exposed, drawn);
+    // The settled plan is kept while it holds: made anew for every paint, its tens of
+    // thousands of entries cost a busy UI thread tens of milliseconds a frame.
+    if (!settled_ || settled_->version != version_ || settled_->generation != generation_) {
+      std::vector<Drawn> drawn = plan(1);
+      settled_ = Settled{version_, generation_, std::move(drawn)};
+    }
+    paintTiles(p, exposed, settled_->drawn, dpr);
+    paintLabels(p, exposed, settled_->drawn);
     return;
   }
   if (t >= 1) fade_.reset();  // settled: the bands of the last fade are of no more use

@@ -241,6 +241,13 @@ class EdgePainter {
   // Bumped when the inputs change what a plan holds: a worker's plan of another is dropped.
   quint64 version_ = 0;
   mutable std::shared_ptr<Preparing> preparing_;
+  // The settled plan of a board drawn in the background, for the version and generation it
+  // was made for.
+  struct Settled {
+    quint64 version = 0, generation = 0;
+    std::vector<Drawn> drawn;
+  };
+  mutable std::optional<Settled> settled_;
 };
 
 // The stack's arrow between levels: from `from` at the top to `to` at the bottom.
