@@ -33,11 +33,17 @@ if(QUILLET_CI_OPTIMISATION)
   endforeach()
 endif()
 
-# gold links the programs about three times faster than the default linker.
+# lld links the programs in about half the CPU time of gold, which takes a third of the
+# default linker's; gold where lld is missing.
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=gold QUILLET_HAVE_GOLD)
-if(QUILLET_HAVE_GOLD)
-  add_link_options(-fuse-ld=gold)
+check_linker_flag(CXX -fuse-ld=lld QUILLET_HAVE_LLD)
+if(QUILLET_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold QUILLET_HAVE_GOLD)
+  if(QUILLET_HAVE_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 
 # Every C++ translation unit here pays for its headers twice over: parsing them, and the
@@ -100,4 +106,71 @@ function(quillet_build_fast target)
   get_target_property(binary_dir ${target} BINARY_DIR)
   set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
     TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# moc only where a class needs it. AUTOMOC costs every target a generator step and a moc unit
+# even when it finds nothing, and most targets (every test and benchmark) have nothing for
+# it. quillet_moc_where_needed() looks through each target's sources, and the header beside
+# each source, for the macros moc handles, and turns AUTOMOC off where there are none when
+# QUILLET_MOC_WHERE_NEEDED is on (a CI build, configured afresh each time); a developer's build
+# keeps it, as a macro added later would otherwise only be seen at the next configure.
+# Sources include their own moc output (#include "moc_<header>.cpp" at the end) so that it is
+# compiled in their unity unit with the precompiled header: CMake gives the moc unit neither,
+# and it then parsed the Qt headers afresh for each of these targets.
+option(QUILLET_MOC_WHERE_NEEDED "AUTOMOC only for targets whose sources declare Q_OBJECT and the like (default on when CI=true)"
+       ${quillet_ci_default})
+
+function(quillet_target_needs_moc target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(needs OFF)
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+    set(candidates ${path})
+    if(path MATCHES "\\.(cpp|cc|cxx)$")
+      string(REGEX REPLACE "\\.[a-z]+$" ".h" header ${path})
+      list(APPEND candidates ${header})
+    endif()
+    foreach(file ${candidates})
+      if(EXISTS ${file} AND NOT IS_DIRECTORY ${file} AND file MATCHES "\\.(h|hpp|cpp|cc|cxx)$")
+        file(STRINGS ${file} found REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+        if(found)
+          set(needs ON)
+          break()
+        endif()
+      endif()
+    endforeach()
+    if(needs)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${needs} PARENT_SCOPE)
+endfunction()
+
+function(quillet_moc_where_needed_in dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    quillet_target_needs_moc(${target} needs)
+    if(NOT needs)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    quillet_moc_where_needed_in(${subdir})
+  endforeach()
+endfunction()
+
+function(quillet_moc_where_needed)
+  if(QUILLET_MOC_WHERE_NEEDED)
+    quillet_moc_where_needed_in(${CMAKE_SOURCE_DIR})
+  endif()
 endfunction()

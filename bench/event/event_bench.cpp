@@ -1,5 +1,6 @@
 // The event page of 100, 500 and 2,000 records: opening it (build and layout at 1200x900)
-// and scrolling it to the end (a screen a frame, and 120 pixels a frame for the frame times),
+// and scrolling it to the end (a screen a frame with all it sets going, and for the frame
+// times 120 pixels and a page a frame as the event loop makes them),
 // each beside a bare QTextLayout pass over the texts it laid out, in the same run; the heap it holds; how scrolling grows with the length. Then the bar
 // chart for a flow of 10,000 daily bins at 400 pixels. Figures are printed; no goal is
 // checked here.
@@ -54,8 +55,9 @@ double cpuMs() {
 }
 
 // Scrolls a screen at a time to the end until the page stops growing, painting each frame;
-// returns the frame times (CPU ms).
-std::vector<double> scrollToEnd(eventpage::EventScreen* page) {
+// returns the frame times (CPU ms). Not inlined, so a profiler can collect this pass alone
+// (valgrind --tool=callgrind --toggle-collect='*scrollToEnd*').
+[[gnu::noinline]] std::vector<double> scrollToEnd(eventpage::EventScreen* page) {
   QScrollBar* bar = page->scrollArea()->verticalScrollBar();
   QWidget* view = page->scrollArea()->viewport();
   std::vector<double> frames;
@@ -82,10 +84,11 @@ struct WheelFigures {
 };
 
 
-// Scrolls to the end 120 pixels a frame, as a wheel or a touchpad does, a frame made as the
-// event loop makes it: the scroll, the events it posted (rows built, layouts, the window's
-// update, which paints what the scroll exposed). Work left for later turns is timed apart.
-WheelFigures wheelToEnd(eventpage::EventScreen* page) {
+// Scrolls to the end `step` pixels a frame (120 as a wheel or a touchpad does; 0 for the page
+// step, as Page Down does), a frame made as the event loop makes it: the scroll, the events
+// it posted (layouts, the window's update, which paints what the scroll exposed). Work left
+// for later turns (rows built ahead) is timed apart.
+WheelFigures wheelToEnd(eventpage::EventScreen* page, int step = 120) {
   QScrollBar* bar = page->scrollArea()->verticalScrollBar();
   PaintedHeight painted;
   page->body()->installEventFilter(&painted);
@@ -94,7 +97,7 @@ WheelFigures wheelToEnd(eventpage::EventScreen* page) {
   for (int stable = 0; stable < 3;) {
     const int before = bar->maximum();
     double start = cpuMs();
-    bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+    bar->setValue(std::min(bar->maximum(), bar->value() + (step > 0 ? step : bar->pageStep())));
     QCoreApplication::sendPostedEvents();
     w.frames.push_back(cpuMs() - start);
     depth.push_back(double(bar->value()) / std::max(1, bar->maximum()));
@@ -177,6 +180,9 @@ struct PageFigures {
   // 120 pixels a frame, on a page opened afresh
   double wheelMs = 0, wheelP95 = 0, wheelMax = 0, wheelDeepMax = 0, wheelTurn = 0, wheelPx = 0;
   int wheelFrames = 0;
+  // a page step a frame, as the event loop makes it
+  double pageP95 = 0, pageMax = 0, pageDeepMax = 0, pageTurn = 0, pagePx = 0;
+  int pageFrames = 0;
 };
 
 PageFigures measurePage(int records) {
@@ -216,6 +222,11 @@ PageFigures measurePage(int records) {
   f.allBareMs = bareMs(texts);
   delete page;
   drain();
+  // EVENT_BENCH_SCREEN_ONLY=1: the screen-a-frame pass alone, for a profiler.
+  if (qEnvironmentVariableIntValue("EVENT_BENCH_SCREEN_ONLY")) {
+    f.openMs = firstOpen;
+    return f;
+  }
   // Opened again four times: the median of the five opening times is kept.
   std::vector<double> opens{firstOpen};
   for (int i = 0; i < 4; ++i) {
@@ -243,6 +254,22 @@ PageFigures measurePage(int records) {
     f.wheelDeepMax = w.deepMax;
     f.wheelTurn = w.maxTurn;
     f.wheelPx = w.paintedPx;
+    delete p;
+    drain();
+  }
+  {
+    auto again = sampleevent::containerFor(item);
+    eventpage::EventScreen* p = sampleevent::showPage(*again, {1200, 900});
+    p->body()->layout()->activate();
+    p->scrollArea()->viewport()->repaint();
+    WheelFigures w = wheelToEnd(p, 0);
+    std::sort(w.frames.begin(), w.frames.end());
+    f.pageFrames = int(w.frames.size());
+    f.pageP95 = w.frames[size_t(0.95 * double(w.frames.size() - 1))];
+    f.pageMax = w.frames.back();
+    f.pageDeepMax = w.deepMax;
+    f.pageTurn = w.maxTurn;
+    f.pagePx = w.paintedPx;
     delete p;
     drain();
   }
@@ -274,13 +301,16 @@ void printEventPages(const QList<int>& lengths) {
         "  texts shaped into lines: %lld on opening, %lld by the end (%.2f per text)\n"
         "  120 px a frame to the end     %8.1f ms in %d frames: p95 %.1f ms, max %.1f ms "
         "(%.1f ms in the last tenth), longest turn between frames %.1f ms, %.0f px painted a "
-        "frame\n",
+        "frame\n"
+        "  a page a frame, as the loop makes it: %d frames, p95 %.1f ms, max %.1f ms (%.1f ms in "
+        "the last tenth), longest turn between frames %.1f ms, %.0f px painted a frame\n",
         n, f.openMs, (long long)f.openTexts, f.openBareMs, f.openMs / f.openBareMs, f.scrollMs,
         f.scrollWallMs, f.frames, f.p95, f.maxFrame, (long long)f.allTexts, (long long)f.chars,
         f.allBareMs, (f.openMs + f.scrollMs) / f.allBareMs, f.heapOpenMb, f.heapEndMb,
         f.heapEndMb * 1024.0 / n, f.rssEndMb, (long long)f.openBuilds, (long long)f.allBuilds,
         double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)), f.wheelMs,
-        f.wheelFrames, f.wheelP95, f.wheelMax, f.wheelDeepMax, f.wheelTurn, f.wheelPx);
+        f.wheelFrames, f.wheelP95, f.wheelMax, f.wheelDeepMax, f.wheelTurn, f.wheelPx,
+        f.pageFrames, f.pageP95, f.pageMax, f.pageDeepMax, f.pageTurn, f.pagePx);
     std::fflush(stdout);
   }
   if (all.size() < 2) return;
@@ -288,13 +318,16 @@ void printEventPages(const QList<int>& lengths) {
   std::printf(
       "\nscaling (against %d records in this run; linear is the ratio of the lengths):\n"
       "  records  length x  open ms  scroll ms  scroll x  max frame ms  120px p95/max ms  "
-      "heap MB  KiB/record  RSS MB\n"
+      "page p95/max ms  heap MB  KiB/record  RSS MB\n"
       "  (KiB/record: the heap a record adds at the end, beyond the first length's page)\n",
       base.records);
   for (const PageFigures& f : all)
-    std::printf("  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %12.1f  %7.1f/%-8.1f  %7.1f  %10.1f  %6.1f\n",
+    std::printf(
+        "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  %10.1f  "
+        "%6.1f\n",
                 f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
-                f.scrollMs / base.scrollMs, f.maxFrame, f.wheelP95, f.wheelMax, f.heapEndMb,
+                f.scrollMs / base.scrollMs, f.maxFrame, f.wheelP95, f.wheelMax, f.pageP95,
+                f.pageMax, f.heapEndMb,
                 f.records == base.records
                     ? 0.0
                     : (f.heapEndMb - base.heapEndMb) * 1024.0 / (f.records - base.records),

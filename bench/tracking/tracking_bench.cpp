@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -43,6 +45,13 @@ std::vector<data::TrackRow> rowsOf(int generation) {
     rows.push_back(r);
   }
   return rows;
+}
+
+// CPU time of this thread: steadier than the wall clock on a shared machine.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 bool spinUntil(const std::function<bool()>& done) {
@@ -116,11 +125,11 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     const bool came = spinUntil([&] { return cardOf(kRows - 1) != nullptr; });
     if (!came) state.SkipWithError("first page never came");
     const int width = came ? cardOf(acted)->width() : 0;
-    double actionMs = 0, cardMs = 0;
+    double actionMs = 0, cardMs = 0, actionCpu = 0, cardCpu = 0;
     for (auto _ : state) {
       if (!came) break;
       // The reader sees the card and acts on it from its menu button with the keyboard.
-      auto* card = cardOf(acted);
+      QPointer<tracking::TrackRowView> card = cardOf(acted);
       screen.findChild<QScrollArea*>(QStringLiteral("track-list"))
           ->ensureWidgetVisible(card, 0, 200);
       card->moreButton()->setFocus(Qt::TabFocusReason);
@@ -129,24 +138,30 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       (*rows)[acted].archived = archived;
       QElapsedTimer t;
       t.start();
+      double cpu = cpuMs();
       world.container->invalidate(data::trackingProvider);
+      // The card is looked for again only if it was built anew: a walk over every widget of
+      // the page between two turns of the loop would be timed as the page's work.
       const bool shown = spinUntil([&] {
-        auto* card = cardOf(acted);
+        if (!card) card = cardOf(acted);
         return card && card->row().archived == archived;
       });
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       actionMs += double(t.nsecsElapsed()) / 1e6;
+      actionCpu += cpuMs() - cpu;
       if (!shown) {
         state.SkipWithError("the page never showed the change");
         break;
       }
 
       t.restart();
+      cpu = cpuMs();
       auto* one = new tracking::TrackRowView((*rows)[acted], std::nullopt, false, std::nullopt,
                                              world.container.get());
       one->resize(width, one->heightForWidth(width));
       one->layout()->activate();
       cardMs += double(t.nsecsElapsed()) / 1e6;
+      cardCpu += cpuMs() - cpu;
       delete one;
     }
     const double n = double(std::max<int64_t>(1, state.iterations()));
@@ -154,8 +169,12 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     state.counters["action_ms"] = actionMs / n;
     state.counters["one_card_ms"] = cardMs / n;
     state.counters["ratio"] = ratio;
-    std::printf("card action at %d rows %.2f ms, one card %.2f ms, ratio %.1f\n", kRows,
-                actionMs / n, cardMs / n, ratio);
+    state.counters["cpu_ratio"] = cardCpu > 0 ? actionCpu / cardCpu : 0;
+    std::printf(
+        "card action at %d rows %.2f ms, one card %.2f ms, ratio %.1f (CPU of the UI thread: "
+        "%.2f / %.2f ms, ratio %.1f)\n",
+        kRows, actionMs / n, cardMs / n, ratio, actionCpu / n, cardCpu / n,
+        cardCpu > 0 ? actionCpu / cardCpu : 0);
   }
   world.stopHarness();
 }

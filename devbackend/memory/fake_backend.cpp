@@ -446,3 +446,5 @@ void FakeBackend::onReadable(QTcpSocket* socket) {
 }
 
 }  // namespace fakebackend
+
+#include "moc_fake_backend.cpp"

@@ -108,3 +108,5 @@ void DbusNotifications::onClosed(uint serverId, uint) {
 }
 
 }  // namespace host
+
+#include "moc_dbus_notifications.cpp"

@@ -4,10 +4,14 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/services/window_control.h"
+
 namespace host {
 
-void reopenWindows(QWidget* mainWindow) {
-  std::vector<QWidget*> windows{mainWindow};
+void reopenWindows(services::WindowControl& main, QWidget* mainWindow) {
+  main.show();
+  main.focus();
+  std::vector<QWidget*> windows;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     const Qt::WindowType type = w->windowType();
     if (w != mainWindow && w->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {

@@ -136,3 +136,5 @@ void SingleInstance::handleLine(const QByteArray& line) {
 }
 
 }  // namespace host
+
+#include "moc_single_instance.cpp"

@@ -15,6 +15,7 @@
 
 #include "app/desktop/desktop.h"
 #include "app/desktop/mini/mini_window.h"
+#include "app/features/comments/event_comments.h"
 #include "app/features/shell/shell_slots.h"
 #include "fake_desktop_services.h"
 #include "host/qt_screens.h"
@@ -25,6 +26,8 @@
 #include "platform/router/router.h"
 #include "platform/services/system_clock.h"
 #include "platform/ui/focus_ring.h"
+#include "app/widgets/button.h"
+#include "app/widgets/text_area.h"
 #include "mini_prefs_world.h"
 
 using namespace desktoptest;
@@ -239,13 +242,13 @@ TEST(DesktopX11, MinimiseAndReopenDriveWindowVisible) {
   ASSERT_TRUE(w.desktop->windowVisible());
   w.control.minimize();  // as the no-tray close does; the manager reports the state back
   EXPECT_TRUE(spinUntil([&] { return !w.desktop->windowVisible(); }));
-  host::reopenWindows(&w.window);  // a second start brings the window back
+  host::reopenWindows(w.control, &w.window);  // a second start brings the window back
   EXPECT_TRUE(spinUntil([&] { return w.desktop->windowVisible(); }));
 
   w.run(w.desktop->closeMain());  // hidden (a tray runs), then reopened behind the desktop's back
   ASSERT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
   EXPECT_FALSE(w.desktop->windowVisible());
-  host::reopenWindows(&w.window);
+  host::reopenWindows(w.control, &w.window);
   EXPECT_TRUE(spinUntil([&] { return w.desktop->windowVisible(); }));
 }
 
@@ -315,10 +318,15 @@ TEST(DesktopX11, AShapeRoundTripKeepsTheMainWindowOnScreen) {
     const char* name;
     Json device;
     std::optional<QRect> main;  // placed before the trip; none: a start in the mini shape
+    bool secondStart;           // back by a second start of the program, not the hotkey
   };
   const Case cases[] = {
-      {"main placed, then the mini window and its close", kMainDevice, QRect(100, 50, 600, 700)},
-      {"a start in the mini shape, then its hotkey", kFreshDevice, std::nullopt},
+      {"main placed, then the mini window and its close", kMainDevice, QRect(100, 50, 600, 700),
+       false},
+      {"a start in the mini shape, then its hotkey", kFreshDevice, std::nullopt, false},
+      {"main placed, the mini window, its hotkey, a second start", kMainDevice,
+       QRect(100, 50, 600, 700), true},
+      {"a start in the mini shape, its hotkey, a second start", kFreshDevice, std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -328,13 +336,17 @@ TEST(DesktopX11, AShapeRoundTripKeepsTheMainWindowOnScreen) {
       ASSERT_TRUE(spinUntil([&] { return w.window.geometry() == *c.main; }));
       w.run(w.desktop->setMini(true));
       ASSERT_TRUE(w.settled());
-      w.run(w.desktop->closeMini());
+      w.run(c.secondStart ? w.desktop->toggleMini() : w.desktop->closeMini());
     } else {
       ASSERT_TRUE(w.desktop->inMini());
       w.run(w.desktop->toggleMini());
     }
     ASSERT_TRUE(spinUntil([&] { return !w.window.isVisible(); }));
-    w.run(w.desktop->toggleWindow());
+    if (c.secondStart) {
+      host::reopenWindows(w.control, &w.window);
+    } else {
+      w.run(w.desktop->toggleWindow());
+    }
     ASSERT_TRUE(w.settled());
     const QRect wanted = c.main.value_or(QRect(0, 0, Desktop::kWidth, Desktop::kHeight));
     const auto where = [&] {
@@ -495,6 +507,30 @@ TEST(DesktopX11, KeyboardFocusWorksAfterARoundTrip) {
   }));
   second->setFocus(Qt::OtherFocusReason);
   EXPECT_TRUE(second->hasFocus());
+}
+
+// The comment box under an event, as a reader uses it after a trip through the mini shape: a
+// click in its field opens the editor with its Post button.
+TEST(DesktopX11, TheCommentBoxOpensOnAClickAfterARoundTrip) {
+  if (needsX11()) GTEST_SKIP() << "needs an X server with a window manager";
+  X11World w(kMainDevice);
+  w.signIn(QStringLiteral("u1"));
+  auto* column = new QVBoxLayout(&w.window);
+  auto* box = new comments::CommentInput(QStringLiteral("e1"), {}, {}, nullptr, w.container.get());
+  column->addWidget(box);
+  column->addStretch();
+  w.run(w.desktop->setMini(true));
+  ASSERT_TRUE(w.settled());
+  w.run(w.desktop->openMain());
+  ASSERT_TRUE(w.settled());
+  ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == &w.window; }));
+  ASSERT_TRUE(spinUntil([&] { return box->field()->isVisible(); }));
+  EXPECT_FALSE(box->expanded());  // the window's own first focus is no request to write
+  const QPoint at = box->field()->mapToGlobal(box->field()->rect().center());
+  ASSERT_TRUE(tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                               "click", "1"}));
+  EXPECT_TRUE(spinUntil([&] { return box->expanded() && box->sendButton()->isVisible(); }));
+  EXPECT_TRUE(box->field()->hasFocus());
 }
 
 }  // namespace

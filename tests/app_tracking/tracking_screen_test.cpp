@@ -275,6 +275,8 @@ TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
     if (c.focused) card(acted)->moreButton()->setFocus(Qt::TabFocusReason);
     const int shownAt = card(acted)->mapTo(list->viewport(), QPoint()).y();
     const QPointer<TrackRowView> before = card(acted), untouched = card(other);
+    const QPointer<QWidget> head = screen->findChild<QWidget*>("track-sec-watching");
+    ASSERT_TRUE(head);
 
     fake->onRpc(c.rpc, [&](const Json&, const Request&) -> Json {
       for (auto& r : rows)
@@ -288,6 +290,11 @@ TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
     }));
     EXPECT_EQ(card(acted), before.data());
     EXPECT_EQ(card(other), untouched.data());
+    // The section's head stays (made again, it would cost a walk over the window's widgets)
+    // and shows the new count.
+    EXPECT_EQ(screen->findChild<QWidget*>("track-sec-watching"), head.data());
+    EXPECT_TRUE(textOf(head, QString()).endsWith(std::string(c.field) == "archived" ? "39" : "40"))
+        << textOf(head, QString()).toStdString();
     // Where it was, or as near as the list scrolls (an archived card lands near the end).
     QScrollBar* bar = list->verticalScrollBar();
     const int nearest =

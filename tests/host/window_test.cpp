@@ -27,16 +27,33 @@ struct BoundsRecorder final : services::WindowListener {
 
 TEST(WindowTest, ReopenBringsHiddenOrMinimisedWindowBack) {
   QWidget window;
-  reopenWindows(&window);  // hidden: shown
+  WidgetWindowControl control(&window);
+  reopenWindows(control, &window);  // hidden: shown
   EXPECT_TRUE(window.isVisible());
   window.showMinimized();
-  reopenWindows(&window);
+  reopenWindows(control, &window);
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isMinimized());
 
   QDialog hiddenDialog;  // only windows that are up come forward besides the main one
-  reopenWindows(&window);
+  reopenWindows(control, &window);
   EXPECT_FALSE(hiddenDialog.isVisible());
+}
+
+// A second start shows the main window where its service last put it, not where the hidden
+// native window was last reported (under X a late report of its last mapping can come after
+// the hide).
+TEST(WindowTest, ReopenShowsTheWindowWhereItWasLastPut) {
+  QWidget window;
+  WidgetWindowControl control(&window);
+  control.show();
+  const QRect put(100, 50, 600, 700);
+  control.setBounds(put);
+  control.hide();
+  window.setGeometry(QRect(900, 16, 380, 600));  // the late report
+  reopenWindows(control, &window);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), put);
 }
 
 TEST(WindowTest, InterceptedCloseOnlyReportsAndRestoreFollowsHide) {

@@ -362,3 +362,5 @@ void applyTheme(const VisualTheme& theme) {
 }
 
 }  // namespace core
+
+#include "moc_theme.cpp"

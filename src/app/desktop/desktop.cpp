@@ -577,3 +577,5 @@ void DesktopListeners::onWindowResized() {
 }
 
 }  // namespace desktop
+
+#include "moc_desktop.cpp"

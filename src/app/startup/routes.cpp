@@ -211,3 +211,5 @@ std::shared_ptr<router::Router> makeRouter(state::Container& container) {
 }
 
 }  // namespace startup
+
+#include "moc_routes.cpp"

@@ -15,11 +15,7 @@ SecHead::SecHead(QString title, std::optional<QString> note, QWidget* trailing, 
     : Themed(parent), trailing_(trailing), rule_(rule) {
   heading_ = new StyledText(this);
   ui::setAccessibleRole(heading_, QAccessible::Heading);
-  heading_->setBuild([title = std::move(title), note = std::move(note)](const core::Ql& ql) {
-    QList<Span> spans{{title, core::headStyle(19, {.color = ql.ink})}};
-    if (note) spans.append({QStringLiteral("  ") + *note, core::metaStyle(ql)});
-    return spans;
-  });
+  setHeading(std::move(title), std::move(note));
   heading_->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
   QSizePolicy hp = heading_->sizePolicy();
   hp.setHeightForWidth(true);
@@ -41,6 +37,14 @@ SecHead::SecHead(QString title, std::optional<QString> note, QWidget* trailing, 
   }
   column->addLayout(row);
   applyLimit();
+}
+
+void SecHead::setHeading(QString title, std::optional<QString> note) {
+  heading_->setBuild([title = std::move(title), note = std::move(note)](const core::Ql& ql) {
+    QList<Span> spans{{title, core::headStyle(19, {.color = ql.ink})}};
+    if (note) spans.append({QStringLiteral("  ") + *note, core::metaStyle(ql)});
+    return spans;
+  });
 }
 
 int SecHead::trailingLimit() const { return int(window()->width() * 0.45); }

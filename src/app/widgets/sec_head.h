@@ -15,6 +15,8 @@ class SecHead : public Themed<QWidget> {
   SecHead(QString title, std::optional<QString> note = std::nullopt, QWidget* trailing = nullptr,
           bool rule = true, QWidget* parent = nullptr);
   StyledText* heading() const { return heading_; }
+  // Shows another title or note in this same heading (a count that changed).
+  void setHeading(QString title, std::optional<QString> note = std::nullopt);
   QWidget* trailing() const { return trailing_; }
   // The widest the trailing view may be: 45 % of the window's width.
   int trailingLimit() const;

@@ -411,3 +411,5 @@ void Auth::handleLink(const QUrl& link) {
 }
 
 }  // namespace backend
+
+#include "moc_auth.cpp"

@@ -425,3 +425,5 @@ void Client::setSession(std::optional<Session> session) {
 }
 
 }  // namespace backend
+
+#include "moc_client.cpp"

@@ -223,3 +223,5 @@ void Store::settle(Batch& batch, const QString& error) {
 }
 
 }  // namespace prefs
+
+#include "moc_store.cpp"

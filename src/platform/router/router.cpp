@@ -500,3 +500,5 @@ void Router::navigate(std::function<void()> step) {
 }
 
 }  // namespace router
+
+#include "moc_router.cpp"

@@ -18,3 +18,5 @@ void ShellNavigator::setCurrentIndex(int index) {
 }
 
 }  // namespace router
+
+#include "moc_shell_navigator.cpp"

@@ -28,3 +28,5 @@ void Registry::clear() {
 }
 
 }  // namespace services
+
+#include "moc_app_links.cpp"

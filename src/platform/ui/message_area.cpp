@@ -110,3 +110,5 @@ bool rootToast(const QString& text) {
 }
 
 }  // namespace ui
+
+#include "moc_message_area.cpp"

@@ -216,3 +216,5 @@ void dismissModal(QWidget* inside) {
 }
 
 }  // namespace ui
+
+#include "moc_modal.cpp"

@@ -112,3 +112,5 @@ void NetworkImage::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace ui
+
+#include "moc_network_image.cpp"

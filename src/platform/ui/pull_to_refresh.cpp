@@ -167,3 +167,5 @@ QCoro::Task<void> PullToRefresh::refresh() {
 }
 
 }  // namespace ui
+
+#include "moc_pull_to_refresh.cpp"

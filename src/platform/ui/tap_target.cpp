@@ -173,3 +173,5 @@ void TapTarget::focusOutEvent(QFocusEvent* e) {
 }
 
 }  // namespace ui
+
+#include "moc_tap_target.cpp"

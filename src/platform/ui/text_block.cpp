@@ -121,3 +121,5 @@ void TextBlock::changeEvent(QEvent* e) {
 }
 
 }  // namespace ui
+
+#include "moc_text_block.cpp"

@@ -21,3 +21,5 @@ UiStyleNotifier* uiStyleNotifier() {
 }
 
 }  // namespace ui
+
+#include "moc_ui_style.cpp"

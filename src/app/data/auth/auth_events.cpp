@@ -19,3 +19,5 @@ QMetaObject::Connection AuthEvents::subscribe(QObject* context,
 }
 
 }  // namespace data
+
+#include "moc_auth_events.cpp"

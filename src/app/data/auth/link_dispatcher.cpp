@@ -33,3 +33,5 @@ void LinkDispatcher::dispatch(const QUrl& link) {
 }
 
 }  // namespace data
+
+#include "moc_link_dispatcher.cpp"

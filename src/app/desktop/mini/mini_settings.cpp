@@ -675,3 +675,5 @@ void MiniSettings::fill(const MiniPrefs& prefs) {
 }
 
 }  // namespace desktop
+
+#include "moc_mini_settings.cpp"

@@ -217,3 +217,5 @@ void EmailAuthScreen::findEmail() {
 }
 
 }  // namespace auth
+
+#include "moc_email_auth_screen.cpp"

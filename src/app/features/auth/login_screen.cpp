@@ -161,3 +161,5 @@ QCoro::Task<void> LoginScreen::run(QString key) {
 }
 
 }  // namespace auth
+
+#include "moc_login_screen.cpp"

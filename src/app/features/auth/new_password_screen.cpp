@@ -91,3 +91,5 @@ QCoro::Task<void> NewPasswordScreen::leave() {
 }
 
 }  // namespace auth
+
+#include "moc_new_password_screen.cpp"

@@ -67,3 +67,5 @@ QCoro::Task<void> ResetPasswordScreen::send() {
 }
 
 }  // namespace auth
+
+#include "moc_reset_password_screen.cpp"

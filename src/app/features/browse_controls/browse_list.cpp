@@ -9,6 +9,7 @@
 
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
+#include "app/widgets/stack_layout.h"
 #include "platform/ui/pull_to_refresh.h"
 
 namespace browse {
@@ -44,8 +45,8 @@ BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
   outer->setSpacing(0);
   head_ = new QVBoxLayout;
   head_->setSpacing(0);
-  bodyLayout_ = new QVBoxLayout;
-  bodyLayout_->setSpacing(0);
+  // A change to one item of a long body moves only the items after it.
+  bodyLayout_ = new widgets::StackLayout;
   outer->addLayout(head_);
   outer->addLayout(bodyLayout_);
   outer->addStretch(1);

@@ -16,6 +16,9 @@ class QVBoxLayout;
 namespace ui {
 class PullToRefresh;
 }
+namespace widgets {
+class StackLayout;
+}
 
 namespace browse {
 
@@ -45,7 +48,7 @@ class BrowseList : public QScrollArea {
  private:
   QWidget* content_;
   QVBoxLayout* head_;
-  QVBoxLayout* bodyLayout_;
+  widgets::StackLayout* bodyLayout_;
   void place();
   static QSet<QWidget*> longestInOrder(const QList<QWidget*>& kept,
                                        const QHash<QWidget*, int>& was);

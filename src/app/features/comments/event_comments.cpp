@@ -247,6 +247,9 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
   field_->counter()->setObjectName(QStringLiteral("comment-count"));
   field_->setPlaceholderText(l.commentHint());
   field_->installEventFilter(this);
+  // A field that already holds the focus (the window gave it on opening) gets no focus event
+  // from a click: the click itself opens the box.
+  field_->viewport()->installEventFilter(this);
   connect(field_, &QPlainTextEdit::textChanged, this, [this] { refreshControls(); });
   fb->addWidget(field_);
   w->addWidget(fieldBox_);
@@ -283,6 +286,8 @@ bool CommentInput::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
       setExpanded(true);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) fieldBox_->update();
+  } else if (watched == field_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    setExpanded(true);
   }
   return ConsumerWidget::eventFilter(watched, event);
 }

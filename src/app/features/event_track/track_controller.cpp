@@ -274,3 +274,5 @@ void TrackController::endCheck() {
 }
 
 }  // namespace eventpage
+
+#include "moc_track_controller.cpp"

@@ -83,3 +83,5 @@ void RecallField::resizeEvent(QResizeEvent* e) {
 }
 
 }  // namespace recall
+
+#include "moc_recall_field.cpp"

@@ -112,3 +112,6 @@ void AppTabBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace shell
+
+#include "moc_app_tab_bar.cpp"
+#include "moc_tab_cell.cpp"

@@ -192,3 +192,5 @@ void AppTopMenu::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace shell
+
+#include "moc_app_top_menu.cpp"

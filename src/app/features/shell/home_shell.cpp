@@ -196,3 +196,5 @@ QCoro::Task<void> HomeShell::mergeGuest() {
 }
 
 }  // namespace shell
+
+#include "moc_home_shell.cpp"

@@ -48,3 +48,5 @@ void PlaceholderPage::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace shell
+
+#include "moc_placeholder_page.cpp"

@@ -109,3 +109,5 @@ void QuilletApp::checkUpdate() {
 }
 
 }  // namespace shell
+
+#include "moc_quillet_app.cpp"

@@ -143,3 +143,5 @@ void ShellButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace shell
+
+#include "moc_shell_button.cpp"

@@ -167,11 +167,25 @@ void TrackingScreen::rebuild() {
   const int kind = tracking.hasValue() ? 0 : tracking.isLoading() ? 1 : tracking.hasError() ? 2 : 3;
   Shown now{kind, rows, dates, series, signedIn, &l, q.muted};
   if (shown_ && *shown_ == now) return;
-  shown_ = std::move(now);
+  const std::optional<Shown> before = std::exchange(shown_, std::move(now));
 
   QList<QWidget*> items;
   QHash<QString, Card> cards;
-  const auto keepCards = qScopeGuard([&] { cards_ = std::move(cards); });
+  // Heads and footer not shown again are deleted with the old body: they are not kept.
+  QHash<int, Head> heads;
+  std::optional<Footer> footer;
+  const auto keep = qScopeGuard([&] {
+    cards_ = std::move(cards);
+    heads_ = std::move(heads);
+    footer_ = footer.value_or(Footer{});
+  });
+  if (keptCatalog_ != &l || keptMuted_ != q.muted) {
+    // Heads and footer carry texts of the catalog and the look's colours.
+    keptCatalog_ = &l;
+    keptMuted_ = q.muted;
+    heads_.clear();
+    footer_ = {};
+  }
   if (!tracking.hasValue() && tracking.isLoading()) {
     items << widgets::centredSpinner(80, 16);
     list_->setBody(items);
@@ -197,34 +211,31 @@ void TrackingScreen::rebuild() {
   const std::pair<Section, QString> sections[] = {{Section::fresh, l.trackSecNew()},
                                                    {Section::watching, l.trackSecWatching()},
                                                    {Section::archive, l.trackSecArchive()}};
+  int counts[3] = {};
+  for (const auto& r : rows) ++counts[int(sectionOf(r))];
   for (const auto& [section, title] : sections) {
-    int count = 0;
-    for (const auto& r : rows) count += sectionOf(r) == section;
+    const int count = counts[int(section)];
     if (count == 0) continue;
-    QWidget* trailing = nullptr;
-    if (section == Section::fresh) {
-      auto* markAll = new widgets::TextLink(
-          l.trackMarkAll(), [this] { markAllSeen(); }, {.size = 13.5, .bold = false, .color = q.muted});
-      markAll->setObjectName(QStringLiteral("track-mark-all"));
-      trailing = markAll;
-    }
-    auto* head = new widgets::SecHead(title, QString::number(count), trailing, true);
-    head->setObjectName(section == Section::fresh      ? QStringLiteral("track-sec-new")
-                        : section == Section::watching ? QStringLiteral("track-sec-watching")
-                                                       : QStringLiteral("track-sec-archive"));
-    // The rule spans the cards below it.
-    items << browse::padded(head, QMargins(kCardEdge, 14, kCardEdge, 10));
+    Head& head = heads[int(section)];
+    head = heads_.value(int(section));
+    items << headFor(head, int(section), title, count);
     for (const auto& r : rows) {
       if (sectionOf(r) != section) continue;
       const auto s = series.constFind(r.eventId);
-      Card card{r, sinceOf(r, dates), signedIn,
+      Card card{r, std::nullopt, signedIn,
                 s == series.constEnd() ? std::nullopt : std::optional(*s), nullptr};
       const auto kept = cards_.constFind(r.eventId);
+      const bool same = kept != cards_.constEnd() && kept->view && kept->row == r;
+      // An unchanged row with the same record days keeps its date: reading the local zone
+      // for every row would make one card's change cost the page.
+      card.since = same && before && before->dates.value(r.eventId) == dates.value(r.eventId)
+                       ? kept->since
+                       : sinceOf(r, dates);
       if (kept != cards_.constEnd() && kept->view) {
         // The same card shows the event's new inputs: the list keeps its place and focus.
         card.view = kept->view;
-        if (!(kept->row == card.row && kept->since == card.since &&
-              kept->signedIn == card.signedIn && kept->series == card.series))
+        if (!(same && kept->since == card.since && kept->signedIn == card.signedIn &&
+              kept->series == card.series))
           card.view->setInputs(r, card.since, signedIn, card.series);
       } else {
         card.view = new TrackRowView(r, card.since, signedIn, card.series, c);
@@ -236,8 +247,40 @@ void TrackingScreen::rebuild() {
       cards.insert(r.eventId, std::move(card));
     }
   }
-  items << footer(l, q, signedIn);
+  footer = footerFor(signedIn);
+  items << footer->box;
   list_->setBody(items);
+}
+
+QWidget* TrackingScreen::headFor(Head& kept, int section, const QString& title, int count) {
+  const QString note = QString::number(count);
+  if (kept.box) {
+    if (kept.note != note) {
+      kept.head->setHeading(title, note);
+      kept.note = note;
+    }
+    return kept.box;
+  }
+  const l10n::L& l = l10n::L::of(this);
+  QWidget* trailing = nullptr;
+  if (section == 0) {
+    auto* markAll = new widgets::TextLink(l.trackMarkAll(), [this] { markAllSeen(); },
+                                          {.size = 13.5, .bold = false, .color = keptMuted_});
+    markAll->setObjectName(QStringLiteral("track-mark-all"));
+    trailing = markAll;
+  }
+  auto* head = new widgets::SecHead(title, note, trailing, true);
+  head->setObjectName(section == 0   ? QStringLiteral("track-sec-new")
+                      : section == 1 ? QStringLiteral("track-sec-watching")
+                                     : QStringLiteral("track-sec-archive"));
+  // The rule spans the cards below it.
+  kept = {browse::padded(head, QMargins(kCardEdge, 14, kCardEdge, 10)), head, note};
+  return kept.box;
+}
+
+TrackingScreen::Footer TrackingScreen::footerFor(bool signedIn) const {
+  if (footer_.box && footer_.signedIn == signedIn) return footer_;
+  return {footer(l10n::L::of(this), core::Ql::of(this), signedIn), signedIn};
 }
 
 QWidget* buildTrackingScreen(const router::RouteState&) { return new TrackingScreen; }

@@ -16,6 +16,9 @@
 namespace browse {
 class BrowseList;
 }
+namespace widgets {
+class SecHead;
+}
 
 namespace tracking {
 
@@ -56,9 +59,29 @@ class TrackingScreen : public state::ConsumerWidget {
     bool operator==(const Shown&) const = default;
   };
 
+  // A section's head and the footer are kept while what they show stays, so an action that
+  // changes a count retitles the head instead of making it again.
+  struct Head {
+    QPointer<QWidget> box;
+    widgets::SecHead* head = nullptr;
+    QString note;
+  };
+  struct Footer {
+    QPointer<QWidget> box;
+    bool signedIn = false;
+  };
+  // The head of `section` (kept, retitled, or made into `kept`).
+  QWidget* headFor(Head& kept, int section, const QString& title, int count);
+  Footer footerFor(bool signedIn) const;
+
   browse::BrowseList* list_;
   std::optional<Shown> shown_;
   QHash<QString, Card> cards_;
+  // Made for this catalog and muted colour; another one makes them anew.
+  const void* keptCatalog_ = nullptr;
+  QColor keptMuted_;
+  QHash<int, Head> heads_;
+  Footer footer_;
 };
 
 QWidget* buildTrackingScreen(const router::RouteState& state);

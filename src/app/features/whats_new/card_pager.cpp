@@ -126,3 +126,5 @@ void CardPager::keyPressEvent(QKeyEvent* e) {
 }
 
 }  // namespace whatsnew
+
+#include "moc_card_pager.cpp"
