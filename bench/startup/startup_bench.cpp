@@ -1,10 +1,17 @@
 // Starts quillet and a minimal custom-painted Qt window (bench_minimal_window) in turn, each
 // in a fresh HOME, and prints per run and as medians: the time from spawning the process to
 // main(), to the first frame of the window, and the resident memory (VmRSS) once the window
-// is up; then the ratio of the two first-frame times. quillet starts as a returning guest
-// against devbackend, so its memory is also read at the home screen once its data is shown.
+// is up; then the ratio of the two first-frame times, and the medians of the steps quillet
+// marks on the way (Qt started, app library loaded, session restored, fonts, shell built,
+// window shown). quillet starts as a returning guest against devbackend, so its memory is
+// also read at the home screen once its data is shown.
 // Offscreen unless QT_QPA_PLATFORM says otherwise (for X11 figures run it under Xvfb with
 // QT_QPA_PLATFORM=xcb).
+//
+//   bench_startup [RUNS] [OTHER_QUILLET ...]
+//
+// Other quillet programs (a copy of an earlier build with its two libraries beside it) run
+// in the same rounds, so a change is measured against the build before it under one load.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -39,6 +47,7 @@ struct Run {
   double toFrameMs = -1;
   qint64 rssKb = -1;      // once the first frames settled
   qint64 homeRssKb = -1;  // quillet: at home with its data
+  std::map<QByteArray, double> steps;  // quillet's marks on the way (ms after spawning)
 };
 
 // devbackend on a free port, with a request log to see when home has asked for its data.
@@ -88,7 +97,7 @@ void writeReturningGuest(const QString& configHome) {
   prefs.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-Run runOnce(const QString& program, const Backend* backend) {
+Run runOnce(const QString& program, const Backend* backend, bool ownLibraries = false) {
   Run run;
   QTemporaryDir home;
   QDir(home.path()).mkpath(QStringLiteral("run"));
@@ -103,6 +112,10 @@ Run runOnce(const QString& program, const Backend* backend) {
   env.insert(QStringLiteral("QUILLET_STARTUP_PROBE"), QStringLiteral("1"));
   env.insert(QStringLiteral("QUILLET_LOG"), QStringLiteral("0"));
   env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+  // A copy elsewhere loads the platform library beside it, not the build's.
+  if (ownLibraries) {
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(program).absolutePath());
+  }
   if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
@@ -129,6 +142,7 @@ Run runOnce(const QString& program, const Backend* backend) {
       const double ms = (parts[2].toLongLong() - spawned) / 1000.0;
       if (parts[1] == "main") run.toMainMs = ms;
       if (parts[1] == "first-frame") run.toFrameMs = ms;
+      run.steps[parts[1]] = ms;
     }
   }
   QThread::msleep(300);  // let the first frames settle before reading memory
@@ -164,7 +178,16 @@ double median(std::vector<double> values) {
 
 struct Series {
   std::vector<double> toMain, toFrame, rss, homeRss;
+  std::vector<QByteArray> stepOrder;
+  std::map<QByteArray, std::vector<double>> steps;
   void add(const Run& r) {
+    std::vector<std::pair<double, QByteArray>> byTime;
+    for (const auto& [name, ms] : r.steps) byTime.emplace_back(ms, name);
+    std::sort(byTime.begin(), byTime.end());
+    for (const auto& [ms, name] : byTime) {
+      if (!steps.count(name)) stepOrder.push_back(name);
+      steps[name].push_back(ms);
+    }
     toMain.push_back(r.toMainMs);
     toFrame.push_back(r.toFrameMs);
     rss.push_back(double(r.rssKb));
@@ -177,7 +200,16 @@ struct Series {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const QString quillet = QStringLiteral(QUILLET_BIN_DIR) + QStringLiteral("/quillet");
+  struct Program {
+    QString path;
+    bool own = false;
+    Series series;
+  };
+  std::vector<Program> programs;
+  programs.push_back({QStringLiteral(QUILLET_BIN_DIR) + QStringLiteral("/quillet"), false, {}});
+  for (int i = 2; i < argc; ++i) {
+    programs.push_back({QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath(), true, {}});
+  }
   const QString reference = QStringLiteral(MINIMAL_WINDOW_PATH);
   QTemporaryDir work;
   Backend backend;
@@ -185,33 +217,49 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devbackend did not start\n");
     return 1;
   }
-  Series app, ref;
-  // In turn, so both see the same load of the machine.
+  Series ref;
+  // In turn, so all see the same load of the machine.
   for (int i = 0; i < runs; ++i) {
     const Run r = runOnce(reference, nullptr);
-    const Run q = runOnce(quillet, &backend);
-    std::printf(
-        "run %d: minimal window: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB | "
-        "quillet: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB, at home with data "
-        "%lld kB\n",
-        i + 1, r.toMainMs, r.toFrameMs, static_cast<long long>(r.rssKb), q.toMainMs, q.toFrameMs,
-        static_cast<long long>(q.rssKb), static_cast<long long>(q.homeRssKb));
-    std::fflush(stdout);
-    if (r.toFrameMs < 0 || q.toFrameMs < 0) {
+    std::printf("run %d: minimal window: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB\n",
+                i + 1, r.toMainMs, r.toFrameMs, static_cast<long long>(r.rssKb));
+    if (r.toFrameMs < 0) {
       std::fprintf(stderr, "no first frame seen\n");
       return 1;
     }
     ref.add(r);
-    app.add(q);
+    for (Program& p : programs) {
+      const Run q = runOnce(p.path, &backend, p.own);
+      std::printf("run %d: %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB, at home "
+                  "with data %lld kB\n",
+                  i + 1, qPrintable(p.path), q.toMainMs, q.toFrameMs,
+                  static_cast<long long>(q.rssKb), static_cast<long long>(q.homeRssKb));
+      std::fflush(stdout);
+      if (q.toFrameMs < 0) {
+        std::fprintf(stderr, "no first frame seen\n");
+        return 1;
+      }
+      p.series.add(q);
+    }
   }
   std::printf("median of %d, minimal window: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB\n",
               runs, median(ref.toMain), median(ref.toFrame), median(ref.rss));
-  std::printf("median of %d, quillet: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB, "
-              "at home with data %.0f kB\n",
-              runs, median(app.toMain), median(app.toFrame), median(app.rss), median(app.homeRss));
-  std::printf("first frame, quillet / minimal window: %.2f (goal <= 1.5); at home with data: "
-              "%.1f MB (goal <= 70)\n",
-              median(app.toFrame) / median(ref.toFrame), median(app.homeRss) / 1024.0);
+  for (const Program& p : programs) {
+    const Series& app = p.series;
+    std::printf("median of %d, %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB, "
+                "at home with data %.0f kB\n",
+                runs, qPrintable(p.path), median(app.toMain), median(app.toFrame), median(app.rss),
+                median(app.homeRss));
+    std::printf("  steps, median ms after spawning:");
+    for (const QByteArray& name : app.stepOrder) {
+      std::printf(" %s %.0f", name.constData(), median(app.steps.at(name)));
+    }
+    std::printf("\n");
+    std::printf("first frame, %s / minimal window: %.2f (goal <= 1.5); at home with data: "
+                "%.1f MB (goal <= 70)\n",
+                qPrintable(QFileInfo(p.path).absolutePath()),
+                median(app.toFrame) / median(ref.toFrame), median(app.homeRss) / 1024.0);
+  }
   backend.process.terminate();
   backend.process.waitForFinished(5000);
   return 0;

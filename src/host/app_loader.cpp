@@ -2,12 +2,15 @@
 
 #include <QLibrary>
 
+#include "platform/services/debug_log.h"
+
 namespace host {
 
 QString loadAndStartApp(const QString& libraryPath, const services::HostContext& context) {
   // Never unloaded: the app's code runs until the process ends.
   QLibrary library(libraryPath);
   if (!library.load()) return library.errorString();
+  services::startupMark("library");
   using AbiFn = int (*)();
   using StartFn = int (*)(const services::HostContext*);
   const auto abi = reinterpret_cast<AbiFn>(library.resolve("quillet_app_abi_version"));

@@ -90,6 +90,7 @@ int runHost(int argc, char** argv) {
   app.setApplicationName(QStringLiteral("quillet"));
   app.setDesktopFileName(QStringLiteral("quillet"));
   app.setWindowIcon(appIcon());
+  services::startupMark("qt");
 
   const std::optional<QUrl> link = appLinkFromArguments(app.arguments().mid(1));
   SingleInstance instance;

@@ -24,6 +24,7 @@ bool StartupProbe::eventFilter(QObject*, QEvent* event) {
   if (event->type() == QEvent::Show && !shown_) {
     shown_ = true;
     services::debugLog(QStringLiteral("window: shown"));
+    services::startupMark("shown");
   } else if (event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     if (print_) {

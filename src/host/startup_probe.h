@@ -1,6 +1,7 @@
 #pragma once
 // Start-up figures for the benchmark: with QUILLET_STARTUP_PROBE=1 the host prints
-// "startup: main <µs>" and "startup: first-frame <µs>" (wall clock, µs since 1970) on stdout.
+// "startup: main <µs>" and "startup: first-frame <µs>" (wall clock, µs since 1970) on stdout,
+// besides the steps marked on the way (services::startupMark).
 // It also logs "window: shown" the first time the window appears.
 #include <QObject>
 

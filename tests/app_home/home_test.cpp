@@ -11,6 +11,7 @@
 #include "browse_fixture.h"
 #include "fake_clock.h"
 #include "platform/router/location.h"
+#include "platform/ui/reading_order.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -254,6 +255,62 @@ TEST_F(HomeTest, OfflineLineRetryBringsBackEveryBlockAndTheCounters) {
            first<ranking::RankList>(s->findChild<QWidget*>("home-rank")) && !line->isVisible();
   };
   EXPECT_TRUE(spinUntil(back));
+}
+
+// The first frame shows the head alone: the blocks under it are built in the turn after it is
+// painted, while their reads have started with the head. Once built, Tab walks the page as it
+// is read, head first.
+TEST_F(HomeTest, FirstPaintShowsTheHeadThenTheBlocksInReadingOrder) {
+  seed(false);
+  setConcluded({{30, "society", "concluded"}, {31, "society", "concluded"}});
+  struct FirstPaint : QObject {
+    QWidget* page = nullptr;
+    bool seen = false, head = false, blocks = true;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!seen && page && e->type() == QEvent::Paint && w && page->isAncestorOf(w)) {
+        seen = true;
+        head = page->findChild<QWidget*>("home-search") != nullptr;
+        blocks = page->findChild<QWidget*>("home-rank") || page->findChild<QWidget*>("home-lead-block");
+      }
+      return false;
+    }
+  } paint;
+  qApp->installEventFilter(&paint);
+  auto s = std::make_unique<home::HomeScreen>(nullptr, container.get());
+  paint.page = s.get();
+  EXPECT_FALSE(s->blocksBuilt());
+  s->resize(420, 1400);
+  s->show();
+  ASSERT_TRUE(spinUntil([&] { return paint.seen; }));
+  qApp->removeEventFilter(&paint);
+  EXPECT_TRUE(paint.head);
+  EXPECT_FALSE(paint.blocks);
+  ASSERT_TRUE(spinUntil([&] {
+    return first<home::HomeLead>(s.get()) && s->findChild<QWidget*>("home-endings");
+  }));
+  settled();
+  EXPECT_EQ(rpcCalls("event_ranking"), 1);  // read once, not again when the blocks came
+
+  s->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+  const QList<QWidget*> order = ui::readingOrder(s.get());
+  ASSERT_GT(order.size(), 5);
+  EXPECT_EQ(order.first(), s->searchField());
+  EXPECT_EQ(order.last()->objectName(), "home-sibling");
+  order.first()->setFocus(Qt::TabFocusReason);
+  QList<QWidget*> walked{order.first()};
+  for (qsizetype i = 1; i < order.size(); ++i) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the focus left after " << i << " steps";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked << QApplication::focusWidget();
+  }
+  auto names = [](const QList<QWidget*>& ws) {
+    QStringList out;
+    for (QWidget* w : ws) out << QString::fromLatin1(w->metaObject()->className()) + ":" + w->objectName();
+    return out.join(QStringLiteral(" ")).toStdString();
+  };
+  EXPECT_EQ(walked, order) << "walked: " << names(walked) << "\nread: " << names(order);
 }
 
 // The ranking (and so the lead) answers late, the counters later still: the lead card's top

@@ -100,6 +100,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
   rt.authEvents->attach(*rt.auth);
   co_await rt.sessionStorage->load(rt.auth->storageKeys());
   co_await rt.auth->initialize(2000);  // a slow refresh finishes in the background
+  services::startupMark("session");
   // Sign-in and reset links go to the auth client, the others to the shell once it exists.
   rt.links = std::make_unique<data::LinkDispatcher>(*rt.auth, registry.appLinks());
 
@@ -144,8 +145,10 @@ QCoro::Task<void> startApp(services::HostContext host) {
       column->setContentsMargins(0, 0, 0, 0);
     }
     core::loadAppFonts();  // before the first text style names the bundled family
+    services::startupMark("fonts");
     rt.app = new shell::QuilletApp(host.window, c);
     host.window->layout()->addWidget(rt.app);
+    services::startupMark("shell");
   }
 
   if (rt.desktop) rt.desktop->afterRun(*c, *c->read(core::routerProvider));

@@ -1,6 +1,7 @@
 #include "platform/services/debug_log.h"
 
 #include <QFile>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -36,6 +37,15 @@ void debugLog(const QString& line) {
     return;
   }
   std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+void startupMark(const char* name) {
+  static const bool on = qEnvironmentVariable("QUILLET_STARTUP_PROBE") == QLatin1String("1");
+  if (!on) return;
+  using namespace std::chrono;
+  const auto now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  std::printf("startup: %s %lld\n", name, static_cast<long long>(now));
+  std::fflush(stdout);
 }
 
 LogSink setLogSink(LogSink next) {

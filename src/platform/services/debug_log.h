@@ -15,4 +15,8 @@ void debugLog(const QString& line);
 // Returns the previous sink; an empty sink gives the lines back to QUILLET_LOG.
 LogSink setLogSink(LogSink sink);
 
+// With QUILLET_STARTUP_PROBE=1, prints "startup: <name> <µs since 1970>" on stdout: the steps of
+// a start, for the start-up benchmark. `name` is one word.
+void startupMark(const char* name);
+
 }  // namespace services

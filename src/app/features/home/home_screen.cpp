@@ -3,11 +3,13 @@
 #include "app/features/home/home_screen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
@@ -37,6 +39,7 @@
 #include "platform/router/location.h"
 #include "platform/router/navigation_keys.h"
 #include "platform/services/debug_log.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/text_direction.h"
 
 namespace home {
@@ -108,7 +111,7 @@ HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
   updateWidth();
-  rebuildNow();
+  rebuildNow();  // the head, and the reads that fill the blocks start now
 }
 
 // One line over the page while a block could not be read: the blocks that leave themselves
@@ -230,11 +233,45 @@ void HomeScreen::resizeEvent(QResizeEvent* e) {
 void HomeScreen::showEvent(QShowEvent* e) {
   ConsumerWidget::showEvent(e);
   if (window() != this) window()->installEventFilter(this);
+  buildBlocksAfterExposure();
   updateWidth();
+}
+
+// The blocks are built in the turn after the window is first exposed: the exposure paints the
+// window at once, so its first frame, with the head, reaches the screen before them. A window
+// already on the screen, or one without an area (never exposed), has them in the next turn.
+void HomeScreen::buildBlocksAfterExposure() {
+  if (blocksShown_) return;
+  QWindow* handle = window()->windowHandle();
+  if (handle && !handle->isExposed() && !window()->size().isEmpty()) {
+    handle->installEventFilter(this);
+    return;
+  }
+  blocksShown_ = true;
+  scheduleRebuild();
+}
+
+// Tab follows the page as it is read: rows that come in later turns (ranking rows, cards) would
+// otherwise join the end of the focus chain. From the page's ends the shell moves on.
+bool HomeScreen::focusNextPrevChild(bool next) {
+  const QList<QWidget*> order = ui::readingOrder(this);
+  const qsizetype at = order.indexOf(QApplication::focusWidget());
+  const qsizetype to = at + (next ? 1 : -1);
+  if (at >= 0 && to >= 0 && to < order.size()) {
+    order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return ConsumerWidget::focusNextPrevChild(next);
 }
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* e) {
   if (watched == window() && e->type() == QEvent::Resize) updateWidth();
+  if (e->type() == QEvent::Expose && !blocksShown_ && watched == window()->windowHandle() &&
+      window()->windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    blocksShown_ = true;
+    scheduleRebuild();  // queued: runs once this exposure has painted
+  }
   return ConsumerWidget::eventFilter(watched, e);
 }
 
@@ -327,6 +364,7 @@ void HomeScreen::rebuild() {
   });
   stats_ = stats;
   statsBox_->addWidget(stats_);
+  if (!blocksShown_) return;
 
   QList<QWidget*> items;
   // Lead block and rank block.

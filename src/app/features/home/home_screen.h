@@ -35,6 +35,9 @@ class HomeScreen : public state::ConsumerWidget {
 
   QLineEdit* searchField() const { return field_; }
   browse::BrowseList* list() const { return list_; }
+  // Whether the blocks under the head are built: from the turn after the window first shows
+  // the page, so its first frame shows the head without waiting for them.
+  bool blocksBuilt() const { return blocksShown_; }
   const HomeView& view() const { return view_; }
   bool wide() const { return wide_; }
 
@@ -49,6 +52,7 @@ class HomeScreen : public state::ConsumerWidget {
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   QWidget* buildHead();
@@ -56,6 +60,7 @@ class HomeScreen : public state::ConsumerWidget {
   // The head's texts in the catalog's language, again after a change of language.
   void applyHeadTexts(const l10n::L& l);
   void updateWidth();
+  void buildBlocksAfterExposure();
   int windowWidth() const;
   QWidget* rankBlock();
   // Tells the debug log which blocks the page shows, when that changes.
@@ -76,6 +81,7 @@ class HomeScreen : public state::ConsumerWidget {
   HomeView view_;
   bool wide_ = false;
   bool narrowHead_ = false;
+  bool blocksShown_ = false;
 };
 
 QWidget* buildHomeScreen(state::Container& container, const router::RouteState& state);
