@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
                           });
                           return page;
                         }},
-      router::Route{.path = "/talk/post/:id", .builder = community::buildTalkPostScreen},
-      router::Route{.path = "/talk/rules", .builder = community::buildTalkRulesScreen},
+      router::Route{.path = "/talk/post/:id", .builder = world.inWorld(community::buildTalkPostScreen)},
+      router::Route{.path = "/talk/rules", .builder = world.inWorld(community::buildTalkRulesScreen)},
       router::Route{.path = "/event/:id",
                     .builder = [](const router::RouteState& s) { return stand("event " + s.param("id")); }},
       router::Route{.path = "/login", .builder = [](const router::RouteState&) { return stand("login"); }},
