@@ -167,6 +167,13 @@ double bareMs(const QList<Text>& texts) {
   return medianOf(runs);
 }
 
+// One scroll to the end: the CPU ms of all its frames, their count, p95 and longest (and the
+// longest in the last tenth), the longest other turn between frames, the height painted a frame.
+struct PassFigures {
+  double ms = 0, p95 = 0, max = 0, deepMax = 0, turn = 0, px = 0;
+  int frames = 0;
+};
+
 struct PageFigures {
   int records = 0;
   double openMs = 0, openBareMs = 0;  // the texts on screen once opened
@@ -177,13 +184,30 @@ struct PageFigures {
   double p95 = 0, maxFrame = 0;
   double heapOpenMb = 0, heapEndMb = 0, rssEndMb = 0;
   qint64 openBuilds = 0, allBuilds = 0;
-  // 120 pixels a frame, on a page opened afresh
-  double wheelMs = 0, wheelP95 = 0, wheelMax = 0, wheelDeepMax = 0, wheelTurn = 0, wheelPx = 0;
-  int wheelFrames = 0;
-  // a page step a frame, as the event loop makes it
-  double pageP95 = 0, pageMax = 0, pageDeepMax = 0, pageTurn = 0, pagePx = 0;
-  int pageFrames = 0;
+  PassFigures wheel;  // 120 pixels a frame, on a page opened afresh
+  PassFigures page;   // a page step a frame, as the event loop makes it
 };
+
+// Opens the page afresh and scrolls it to its end `step` pixels a frame (see wheelToEnd).
+PassFigures scrollPass(const data::EventItem& item, int step) {
+  auto container = sampleevent::containerFor(item);
+  eventpage::EventScreen* p = sampleevent::showPage(*container, {1200, 900});
+  p->body()->layout()->activate();
+  p->scrollArea()->viewport()->repaint();
+  WheelFigures w = wheelToEnd(p, step);
+  PassFigures f;
+  for (double t : w.frames) f.ms += t;
+  std::sort(w.frames.begin(), w.frames.end());
+  f.frames = int(w.frames.size());
+  f.p95 = w.frames[size_t(0.95 * double(w.frames.size() - 1))];
+  f.max = w.frames.back();
+  f.deepMax = w.deepMax;
+  f.turn = w.maxTurn;
+  f.px = w.paintedPx;
+  delete p;
+  drain();
+  return f;
+}
 
 PageFigures measurePage(int records) {
   PageFigures f;
@@ -240,39 +264,8 @@ PageFigures measurePage(int records) {
     drain();
   }
   f.openMs = medianOf(opens);
-  {
-    auto again = sampleevent::containerFor(item);
-    eventpage::EventScreen* p = sampleevent::showPage(*again, {1200, 900});
-    p->body()->layout()->activate();
-    p->scrollArea()->viewport()->repaint();
-    WheelFigures w = wheelToEnd(p);
-    for (double t : w.frames) f.wheelMs += t;
-    std::sort(w.frames.begin(), w.frames.end());
-    f.wheelFrames = int(w.frames.size());
-    f.wheelP95 = w.frames[size_t(0.95 * double(w.frames.size() - 1))];
-    f.wheelMax = w.frames.back();
-    f.wheelDeepMax = w.deepMax;
-    f.wheelTurn = w.maxTurn;
-    f.wheelPx = w.paintedPx;
-    delete p;
-    drain();
-  }
-  {
-    auto again = sampleevent::containerFor(item);
-    eventpage::EventScreen* p = sampleevent::showPage(*again, {1200, 900});
-    p->body()->layout()->activate();
-    p->scrollArea()->viewport()->repaint();
-    WheelFigures w = wheelToEnd(p, 0);
-    std::sort(w.frames.begin(), w.frames.end());
-    f.pageFrames = int(w.frames.size());
-    f.pageP95 = w.frames[size_t(0.95 * double(w.frames.size() - 1))];
-    f.pageMax = w.frames.back();
-    f.pageDeepMax = w.deepMax;
-    f.pageTurn = w.maxTurn;
-    f.pagePx = w.paintedPx;
-    delete p;
-    drain();
-  }
+  f.wheel = scrollPass(item, 120);
+  f.page = scrollPass(item, 0);
   return f;
 }
 
@@ -318,9 +311,9 @@ void printEventPages(const QList<int>& lengths) {
         f.scrollWallMs, f.frames, f.p95, f.maxFrame, (long long)f.allTexts, (long long)f.chars,
         f.allBareMs, (f.openMs + f.scrollMs) / f.allBareMs, f.heapOpenMb, f.heapEndMb,
         f.heapEndMb * 1024.0 / n, f.rssEndMb, (long long)f.openBuilds, (long long)f.allBuilds,
-        double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)), f.wheelMs,
-        f.wheelFrames, f.wheelP95, f.wheelMax, f.wheelDeepMax, f.wheelTurn, f.wheelPx,
-        f.pageFrames, f.pageP95, f.pageMax, f.pageDeepMax, f.pageTurn, f.pagePx);
+        double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)), f.wheel.ms,
+        f.wheel.frames, f.wheel.p95, f.wheel.max, f.wheel.deepMax, f.wheel.turn, f.wheel.px,
+        f.page.frames, f.page.p95, f.page.max, f.page.deepMax, f.page.turn, f.page.px);
     std::fflush(stdout);
   }
   if (all.size() < 2) return;
@@ -336,8 +329,8 @@ void printEventPages(const QList<int>& lengths) {
         "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %10.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  "
         "%10.1f  %6.1f\n",
                 f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
-                f.scrollMs / base.scrollMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheelP95, f.wheelMax, f.pageP95,
-                f.pageMax, f.heapEndMb,
+                f.scrollMs / base.scrollMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheel.p95, f.wheel.max, f.page.p95,
+                f.page.max, f.heapEndMb,
                 f.records == base.records
                     ? 0.0
                     : (f.heapEndMb - base.heapEndMb) * 1024.0 / (f.records - base.records),
