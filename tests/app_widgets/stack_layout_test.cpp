@@ -59,9 +59,10 @@ struct StackColumn {
     }
     host.resize(200, stack->heightForWidth(200));
     host.show();
-    settle();
+    layOut();
   }
-  void settle() {
+  // Lays out now: the layout requests posted so far, then the stack itself (no time passes).
+  void layOut() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     stack->activate();
   }
@@ -112,7 +113,7 @@ TEST(StackLayoutTest, AChangeMovesOnlyTheItemsAfterIt) {
       b->asked = 0;
     }
     c.change(column);
-    column.settle();
+    column.layOut();
     // The items before the change are neither placed again nor measured again: the layout
     // answers from their kept sizes.
     for (int i = 0; i < column.blocks.size(); ++i) {
@@ -135,7 +136,7 @@ TEST(StackLayoutTest, HeightsFollowTheWidthAskedAndTheHostsWidth) {
   EXPECT_EQ(column.stack->heightForWidth(200), 30 + 11 + 12 + 13);
   EXPECT_EQ(column.stack->heightForWidth(400), sum - 10 * 200 / 400 + 30 * 200 / 400);
   column.host.resize(400, column.stack->heightForWidth(400));
-  column.settle();
+  column.layOut();
   int y = 0;
   for (StackBlock* b : column.blocks) {
     EXPECT_EQ(b->geometry(), QRect(0, y, 400, b->heightForWidth(400)));
