@@ -312,7 +312,10 @@ TEST_F(CommentsRepoTest, LongAnswersKeepThePagesAsked) {
   feed.rawBody = QByteArray::fromStdString(groups.dump());
   ASSERT_GT(feed.rawBody.size(), 8 * 1000 * 1000);
   fake->script("POST", "/rest/v1/rpc/comments_feed", feed);
-  const std::vector<data::CommentGroup> page = run(this->comments()->feed("hot", 0));
+  // Eight megabytes to parse: seconds on a core shared with other work.
+  constexpr int kLargeAnswerMs = 60'000;
+  const std::vector<data::CommentGroup> page =
+      run(this->comments()->feed("hot", 0), kLargeAnswerMs);
   ASSERT_EQ(page.size(), 20u);
   EXPECT_EQ(page[0].total, 400);
   for (const data::CommentGroup& g : page) {
@@ -322,7 +325,7 @@ TEST_F(CommentsRepoTest, LongAnswersKeepThePagesAsked) {
   EXPECT_EQ(page[19].leadId, "e19");
 
   answer("event_comments_get", Json{{"count", 400}, {"comments", comments(400)}});
-  const data::EventComments forEvent = run(this->comments()->forEvent("e1"));
+  const data::EventComments forEvent = run(this->comments()->forEvent("e1"), kLargeAnswerMs);
   EXPECT_EQ(forEvent.count, 400);
   ASSERT_EQ(forEvent.items.size(), 200u);
   EXPECT_EQ(forEvent.items.back().id, "c199");

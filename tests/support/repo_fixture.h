@@ -55,9 +55,11 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out) {
   out->done = true;
 }
 
-// Awaits a task in the event loop and rethrows its failure (QCoro::waitFor does not).
+// Awaits a task in the event loop and rethrows its failure (QCoro::waitFor does not). The
+// deadline only tells a task that never ends from one that ends; a task that parses a large
+// answer gives a longer one, as it may share its core with other work.
 template <class T>
-T run(QCoro::Task<T> task) {
+T run(QCoro::Task<T> task, int deadlineMs = 5000) {
   using V = std::conditional_t<std::is_void_v<T>, bool, T>;
   if constexpr (std::is_void_v<T>) {
     auto out = std::make_shared<Outcome<bool>>();
@@ -70,12 +72,14 @@ T run(QCoro::Task<T> task) {
       o->done = true;
     };
     wrap(std::move(task), out);
-    if (!spinUntil([&] { return out->done; })) throw std::runtime_error("task did not finish");
+    if (!spinUntil([&] { return out->done; }, deadlineMs))
+      throw std::runtime_error("task did not finish");
     if (out->error) std::rethrow_exception(out->error);
   } else {
     auto out = std::make_shared<Outcome<V>>();
     capture<T>(std::move(task), out);
-    if (!spinUntil([&] { return out->done; })) throw std::runtime_error("task did not finish");
+    if (!spinUntil([&] { return out->done; }, deadlineMs))
+      throw std::runtime_error("task did not finish");
     if (out->error) std::rethrow_exception(out->error);
     return std::move(*out->value);
   }
