@@ -88,6 +88,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
 
   rt.store = std::make_unique<prefs::Store>();
   rt.store->load();
+  co_await recordInstall(*rt.store, registry);
 
   rt.sessionStorage = std::make_unique<secrets::SecretStorage>(*rt.store);
   rt.client = std::make_unique<backend::Client>(backend::Config::fromEnvironment(),
@@ -97,15 +98,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
   // Attached before the kept session is restored, so later listeners hear of it.
   rt.authEvents = std::make_shared<data::AuthEvents>();
   rt.authEvents->attach(*rt.auth);
-  // The keyring answers over D-Bus: the install marker's write and the faces go on while
-  // its reads are on their way.
-  auto keysRead = rt.sessionStorage->load(rt.auth->storageKeys());
-  co_await recordInstall(*rt.store, registry);
-  if (host.window) {
-    core::loadAppFonts();  // before the first text style names the bundled family
-    services::startupMark("fonts");
-  }
-  co_await std::move(keysRead);
+  co_await rt.sessionStorage->load(rt.auth->storageKeys());
   co_await rt.auth->initialize(2000);  // a slow refresh finishes in the background
   services::startupMark("session");
   // Sign-in and reset links go to the auth client, the others to the shell once it exists.
@@ -151,6 +144,8 @@ QCoro::Task<void> startApp(services::HostContext host) {
       auto* column = new QVBoxLayout(host.window);
       column->setContentsMargins(0, 0, 0, 0);
     }
+    core::loadAppFonts();  // before the first text style names the bundled family
+    services::startupMark("fonts");
     rt.app = new shell::QuilletApp(host.window, c);
     host.window->layout()->addWidget(rt.app);
     services::startupMark("shell");
