@@ -18,6 +18,7 @@
 #include "app/desktop/mini/mini_row.h"
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/l10n/l.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/seg_choice.h"
 #include "app/widgets/settings_row.h"
