@@ -149,8 +149,10 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
   const QString count = threadCount > 0 ? l.trackSeriesNewN(threadCount) : QString();
   const QString seriesTitle =
       threadCount > 0 ? series->latestEventTitle.value_or(QString()) : QString();
-  const QString seriesEvent =
-      threadCount > 0 ? series->latestEventId.value_or(QString()) : QString();
+  // Whether the line has an event of its own to open is part of what it shows.
+  const QString seriesEvent = threadCount > 0 && series->latestEventId
+                                  ? QStringLiteral("e") + *series->latestEventId
+                                  : QString();
   refit(Part::thread,
         threadCount > 0 ? QStringList{count, seriesTitle, seriesEvent, row_.eventId, flags}.join(sep)
                         : QString(),
