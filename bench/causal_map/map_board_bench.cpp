@@ -18,13 +18,20 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <chrono>
 #include <ctime>
 
 #include "app/core/theme.h"
+#include "app/data/causal_maps.h"
 #include "app/data/map_graph.h"
+#include "app/data/tracking/track_repo.h"
 #include "platform/json/json.h"
 #include "app/features/causal_map/map_board.h"
+#include "app/features/causal_map/map_detail.h"
+#include "app/features/map_section/map_section.h"
 #include "app_harness.h"
 #include "causal_answers.h"
 #include "fake_clock.h"
@@ -34,6 +41,9 @@ namespace {
 const QDate kToday(2024, 3, 7);
 const data::Instant kNow = data::instantOf(kToday) + std::chrono::hours(3);
 constexpr double kBoardWidth = 1196;
+
+// The world main() starts: MapAtScale makes the map section in a container over it.
+testsupport::AppHarness* gWorld = nullptr;
 
 services::FakeClock& benchClock() {
   static services::FakeClock clock;
@@ -350,6 +360,60 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
   return f;
 }
 
+// Turns of the event loop until `done` (a timer keeps the loop waking meanwhile).
+template <class Done>
+void spinUntil(Done done) {
+  QTimer wake;
+  wake.start(20);
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// A card selected in the map section as the app has it (a 1280 x 900 page over the month's
+// map of these answers, its board placed and drawn): from the press, the section's blocks
+// made again around the new detail panel, the board's new look and the window's paint, until
+// the links' plan and tiles are in (`wholeMs`); `uiMs` / `uiCpuMs` the longest UI stretch
+// from the press until 600 ms later (the panel's scroll into view included).
+struct Selection {
+  double uiMs = 0, uiCpuMs = 0, wholeMs = 0;
+  int links = 0;  // the selected card's, one card each in the panel
+};
+Selection selectInSection(const json::Node& answer, BusyMeter& meter) {
+  const data::CausalMapsPtr maps = data::CausalMaps::fromRaw(answer, answer, answer, answer, kNow);
+  auto container = gWorld->makeContainer({data::causalMapsProvider.overrideWithValue(maps),
+                                          data::trackingProvider.overrideWithValue({})});
+  QScrollArea page;
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  auto* section = new mapsection::HomeLeadSlot(nullptr, container.get());
+  col->addWidget(section);
+  col->addStretch(1);
+  page.setWidgetResizable(true);
+  page.setWidget(content);
+  page.resize(1280, 900);
+  page.show();
+  const auto drawn = [section] {
+    const causalmap::CzMapBoard* b = section->board();
+    return b && !b->measuring() && b->laid() && b->painter().planned() &&
+           b->painter().pendingTiles() == 0;
+  };
+  spinUntil(drawn);
+  benchClock().advance(1000);
+  const QString busy = busiest(*section->shownView()).first;
+  Selection out;
+  out.links = int(section->shownView()->outOf(busy).size() + section->shownView()->into(busy).size());
+  const auto start = Clock::now();
+  meter.start();
+  section->press(busy);
+  spinUntil([&] { return section->detail() && section->detail()->isVisible() && drawn(); });
+  out.wholeMs = msSince(start);
+  spinUntil([&] { return msSince(start) >= 600; });
+  const BusyMeter::Worst worst = meter.stop();
+  out.uiMs = worst.wall;
+  out.uiCpuMs = worst.cpu;
+  page.hide();
+  return out;
+}
+
 // The map at a size, as the app meets it: from the month's answer (its text) to a settled
 // first frame of a 1,196 x 800 viewport at the top (parse, graph build and view, all on a
 // worker in the app;
@@ -360,7 +424,10 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
 // costs, "fade_x_build" and "scroll_x_build" the same for the fade's and the scroll's
 // frames. "ui_max" is the longest stretch the UI thread works without starting on an
 // event, from the board's creation to the settled scroll (the window's longest freeze);
-// "ui_max_cpu" the most CPU time of the UI thread in one such stretch.
+// "ui_max_cpu" the most CPU time of the UI thread in one such stretch. Then the busiest card
+// is selected in the map section over the same answer ("select_*", see selectInSection):
+// "select_ui_ms" is the window's longest freeze for a tap, "select_x_build" the wait for the
+// selection's frame in graph builds.
 // One iteration per size; RSS is the process's after the first frame settled (run one size
 // per process for clean figures: --benchmark_filter=MapAtScale/links:40000/).
 void MapAtScale(benchmark::State& state) {
@@ -409,6 +476,9 @@ void MapAtScale(benchmark::State& state) {
     // A scroll by a viewport, settled.
     const QRect next = top.translated(0, top.height()) & board->rect();
     const Frame scroll = settleFrame(*board, next.isEmpty() ? top : next, image, meter);
+    const int cardWidgets = board->cardWidgets();
+    board.reset();
+    const Selection select = selectInSection(parsed.root(), meter);
     state.counters["parse_ms"] = parseMs;
     state.counters["build_ms"] = buildMs;
     state.counters["view_ms"] = viewMs;
@@ -423,8 +493,14 @@ void MapAtScale(benchmark::State& state) {
     // Each wait against the same run's graph build.
     state.counters["fade_x_build"] = fade.wholeMs / std::max(buildMs, 0.001);
     state.counters["scroll_x_build"] = scroll.wholeMs / std::max(buildMs, 0.001);
-    state.counters["card_widgets"] = board->cardWidgets();
-    state.counters["ui_max_ms"] = std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});
+    state.counters["select_whole_ms"] = select.wholeMs;
+    state.counters["select_ui_ms"] = select.uiMs;
+    state.counters["select_ui_cpu_ms"] = select.uiCpuMs;
+    state.counters["select_links"] = select.links;
+    state.counters["select_x_build"] = select.wholeMs / std::max(buildMs, 0.001);
+    state.counters["select_ui_x_build"] = select.uiMs / std::max(buildMs, 0.001);
+    state.counters["card_widgets"] = cardWidgets;
+    state.counters["ui_max_ms"] = std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});  // board alone
     state.counters["ui_max_cpu_ms"] = std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs});
     state.counters["first_ui_cpu_ms"] = first.uiCpuMs;
     state.counters["fade_ui_cpu_ms"] = fade.uiCpuMs;
@@ -481,6 +557,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   testsupport::AppHarness world;
   world.startHarness(&benchClock());
+  gWorld = &world;
   qputenv("QUILLET_REDUCED_MOTION", "0");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
