@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
+#include <functional>
 #include <ctime>
 
 #include "app/core/theme.h"
@@ -277,6 +278,30 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Tells a meter when the UI thread starts on an event of the loop's own: not one sent from
+// inside another's handling (making a widget sends several), since a ping waits for the
+// handling under way to end. The benchmark's own calls count as one event each (Hold).
+class BenchApp : public QApplication {
+ public:
+  using QApplication::QApplication;
+  std::function<void()> onEvent;
+  bool notify(QObject* receiver, QEvent* e) override {
+    if (depth_ == 0 && onEvent) onEvent();
+    ++depth_;
+    const bool handled = QApplication::notify(receiver, e);
+    --depth_;
+    return handled;
+  }
+  struct Hold {
+    Hold() { ++app().depth_; }
+    ~Hold() { --app().depth_; }
+  };
+  static BenchApp& app() { return *static_cast<BenchApp*>(QCoreApplication::instance()); }
+
+ private:
+  int depth_ = 0;
+};
+
 // The longest time the UI thread goes without starting to handle an event while it has
 // work (no wait for events in between): how long a key press or a ping could wait, the
 // window's longest freeze. Also the most CPU time the thread spent in one such stretch:
@@ -297,8 +322,20 @@ class BusyMeter : public QObject {
       }
     });
     connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { mark(false); });
-    QCoreApplication::instance()->installEventFilter(this);
+    // Qt's glib dispatcher says it is about to block at the start of every wait, and says
+    // nothing when the wait ends with posted events: an event of the loop's own starts a
+    // stretch as well as ending the one before.
+    BenchApp::app().onEvent = [this] {
+      if (busy_) {
+        mark(true);
+      } else {
+        busy_ = true;
+        last_ = Clock::now();
+        lastCpu_ = threadCpuMs();
+      }
+    };
   }
+  ~BusyMeter() override { BenchApp::app().onEvent = nullptr; }
   void start() {
     worst_ = {};
     busy_ = true;
@@ -308,12 +345,6 @@ class BusyMeter : public QObject {
   Worst stop() {
     mark(false);
     return worst_;
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    mark(true);
-    return false;
   }
 
  private:
@@ -343,6 +374,7 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
   const auto start = Clock::now();
   meter.start();
   const auto paint = [&] {
+    const BenchApp::Hold oneEvent;
     image.fill(Qt::white);
     QPainter p(&image);
     p.translate(0, -area.top());
@@ -368,11 +400,26 @@ void spinUntil(Done done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Calls back on every paint of the widgets it filters.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) onPaint_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onPaint_;
+};
+
 // A card selected in the map section as the app has it (a 1280 x 900 page over the month's
 // map of these answers, its board placed and drawn): from the press, the section's blocks
-// made again around the new detail panel, the board's new look and the window's paint, until
-// the links' plan and tiles are in (`wholeMs`); `uiMs` / `uiCpuMs` the longest UI stretch
-// from the press until 600 ms later (the panel's scroll into view included).
+// made again around the new detail panel, the board's new look, until the panel's first
+// paint (`wholeMs`); `uiMs` / `uiCpuMs` the longest UI stretch from the press until 600 ms
+// later (the panel's scroll into view and the board's new links included).
 struct Selection {
   double uiMs = 0, uiCpuMs = 0, wholeMs = 0;
   int links = 0;  // the selected card's, one card each in the panel
@@ -401,10 +448,23 @@ Selection selectInSection(const json::Node& answer, BusyMeter& meter) {
   const QString busy = busiest(*section->shownView()).first;
   Selection out;
   out.links = int(section->shownView()->outOf(busy).size() + section->shownView()->into(busy).size());
+  // The panel's first paint; the board's links may be out of view by then (the page scrolls
+  // to the panel), so they are not waited for.
+  bool panelPainted = false;
+  PaintSpy spy([&] { panelPainted = true; });
   const auto start = Clock::now();
   meter.start();
-  section->press(busy);
-  spinUntil([&] { return section->detail() && section->detail()->isVisible() && drawn(); });
+  {
+    const BenchApp::Hold oneEvent;  // a tap is one event
+    section->press(busy);
+  }
+  spinUntil([&] {
+    if (section->detail() && !section->detail()->property("spied").isValid()) {
+      section->detail()->setProperty("spied", true);
+      section->detail()->installEventFilter(&spy);
+    }
+    return panelPainted;
+  });
   out.wholeMs = msSince(start);
   spinUntil([&] { return msSince(start) >= 600; });
   const BusyMeter::Worst worst = meter.stop();
@@ -450,7 +510,10 @@ void MapAtScale(benchmark::State& state) {
     t = Clock::now();
     meter.start();
     causalmap::BoardArgs args{.view = view, .width = kBoardWidth, .clock = &benchClock()};
-    auto board = std::make_unique<causalmap::CzMapBoard>(args);
+    auto board = [&] {
+      const BenchApp::Hold oneEvent;
+      return std::make_unique<causalmap::CzMapBoard>(args);
+    }();
     while (board->measuring()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const BusyMeter::Worst boardUi = meter.stop();
     const double boardMs = msSince(t);
@@ -464,7 +527,10 @@ void MapAtScale(benchmark::State& state) {
     args.selected = busy;
     t = Clock::now();
     meter.start();
-    board->setArgs(args);
+    {
+      const BenchApp::Hold oneEvent;
+      board->setArgs(args);
+    }
     const BusyMeter::Worst selectUi = meter.stop();
     benchClock().advance(16);
     Frame fade = settleFrame(*board, top, image, meter);
@@ -554,7 +620,7 @@ BENCHMARK(FadeFrame)
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  BenchApp app(argc, argv);
   testsupport::AppHarness world;
   world.startHarness(&benchClock());
   gWorld = &world;
