@@ -18,13 +18,21 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <chrono>
+#include <functional>
 #include <ctime>
 
 #include "app/core/theme.h"
+#include "app/data/causal_maps.h"
 #include "app/data/map_graph.h"
+#include "app/data/tracking/track_repo.h"
 #include "platform/json/json.h"
 #include "app/features/causal_map/map_board.h"
+#include "app/features/causal_map/map_detail.h"
+#include "app/features/map_section/map_section.h"
 #include "app_harness.h"
 #include "causal_answers.h"
 #include "fake_clock.h"
@@ -34,6 +42,9 @@ namespace {
 const QDate kToday(2024, 3, 7);
 const data::Instant kNow = data::instantOf(kToday) + std::chrono::hours(3);
 constexpr double kBoardWidth = 1196;
+
+// The world main() starts: MapAtScale makes the map section in a container over it.
+testsupport::AppHarness* gWorld = nullptr;
 
 services::FakeClock& benchClock() {
   static services::FakeClock clock;
@@ -267,6 +278,30 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Tells a meter when the UI thread starts on an event of the loop's own: not one sent from
+// inside another's handling (making a widget sends several), since a ping waits for the
+// handling under way to end. The benchmark's own calls count as one event each (Hold).
+class BenchApp : public QApplication {
+ public:
+  using QApplication::QApplication;
+  std::function<void()> onEvent;
+  bool notify(QObject* receiver, QEvent* e) override {
+    if (depth_ == 0 && onEvent) onEvent();
+    ++depth_;
+    const bool handled = QApplication::notify(receiver, e);
+    --depth_;
+    return handled;
+  }
+  struct Hold {
+    Hold() { ++app().depth_; }
+    ~Hold() { --app().depth_; }
+  };
+  static BenchApp& app() { return *static_cast<BenchApp*>(QCoreApplication::instance()); }
+
+ private:
+  int depth_ = 0;
+};
+
 // The longest time the UI thread goes without starting to handle an event while it has
 // work (no wait for events in between): how long a key press or a ping could wait, the
 // window's longest freeze. Also the most CPU time the thread spent in one such stretch:
@@ -287,8 +322,20 @@ class BusyMeter : public QObject {
       }
     });
     connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { mark(false); });
-    QCoreApplication::instance()->installEventFilter(this);
+    // Qt's glib dispatcher says it is about to block at the start of every wait, and says
+    // nothing when the wait ends with posted events: an event of the loop's own starts a
+    // stretch as well as ending the one before.
+    BenchApp::app().onEvent = [this] {
+      if (busy_) {
+        mark(true);
+      } else {
+        busy_ = true;
+        last_ = Clock::now();
+        lastCpu_ = threadCpuMs();
+      }
+    };
   }
+  ~BusyMeter() override { BenchApp::app().onEvent = nullptr; }
   void start() {
     worst_ = {};
     busy_ = true;
@@ -298,12 +345,6 @@ class BusyMeter : public QObject {
   Worst stop() {
     mark(false);
     return worst_;
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    mark(true);
-    return false;
   }
 
  private:
@@ -333,6 +374,7 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
   const auto start = Clock::now();
   meter.start();
   const auto paint = [&] {
+    const BenchApp::Hold oneEvent;
     image.fill(Qt::white);
     QPainter p(&image);
     p.translate(0, -area.top());
@@ -350,6 +392,88 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
   return f;
 }
 
+// Turns of the event loop until `done` (a timer keeps the loop waking meanwhile).
+template <class Done>
+void spinUntil(Done done) {
+  QTimer wake;
+  wake.start(20);
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Calls back on every paint of the widgets it filters.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) onPaint_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onPaint_;
+};
+
+// A card selected in the map section as the app has it (a 1280 x 900 page over the month's
+// map of these answers, its board placed and drawn): from the press, the section's blocks
+// made again around the new detail panel, the board's new look, until the panel's first
+// paint (`wholeMs`); `uiMs` / `uiCpuMs` the longest UI stretch from the press until 600 ms
+// later (the panel's scroll into view and the board's new links included).
+struct Selection {
+  double uiMs = 0, uiCpuMs = 0, wholeMs = 0;
+  int links = 0;  // the selected card's, one card each in the panel
+};
+Selection selectInSection(const json::Node& answer, BusyMeter& meter) {
+  const data::CausalMapsPtr maps = data::CausalMaps::fromRaw(answer, answer, answer, answer, kNow);
+  auto container = gWorld->makeContainer({data::causalMapsProvider.overrideWithValue(maps),
+                                          data::trackingProvider.overrideWithValue({})});
+  QScrollArea page;
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  auto* section = new mapsection::HomeLeadSlot(nullptr, container.get());
+  col->addWidget(section);
+  col->addStretch(1);
+  page.setWidgetResizable(true);
+  page.setWidget(content);
+  page.resize(1280, 900);
+  page.show();
+  const auto drawn = [section] {
+    const causalmap::CzMapBoard* b = section->board();
+    return b && !b->measuring() && b->laid() && b->painter().planned() &&
+           b->painter().pendingTiles() == 0;
+  };
+  spinUntil(drawn);
+  benchClock().advance(1000);
+  const QString busy = busiest(*section->shownView()).first;
+  Selection out;
+  out.links = int(section->shownView()->outOf(busy).size() + section->shownView()->into(busy).size());
+  // The panel's first paint; the board's links may be out of view by then (the page scrolls
+  // to the panel), so they are not waited for.
+  bool panelPainted = false;
+  PaintSpy spy([&] { panelPainted = true; });
+  const auto start = Clock::now();
+  meter.start();
+  {
+    const BenchApp::Hold oneEvent;  // a tap is one event
+    section->press(busy);
+  }
+  spinUntil([&] {
+    if (section->detail() && !section->detail()->property("spied").isValid()) {
+      section->detail()->setProperty("spied", true);
+      section->detail()->installEventFilter(&spy);
+    }
+    return panelPainted;
+  });
+  out.wholeMs = msSince(start);
+  spinUntil([&] { return msSince(start) >= 600; });
+  const BusyMeter::Worst worst = meter.stop();
+  out.uiMs = worst.wall;
+  out.uiCpuMs = worst.cpu;
+  page.hide();
+  return out;
+}
+
 // The map at a size, as the app meets it: from the month's answer (its text) to a settled
 // first frame of a 1,196 x 800 viewport at the top (parse, graph build and view, all on a
 // worker in the app;
@@ -360,7 +484,10 @@ Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image
 // costs, "fade_x_build" and "scroll_x_build" the same for the fade's and the scroll's
 // frames. "ui_max" is the longest stretch the UI thread works without starting on an
 // event, from the board's creation to the settled scroll (the window's longest freeze);
-// "ui_max_cpu" the most CPU time of the UI thread in one such stretch.
+// "ui_max_cpu" the most CPU time of the UI thread in one such stretch. Then the busiest card
+// is selected in the map section over the same answer ("select_*", see selectInSection):
+// "select_ui_ms" is the window's longest freeze for a tap, "select_x_build" the wait for the
+// selection's frame in graph builds.
 // One iteration per size; RSS is the process's after the first frame settled (run one size
 // per process for clean figures: --benchmark_filter=MapAtScale/links:40000/).
 void MapAtScale(benchmark::State& state) {
@@ -383,7 +510,10 @@ void MapAtScale(benchmark::State& state) {
     t = Clock::now();
     meter.start();
     causalmap::BoardArgs args{.view = view, .width = kBoardWidth, .clock = &benchClock()};
-    auto board = std::make_unique<causalmap::CzMapBoard>(args);
+    auto board = [&] {
+      const BenchApp::Hold oneEvent;
+      return std::make_unique<causalmap::CzMapBoard>(args);
+    }();
     while (board->measuring()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const BusyMeter::Worst boardUi = meter.stop();
     const double boardMs = msSince(t);
@@ -397,7 +527,10 @@ void MapAtScale(benchmark::State& state) {
     args.selected = busy;
     t = Clock::now();
     meter.start();
-    board->setArgs(args);
+    {
+      const BenchApp::Hold oneEvent;
+      board->setArgs(args);
+    }
     const BusyMeter::Worst selectUi = meter.stop();
     benchClock().advance(16);
     Frame fade = settleFrame(*board, top, image, meter);
@@ -409,6 +542,9 @@ void MapAtScale(benchmark::State& state) {
     // A scroll by a viewport, settled.
     const QRect next = top.translated(0, top.height()) & board->rect();
     const Frame scroll = settleFrame(*board, next.isEmpty() ? top : next, image, meter);
+    const int cardWidgets = board->cardWidgets();
+    board.reset();
+    const Selection select = selectInSection(parsed.root(), meter);
     state.counters["parse_ms"] = parseMs;
     state.counters["build_ms"] = buildMs;
     state.counters["view_ms"] = viewMs;
@@ -423,8 +559,14 @@ void MapAtScale(benchmark::State& state) {
     // Each wait against the same run's graph build.
     state.counters["fade_x_build"] = fade.wholeMs / std::max(buildMs, 0.001);
     state.counters["scroll_x_build"] = scroll.wholeMs / std::max(buildMs, 0.001);
-    state.counters["card_widgets"] = board->cardWidgets();
-    state.counters["ui_max_ms"] = std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});
+    state.counters["select_whole_ms"] = select.wholeMs;
+    state.counters["select_ui_ms"] = select.uiMs;
+    state.counters["select_ui_cpu_ms"] = select.uiCpuMs;
+    state.counters["select_links"] = select.links;
+    state.counters["select_x_build"] = select.wholeMs / std::max(buildMs, 0.001);
+    state.counters["select_ui_x_build"] = select.uiMs / std::max(buildMs, 0.001);
+    state.counters["card_widgets"] = cardWidgets;
+    state.counters["ui_max_ms"] = std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});  // board alone
     state.counters["ui_max_cpu_ms"] = std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs});
     state.counters["first_ui_cpu_ms"] = first.uiCpuMs;
     state.counters["fade_ui_cpu_ms"] = fade.uiCpuMs;
@@ -478,9 +620,10 @@ BENCHMARK(FadeFrame)
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  BenchApp app(argc, argv);
   testsupport::AppHarness world;
   world.startHarness(&benchClock());
+  gWorld = &world;
   qputenv("QUILLET_REDUCED_MOTION", "0");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

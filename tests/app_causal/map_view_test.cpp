@@ -181,6 +181,40 @@ TEST(MapView, Operations) {
   EXPECT_EQ(aroundTall->hidden(), around->hidden());
 }
 
+TEST(MapView, ChainWalksCyclesStrayEndsAndRepeatedKeys) {
+  // "ghost" is an end that is no node of the view; a>b twice under one key; b>c>a a cycle.
+  data::MapEdge again = edge("a", "b");
+  again.body = "again";
+  const data::MapView v({node("a", CzSide::cause), node("b", CzSide::mid), node("c", CzSide::effect),
+                         node("lone", CzSide::mid)},
+                        {edge("a", "b"), edge("b", "c"), edge("c", "a"), again, edge("ghost", "b"),
+                         edge("c", "ghost"), edge("lone", "lone")},
+                        {}, 100);
+  struct Case {
+    const char* from;
+    QStringList nodes, keys;
+  };
+  const Case cases[] = {
+      {"a", {"a", "b", "c", "ghost"}, {"a>b", "b>c", "c>a", "c>ghost", "ghost>b"}},
+      {"ghost", {"ghost", "b", "c", "a"}, {"ghost>b", "b>c", "c>a", "c>ghost", "a>b"}},
+      {"lone", {"lone"}, {"lone>lone"}},
+      {"nowhere", {"nowhere"}, {}},
+  };
+  const auto laid = v.laidOut([](const data::MapNode&) -> std::optional<double> { return 120; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    for (const data::MapView* view : {&v, laid.get()}) {
+      const data::EdgeChain chain = view->chain(c.from);
+      EXPECT_EQ(chain.nodeIds, c.nodes);
+      EXPECT_EQ(chain.edgeKeys, c.keys);
+    }
+  }
+  EXPECT_EQ(v.outOf("a").size(), 2u);
+  EXPECT_EQ(v.outOf("a")[1].body, "again");
+  EXPECT_EQ(keysOf(laid->into("b")), QStringList({"a>b", "a>b", "ghost>b"}));
+  EXPECT_EQ(keysOf(v.outOf("ghost")), QStringList({"ghost>b"}));
+}
+
 TEST(MapView, Days) {
   struct Gap {
     std::optional<QString> from, to;

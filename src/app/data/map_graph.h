@@ -119,19 +119,38 @@ class MapView {
   const MapNode* byId(const QString& id) const;
 
   const MapNode* centerNode() const;
+  // In edge order; both read the ends' index, not every edge.
   std::vector<MapEdge> outOf(const QString& id) const;
   std::vector<MapEdge> into(const QString& id) const;
   std::vector<int> levels() const;
   std::vector<MapNode> column(int level) const;
   QStringList lit(const QSet<QString>& edgeKeys) const;
+  // Walks only the chain's own links (through the ends' index made with the view).
   EdgeChain chain(const QString& id) const;
   QStringList near(int days) const;  // edge keys, in edge order
   // A new view with copies of the nodes laid out with these card heights.
   MapViewPtr laidOut(const HeightOf& hOf) const;
 
  private:
+  // Every end's links in edge order, by end: the nodes' indices first, then ends that are no
+  // node of the view. A selection on a large board walks its chain only, instead of
+  // indexing every link for each tap; a laid-out copy (same nodes, same order) shares it.
+  struct Ends {
+    QHash<QString, int> strays;
+    std::vector<int> from, to;  // by edge
+    std::vector<int> outStart, outEdges, inStart, inEdges;
+  };
+  MapView(std::vector<MapNode> nodes, std::shared_ptr<const std::vector<MapEdge>> edges,
+          std::shared_ptr<const Ends> ends, std::vector<Chain> flows, double height,
+          std::optional<QString> center, int cols, int hidden);
+  std::shared_ptr<const Ends> indexEnds() const;
+  int endOf(const QString& id) const;  // -1: no link ends there
+  std::span<const int> outIndices(int end) const;
+  std::span<const int> inIndices(int end) const;
+
   std::vector<MapNode> nodes_;
   std::shared_ptr<const std::vector<MapEdge>> edges_;
+  std::shared_ptr<const Ends> ends_;
   std::vector<Chain> flows_;
   double height_;
   std::optional<QString> center_;

@@ -172,14 +172,79 @@ MapView::MapView(std::vector<MapNode> nodes, std::vector<MapEdge> edges, std::ve
 MapView::MapView(std::vector<MapNode> nodes, std::shared_ptr<const std::vector<MapEdge>> edges,
                  std::vector<Chain> flows, double height, std::optional<QString> center,
                  int cols, int hidden)
+    : MapView(std::move(nodes), std::move(edges), nullptr, std::move(flows), height,
+              std::move(center), cols, hidden) {}
+
+MapView::MapView(std::vector<MapNode> nodes, std::shared_ptr<const std::vector<MapEdge>> edges,
+                 std::shared_ptr<const Ends> ends, std::vector<Chain> flows, double height,
+                 std::optional<QString> center, int cols, int hidden)
     : nodes_(std::move(nodes)),
       edges_(std::move(edges)),
+      ends_(std::move(ends)),
       flows_(std::move(flows)),
       height_(height),
       center_(std::move(center)),
       cols_(cols),
       hidden_(hidden) {
+  byId_.reserve(qsizetype(nodes_.size()));
   for (size_t i = 0; i < nodes_.size(); ++i) byId_.insert(nodes_[i].id, int(i));
+  if (!ends_) ends_ = indexEnds();
+}
+
+std::shared_ptr<const MapView::Ends> MapView::indexEnds() const {
+  // Counting sort by end: each end's links stay in edge order, as the walks read them.
+  auto out = std::make_shared<Ends>();
+  const std::vector<MapEdge>& edges = *edges_;
+  std::vector<int>& from = out->from;
+  std::vector<int>& to = out->to;
+  from.resize(edges.size());
+  to.resize(edges.size());
+  const auto endIndex = [&](const QString& id) {
+    const auto it = byId_.constFind(id);
+    if (it != byId_.cend()) return *it;
+    const auto stray = out->strays.constFind(id);
+    if (stray != out->strays.cend()) return *stray;
+    const int next = int(nodes_.size()) + int(out->strays.size());
+    out->strays.insert(id, next);
+    return next;
+  };
+  for (size_t k = 0; k < edges.size(); ++k) {
+    from[k] = endIndex(edges[k].from);
+    to[k] = endIndex(edges[k].to);
+  }
+  const size_t endCount = nodes_.size() + size_t(out->strays.size());
+  const auto fill = [&](const std::vector<int>& endOfEdge, std::vector<int>& start,
+                        std::vector<int>& list) {
+    start.assign(endCount + 1, 0);
+    for (int e : endOfEdge) ++start[size_t(e) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    list.resize(edges.size());
+    std::vector<int> at(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < endOfEdge.size(); ++k) list[size_t(at[size_t(endOfEdge[k])]++)] = int(k);
+  };
+  fill(from, out->outStart, out->outEdges);
+  fill(to, out->inStart, out->inEdges);
+  return out;
+}
+
+int MapView::endOf(const QString& id) const {
+  if (const auto it = byId_.constFind(id); it != byId_.cend()) return *it;
+  if (const auto it = ends_->strays.constFind(id); it != ends_->strays.cend()) return *it;
+  return -1;
+}
+
+std::span<const int> MapView::outIndices(int end) const {
+  if (end < 0) return {};
+  const auto& s = ends_->outStart;
+  return std::span<const int>(ends_->outEdges).subspan(size_t(s[size_t(end)]),
+                                                        size_t(s[size_t(end) + 1] - s[size_t(end)]));
+}
+
+std::span<const int> MapView::inIndices(int end) const {
+  if (end < 0) return {};
+  const auto& s = ends_->inStart;
+  return std::span<const int>(ends_->inEdges).subspan(size_t(s[size_t(end)]),
+                                                       size_t(s[size_t(end) + 1] - s[size_t(end)]));
 }
 
 const MapNode* MapView::byId(const QString& id) const {
@@ -191,15 +256,13 @@ const MapNode* MapView::centerNode() const { return center_ ? byId(*center_) : n
 
 std::vector<MapEdge> MapView::outOf(const QString& id) const {
   std::vector<MapEdge> out;
-  for (const MapEdge& e : *edges_)
-    if (e.from == id) out.push_back(e);
+  for (int k : outIndices(endOf(id))) out.push_back((*edges_)[size_t(k)]);
   return out;
 }
 
 std::vector<MapEdge> MapView::into(const QString& id) const {
   std::vector<MapEdge> out;
-  for (const MapEdge& e : *edges_)
-    if (e.to == id) out.push_back(e);
+  for (int k : inIndices(endOf(id))) out.push_back((*edges_)[size_t(k)]);
   return out;
 }
 
@@ -239,29 +302,34 @@ QStringList MapView::lit(const QSet<QString>& edgeKeys) const {
 }
 
 EdgeChain MapView::chain(const QString& id) const {
-  QHash<QString, std::vector<int>> byFrom, byTo;
-  for (size_t k = 0; k < edges_->size(); ++k) {
-    byFrom[(*edges_)[k].from].push_back(int(k));
-    byTo[(*edges_)[k].to].push_back(int(k));
-  }
   EdgeChain out;
-  QSet<QString> keys, ids{id};
   out.nodeIds << id;
+  const int start = endOf(id);
+  if (start < 0) return out;
+  // Marks by edge and end index; keys seen by text, as two links may share a key.
+  const size_t endCount = ends_->outStart.size() - 1;
+  std::vector<char> edgeSeen(edges_->size()), endSeen(endCount);
+  QSet<QString> keys;
+  endSeen[size_t(start)] = 1;
   const auto walk = [&](bool downstream) {
-    QStringList stack{id};
-    while (!stack.isEmpty()) {
-      const QString at = stack.takeLast();
-      for (int k : (downstream ? byFrom : byTo).value(at)) {
+    std::vector<int> stack{start};
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      for (int k : downstream ? outIndices(at) : inIndices(at)) {
         const MapEdge& e = (*edges_)[size_t(k)];
-        if (!keys.contains(e.key)) {
-          keys.insert(e.key);
-          out.edgeKeys << e.key;
+        if (!edgeSeen[size_t(k)]) {
+          edgeSeen[size_t(k)] = 1;
+          if (!keys.contains(e.key)) {
+            keys.insert(e.key);
+            out.edgeKeys << e.key;
+          }
         }
-        const QString& other = downstream ? e.to : e.from;
-        if (!ids.contains(other)) {
-          ids.insert(other);
-          out.nodeIds << other;
-          stack << other;
+        const int o = downstream ? ends_->to[size_t(k)] : ends_->from[size_t(k)];
+        if (!endSeen[size_t(o)]) {
+          endSeen[size_t(o)] = 1;
+          out.nodeIds << (downstream ? e.to : e.from);
+          stack.push_back(o);
         }
       }
     }
@@ -286,12 +354,13 @@ MapViewPtr MapView::laidOut(const HeightOf& hOf) const {
   for (const MapNode& n : nodes_) copies.push_back(n.copy());
   if (!center_) {
     const double h = copies.empty() ? 0 : layoutNodes(copies, *edges_, hOf);
-    return std::make_shared<const MapView>(std::move(copies), edges_, flows_, h, std::nullopt,
-                                           cols_, 0);
+    // The same nodes in the same order: the ends' index holds for the copy too.
+    return MapViewPtr(new MapView(std::move(copies), edges_, ends_, flows_, h, std::nullopt,
+                                  cols_, 0));
   }
   const LevelLayout l = layoutLevels(copies, hOf);
-  return std::make_shared<const MapView>(std::move(copies), edges_, flows_, l.height, center_,
-                                         l.cols, hidden_);
+  return MapViewPtr(new MapView(std::move(copies), edges_, ends_, flows_, l.height, center_,
+                                l.cols, hidden_));
 }
 
 MapViewPtr viewOf(const MapGraph& graph, CzFilter filter, bool all) {

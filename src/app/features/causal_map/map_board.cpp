@@ -20,11 +20,11 @@
 #include "app/widgets/cz_tone_box.h"
 #include "app/widgets/delayed_tip.h"
 #include "app/widgets/keep_all.h"
+#include "app/widgets/styled_text.h"
 #include "app/widgets/text_scale.h"
 #include "platform/services/clock.h"
 #include "platform/services/timer.h"
 #include "platform/ui/accessibility.h"
-#include "platform/ui/text_block.h"
 
 namespace causalmap {
 namespace {
@@ -828,9 +828,11 @@ CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
     hs.pixelSize = 12 * spec.scale;
     hs.weight = 700;
     hs.lineHeight = 1.4;
-    auto* heading = new ui::TextBlock(levelTitle(l, level), hs);
-    heading->setColor(level == 0 ? q.ink : q.muted);
-    heading->setHeading(true);
+    auto* heading = new widgets::StyledText;
+    heading->setBuild([hs, text = levelTitle(l, level), centre = level == 0](const core::Ql& ql) {
+      return QList<widgets::Span>{{text, hs.withColor(centre ? ql.ink : ql.muted)}};
+    });
+    heading->setRole(ui::TapTarget::Role::heading);
     box->addWidget(heading);
     box->addSpacing(6);
     bool first = true;

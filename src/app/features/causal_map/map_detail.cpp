@@ -20,7 +20,6 @@
 #include "app/widgets/rule.h"
 #include "app/widgets/styled_text.h"
 #include "platform/ui/accessibility.h"
-#include "platform/ui/text_block.h"
 
 namespace causalmap {
 namespace {
@@ -39,14 +38,34 @@ ui::TextStyle textStyleOf(qreal size, int weight, qreal height, qreal spacing = 
   return s;
 }
 
-ui::TextBlock* textBlock(QList<ui::TextSpan> spans, const ui::TextStyle& base, const QColor& color,
-                         int maxLines = 0) {
-  auto* t = new ui::TextBlock;
-  t->setStyle(base);
-  t->setSpans(std::move(spans));
-  t->setColor(color);
-  if (maxLines > 0) t->setMaxLines(maxLines);
+using SpansOf = std::function<QList<ui::TextSpan>(const core::Ql&)>;
+
+// A text of spans over one base style in the look's colour `role` (a span's own weight, size,
+// underline or colour wins), built again from the look it is shown in.
+widgets::StyledText* styledText(SpansOf spansOf, const ui::TextStyle& base, QColor core::Ql::*role,
+                                int maxLines = 0) {
+  auto* t = new widgets::StyledText;
+  t->setBuild([spansOf = std::move(spansOf), base, role](const core::Ql& q) {
+    QList<widgets::Span> out;
+    for (const ui::TextSpan& s : spansOf(q)) {
+      ui::TextStyle style = base;
+      style.color = s.color.value_or(q.*role);
+      if (s.weight) style.weight = *s.weight;
+      if (s.pixelSize) style.pixelSize = *s.pixelSize;
+      if (s.letterSpacing) style.letterSpacing = *s.letterSpacing;
+      if (s.underline) style.underline = *s.underline;
+      out.append({s.text, style});
+    }
+    return out;
+  });
+  if (maxLines > 0) t->setOptions({.maxLines = maxLines});
   return t;
+}
+
+widgets::StyledText* styledText(QList<ui::TextSpan> spans, const ui::TextStyle& base,
+                                QColor core::Ql::*role, int maxLines = 0) {
+  return styledText([spans = std::move(spans)](const core::Ql&) { return spans; }, base, role,
+                    maxLines);
 }
 
 // The track button: outlined with a check mark while tracked, else filled in gold.
@@ -142,19 +161,25 @@ class LinkEnd : public widgets::Themed<ui::TapTarget> {
           bool self, std::function<void(const QString&)> onPick)
       : Themed(ui::TapTarget::Feedback::overlay, nullptr), self_(self) {
     setOverlayRadius(8);
-    const core::Ql q = ql();
     const l10n::L& l = l10n::L::of();
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(12, 9, 12, 10);
     box->setSpacing(2);
-    QList<ui::TextSpan> first;
-    first.append({node ? czToneLabel(l, *node) : QString(), 800,
-                  node ? std::optional<QColor>(q.dom(node->tone).text) : std::nullopt});
-    if (day) first.append({QStringLiteral("  ") + czMonthDay(*day)});
-    box->addWidget(textBlock(first, textStyleOf(11.5, 400, 1.4, 0, true), q.muted, 1));
+    const QString kind = node ? czToneLabel(l, *node) : QString();
+    const std::optional<QString> tone = node ? std::optional<QString>(node->tone) : std::nullopt;
+    const std::optional<QString> dayText =
+        day ? std::optional<QString>(QStringLiteral("  ") + czMonthDay(*day)) : std::nullopt;
+    box->addWidget(styledText(
+        [kind, tone, dayText](const core::Ql& q) {
+          QList<ui::TextSpan> first;
+          first.append({kind, 800, tone ? std::optional<QColor>(q.dom(*tone).text) : std::nullopt});
+          if (dayText) first.append({*dayText});
+          return first;
+        },
+        textStyleOf(11.5, 400, 1.4, 0, true), &core::Ql::muted, 1));
     name_ = node ? node->title : label;
-    auto* name = textBlock({{widgets::keepAll(name_)}}, textStyleOf(14, self ? 800 : 700, 1.4, -0.3),
-                           q.ink, 2);
+    auto* name = styledText({{widgets::keepAll(name_)}}, textStyleOf(14, self ? 800 : 700, 1.4, -0.3),
+                            &core::Ql::ink, 2);
     box->addWidget(name);
     box->addStretch(1);
     setAccessibleName(name_);
@@ -382,20 +407,19 @@ void CzStrengthDots::paintEvent(QPaintEvent*) {
 
 CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
     : Themed(parent, ui::TapTarget::Role::link), evidence_(std::move(evidence)) {
-  const core::Ql q = ql();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 4, 0, 4);
   row->setSpacing(0);
-  auto* day = textBlock({{czMonthDay(evidence_.on)}}, textStyleOf(12.5, 400, 1.5, 0, true), q.muted, 1);
+  auto* day = styledText({{czMonthDay(evidence_.on)}}, textStyleOf(12.5, 400, 1.5, 0, true), &core::Ql::muted, 1);
   day->setFixedWidth(44);
   row->addWidget(day, 0, Qt::AlignTop);
   if (!evidence_.publisher.isEmpty()) {
-    auto* pub = textBlock({{evidence_.publisher}}, textStyleOf(12.5, 700, 1.5).withUnderline(), q.ink, 1);
+    auto* pub = styledText({{evidence_.publisher}}, textStyleOf(12.5, 700, 1.5).withUnderline(), &core::Ql::ink, 1);
     pub->setMaximumWidth(120);
     row->addWidget(pub, 0, Qt::AlignTop);
     row->addSpacing(8);
   }
-  auto* quote = textBlock({{quoteText()}}, textStyleOf(12.5, 400, 1.5), q.body, 1);
+  auto* quote = styledText({{quoteText()}}, textStyleOf(12.5, 400, 1.5), &core::Ql::body, 1);
   quote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(quote, 1, Qt::AlignTop);
   setAccessibleName(evidence_.publisher.isEmpty() ? quoteText() : evidence_.publisher + QLatin1Char(' ') + quoteText());
@@ -416,14 +440,13 @@ QString CzFactLine::quoteText() const {
 CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId, bool isCause,
                        std::function<void(const QString&)> onPick, QWidget* parent)
     : Themed(parent), edge_(std::move(edge)), isCause_(isCause) {
-  const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(14, 14, 14, 12);
   box->setSpacing(0);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  auto* heading = textBlock({{isCause ? l.czCauses() : l.czEffects()}}, textStyleOf(12, 700, 1.3), q.muted, 1);
+  auto* heading = styledText({{isCause ? l.czCauses() : l.czEffects()}}, textStyleOf(12, 700, 1.3), &core::Ql::muted, 1);
   heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   head->addWidget(heading, 1);
   head->addWidget(new CzStrengthDots(edge_.strength));
@@ -445,11 +468,14 @@ CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId
 
   if (!edge_.body.isEmpty()) {
     box->addSpacing(12);
-    QColor guess = q.muted;
-    guess.setAlphaF(guess.alphaF() * 0.85f);
-    auto* body = textBlock({{l.czAiGuess() + QStringLiteral("  "), 800, guess, std::nullopt, 11.5},
-                            {widgets::keepAll(edge_.body)}},
-                           textStyleOf(13.5, 400, 1.65, -0.1), q.muted);
+    auto* body = styledText(
+        [guessText = l.czAiGuess() + QStringLiteral("  "), text = widgets::keepAll(edge_.body)](
+            const core::Ql& q) {
+          QColor guess = q.muted;
+          guess.setAlphaF(guess.alphaF() * 0.85f);
+          return QList<ui::TextSpan>{{guessText, 800, guess, std::nullopt, 11.5}, {text}};
+        },
+        textStyleOf(13.5, 400, 1.65, -0.1), &core::Ql::muted);
     box->addWidget(body);
   }
   if (edge_.fact || !edge_.evidence.empty()) {
@@ -476,7 +502,6 @@ void CzLinkCard::paintEvent(QPaintEvent*) {
 CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
     : Themed(parent), args_(std::move(args)) {
   setObjectName(QStringLiteral("cz-detail"));
-  const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
   const data::MapNode& n = args_.node;
   const bool wide = args_.wide;
@@ -486,39 +511,39 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
                           wide ? 24 : 16);
   box->setSpacing(0);
 
-  QList<ui::TextSpan> meta;
-  meta.append({czToneLabel(l, n), 800, q.dom(n.tone).text});
+  QStringList after;
   const QString three = QStringLiteral("   ");
-  if (n.lastDay) meta.append({three + *n.lastDay});
-  if (!n.indicator && n.heatW > 0) meta.append({three + l.czNew7Full(n.heatW)});
-  if (args_.isCenter) meta.append({three + l.czNowCenter()});
-  meta_ = textBlock(meta, textStyleOf(12.5, 400, 1.4, 0, true), q.muted);
+  if (n.lastDay) after << three + *n.lastDay;
+  if (!n.indicator && n.heatW > 0) after << three + l.czNew7Full(n.heatW);
+  if (args_.isCenter) after << three + l.czNowCenter();
+  meta_ = styledText(
+      [kind = czToneLabel(l, n), tone = n.tone, after](const core::Ql& q) {
+        QList<ui::TextSpan> meta{{kind, 800, q.dom(tone).text}};
+        for (const QString& part : after) meta.append({part});
+        return meta;
+      },
+      textStyleOf(12.5, 400, 1.4, 0, true), &core::Ql::muted);
   meta_->setObjectName(QStringLiteral("cz-detail-meta"));
   box->addWidget(meta_);
   box->addSpacing(8);
 
-  ui::TextStyle titleStyle = core::headStyle(wide ? 25 : 21, {.height = 1.3});
-  titleStyle.color = q.ink;
-  const QString title = widgets::keepAll(n.title);
+  const ui::TextStyle titleStyle = core::headStyle(wide ? 25 : 21, {.height = 1.3});
+  auto* title = new widgets::StyledText;
+  title->setBuild([titleStyle, text = widgets::keepAll(n.title)](const core::Ql& ql) {
+    return QList<widgets::Span>{{text, titleStyle.withColor(ql.ink)}};
+  });
+  title->setObjectName(QStringLiteral("cz-detail-title"));
   if (n.indicator) {
-    auto* t = new ui::TextBlock(title, titleStyle);
-    t->setHeading(true);
-    t->setObjectName(QStringLiteral("cz-detail-title"));
-    box->addWidget(t);
+    title->setRole(ui::TapTarget::Role::heading);
   } else {
-    auto* t = new widgets::StyledText;
-    t->setBuild([titleStyle, title](const core::Ql& ql) {
-      return QList<widgets::Span>{{title, titleStyle.withColor(ql.ink)}};
-    });
-    t->setRole(ui::TapTarget::Role::link);
-    t->setOnTap(args_.onOpen);
-    t->setObjectName(QStringLiteral("cz-detail-title"));
-    box->addWidget(t);
+    title->setRole(ui::TapTarget::Role::link);
+    title->setOnTap(args_.onOpen);
   }
+  box->addWidget(title);
   if (n.currentStatus) {
     box->addSpacing(10);
-    auto* status = textBlock({{widgets::keepAll(*n.currentStatus)}}, textStyleOf(15.5, 400, 1.7, -0.1),
-                             q.body, 3);
+    auto* status = styledText({{widgets::keepAll(*n.currentStatus)}}, textStyleOf(15.5, 400, 1.7, -0.1),
+                              &core::Ql::body, 3);
     status->setMaximumWidth(760);
     box->addWidget(status);
   }
@@ -540,10 +565,11 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
     box->addSpacing(wide ? 30 : 24);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    auto* linked = textBlock({{l.czLinked()}}, textStyleOf(14.5, 800, 0, -0.2), q.ink, 1);
+    auto* linked = styledText({{l.czLinked()}}, textStyleOf(14.5, 800, 0, -0.2), &core::Ql::ink, 1);
     linked->setObjectName(QStringLiteral("cz-linked"));
     head->addWidget(linked);
-    head->addWidget(textBlock({{QString::number(links.size())}}, textStyleOf(13, 700, 0, 0, true), q.muted, 1));
+    head->addWidget(styledText({{QString::number(links.size())}}, textStyleOf(13, 700, 0, 0, true),
+                               &core::Ql::muted, 1));
     head->addStretch(1);
     box->addLayout(head);
     box->addSpacing(12);

@@ -10,8 +10,8 @@
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
 
-namespace ui {
-class TextBlock;
+namespace widgets {
+class StyledText;
 }
 
 namespace causalmap {
@@ -43,7 +43,7 @@ class CzDetailPanel : public widgets::Themed<QWidget> {
 
  private:
   DetailArgs args_;
-  ui::TextBlock* meta_ = nullptr;
+  widgets::StyledText* meta_ = nullptr;
   double topMargin_ = 22;
   bool announced_ = false;
 };

@@ -630,6 +630,7 @@ void HomeLeadSlot::press(const QString& id) {
   if (selected_ != id) {
     selected_ = id;
     revealDetail_ = true;
+    services::debugLog(QStringLiteral("map: card selected"));
   } else if (node->indicator) {
     selected_.reset();
   } else {
@@ -699,6 +700,13 @@ void HomeLeadSlot::showFirstCards() {
       if (placedView_.get() != view || !boardShown_) return;
       QScrollBar* bar = boardScroll_->horizontalScrollBar();
       bar->setValue(std::clamp(firstCardsScroll(), bar->minimum(), bar->maximum()));
+      // Where a check of the running app can tap a card (once the board has its cards).
+      if (const std::optional<QPoint> first = board_->firstCard(); first && !board_->measuring()) {
+        const QPoint at = board_->mapTo(window(), *first);
+        services::debugLog(QStringLiteral("map: first card at %1,%2 in the window")
+                               .arg(at.x())
+                               .arg(at.y()));
+      }
     });
   });
 }
