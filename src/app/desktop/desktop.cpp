@@ -7,6 +7,7 @@
 
 #include "app/data/mini_device.h"
 #include "app/data/shared_future.h"
+#include "app/desktop/desktop_style.h"
 #include "app/desktop/error_text.h"
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/desktop/window/mini_geometry.h"
@@ -135,7 +136,7 @@ Desktop::Screens Desktop::screens() const {
     return list;
   } catch (...) {
     services::debugLog(QStringLiteral("screens: ") + errorText(std::current_exception()));
-    const QRectF fallback(0, 0, 1440, 860);
+    const QRectF fallback(0, 0, metrics::kFallbackScreenWidth, metrics::kFallbackScreenHeight);
     return Screens{{fallback}, {QString()}, fallback};
   }
 }

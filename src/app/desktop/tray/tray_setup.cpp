@@ -7,6 +7,7 @@
 #include "app/core/hotkey_text.h"
 #include "app/data/mini_device.h"
 #include "app/desktop/desktop.h"
+#include "app/desktop/desktop_style.h"
 #include "app/desktop/error_text.h"
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
@@ -216,7 +217,7 @@ QCoro::Task<void> Desktop::refreshTray() {
     services::Tray& tray = *services_.tray;
     const l10n::L& l = l10n::L::of();
     QIcon icon(QStringLiteral(":/desktop/tray_icon.png"));
-    tray.setIcon(icon, true, 18);
+    tray.setIcon(icon, true, metrics::kTrayIconSize);
     tray.setToolTip(l.appName());
     using Item = services::TrayMenuItem;
     const bool miniOn = container_ ? container_->read(shell::miniOnProvider) : startOpen_;

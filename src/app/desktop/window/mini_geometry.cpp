@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/desktop_style.h"
+
 namespace desktop {
 namespace {
 
@@ -57,8 +59,8 @@ QRectF fitMiniRect(const std::optional<QRectF>& saved, const QList<QRectF>& area
   const QRectF rect(saved->left(), saved->top(), std::max(saved->width(), kMiniMinWidth),
                     std::max(saved->height(), kMiniMinHeight));
   const QList<QRectF> candidates = areas.isEmpty() ? QList<QRectF>{primary} : areas;
-  const double needWidth = std::min(rect.width(), 60.0);
-  const double needHeight = std::min(rect.height(), 24.0);
+  const double needWidth = std::min(rect.width(), metrics::kMiniMinVisibleWidth);
+  const double needHeight = std::min(rect.height(), metrics::kMiniMinVisibleHeight);
   for (const QRectF& area : candidates) {
     const QSizeF o = overlap(rect, area);
     if (o.width() >= needWidth && o.height() >= needHeight) return rect;

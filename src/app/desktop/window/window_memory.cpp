@@ -10,14 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/desktop/desktop_style.h"
 #include "platform/prefs/atomic_file.h"
 #include "platform/services/debug_log.h"
 
 namespace desktop {
 namespace {
 
-// How much of the window must lie on one screen to be reached with the mouse.
-constexpr int kMinVisibleWidth = 120, kMinVisibleHeight = 60;
+using metrics::kMinVisibleHeight;
+using metrics::kMinVisibleWidth;
 
 bool reachable(const QRect& bounds, const QList<QRect>& screens) {
   for (const QRect& screen : screens) {
@@ -84,7 +85,9 @@ WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize 
   QList<QRect> screens;
   for (QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
   QScreen* primary = QGuiApplication::primaryScreen();
-  const QRect area = primary ? primary->availableGeometry() : QRect(0, 0, 1280, 800);
+  const QRect area = primary
+                         ? primary->availableGeometry()
+                         : QRect(0, 0, metrics::kFallbackAreaWidth, metrics::kFallbackAreaHeight);
   const std::optional<QRect> saved = loadWindowBounds(path_);
   const QRect where = placeMainWindow(saved, screens, area, standard, minimum);
   // A size no screen holds is written back as bounded, so the damaged value is gone even

@@ -9,6 +9,7 @@
 
 #include "app/core/navigation.h"
 #include "app/core/theme.h"
+#include "app/features/about/about_style.h"
 #include "app/features/about/store_button.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_mark.h"
@@ -23,8 +24,8 @@
 namespace about {
 namespace {
 
-constexpr int kSide = 16, kTopWide = 40, kTopNarrow = 24, kBottom = 48;
-constexpr int kCellGap = 10, kMaxWidth = 1040;
+using namespace metrics;
+
 constexpr qreal kCellAspect = 2.6;
 
 widgets::StyledText* text(QString value, std::function<ui::TextStyle(const core::Ql&)> style,
@@ -40,8 +41,9 @@ widgets::StyledText* text(QString value, std::function<ui::TextStyle(const core:
 // The grid of the narrow form keeps its cells 2.6 times as wide as high.
 int gridHeight(int width, bool wide) {
   if (wide) return StoreButton::kMinHeight;
-  const int cell = std::max(StoreButton::kMinHeight, int((width - kCellGap) / 2 / kCellAspect));
-  return 2 * cell + kCellGap;
+  const int cell =
+      std::max(StoreButton::kMinHeight, int((width - kStoreCellGap) / 2 / kCellAspect));
+  return 2 * cell + kStoreCellGap;
 }
 
 }  // namespace
@@ -54,18 +56,19 @@ AboutScreen::AboutScreen(QWidget* parent, state::Container* container)
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("about-content"));
   column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(kSide, kTopNarrow, kSide, kBottom);
+  column_->setContentsMargins(kPageSideMargin, kPageTopNarrow, kPageSideMargin, kPageBottom);
   column_->setSpacing(0);
 
   auto* brand = new QHBoxLayout;
-  brand->setSpacing(10);
-  brand->addWidget(new widgets::AppMark(30));
+  brand->setSpacing(kBrandGap);
+  brand->addWidget(new widgets::AppMark(kBrandMarkSize));
   auto* name = text(
-      l.appName(), [](const core::Ql& q) { return core::headStyle(22).withColor(q.ink); }, 1);
+      l.appName(),
+      [](const core::Ql& q) { return core::headStyle(kBrandNameSize).withColor(q.ink); }, 1);
   name->setObjectName(QStringLiteral("about-name"));
   brand->addWidget(name, 1);
   column_->addLayout(brand);
-  column_->addSpacing(28);
+  column_->addSpacing(kBrandToHeadingGap);
 
   heading_ = text(l.aboutGetApp(), [this](const core::Ql& q) {
     return core::headStyle(headingSize()).withColor(q.ink);
@@ -73,44 +76,45 @@ AboutScreen::AboutScreen(QWidget* parent, state::Container* container)
   heading_->setObjectName(QStringLiteral("about-heading"));
   ui::setAccessibleRole(heading_, QAccessible::Heading);
   column_->addWidget(heading_);
-  column_->addSpacing(16);
+  column_->addSpacing(kHeadingToStoresGap);
 
   grid_ = new QWidget;
   grid_->setObjectName(QStringLiteral("about-stores"));
   gridLayout_ = new QGridLayout(grid_);
   gridLayout_->setContentsMargins(0, 0, 0, 0);
-  gridLayout_->setSpacing(kCellGap);
+  gridLayout_->setSpacing(kStoreCellGap);
   for (const StoreEntry& entry : storeEntries(l)) buttons_.append(new StoreButton(entry, grid_));
   column_->addWidget(grid_);
-  column_->addSpacing(32);
+  column_->addSpacing(kStoresToRuleGap);
 
-  column_->addWidget(new widgets::Rule(1));
-  column_->addSpacing(28);
+  column_->addWidget(new widgets::Rule(kDividerThickness));
+  column_->addSpacing(kRuleToLeadGap);
 
   lead_ = text(l.heroLead(), [this](const core::Ql& q) {
-    return core::headStyle(wide_ ? 24 : 20, {.height = 1.5}).withColor(q.ink);
+    return core::headStyle(wide_ ? kLeadSizeWide : kLeadSizeNarrow, {.height = 1.5})
+        .withColor(q.ink);
   });
   lead_->setObjectName(QStringLiteral("about-lead"));
   column_->addWidget(lead_);
-  column_->addSpacing(14);
+  column_->addSpacing(kLeadToRuleTextGap);
   auto* rule = text(l.homeRecordRule(), [](const core::Ql& q) {
-    return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = q.body};
+    return ui::TextStyle{.pixelSize = kRuleTextSize, .lineHeight = 1.6, .color = q.body};
   });
   rule->setObjectName(QStringLiteral("about-rule-text"));
   column_->addWidget(rule);
-  column_->addSpacing(22);
+  column_->addSpacing(kRuleTextToLinksGap);
 
-  auto* links = new widgets::FlowBox(18, 8);
+  auto* links = new widgets::FlowBox(kLinkGapX, kLinkGapY);
   links->setObjectName(QStringLiteral("about-links"));
   const core::Ql q = core::Ql::of(this);
-  auto* settings =
-      new widgets::TextLink(l.tabSettings(), [this] { read(core::navigatorProvider)->go(QStringLiteral("/settings")); },
-                            {.size = 13.5, .bold = false, .color = q.muted});
+  auto* settings = new widgets::TextLink(
+      l.tabSettings(), [this] { read(core::navigatorProvider)->go(QStringLiteral("/settings")); },
+      {.size = kLinkTextSize, .bold = false, .color = q.muted});
   settings->setObjectName(QStringLiteral("about-settings"));
   links->addWidget(settings);
   auto* sibling = new widgets::TextLink(
       l.finMoved(), [this] { widgets::openExternal(this, QUrl(siblingUrl())); },
-      {.size = 13.5, .bold = false, .color = q.muted, .icon = QStringLiteral("↗")});
+      {.size = kLinkTextSize, .bold = false, .color = q.muted, .icon = QStringLiteral("↗")});
   sibling->setObjectName(QStringLiteral("about-sibling"));
   links->addWidget(sibling);
   column_->addWidget(links);
@@ -118,7 +122,7 @@ AboutScreen::AboutScreen(QWidget* parent, state::Container* container)
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("about-scroll"));
 
-  auto* frame = new widgets::QlScaffold(scroll, nullptr, nullptr, kMaxWidth, this);
+  auto* frame = new widgets::QlScaffold(scroll, nullptr, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -137,13 +141,14 @@ void AboutScreen::showEvent(QShowEvent* e) {
 
 void AboutScreen::fit() {
   setWide(window()->width() >= kWideFrom);
-  grid_->setFixedHeight(gridHeight(std::min(width(), kMaxWidth) - 2 * kSide, wide_));
+  grid_->setFixedHeight(gridHeight(std::min(width(), kPageMaxWidth) - 2 * kPageSideMargin, wide_));
 }
 
 void AboutScreen::setWide(bool wide) {
   if (wide == wide_) return;
   wide_ = wide;
-  column_->setContentsMargins(kSide, wide ? kTopWide : kTopNarrow, kSide, kBottom);
+  column_->setContentsMargins(kPageSideMargin, wide ? kPageTopWide : kPageTopNarrow,
+                              kPageSideMargin, kPageBottom);
   placeButtons();
   heading_->setBuild([this](const core::Ql& q) {
     return QList<widgets::Span>{
@@ -151,7 +156,8 @@ void AboutScreen::setWide(bool wide) {
   });
   lead_->setBuild([this](const core::Ql& q) {
     return QList<widgets::Span>{
-        {lead_->text(), core::headStyle(wide_ ? 24 : 20, {.height = 1.5}).withColor(q.ink)}};
+        {lead_->text(), core::headStyle(wide_ ? kLeadSizeWide : kLeadSizeNarrow, {.height = 1.5})
+                            .withColor(q.ink)}};
   });
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 
+#include "app/features/about/about_style.h"
 #include "platform/state/consumer.h"
 
 class QGridLayout;
@@ -30,7 +31,9 @@ class AboutScreen : public state::ConsumerWidget {
   QList<StoreButton*> storeButtons() const { return buttons_; }
   // Grid position (row, column) of a store button.
   std::pair<int, int> cellOf(const StoreButton* button) const;
-  qreal headingSize() const { return wide_ ? 30 : 26; }
+  qreal headingSize() const {
+    return wide_ ? metrics::kHeadingSizeWide : metrics::kHeadingSizeNarrow;
+  }
 
  protected:
   void rebuild() override {}

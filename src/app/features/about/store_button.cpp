@@ -3,13 +3,14 @@
 #include <QPainter>
 
 #include "app/widgets/icon.h"
+#include "app/features/about/about_style.h"
 #include "app/widgets/url_open.h"
 #include "platform/ui/accessibility.h"
 
 namespace about {
-namespace {
-constexpr int kIcon = 20, kGap = 8, kPad = 12;
+using namespace metrics;
 
+namespace {
 // The device's line drawing in assets/icons.
 QString storeIconName(StoreIcon icon) {
   switch (icon) {
@@ -44,20 +45,21 @@ void StoreButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(QPen(q.ink, 1));
+  p.setPen(QPen(q.ink, kStoreButtonBorderWidth));
   p.setBrush(isPressed() || hasFocus() ? q.press() : QColor(Qt::transparent));
-  p.drawRoundedRect(box, 10, 10);
+  p.drawRoundedRect(box, kStoreButtonCornerRadius, kStoreButtonCornerRadius);
 
-  label_.setSpans({{entry_.label, ui::TextStyle{.pixelSize = 15, .weight = 800, .color = q.ink}}});
+  label_.setSpans(
+      {{entry_.label, ui::TextStyle{.pixelSize = kStoreLabelSize, .weight = 800, .color = q.ink}}});
   label_.setOptions({.maxLines = 1});
-  const qreal room = width() - 2 * kPad - kIcon - kGap;
-  const QSizeF size = label_.layout(std::max<qreal>(10, room), layoutDirection());
-  const qreal total = kIcon + kGap + size.width();
+  const qreal room = width() - 2 * kStoreButtonPadding - kStoreIconSize - kStoreIconGap;
+  const QSizeF size = label_.layout(std::max<qreal>(kStoreLabelMinWidth, room), layoutDirection());
+  const qreal total = kStoreIconSize + kStoreIconGap + size.width();
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const qreal start = (width() - total) / 2;
-  const qreal iconX = rtl ? start + size.width() + kGap : start;
-  const qreal textX = rtl ? start : start + kIcon + kGap;
-  widgets::paintIcon(p, QRectF(iconX, (height() - kIcon) / 2.0, kIcon, kIcon),
+  const qreal iconX = rtl ? start + size.width() + kStoreIconGap : start;
+  const qreal textX = rtl ? start : start + kStoreIconSize + kStoreIconGap;
+  widgets::paintIcon(p, QRectF(iconX, (height() - kStoreIconSize) / 2.0, kStoreIconSize, kStoreIconSize),
                      storeIconName(entry_.icon), q, widgets::IconRole::ink);
   label_.paint(p, QPointF(textX, (height() - size.height()) / 2));
 }

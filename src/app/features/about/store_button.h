@@ -1,5 +1,6 @@
 #pragma once
 // An outlined store button in ink: a small drawn device icon and the label, centred.
+#include "app/features/about/about_style.h"
 #include "app/features/about/store_links.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
@@ -9,12 +10,12 @@ namespace about {
 
 class StoreButton : public widgets::Themed<ui::TapTarget> {
  public:
-  static constexpr int kMinHeight = 58;
+  static constexpr int kMinHeight = metrics::kStoreButtonMinHeight;
 
   explicit StoreButton(StoreEntry entry, QWidget* parent = nullptr);
   const StoreEntry& entry() const { return entry_; }
-  QSize sizeHint() const override { return {160, kMinHeight}; }
-  QSize minimumSizeHint() const override { return {90, kMinHeight}; }
+  QSize sizeHint() const override { return {metrics::kStoreButtonHintWidth, kMinHeight}; }
+  QSize minimumSizeHint() const override { return {metrics::kStoreButtonMinWidth, kMinHeight}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -49,7 +49,7 @@ bool adSlotAfter(int n) { return n == 4 || (n > 4 && (n - 4) % 10 == 0); }
 
 QList<QWidget*> withNativeAds(state::Container& container, const QList<QWidget*>& items, std::optional<QMargins> padding,
                               const QList<bool>* quiet) {
-  const QMargins pad = padding.value_or(QMargins(0, 0, 0, 10));
+  const QMargins pad = padding.value_or(QMargins(0, 0, 0, metrics::kNativeSlotPaddingBottom));
   auto quietAt = [quiet](qsizetype i) { return quiet && i < quiet->size() && (*quiet)[i]; };
   QList<QWidget*> out;
   out.reserve(items.size() + items.size() / 10 + 1);

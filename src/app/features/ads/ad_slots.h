@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/features/ads/ads_style.h"
 #include "platform/state/state.h"
 
 namespace ads {
@@ -65,7 +66,8 @@ class AdBanner : public AdSlotBase {
 class NativeAdSlot : public AdSlotBase {
  public:
   // Without a key the object name stays empty.
-  explicit NativeAdSlot(state::Container& container, QMargins padding = QMargins(0, 0, 0, 10),
+  explicit NativeAdSlot(state::Container& container,
+                        QMargins padding = QMargins(0, 0, 0, metrics::kNativeSlotPaddingBottom),
                         const QString& key = {}, QWidget* parent = nullptr);
   QMargins padding() const { return padding_; }
 

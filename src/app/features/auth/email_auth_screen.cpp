@@ -12,6 +12,7 @@
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
 #include "app/data/inputs.h"
+#include "app/features/auth/auth_style.h"
 #include "app/features/auth/failure_message.h"
 #include "app/features/auth/form_parts.h"
 #include "app/l10n/l.h"
@@ -76,7 +77,7 @@ EmailAuthScreen::EmailAuthScreen(state::Container& container, AuthNav nav, QWidg
   views_->addWidget(formPage(appBar({}, nullptr, nullptr), &sent, nullptr));
   auto* icon = new QLabel(QStringLiteral("✉"), this);
   QFont f = icon->font();
-  f.setPixelSize(56);
+  f.setPixelSize(metrics::kSentIconSize);
   icon->setFont(f);
   sent->addWidget(icon, 0, Qt::AlignHCenter);
   sentText_ = new QLabel(this);
@@ -182,20 +183,22 @@ void EmailAuthScreen::findEmail() {
   auto* box = new QWidget;
   box->setObjectName("find-email-dialog");
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 16);
-  col->setSpacing(12);
+  col->setContentsMargins(metrics::kDialogPaddingX, metrics::kDialogPaddingTop,
+                          metrics::kDialogPaddingX, metrics::kDialogPaddingBottom);
+  col->setSpacing(metrics::kDialogGap);
   auto* title = new widgets::StyledText;
   title->setObjectName("find-email-title");
   ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.findEmail()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
+    return QList<widgets::Span>{{t, core::headStyle(metrics::kDialogTitleSize).withColor(ql.ink)}};
   });
   col->addWidget(title);
   auto* body = new widgets::StyledText;
   body->setObjectName("find-email-body");
   body->setBuild([t = l.findEmailBody()](const core::Ql& ql) {
     return QList<widgets::Span>{
-        {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5, .color = ql.ink}}};
+        {t,
+         ui::TextStyle{.pixelSize = metrics::kDialogBodySize, .lineHeight = 1.5, .color = ql.ink}}};
   });
   col->addWidget(body);
   const QString subject = l.findEmail();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/theme.h"
+#include "app/features/auth/auth_style.h"
 #include "app/widgets/labeled_field.h"
 #include "app/widgets/ql_scaffold.h"
 
@@ -31,13 +32,15 @@ QPushButton* filledButton(const QString& name, const QString& label, QWidget* pa
   const core::Ql ql = core::Ql::of(parent);
   auto* b = new QPushButton(label, parent);
   b->setObjectName(name);
-  b->setMinimumHeight(48);
+  b->setMinimumHeight(metrics::kFilledButtonMinHeight);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QString("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
-                           "font-weight:800;font-size:15px}"
+  b->setStyleSheet(QString("QPushButton{background:%1;color:%2;border:none;border-radius:%4px;"
+                           "font-weight:800;font-size:%5px}"
                            "QPushButton:disabled{background:%3}")
                        .arg(ql.accent.name(QColor::HexArgb), ql.onAccent.name(QColor::HexArgb),
-                            ql.muted.name(QColor::HexArgb)));
+                            ql.muted.name(QColor::HexArgb))
+                       .arg(metrics::kButtonCornerRadius)
+                       .arg(metrics::kFilledButtonTextSize));
   return b;
 }
 
@@ -48,11 +51,13 @@ QPushButton* textButton(const QString& name, const QString& label, QWidget* pare
   b->setFlat(true);
   b->setCursor(Qt::PointingHandCursor);
   // A focused flat button would otherwise get the platform's grey bevel.
-  b->setStyleSheet(QString("QPushButton{border:none;background:transparent;color:%1;"
-                           "font-weight:600;padding:8px;border-radius:8px}"
-                           "QPushButton:focus,QPushButton:pressed{background:%2}")
-                       .arg((muted ? ql.muted : ql.ink).name(QColor::HexArgb),
-                            ql.press().name(QColor::HexArgb)));
+  b->setStyleSheet(
+      QString("QPushButton{border:none;background:transparent;color:%1;"
+              "font-weight:600;padding:%3px;border-radius:%4px}"
+              "QPushButton:focus,QPushButton:pressed{background:%2}")
+          .arg((muted ? ql.muted : ql.ink).name(QColor::HexArgb), ql.press().name(QColor::HexArgb))
+          .arg(metrics::kTextButtonPadding)
+          .arg(metrics::kButtonCornerRadius));
   return b;
 }
 
@@ -110,13 +115,14 @@ QWidget* appBar(const QString& title, QPushButton* leading, QWidget* parent) {
   auto* bar = new QWidget(parent);
   bar->setObjectName("app-bar");
   auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(12, 8, 12, 8);
+  row->setContentsMargins(metrics::kAppBarPaddingX, metrics::kAppBarPaddingY,
+                          metrics::kAppBarPaddingX, metrics::kAppBarPaddingY);
   if (leading) row->addWidget(leading);
   auto* text = new QLabel(title, bar);
   text->setObjectName("app-bar-title");
   text->setTextFormat(Qt::PlainText);
   QFont f = text->font();
-  f.setPixelSize(20);
+  f.setPixelSize(metrics::kAppBarTitleSize);
   f.setWeight(QFont::ExtraBold);
   text->setFont(f);
   row->addWidget(text, 1);
@@ -126,15 +132,16 @@ QWidget* appBar(const QString& title, QPushButton* leading, QWidget* parent) {
 QWidget* formPage(QWidget* bar, QVBoxLayout** column, QWidget* parent) {
   auto* content = new QWidget;
   auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(24, 24, 24, 24);
-  layout->setSpacing(12);
+  layout->setContentsMargins(metrics::kFormPadding, metrics::kFormPadding, metrics::kFormPadding,
+                             metrics::kFormPadding);
+  layout->setSpacing(metrics::kFormGap);
   *column = layout;
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the fields; the page keys scroll
   scroll->setWidget(content);
-  return new widgets::QlScaffold(scroll, bar, nullptr, 920, parent);
+  return new widgets::QlScaffold(scroll, bar, nullptr, metrics::kFormMaxWidth, parent);
 }
 
 void setBusy(QPushButton* button, const QString& label, bool busy) {

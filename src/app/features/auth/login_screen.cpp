@@ -6,6 +6,7 @@
 
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
+#include "app/features/auth/auth_style.h"
 #include "app/features/auth/failure_message.h"
 #include "app/features/auth/form_parts.h"
 #include "app/features/auth/social_button.h"
@@ -45,26 +46,29 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   outer->addWidget(page);
 
   col->addStretch(1);
-  col->addWidget(new widgets::AppMark(60), 0, Qt::AlignLeading);
+  col->addWidget(new widgets::AppMark(metrics::kLoginMarkSize), 0, Qt::AlignLeading);
   col->addWidget(new widgets::DoubleRule);
   auto* headline = plainLabel(l.loginHeadline(), this);
   QFont hf = headline->font();
-  hf.setPixelSize(28);
+  hf.setPixelSize(metrics::kLoginHeadlineSize);
   hf.setWeight(QFont::ExtraBold);
   headline->setFont(hf);
   col->addWidget(headline);
   auto* lead = plainLabel(l.heroLead(), this);
-  lead->setStyleSheet(QString("color:%1;font-size:15px").arg(ql.muted.name()));
+  lead->setStyleSheet(
+      QString("color:%1;font-size:%2px").arg(ql.muted.name()).arg(metrics::kLoginLeadSize));
   col->addWidget(lead);
   auto* name = plainLabel(l.appName(), this);
   // A Latin name would otherwise align to the left in a right-to-left interface.
   name->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
                      (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-  name->setStyleSheet(
-      QString("color:%1;font-size:13px;letter-spacing:2.2px").arg(ql.accent.name()));
+  name->setStyleSheet(QString("color:%1;font-size:%2px;letter-spacing:%3px")
+                          .arg(ql.accent.name())
+                          .arg(metrics::kLoginNameSize)
+                          .arg(metrics::kLoginNameLetterSpacing));
   col->addWidget(name);
   col->addStretch(1);
-  col->addSpacing(32);
+  col->addSpacing(metrics::kLoginButtonsTopGap);
 
   google_ = new SocialButton(
       "login-google",
@@ -88,7 +92,7 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
       [this] { nav_.push("/login/email"); }, this);
   for (SocialButton* b : {google_, kakao_, naver_, email}) {
     col->addWidget(b);
-    col->addSpacing(-2);  // 10 px below each button with the column's 12 px spacing
+    col->addSpacing(metrics::kLoginButtonGapPullBack);
   }
 
   // A closed browser tab cannot be seen: the wait can be ended here.
@@ -107,7 +111,9 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   col->addWidget(guest_, 0, Qt::AlignHCenter);
 
   auto* consent = textButton("login-terms", l.agreeNotice(), this, true);
-  consent->setStyleSheet(consent->styleSheet() + "QPushButton{font-size:12px;font-weight:400}");
+  consent->setStyleSheet(
+      consent->styleSheet() +
+      QString("QPushButton{font-size:%1px;font-weight:400}").arg(metrics::kConsentTextSize));
   connect(consent, &QPushButton::clicked, this,
           [this] { widgets::openExternal(this, QUrl(QString::fromUtf8(buildsettings::kTermsUrl))); });
   col->addWidget(consent, 0, Qt::AlignHCenter);
@@ -118,7 +124,8 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
     auto* legal = plainLabel(legalText, this);
     legal->setObjectName(QStringLiteral("login-legal"));
     legal->setAlignment(Qt::AlignHCenter);
-    legal->setStyleSheet(QString("color:%1;font-size:11px").arg(ql.muted.name()));
+    legal->setStyleSheet(
+        QString("color:%1;font-size:%2px").arg(ql.muted.name()).arg(metrics::kLegalTextSize));
     col->addWidget(legal, 0, Qt::AlignHCenter);
   }
 }

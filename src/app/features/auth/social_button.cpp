@@ -3,15 +3,12 @@
 #include <QPainter>
 
 #include "app/widgets/icon.h"
+#include "app/features/auth/auth_style.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/reduced_motion.h"
 
 namespace auth {
-namespace {
-constexpr int kMarkInset = 18;   // the mark's distance from the start edge
-constexpr int kLabelInset = 52;  // the label stays between these margins
-constexpr qreal kRadius = 8;
-}  // namespace
+using namespace metrics;
 
 SocialButton::SocialButton(const QString& name, SocialLook look, std::function<void()> onTap,
                            QWidget* parent)
@@ -55,25 +52,26 @@ void SocialButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(look_.border ? QPen(*look_.border, 1) : QPen(Qt::NoPen));
+  p.setPen(look_.border ? QPen(*look_.border, kSocialButtonBorderWidth) : QPen(Qt::NoPen));
   p.setBrush(look_.background);
-  p.drawRoundedRect(box, kRadius, kRadius);
+  p.drawRoundedRect(box, kSocialButtonCornerRadius, kSocialButtonCornerRadius);
   if (isPressed() || hasFocus()) {
     QColor ink = look_.text;
     ink.setAlphaF(0.1);
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
-    p.drawRoundedRect(box, kRadius, kRadius);
+    p.drawRoundedRect(box, kSocialButtonCornerRadius, kSocialButtonCornerRadius);
   }
 
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  const qreal markSize = 22;
-  const qreal markX = rtl ? width() - kMarkInset - markSize : kMarkInset;
-  const QRectF mark(markX, (height() - markSize) / 2, markSize, markSize);
+  const qreal markX = rtl ? width() - kSocialMarkInset - kSocialMarkSize : kSocialMarkInset;
+  const QRectF mark(markX, (height() - kSocialMarkSize) / 2, kSocialMarkSize, kSocialMarkSize);
   if (running_) {
-    const QRectF ring =
-        QRectF(mark.center() - QPointF(10, 10), QSizeF(20, 20)).adjusted(1, 1, -1, -1);
-    p.setPen(QPen(look_.text, 2, Qt::SolidLine, Qt::RoundCap));
+    const QRectF ring = QRectF(mark.center() - QPointF(kSocialSpinnerSize, kSocialSpinnerSize) / 2,
+                               QSizeF(kSocialSpinnerSize, kSocialSpinnerSize))
+                            .adjusted(kSocialSpinnerInset, kSocialSpinnerInset,
+                                      -kSocialSpinnerInset, -kSocialSpinnerInset);
+    p.setPen(QPen(look_.text, kSocialSpinnerWidth, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring, -angle_ * 16, 270 * 16);
   } else {
@@ -81,12 +79,13 @@ void SocialButton::paintEvent(QPaintEvent*) {
   }
 
   text_.setSpans(
-      {{look_.label, ui::TextStyle{.pixelSize = 16, .weight = 700, .color = look_.text}}});
+      {{look_.label,
+        ui::TextStyle{.pixelSize = kSocialLabelSize, .weight = 700, .color = look_.text}}});
   text_.setOptions(
       {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
-  const qreal room = std::max<qreal>(10, width() - 2 * kLabelInset);
+  const qreal room = std::max<qreal>(kSocialLabelMinWidth, width() - 2 * kSocialLabelInset);
   const QSizeF size = text_.layout(room, layoutDirection());
-  text_.paint(p, QPointF(kLabelInset, (height() - size.height()) / 2));
+  text_.paint(p, QPointF(kSocialLabelInset, (height() - size.height()) / 2));
 }
 
 // Lettered marks, or drawings from assets/icons.
@@ -102,10 +101,10 @@ void SocialButton::paintMark(QPainter& p, const QRectF& b) const {
   };
   switch (look_.mark) {
     case SocialMark::google:
-      letter(QStringLiteral("G"), 20, 800, QColor::fromRgba(0xFF4285F4));
+      letter(QStringLiteral("G"), kGoogleLetterSize, 800, QColor::fromRgba(0xFF4285F4));
       break;
     case SocialMark::naver:
-      letter(QStringLiteral("N"), 18, 900, look_.text);
+      letter(QStringLiteral("N"), kNaverLetterSize, 900, look_.text);
       break;
     case SocialMark::kakao:
       widgets::paintIcon(p, b, QStringLiteral("bubble"), {look_.text});

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "app/features/auth/auth_style.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
@@ -30,8 +31,8 @@ class SocialButton : public widgets::Themed<ui::TapTarget> {
   void setRunning(bool running);
   void setLook(SocialLook look);
 
-  QSize sizeHint() const override { return {320, kHeight}; }
-  static constexpr int kHeight = 52;
+  QSize sizeHint() const override { return {metrics::kSocialButtonHintWidth, kHeight}; }
+  static constexpr int kHeight = metrics::kSocialButtonHeight;
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "app/features/browse_controls/browse_controls_style.h"
 #include "platform/services/clock.h"
 
 class QVBoxLayout;
@@ -26,7 +27,7 @@ namespace browse {
 
 class BrowseList : public QScrollArea {
  public:
-  explicit BrowseList(int endSpace = 32, QWidget* parent = nullptr);
+  explicit BrowseList(int endSpace = metrics::kListEndSpace, QWidget* parent = nullptr);
 
   // Items that stay across rebuilds (country check, head block, header).
   void addHead(QWidget* item);

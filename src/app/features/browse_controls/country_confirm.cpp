@@ -11,6 +11,7 @@
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/data/inputs.h"
+#include "app/features/browse_controls/browse_controls_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
@@ -41,18 +42,20 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("country-confirm-dialog"));
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 16);
-  col->setSpacing(12);
+  col->setContentsMargins(metrics::kDialogPaddingX, metrics::kDialogPaddingTop,
+                          metrics::kDialogPaddingX, metrics::kDialogPaddingBottom);
+  col->setSpacing(metrics::kDialogGap);
   auto* title = new widgets::StyledText;
   title->setObjectName(QStringLiteral("country-confirm-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.myCountryAsk(name)](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
+    return QList<widgets::Span>{{t, core::headStyle(metrics::kDialogTitleSize).withColor(ql.ink)}};
   });
   auto* why = new widgets::StyledText;
   why->setBuild([t = l.myCountryWhy()](const core::Ql& ql) {
     return QList<widgets::Span>{
-        {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.65, .color = ql.ink}}};
+        {t, ui::TextStyle{
+                .pixelSize = metrics::kDialogBodySize, .lineHeight = 1.65, .color = ql.ink}}};
   });
   col->addWidget(title);
   col->addWidget(why);

@@ -4,6 +4,7 @@
 
 #include "app/core/settings.h"
 #include "app/data/providers.h"
+#include "app/features/browse_controls/browse_controls_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/seg_choice.h"
 
@@ -43,7 +44,8 @@ void ScopeSelector::rebuild() {
       {{data::Scope::all, l.scopeAll()},
        {data::Scope::home, label},
        {data::Scope::world, l.scopeWorld()}},
-      scope, [c](const data::Scope& s) { c->notifier(data::scopeProvider).set(s); }, 40, 14, this);
+      scope, [c](const data::Scope& s) { c->notifier(data::scopeProvider).set(s); },
+      metrics::kScopeChoiceHeight, metrics::kScopeChoiceTextSize, this);
   layout()->addWidget(choice_);
 }
 

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/features/browse_controls/browse_controls_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/check_box.h"
@@ -39,6 +40,8 @@ QStringList tabReorder(const QStringList& order, int a, int b) {
   return out;
 }
 
+using namespace metrics;
+
 namespace {
 
 // The drag handle: pressing it and moving picks up its row; releasing drops it where the
@@ -47,7 +50,7 @@ class Handle : public QWidget {
  public:
   Handle(TabSettingsSheet* sheet, QWidget* rowsBox, int index, QWidget* parent)
       : QWidget(parent), sheet_(sheet), rowsBox_(rowsBox), index_(index) {
-    setFixedSize(40, 40);
+    setFixedSize(kHandleSize, kHandleSize);
     setCursor(Qt::OpenHandCursor);
     setAccessibleName(QStringLiteral("reorder"));
   }
@@ -82,7 +85,7 @@ class Handle : public QWidget {
       y = rows[b]->y();
     else if (!rows.isEmpty())
       y = rows.last()->geometry().bottom() + 1;
-    marker_->setGeometry(0, std::max(0, y - 1), rowsBox_->width(), 2);
+    marker_->setGeometry(0, std::max(0, y - 1), rowsBox_->width(), kDropMarkerHeight);
     marker_->setVisible(b != index_ && b != index_ + 1);
     marker_->raise();
   }
@@ -125,12 +128,12 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
   setObjectName(QStringLiteral("tab-settings"));
   const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(20, 16, 20, 16);
-  col->setSpacing(8);
+  col->setContentsMargins(kSheetPaddingX, kSheetPaddingY, kSheetPaddingX, kSheetPaddingY);
+  col->setSpacing(kSheetGap);
   auto* title = new widgets::StyledText(this);
   ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.editTabs()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(20).withColor(ql.ink)}};
+    return QList<widgets::Span>{{t, core::headStyle(kSheetTitleSize).withColor(ql.ink)}};
   });
   auto* hint = new widgets::StyledText(this);
   hint->setBuild([t = l.tabSettingsHint()](const core::Ql& ql) {
@@ -151,7 +154,7 @@ TabSettingsSheet::TabSettingsSheet(QWidget* parent, state::Container* container)
   // The rows stand on the sheet itself, not on a box of the window's colour.
   scroll->viewport()->setAutoFillBackground(false);
   rowsBox_->setAutoFillBackground(false);
-  scroll->setMinimumHeight(200);
+  scroll->setMinimumHeight(kSheetRowsMinHeight);
   col->addWidget(scroll, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -207,8 +210,8 @@ void TabSettingsSheet::rebuild() {
     row->setAccessibleName(widgets::categoryLabel(l, key));
     if (!lastVisible) row->setOnTap([this, key] { toggle(key); });
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(4, 2, 0, 2);
-    line->setSpacing(8);
+    line->setContentsMargins(kTabRowPaddingStart, kTabRowPaddingY, 0, kTabRowPaddingY);
+    line->setSpacing(kTabRowGap);
     auto* box = new widgets::CheckBox(row);
     box->setObjectName(QStringLiteral("tab-check-") + key);
     box->setChecked(shown);
@@ -219,9 +222,9 @@ void TabSettingsSheet::rebuild() {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setOptions({.maxLines = 1});
     label->setBuild([t = widgets::categoryLabel(l, key), lastVisible](const core::Ql& ql) {
-      return QList<widgets::Span>{
-          {t, ui::TextStyle{
-                  .pixelSize = 15.5, .weight = 600, .color = lastVisible ? ql.muted : ql.ink}}};
+      return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = kTabRowLabelSize,
+                                                    .weight = 600,
+                                                    .color = lastVisible ? ql.muted : ql.ink}}};
     });
     auto* handle = new Handle(this, rowsBox_, i, row);
     handle->setObjectName(QStringLiteral("tab-handle-") + key);

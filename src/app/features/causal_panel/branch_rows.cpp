@@ -6,6 +6,7 @@
 
 #include "app/core/theme.h"
 #include "app/data/causal.h"
+#include "app/features/causal_panel/causal_panel_style.h"
 #include "app/features/causal_panel/panel_text.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/accessibility.h"
 
 namespace causalpanel {
+using namespace metrics;
 namespace {
 
 using widgets::Span;
@@ -22,7 +24,7 @@ using widgets::Span;
 class TwigDot : public QWidget {
  public:
   TwigDot(QString field, QWidget* parent) : QWidget(parent), field_(std::move(field)) {
-    setFixedSize(10, 10);
+    setFixedSize(kTwigDotSize, kTwigDotSize);
     ui::setAccessibleHidden(this);
   }
 
@@ -43,12 +45,15 @@ QWidget* stemContent(const BranchRow& row, QWidget* parent) {
   const BranchStem& stem = *row.stem();
   auto* host = new QWidget(parent);
   auto* col = new QVBoxLayout(host);
-  col->setContentsMargins(10, 5, 0, 5);
+  col->setContentsMargins(kStemPaddingStart, kStemPaddingY, 0, kStemPaddingY);
   col->setSpacing(0);
-  auto* line = new widgets::FlowBox(9, 2, host);
+  auto* line = new widgets::FlowBox(kStemLineGapX, kStemLineGapY, host);
   line->addWidget(styledText(
       [date = data::dotDay(row.date)](const core::Ql& ql) {
-        ui::TextStyle s{.pixelSize = 15, .weight = 800, .lineHeight = 1.35, .color = ql.ink,
+        ui::TextStyle s{.pixelSize = kStemDateSize,
+                        .weight = 800,
+                        .lineHeight = 1.35,
+                        .color = ql.ink,
                         .tabular = true};
         return QList<Span>{{date, s}};
       },
@@ -56,14 +61,16 @@ QWidget* stemContent(const BranchRow& row, QWidget* parent) {
   if (!stem.label.isEmpty())
     line->addWidget(styledText(
         [label = widgets::keepAll(stem.label)](const core::Ql& ql) {
-          return QList<Span>{{label, core::headStyle(16, {.color = ql.ink, .height = 1.35})}};
+          return QList<Span>{
+              {label, core::headStyle(kStemLabelSize, {.color = ql.ink, .height = 1.35})}};
         },
         line));
   col->addWidget(line);
   const l10n::L& l = l10n::L::of();
   col->addWidget(styledText(
       [caption = stem.last ? l.czLastRec() : l.czFirstRec()](const core::Ql& ql) {
-        return QList<Span>{{caption, {.pixelSize = 12, .lineHeight = 1.45, .color = ql.muted}}};
+        return QList<Span>{
+            {caption, {.pixelSize = kStemCaptionSize, .lineHeight = 1.45, .color = ql.muted}}};
       },
       host));
   return host;
@@ -72,8 +79,9 @@ QWidget* stemContent(const BranchRow& row, QWidget* parent) {
 }  // namespace
 
 RowMeasures rowMeasures(bool twoSided) {
-  if (twoSided) return {26, 30, 50, 15.5};
-  return {22, 22, 46, 15};
+  if (twoSided)
+    return {kTwoSidedTrunkColumn, kTwoSidedArmLength, kTwoSidedRowMinHeight, kTwoSidedTitleSize};
+  return {kOneSidedTrunkColumn, kOneSidedArmLength, kOneSidedRowMinHeight, kOneSidedTitleSize};
 }
 
 widgets::BranchPaint rowPaint(const BranchRow& row, const RowArgs& a, const core::Ql& ql) {
@@ -105,13 +113,14 @@ TwigBox::TwigBox(const BranchTwig& twig, const QString& date, bool mirrored, boo
   setRole(ui::TapTarget::Role::button);
   setAccessibleName(twig.title);
   ui::setAccessibleExpanded(this, selected);
-  setMinimumHeight(40);
+  setMinimumHeight(kTwigBoxMinHeight);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(this);
   row->setDirection(mirrored ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
-  // 8 on the dot's side, 10 on the other.
-  row->setContentsMargins(mirrored ? 10 : 8, 5, mirrored ? 8 : 10, 5);
-  row->setSpacing(8);
+  row->setContentsMargins(
+      mirrored ? kTwigBoxPaddingOtherSide : kTwigBoxPaddingDotSide, kTwigBoxPaddingY,
+      mirrored ? kTwigBoxPaddingDotSide : kTwigBoxPaddingOtherSide, kTwigBoxPaddingY);
+  row->setSpacing(kTwigBoxGap);
   row->addWidget(new TwigDot(twig.field, this), 0, Qt::AlignVCenter);
   auto* col = new QVBoxLayout;
   col->setSpacing(0);
@@ -127,7 +136,8 @@ TwigBox::TwigBox(const BranchTwig& twig, const QString& date, bool mirrored, boo
   auto* day = styledText(
       [d = data::dotDay(date)](const core::Ql& ql) {
         return QList<Span>{
-            {d, {.pixelSize = 12, .lineHeight = 1.4, .color = ql.muted, .tabular = true}}};
+            {d,
+             {.pixelSize = kTwigDateSize, .lineHeight = 1.4, .color = ql.muted, .tabular = true}}};
       },
       this, {.align = align});
   // The box speaks for its texts: the title as written, without the line-break joiners.
@@ -172,9 +182,10 @@ void TwigBox::paintEvent(QPaintEvent*) {
     QColor fill = ink, border = ink;
     fill.setAlphaF(0.05 * amount_);
     border.setAlphaF(amount_);
-    p.setPen(QPen(border, 1));
+    p.setPen(QPen(border, kTwigBoxBorderWidth));
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kTwigBoxCornerRadius,
+                      kTwigBoxCornerRadius);
   }
 }
 
@@ -210,14 +221,13 @@ BranchRowView::BranchRowView(const BranchRow& row, const RowArgs& args, bool sel
   }
   const BranchTwig& twig = *row.twig();
   const bool mirrored = args.twoSided && twig.cause;
-  // The box begins 5 px beyond the end of the arm.
-  const int inset = int(m.armLength - m.trunkColumn / 2 + 5);
+  const int inset = int(m.armLength - m.trunkColumn / 2 + kTwigBoxBeyondArm);
   box_ = new TwigBox(twig, row.date, mirrored, args.twoSided, selected, std::move(onTap));
   if (mirrored) {
-    leftBox->setContentsMargins(0, 5, inset, 5);
+    leftBox->setContentsMargins(0, kTwigBoxMarginY, inset, kTwigBoxMarginY);
     leftBox->addWidget(box_, 0, Qt::AlignRight | Qt::AlignVCenter);
   } else {
-    rightBox->setContentsMargins(inset, 5, 0, 5);
+    rightBox->setContentsMargins(inset, kTwigBoxMarginY, 0, kTwigBoxMarginY);
     rightBox->addWidget(box_, 0, Qt::AlignLeft | Qt::AlignVCenter);
   }
 }

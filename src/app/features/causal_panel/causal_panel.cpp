@@ -10,6 +10,7 @@
 #include "app/data/flow.h"
 #include "app/data/providers.h"
 #include "app/features/causal_panel/branch_rows.h"
+#include "app/features/causal_panel/causal_panel_style.h"
 #include "app/features/causal_panel/footer_text.h"
 #include "app/features/causal_panel/link_card.h"
 #include "app/features/causal_panel/panel_text.h"
@@ -24,14 +25,13 @@
 #include "platform/ui/accessibility.h"
 
 namespace causalpanel {
+using namespace metrics;
 namespace {
 
 using widgets::Span;
 
-constexpr int kCardSide = 12 + 16;  // the card's outer margin and inner inset, each side
-
 ui::TextStyle panelMeta(const core::Ql& ql) {
-  return {.pixelSize = 12.5, .lineHeight = 1.5, .color = ql.muted};
+  return {.pixelSize = kMetaTextSize, .lineHeight = 1.5, .color = ql.muted};
 }
 
 QString supportAddress() { return QString::fromUtf8(eventpage::kSupportEmail); }
@@ -40,7 +40,7 @@ QWidget* legendEntry(LegendArrow* arrow, const QString& label, QWidget* parent) 
   auto* entry = new QWidget(parent);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(7);
+  row->setSpacing(kLegendEntryGap);
   arrow->setParent(entry);
   ui::setAccessibleHidden(arrow);
   row->addWidget(arrow, 0, Qt::AlignVCenter);
@@ -68,7 +68,7 @@ class ViewsSection : public widgets::Themed<QWidget> {
       : Themed(parent) {
     setObjectName(QStringLiteral("cz-views"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 14 + 1 + 6, 0, 0);
+    col->setContentsMargins(0, kViewsTopPadding, 0, 0);
     col->setSpacing(0);
     col->addWidget(new Fold(l10n::L::of().czTwoViews(), open, std::move(onToggle), this),
                    0, Qt::AlignLeading);
@@ -77,12 +77,13 @@ class ViewsSection : public widgets::Themed<QWidget> {
       auto* item = new QWidget(this);
       item->setObjectName(QStringLiteral("cz-view"));
       auto* row = new QHBoxLayout(item);
-      row->setContentsMargins(6, 2, 0, 6);
+      row->setContentsMargins(kViewPaddingStart, kViewPaddingTop, 0, kViewPaddingBottom);
       row->setSpacing(0);
       auto* bullet = styledText(
           [](const core::Ql& ql) {
-            return QList<Span>{{QStringLiteral("•  "),
-                                {.pixelSize = 14, .lineHeight = 1.7, .color = ql.muted}}};
+            return QList<Span>{
+                {QStringLiteral("•  "),
+                 {.pixelSize = kViewTextSize, .lineHeight = 1.7, .color = ql.muted}}};
           },
           item);
       ui::setAccessibleHidden(bullet);
@@ -91,15 +92,18 @@ class ViewsSection : public widgets::Themed<QWidget> {
       texts->setSpacing(0);
       texts->addWidget(styledText(
           [t = widgets::keepAll(v.text)](const core::Ql& ql) {
-            return QList<Span>{{t, {.pixelSize = 14, .letterSpacing = -0.1, .lineHeight = 1.7,
-                                    .color = ql.body}}};
+            return QList<Span>{{t,
+                                {.pixelSize = kViewTextSize,
+                                 .letterSpacing = -0.1,
+                                 .lineHeight = 1.7,
+                                 .color = ql.body}}};
           },
           item));
       if (!v.evidence.empty() && !v.evidence.front().publisher.isEmpty())
         texts->addWidget(new widgets::CzLinkText(
                              v.evidence.front().publisher,
-                             [item, url = v.evidence.front().url] { widgets::czOpen(item, url); }, 12.5,
-                             core::Ql::of(parent).ink, 700, 1, item),
+                             [item, url = v.evidence.front().url] { widgets::czOpen(item, url); },
+                             kViewSourceSize, core::Ql::of(parent).ink, 700, 1, item),
                          0, Qt::AlignLeading);
       row->addLayout(texts, 1);
       col->addWidget(item);
@@ -109,14 +113,15 @@ class ViewsSection : public widgets::Themed<QWidget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(QRectF(0, 14, width(), 1), ql().line);
+    p.fillRect(QRectF(0, kViewsRuleY, width(), kViewsRuleThickness), ql().line);
   }
 };
 
 }  // namespace
 
 bool twoSidedLayout(bool hasIncoming, int windowWidth, qreal contentWidth, double scale) {
-  return hasIncoming && windowWidth >= 768 && contentWidth >= 560 && scale <= 1.3;
+  return hasIncoming && windowWidth >= kTwoSidedFromWindowWidth &&
+         contentWidth >= kTwoSidedFromContentWidth && scale <= 1.3;
 }
 
 std::optional<RecordDays> causalDays(const data::EventItem& e, QDate today) {
@@ -140,12 +145,14 @@ void LegendArrow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const qreal y = height() / 2.0;
-  const qreal end = head_ ? width() - 5 : width();
+  const qreal end = head_ ? width() - kLegendArrowHeadRoom : width();
   QPen pen(color_, width_);
   pen.setCapStyle(Qt::FlatCap);
   p.setPen(pen);
   p.drawLine(QPointF(0, y), QPointF(end, y));
-  if (head_) widgets::czHead(p, QPointF(width() + 1, y), QPointF(1, 0), color_, 6, 8);
+  if (head_)
+    widgets::czHead(p, QPointF(width() + kLegendArrowHeadOverhang, y), QPointF(1, 0), color_,
+                    kLegendArrowHeadLength, kLegendArrowHeadWidth);
 }
 
 EventCausalPanel::EventCausalPanel(QString eventId, QWidget* parent, state::Container* container)
@@ -260,7 +267,8 @@ void EventCausalPanel::render() {
 
   if (!frame_) {
     content_ = new QWidget;
-    frame_ = new widgets::Panel(content_, QMargins(16, 18, 16, 18), this);
+    frame_ = new widgets::Panel(
+        content_, QMargins(kPanelPaddingX, kPanelPaddingY, kPanelPaddingX, kPanelPaddingY), this);
     root_->addWidget(frame_);
     frame_->show();  // now, not at the next turn, so the size is right at once
     timelineShape_.clear();
@@ -286,11 +294,11 @@ void EventCausalPanel::render() {
 
   // Header: title and the AI tag, pushed apart; the tag wraps under a title it cannot
   // stand beside.
-  auto* header = new widgets::FlowBox(10, 2, content_);
+  auto* header = new widgets::FlowBox(kHeaderGapX, kHeaderGapY, content_);
   header->setSpread(true);
   auto* title = styledText(
       [t = l.czEventTitle()](const core::Ql& ql) {
-        return QList<Span>{{t, core::headStyle(19, {.color = ql.ink})}};
+        return QList<Span>{{t, core::headStyle(kTitleSize, {.color = ql.ink})}};
       },
       header);
   title->setObjectName(QStringLiteral("cz-title"));
@@ -303,19 +311,23 @@ void EventCausalPanel::render() {
   column_->addWidget(header);
 
   // Legend.
-  column_->addSpacing(10);
+  column_->addSpacing(kHeaderToLegendGap);
   const core::Ql q = ql();
-  auto* legend = new widgets::FlowBox(16, 4, content_);
+  auto* legend = new widgets::FlowBox(kLegendGapX, kLegendGapY, content_);
   legend->setObjectName(QStringLiteral("cz-legend"));
-  legend->addWidget(legendEntry(new LegendArrow(q.dom(u"politics").text, 2, true, {22, 10}),
+  legend->addWidget(legendEntry(new LegendArrow(q.dom(u"politics").text, kLegendArrowWidth, true,
+                                                {kLegendArrowBoxWidth, kLegendArrowBoxHeight}),
                                 l.czCauses(), legend));
-  legend->addWidget(legendEntry(new LegendArrow(q.dom(u"economy").text, 2, true, {22, 10}),
+  legend->addWidget(legendEntry(new LegendArrow(q.dom(u"economy").text, kLegendArrowWidth, true,
+                                                {kLegendArrowBoxWidth, kLegendArrowBoxHeight}),
                                 l.czEffects(), legend));
-  legend->addWidget(legendEntry(new LegendArrow(q.ink, 3, false, {20, 10}), l.czLgWidth(), legend));
+  legend->addWidget(legendEntry(new LegendArrow(q.ink, kLegendWidthSampleWidth, false,
+                                                {kLegendSampleBoxWidth, kLegendArrowBoxHeight}),
+                                l.czLgWidth(), legend));
   column_->addWidget(legend);
 
   // Timeline.
-  column_->addSpacing(14);
+  column_->addSpacing(kLegendToTimelineGap);
   timeline_ = keptTimeline ? keptTimeline : buildTimeline(rows);
   timeline_->setParent(content_);
   timelineShape_ = shape;
@@ -325,18 +337,19 @@ void EventCausalPanel::render() {
   // Fold button.
   if (diagram_->hidden >= 1) {
     widgets::ButtonStyle st;
-    st.padding = QMarginsF(13, 6, 13, 6);
-    st.minHeight = 36;
+    st.padding = QMarginsF(kMorePaddingX, kMorePaddingY, kMorePaddingX, kMorePaddingY);
+    st.minHeight = kMoreMinHeight;
     st.minWidth = 0;
-    st.radius = 18;
-    st.outlinedLabel = {.pixelSize = 13, .weight = 600};
+    st.radius = kMoreCornerRadius;
+    st.outlinedLabel = {.pixelSize = kMoreTextSize, .weight = 600};
     const QString label = showAll_ ? l.czBranchLess() : l.czBranchMore(diagram_->hidden);
     auto* more = new widgets::Button(label, widgets::ButtonKind::outlined,
                                      [this] { toggleShowAll(); }, {}, 1, nullptr, st);
     more->setObjectName(QStringLiteral("cz-more"));
     ui::setAccessibleExpanded(more, showAll_);
     more->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    column_->addWidget(gapped(more, QMargins(22, 8, 0, 0), content_, Qt::AlignLeading));
+    column_->addWidget(
+        gapped(more, QMargins(kMoreIndent, kMoreTopGap, 0, 0), content_, Qt::AlignLeading));
   }
 
   // The card of the selected twig, else the hint.
@@ -358,7 +371,7 @@ void EventCausalPanel::render() {
         },
         content_);
     hint->setObjectName(QStringLiteral("cz-hint"));
-    hint->setPadding(QMarginsF(0, 10, 0, 0));
+    hint->setPadding(QMarginsF(0, kHintTopPadding, 0, 0));
     column_->addWidget(hint);
   }
 
@@ -370,7 +383,7 @@ void EventCausalPanel::render() {
   const QString foot = l.czBranchFoot(data::dotDay(madeOn_), address);
   auto* footer = new FooterText(footerPieces(foot, address), address,
                                 [this] { openReportMail(); }, content_);
-  column_->addSpacing(14);
+  column_->addSpacing(kBeforeFooterGap);
   column_->addWidget(footer);
 
   for (QWidget* w : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();

@@ -1,9 +1,11 @@
 #include "app/features/causal_panel/footer_text.h"
 
+#include "app/features/causal_panel/causal_panel_style.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/url_open.h"
 
 namespace causalpanel {
+using namespace metrics;
 namespace {
 
 QStringList nonEmpty(QStringList pieces) {
@@ -14,7 +16,7 @@ QStringList nonEmpty(QStringList pieces) {
 widgets::SpanParagraph::Build footerSpans(const QStringList& pieces, const QString& address,
                                           std::function<void()> onMail) {
   return [pieces, address, onMail](const core::Ql& ql) {
-    const ui::TextStyle text{.pixelSize = 12, .lineHeight = 1.6, .color = ql.muted};
+    const ui::TextStyle text{.pixelSize = kFooterTextSize, .lineHeight = 1.6, .color = ql.muted};
     QList<widgets::LinkedSpan> out{{{widgets::keepAll(pieces.first()), text}, {}, {}}};
     if (pieces.size() > 1) {
       ui::TextStyle link = text.withColor(ql.ink);

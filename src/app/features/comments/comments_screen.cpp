@@ -14,6 +14,7 @@
 #include "app/core/navigation.h"
 #include "app/core/theme.h"
 #include "app/features/browse_controls/browse_list.h"
+#include "app/features/comments/comments_style.h"
 #include "app/features/comments/event_comments.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_pill_tabs.h"
@@ -23,17 +24,17 @@
 #include "app/widgets/panel.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/routes.h"
+#include "app/widgets/rule.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
-#include "app/widgets/rule.h"
 #include "app/widgets/text_link.h"
 #include "platform/ui/accessibility.h"
 
 namespace comments {
+using namespace metrics;
 namespace {
 
-constexpr int kSide = 16, kRelatedShown = 4;
-constexpr int kCommentInset = 4;  // a comment row's side margin
+constexpr int kRelatedShown = 4;
 // The spinner's row below the cards.
 const int kTailHeight = widgets::kSpinnerSize + 2 * widgets::kDefaultSpinnerStyle.centredPadding;
 
@@ -47,10 +48,13 @@ widgets::StyledText* feedText(const QString& value, std::function<ui::TextStyle(
   return t;
 }
 
-widgets::TextLink* mutedLink(const QString& label, std::function<void()> onTap,
-                             const core::Ql& ql, qreal size = 13.5, qreal inset = 0) {
-  auto* link = new widgets::TextLink(label, std::move(onTap),
-                                     {.size = size, .color = ql.muted, .padding = {inset, 3, inset, 3}});
+widgets::TextLink* mutedLink(const QString& label, std::function<void()> onTap, const core::Ql& ql,
+                             qreal size = kRelatedLinkSize, qreal inset = 0) {
+  auto* link = new widgets::TextLink(
+      label, std::move(onTap),
+      {.size = size,
+       .color = ql.muted,
+       .padding = {inset, kRelatedLinkPaddingY, inset, kRelatedLinkPaddingY}});
   link->setOptions({.maxLines = 1});
   return link;
 }
@@ -82,12 +86,12 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(6);
+  col->setSpacing(kGroupGap);
 
   const QString leadId = g.leadId;
   auto* title = feedText(
       widgets::keepAll(g.leadTitle),
-      [](const core::Ql& q) { return core::headStyle(18).withColor(q.ink); }, 2);
+      [](const core::Ql& q) { return core::headStyle(kGroupTitleSize).withColor(q.ink); }, 2);
   title->setObjectName(QStringLiteral("group-title-") + leadId);
   ui::setAccessibleRole(title, QAccessible::Link);
   title->setOnTap([open = actions.open, leadId] { open(leadId, std::nullopt); });
@@ -96,11 +100,11 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
   const std::vector<data::GroupEvent> related = g.related();
   if (!related.empty()) {
     auto* linked = feedText(l.commentsLinked(), [](const core::Ql& q) {
-      return ui::TextStyle{.pixelSize = 12.5, .weight = 700, .color = q.muted};
+      return ui::TextStyle{.pixelSize = kLinkedLabelSize, .weight = 700, .color = q.muted};
     });
     linked->setObjectName(QStringLiteral("group-linked"));
     col->addWidget(linked);
-    auto* flow = new widgets::FlowBox(12, 2);
+    auto* flow = new widgets::FlowBox(kRelatedGapX, kRelatedGapY);
     flow->setObjectName(QStringLiteral("group-related"));
     for (size_t i = 0; i < related.size() && i < size_t(kRelatedShown); ++i) {
       const data::GroupEvent& e = related[i];
@@ -112,10 +116,11 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
     if (related.size() > size_t(kRelatedShown)) {
       auto* rest = feedText(QStringLiteral("+") + QString::number(related.size() - kRelatedShown),
                             [](const core::Ql& q) {
-                              return ui::TextStyle{.pixelSize = 13.5, .weight = 700, .color = q.muted};
+                              return ui::TextStyle{
+                                  .pixelSize = kRelatedLinkSize, .weight = 700, .color = q.muted};
                             });
       rest->setObjectName(QStringLiteral("group-related-more"));
-      rest->setPadding({0, 3, 0, 3});
+      rest->setPadding({0, kRelatedLinkPaddingY, 0, kRelatedLinkPaddingY});
       flow->addWidget(rest);
     }
     col->addWidget(flow);
@@ -129,9 +134,9 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
       first = true;  // the row draws no line of its own between its event line and it
       // Inset like the comment's own text, so the line reads as the comment's, not as one
       // more linked event.
-      auto* line = mutedLink(*c.eventTitle,
-                             [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql, 13,
-                             kCommentInset);
+      auto* line = mutedLink(
+          *c.eventTitle, [open = actions.open, e = c.eventId, id = c.id] { open(e, id); }, ql,
+          kEventLineSize, kCommentInset);
       line->setObjectName(QStringLiteral("group-link-") + c.id);
       col->addWidget(line);
     }
@@ -146,16 +151,17 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
   }
 
   if (g.total > int(g.comments.size())) {
-    auto* all = new widgets::TextLink(
-        l.commentsSeeAll(g.total), [open = actions.open, leadId] { open(leadId, std::nullopt); },
-        {.size = 13.5, .bold = true});
+    auto* all = new widgets::TextLink(l.commentsSeeAll(g.total),
+                                      [open = actions.open, leadId] { open(leadId, std::nullopt); },
+                                      {.size = kSeeAllSize, .bold = true});
     all->setObjectName(QStringLiteral("group-see-all"));
     col->addWidget(all, 0, Qt::AlignLeading);
   }
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(new widgets::Panel(inner, QMargins(16, 14, 16, 10)));
+  outer->addWidget(new widgets::Panel(
+      inner, QMargins(kGroupPaddingX, kGroupPaddingTop, kGroupPaddingX, kGroupPaddingBottom)));
 }
 
 int GroupCard::heightForWidth(int width) const {
@@ -286,13 +292,13 @@ CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
     : ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("comments-screen"));
   const l10n::L& l = l10n::L::of();
-  list_ = new browse::BrowseList(32);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setObjectName(QStringLiteral("comments-list"));
 
   header_ = new QWidget;
   header_->setObjectName(QStringLiteral("comments-header"));
   headerLayout_ = new QVBoxLayout(header_);
-  headerLayout_->setSpacing(12);
+  headerLayout_->setSpacing(kHeaderGap);
   heading_ = new widgets::StyledText;
   heading_->setObjectName(QStringLiteral("comments-heading"));
   ui::setAccessibleRole(heading_, QAccessible::Heading);
@@ -319,16 +325,16 @@ CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
   auto* footer = new QWidget;
   footer->setObjectName(QStringLiteral("comments-rules"));
   auto* foot = new QVBoxLayout(footer);
-  foot->setContentsMargins(kSide + 4, 20, kSide + 4, 0);
-  foot->setSpacing(2);
+  foot->setContentsMargins(kPageSideMargin + kPageTextInset, kFooterTop,
+                           kPageSideMargin + kPageTextInset, 0);
+  foot->setSpacing(kFooterGap);
   foot->addWidget(feedText(l.commentsRulesNote(), [](const core::Ql& q) {
-    return ui::TextStyle{.pixelSize = 13, .lineHeight = 1.5, .color = q.muted};
+    return ui::TextStyle{.pixelSize = kFooterTextSize, .lineHeight = 1.5, .color = q.muted};
   }));
   state::Container* c = &this->container();
   auto* rules = new widgets::TextLink(
-      l.talkRules(),
-      [c] { c->read(core::navigatorProvider)->push(QStringLiteral("/talk/rules")); },
-      {.size = 13, .bold = true, .color = ql.muted});
+      l.talkRules(), [c] { c->read(core::navigatorProvider)->push(QStringLiteral("/talk/rules")); },
+      {.size = kFooterTextSize, .bold = true, .color = ql.muted});
   rules->setObjectName(QStringLiteral("comments-rules-link"));
   foot->addWidget(rules, 0, Qt::AlignLeading);
   list_->addHead(footer);
@@ -336,7 +342,7 @@ CommentsScreen::CommentsScreen(QWidget* parent, state::Container* container)
   list_->setOnRefresh([this] { return load(true); }, *read(data::clockProvider));
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
 
-  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
+  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -355,8 +361,10 @@ void CommentsScreen::resizeEvent(QResizeEvent* e) {
 void CommentsScreen::placeHeader() {
   wide_ = width() >= kWideFrom;
   const l10n::L& l = l10n::L::of();
-  headerLayout_->setContentsMargins(kSide + 4, wide_ ? 40 : 20, kSide, 14);
-  const qreal size = wide_ ? 34 : 28;
+  headerLayout_->setContentsMargins(kPageSideMargin + kPageTextInset,
+                                    wide_ ? kHeaderTopWide : kHeaderTopNarrow, kPageSideMargin,
+                                    kHeaderBottom);
+  const qreal size = wide_ ? kHeadingSizeWide : kHeadingSizeNarrow;
   const QString title = l.tabComments();
   heading_->setBuild([title, size](const core::Ql& q) {
     return QList<widgets::Span>{{title, core::headStyle(size).withColor(q.ink)}};
@@ -465,14 +473,17 @@ void CommentsScreen::showState() {
       retry->setFixedHeight(kFirstErrorHeight);
       stateLayout_->addWidget(retry);
     } else if (state == u"loading") {
-      stateLayout_->addWidget(widgets::centredSpinner(40, 40));
+      stateLayout_->addWidget(
+          widgets::centredSpinner(kLoadingSpinnerPadding, kLoadingSpinnerPadding));
     } else if (state == u"empty") {
       auto* empty = feedText(
           l.commentsFeedEmpty(),
-          [](const core::Ql& q) { return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = q.muted}; },
+          [](const core::Ql& q) {
+            return ui::TextStyle{.pixelSize = kEmptyTextSize, .lineHeight = 1.6, .color = q.muted};
+          },
           0, Qt::AlignHCenter);
       empty->setObjectName(QStringLiteral("comments-empty"));
-      empty->setPadding({kSide, 48, kSide, 48});
+      empty->setPadding({kPageSideMargin, kEmptyPaddingY, kPageSideMargin, kEmptyPaddingY});
       stateLayout_->addWidget(empty);
     }
   }
@@ -494,8 +505,9 @@ void CommentsScreen::showState() {
     }
     if (tail == u"retry" || tail == u"more") {
       if (!tailLink_) {
-        tailLink_ = new widgets::TextLink(tail == u"retry" ? l.retry() : l.loadMore(),
-                                          [this] { load(false); }, {.size = 14, .bold = true});
+        tailLink_ =
+            new widgets::TextLink(tail == u"retry" ? l.retry() : l.loadMore(),
+                                  [this] { load(false); }, {.size = kTailLinkSize, .bold = true});
         tailLink_->setObjectName(role);
         tailLayout_->addWidget(tailLink_, 0, Qt::AlignCenter);
       }

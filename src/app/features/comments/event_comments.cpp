@@ -1,6 +1,7 @@
+#include "app/features/comments/event_comments.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/comments/event_comments.h"
+#include "app/features/comments/comments_style.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -25,9 +26,10 @@
 #include "platform/ui/message_area.h"
 
 namespace comments {
+using namespace metrics;
 namespace {
 
-constexpr int kLoginHeight = 52, kCollapsedLines = 1, kMinLines = 4, kMaxLines = 10;
+constexpr int kCollapsedLines = 1, kMinLines = 4, kMaxLines = 10;
 
 bool signedInOf(const data::AuthState& s) { return s.user.has_value(); }
 
@@ -49,7 +51,7 @@ LikeButton::LikeButton(const QString& commentId, data::LikeState state, QWidget*
     : StyledText(parent), state_(state) {
   setObjectName(QStringLiteral("like-") + commentId);
   ui::setAccessibleRole(this, QAccessible::Button);
-  setPadding(QMarginsF(6, 4, 8, 4));
+  setPadding(QMarginsF(kLikePaddingStart, kActionPaddingY, kActionPaddingX, kActionPaddingY));
   setOptions({.maxLines = 1});
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setState(state);
@@ -60,10 +62,10 @@ void LikeButton::setState(data::LikeState state) {
   const QString label = state.likes < 1 ? l10n::L::of().commentLike() : QString::number(state.likes);
   setBuild([state, label](const core::Ql& ql) {
     ui::TextStyle heart;
-    heart.pixelSize = 15;
+    heart.pixelSize = kHeartSize;
     heart.color = state.liked ? ql.ink : ql.muted;
     ui::TextStyle text = heart;
-    text.pixelSize = 13;
+    text.pixelSize = kActionSize;
     text.weight = 600;
     return QList<widgets::Span>{{state.liked ? QStringLiteral("♥ ") : QStringLiteral("♡ "), heart},
                                 {label, text}};
@@ -83,14 +85,14 @@ CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool repl
   const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
   placeIndent();
-  col->setSpacing(4);
+  col->setSpacing(kRowGap);
 
   auto* meta = new QHBoxLayout;
-  meta->setSpacing(4);
+  meta->setSpacing(kMetaGap);
   // The small down-and-right arrow before a reply's meta line; it turns with the direction.
   if (reply)
     meta->addWidget(
-        new widgets::IconView(QStringLiteral("reply"), 16, widgets::IconRole::muted, true, this), 0,
+        new widgets::IconView(QStringLiteral("reply"), kReplyArrowSize, widgets::IconRole::muted, true, this), 0,
         Qt::AlignVCenter);
   const QString who = community::talkWho(l, c.who);
   const QString when = QStringLiteral(" · ") + widgets::timeAgo(l, c.createdAt, now);
@@ -100,11 +102,11 @@ CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool repl
   metaText->setOptions({.maxLines = 1});
   metaText->setBuild([who, when, mine](const core::Ql& ql) {
     ui::TextStyle author;
-    author.pixelSize = 13;
+    author.pixelSize = kAuthorSize;
     author.weight = mine ? 800 : 500;
     author.color = mine ? ql.ink : ql.muted;
     ui::TextStyle time;
-    time.pixelSize = 12.5;
+    time.pixelSize = kTimeSize;
     time.color = ql.muted;
     return QList<widgets::Span>{{who, author}, {when, time}};
   });
@@ -116,23 +118,29 @@ CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool repl
 
   const QString text = c.body;
   body_ = plain(
-      text, [](const core::Ql& ql) { return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.55, .color = ql.body}; },
+      text,
+      [](const core::Ql& ql) {
+        return ui::TextStyle{.pixelSize = kBodySize, .lineHeight = 1.55, .color = ql.body};
+      },
       this);
   body_->setObjectName(QStringLiteral("comment-body"));
   col->addWidget(body_);
 
   auto* actions = new QHBoxLayout;
-  actions->setSpacing(4);
+  actions->setSpacing(kActionsGap);
   like_ = new LikeButton(c.id, likeState.value_or(data::LikeState{c.liked, c.likes}), this);
   like_->setOnTap(std::move(onLike));
   actions->addWidget(like_);
   if (onReply) {
     auto* replyLink = plain(
         l.commentReply(),
-        [](const core::Ql& ql) { return ui::TextStyle{.pixelSize = 13, .weight = 600, .color = ql.muted}; },
+        [](const core::Ql& ql) {
+          return ui::TextStyle{.pixelSize = kActionSize, .weight = 600, .color = ql.muted};
+        },
         this, 1);
     replyLink->setObjectName(QStringLiteral("reply-") + c.id);
-    replyLink->setPadding(QMarginsF(8, 4, 8, 4));
+    replyLink->setPadding(
+        QMarginsF(kActionPaddingX, kActionPaddingY, kActionPaddingX, kActionPaddingY));
     replyLink->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ui::setAccessibleRole(replyLink, QAccessible::Button);
     replyLink->setOnTap(std::move(onReply));
@@ -147,9 +155,10 @@ CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool repl
 
 // A reply is indented at the start side: the left, or the right in right-to-left languages.
 void CommentRow::placeIndent() {
-  const int start = reply_ ? kReplyIndent + 4 : 4;
+  const int start = reply_ ? kReplyIndent + kCommentInset : kCommentInset;
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  layout()->setContentsMargins(rtl ? 4 : start, 10, rtl ? start : 4, 6);
+  layout()->setContentsMargins(rtl ? kCommentInset : start, kRowPaddingTop,
+                               rtl ? start : kCommentInset, kRowPaddingBottom);
 }
 
 int CommentRow::startMargin() const {
@@ -187,9 +196,9 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
   // Signed out.
   state::Container* c = &this->container();
   auto* loginBox = new widgets::FieldFrame(this);
-  loginBox->setFixedHeight(kLoginHeight);
+  loginBox->setFixedHeight(kLoginBoxHeight);
   auto* loginRow = new QHBoxLayout(loginBox);
-  loginRow->setContentsMargins(8, 0, 8, 0);
+  loginRow->setContentsMargins(kLoginBoxPaddingX, 0, kLoginBoxPaddingX, 0);
   auto* login = new widgets::Button(l.commentLoginBtn(), widgets::ButtonKind::text, [c] {
     c->read(core::navigatorProvider)->push(QStringLiteral("/login"));
   });
@@ -202,7 +211,7 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
   writer_ = new QWidget(this);
   auto* w = new QVBoxLayout(writer_);
   w->setContentsMargins(0, 0, 0, 0);
-  w->setSpacing(8);
+  w->setSpacing(kWriterGap);
   replyLine_ = new QWidget(writer_);
   auto* rl = new QHBoxLayout(replyLine_);
   rl->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +229,7 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
 
   fieldBox_ = new widgets::FieldFrame(writer_);
   auto* fb = new QVBoxLayout(fieldBox_);
-  fb->setContentsMargins(10, 6, 10, 6);
+  fb->setContentsMargins(kFieldPaddingX, kFieldPaddingY, kFieldPaddingX, kFieldPaddingY);
   field_ = new widgets::TextArea(kCommentMax, kCollapsedLines, kCollapsedLines, fieldBox_);
   field_->setObjectName(QStringLiteral("comment-field"));
   field_->counter()->setObjectName(QStringLiteral("comment-count"));
@@ -238,7 +247,9 @@ CommentInput::CommentInput(QString eventId, std::function<void()> onPosted,
   fr->setContentsMargins(0, 0, 0, 0);
   auto* note = plain(
       l.commentAgreeNote(),
-      [](const core::Ql& ql) { return ui::TextStyle{.pixelSize = 12.5, .lineHeight = 1.4, .color = ql.muted}; },
+      [](const core::Ql& ql) {
+        return ui::TextStyle{.pixelSize = kNoteSize, .lineHeight = 1.4, .color = ql.muted};
+      },
       footer_);
   note->setObjectName(QStringLiteral("comment-agree-note"));
   fr->addWidget(note, 1);
@@ -277,7 +288,8 @@ void CommentInput::setReplyTo(std::optional<data::EventComment> comment) {
   if (replyTo_) {
     const QString text = l.commentReplyingTo(community::talkWho(l, replyTo_->who));
     replyLabel_->setBuild([text](const core::Ql& ql) {
-      return QList<widgets::Span>{{text, ui::TextStyle{.pixelSize = 13, .weight = 600, .color = ql.muted}}};
+      return QList<widgets::Span>{
+          {text, ui::TextStyle{.pixelSize = kReplyingSize, .weight = 600, .color = ql.muted}}};
     });
   }
   replyLine_->setVisible(bool(replyTo_));
@@ -339,7 +351,7 @@ EventCommentsPanel::EventCommentsPanel(QString eventId, std::optional<QString> h
   auto* inner = new QWidget;
   column_ = new QVBoxLayout(inner);
   column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(12);
+  column_->setSpacing(kPanelGap);
   headingHost_ = new QWidget(inner);
   headingLayout_ = new QVBoxLayout(headingHost_);
   headingLayout_->setContentsMargins(0, 0, 0, 0);
@@ -416,7 +428,7 @@ void EventCommentsPanel::showList(const data::EventComments* v, bool failed, boo
       retry->setObjectName(QStringLiteral("comment-retry"));
       listLayout_->addWidget(retry, 0, Qt::AlignHCenter);
     } else {
-      listLayout_->addWidget(widgets::centredSpinner(8));
+      listLayout_->addWidget(widgets::centredSpinner(kListSpinnerPadding));
     }
     return;
   }
@@ -429,10 +441,12 @@ void EventCommentsPanel::showList(const data::EventComments* v, bool failed, boo
   if (thread.empty()) {
     auto* empty = plain(
         l.commentsEmpty(),
-        [](const core::Ql& ql) { return ui::TextStyle{.pixelSize = 14.5, .lineHeight = 1.5, .color = ql.muted}; },
+        [](const core::Ql& ql) {
+          return ui::TextStyle{.pixelSize = kPanelEmptySize, .lineHeight = 1.5, .color = ql.muted};
+        },
         list_);
     empty->setObjectName(QStringLiteral("comments-empty"));
-    empty->setPadding(QMarginsF(0, 12, 0, 12));
+    empty->setPadding(QMarginsF(0, kPanelEmptyPaddingY, 0, kPanelEmptyPaddingY));
     listLayout_->addWidget(empty);
     return;
   }

@@ -7,6 +7,7 @@
 #include "app/core/navigation.h"
 #include "app/data/auth/auth.h"
 #include "app/data/community/community.h"
+#include "app/features/community/community_style.h"
 #include "app/widgets/button.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/popup_menu.h"
@@ -21,9 +22,10 @@
 #include "platform/ui/modal.h"
 
 namespace community {
+using namespace metrics;
 namespace {
 
-constexpr int kDots = 18, kReportDetailMax = 300;
+constexpr int kReportDetailMax = 300;
 
 widgets::StyledText* textOf(const QString& text, qreal size, bool muted, QWidget* parent,
                             int weight = 400) {
@@ -46,10 +48,11 @@ QWidget* dialogBody(const std::optional<QString>& title, QWidget* middle, const 
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("talk-dialog"));
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(20, 20, 20, 12);
-  col->setSpacing(12);
+  col->setContentsMargins(kDialogPaddingX, kDialogPaddingTop, kDialogPaddingX,
+                          kDialogPaddingBottom);
+  col->setSpacing(kDialogGap);
   if (title) {
-    auto* t = textOf(*title, 18, false, box, 800);
+    auto* t = textOf(*title, kDialogTitleSize, false, box, 800);
     t->setObjectName(QStringLiteral("talk-dialog-title"));
     col->addWidget(t);
   }
@@ -91,12 +94,12 @@ class StatusBadge : public widgets::StyledText {
  public:
   StatusBadge(const QString& text, QWidget* parent) : StyledText(parent) {
     setObjectName(QStringLiteral("talk-status-badge"));
-    setPadding(QMarginsF(7, 2, 7, 2));
+    setPadding(QMarginsF(kBadgePaddingX, kBadgePaddingY, kBadgePaddingX, kBadgePaddingY));
     setOptions({.maxLines = 1});
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setBuild([text](const core::Ql& ql) {
       ui::TextStyle s;
-      s.pixelSize = 11;
+      s.pixelSize = kBadgeTextSize;
       s.weight = 800;
       s.color = ql.muted;
       return QList<widgets::Span>{{text, s}};
@@ -127,9 +130,10 @@ class GateBox : public widgets::Themed<QWidget> {
     if (alert_) fill.setAlphaF(0.08);
     QColor edge = alert_ ? error : q.edge();
     if (alert_) edge.setAlphaF(0.45);
-    p.setPen(QPen(edge, 1));
+    p.setPen(QPen(edge, kGateBorderWidth));
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kGateCornerRadius,
+                      kGateCornerRadius);
   }
 
  private:
@@ -240,14 +244,14 @@ void TalkGate::showOnly(QWidget* w) {
 QWidget* TalkGate::box(const QString& text, bool alert, std::vector<QWidget*> buttons) {
   auto* b = new GateBox(alert, this);
   auto* col = new QVBoxLayout(b);
-  col->setContentsMargins(16, 14, 16, 14);
-  col->setSpacing(10);
-  auto* t = textOf(text, 14.5, false, b);
+  col->setContentsMargins(kGatePaddingX, kGatePaddingY, kGatePaddingX, kGatePaddingY);
+  col->setSpacing(kGateGap);
+  auto* t = textOf(text, kGateTextSize, false, b);
   t->setObjectName(QStringLiteral("talk-gate-text"));
   col->addWidget(t);
   if (!buttons.empty()) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(kGateButtonGap);
     for (QWidget* w : buttons) row->addWidget(w);
     row->addStretch();
     col->addLayout(row);
@@ -301,7 +305,7 @@ void TalkGate::rebuild() {
     };
   } else {
     key = QStringLiteral("loading");
-    make = [] { return widgets::centredSpinner(8); };
+    make = [] { return widgets::centredSpinner(kGateSpinnerPadding); };
   }
   if (key == shownKey_ && shown_) return;
   shownKey_ = key;
@@ -312,7 +316,7 @@ void TalkGate::rebuild() {
 
 TalkMenu::TalkMenu(QString type, QString id, bool mine, std::function<void()> onDone,
                    QWidget* parent, state::Container* container)
-    : MoreButton(kDots, l10n::L::of().talkReport(), parent),
+    : MoreButton(kMenuDotsSize, l10n::L::of().talkReport(), parent),
       type_(std::move(type)),
       id_(std::move(id)),
       mine_(mine),
@@ -360,16 +364,18 @@ QCoro::Task<void> TalkMenu::choose(QString value) {
   auto detail = std::make_shared<QString>();
   QWidget* content = nullptr;
   if (value == u"delete") {
-    content = dialogBody(std::nullopt, textOf(l.talkDeleteConfirm(), 15, false, nullptr),
-                         l.talkDelete(), true);
+    content =
+        dialogBody(std::nullopt, textOf(l.talkDeleteConfirm(), kDialogTextSize, false, nullptr),
+                   l.talkDelete(), true);
   } else if (value == u"block") {
-    content = dialogBody(std::nullopt, textOf(l.talkBlockConfirm(), 15, false, nullptr),
-                         l.talkBlock(), false);
+    content =
+        dialogBody(std::nullopt, textOf(l.talkBlockConfirm(), kDialogTextSize, false, nullptr),
+                   l.talkBlock(), false);
   } else if (value == u"report") {
     auto* middle = new QWidget;
     auto* col = new QVBoxLayout(middle);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    col->setSpacing(kReportGap);
     std::vector<widgets::RadioOption> options;
     for (const QString& code : kReportReasons) options.push_back({code, talkReasonLabel(l, code)});
     auto* reasons = new widgets::RadioGroup(options, *reason, middle);
@@ -382,7 +388,7 @@ QCoro::Task<void> TalkMenu::choose(QString value) {
     col->addWidget(reasons);
     auto* frame = new widgets::FieldFrame(middle);
     auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(10, 6, 10, 6);
+    frameLayout->setContentsMargins(kFieldPaddingX, kFieldPaddingY, kFieldPaddingX, kFieldPaddingY);
     auto* field = new widgets::TextArea(kReportDetailMax, 1, 3, frame);
     frameLayout->addWidget(field);
     field->setObjectName(QStringLiteral("talk-report-detail"));

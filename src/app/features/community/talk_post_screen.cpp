@@ -1,6 +1,7 @@
+#include "app/features/community/talk_post_screen.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/community/talk_post_screen.h"
+#include "app/features/community/community_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,9 +32,9 @@
 #include "platform/ui/message_area.h"
 
 namespace community {
+using namespace metrics;
 namespace {
 
-constexpr int kPostSide = 20, kSendSpinner = 18;
 const QString kPostAuthorLabel = QStringLiteral("글쓴이");
 
 widgets::StyledText* postText(const QString& value, std::function<ui::TextStyle(const core::Ql&)> st,
@@ -56,7 +57,7 @@ class SelectableText : public widgets::Themed<QLabel> {
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setCursor(Qt::IBeamCursor);
     QFont f = font();
-    f.setPixelSize(15);
+    f.setPixelSize(kPostBodySize);
     setFont(f);
     placeAlignment();
     themeChanged();
@@ -92,11 +93,12 @@ class EventChip : public widgets::StyledText {
  public:
   explicit EventChip(const QString& title) {
     setOptions({.maxLines = 1});
-    setPadding(QMarginsF(30, 6, 12, 6));
+    setPadding(QMarginsF(kChipPaddingStart, kChipPaddingY, kChipPaddingEnd, kChipPaddingY));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     ui::setAccessibleRole(this, QAccessible::Link);
     setBuild([title](const core::Ql& q) {
-      return QList<widgets::Span>{{title, ui::TextStyle{.pixelSize = 13.5, .weight = 600, .color = q.ink}}};
+      return QList<widgets::Span>{
+          {title, ui::TextStyle{.pixelSize = kChipTextSize, .weight = 600, .color = q.ink}}};
     });
   }
 
@@ -105,12 +107,12 @@ class EventChip : public widgets::StyledText {
     const core::Ql q = ql();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(q.line, 1));
+    p.setPen(QPen(q.line, kChipBorderWidth));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     // The clock at the start side.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPointF c(rtl ? width() - 17 : 17, height() / 2.0);
+    const QPointF c(rtl ? width() - kChipClockX : kChipClockX, height() / 2.0);
     widgets::paintIcon(p, QRectF(c.x() - 7, c.y() - 7, 14, 14), QStringLiteral("clock"), q,
                        widgets::IconRole::muted, rtl);
   }
@@ -128,7 +130,7 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   body_->setContentsMargins(0, 0, 0, 0);
   body_->setSpacing(0);
 
-  list_ = new browse::BrowseList(24);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setObjectName(QStringLiteral("talk-post-list"));
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   list_->hide();
@@ -138,10 +140,10 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   auto* writer = new QWidget;
   auto* row = new QHBoxLayout(writer);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(10);
+  row->setSpacing(kBarGap);
   auto* frame = new widgets::FieldFrame;
   auto* fr = new QVBoxLayout(frame);
-  fr->setContentsMargins(10, 6, 10, 6);
+  fr->setContentsMargins(kFieldPaddingX, kFieldPaddingY, kFieldPaddingX, kFieldPaddingY);
   field_ = new widgets::TextArea(kTalkCommentMax, 1, 4, frame);
   field_->setObjectName(QStringLiteral("talk-comment-field"));
   field_->setPlaceholderText(l.talkCommentHint());
@@ -150,7 +152,7 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   row->addWidget(frame, 1);
   send_ = new widgets::Button(l.talkSend(), widgets::ButtonKind::filled, [this] { send(); });
   send_->setObjectName(QStringLiteral("talk-comment-send"));
-  spinner_ = new widgets::Spinner(kSendSpinner, send_);
+  spinner_ = new widgets::Spinner(kSendSpinnerSize, send_);
   spinner_->hide();
   row->addWidget(send_, 0, Qt::AlignBottom);
   gate_ = new TalkGate(writer, nullptr, &this->container());
@@ -162,14 +164,14 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   barCol->setSpacing(0);
   barCol->addWidget(new widgets::Rule);
   auto* barInner = new QVBoxLayout;
-  barInner->setContentsMargins(16, 10, 16, 12);
+  barInner->setContentsMargins(kBarPaddingX, kBarPaddingTop, kBarPaddingX, kBarPaddingBottom);
   barInner->addWidget(gate_);
   barCol->addLayout(barInner);
   bar_->hide();
   body_->addWidget(bar_);
 
   appBar_ = new widgets::AppBar(l.tabComments(), widgets::backAction(read(core::navigatorProvider)));
-  auto* scaffold = new widgets::QlScaffold(page, appBar_, nullptr, 920, this);
+  auto* scaffold = new widgets::QlScaffold(page, appBar_, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -219,7 +221,7 @@ void TalkPostScreen::rebuild() {
   }
   if (!*v || (*v)->blocked) {
     auto* missing = postText(l.talkNotFound(), [](const core::Ql& q) {
-      return ui::TextStyle{.pixelSize = 15, .color = q.muted};
+      return ui::TextStyle{.pixelSize = kNotFoundSize, .color = q.muted};
     });
     missing->setOptions({.align = Qt::AlignHCenter});
     missing->setObjectName(QStringLiteral("talk-not-found"));
@@ -258,15 +260,18 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
   auto* head = new QWidget;
   head->setObjectName(QStringLiteral("talk-post"));
   auto* col = new QVBoxLayout(head);
-  col->setContentsMargins(kPostSide, 16, kPostSide, 8);
-  col->setSpacing(10);
+  col->setContentsMargins(kPostSide, kPostPaddingTop, kPostSide, kPostPaddingBottom);
+  col->setSpacing(kPostGap);
   if (post.isMine || post.status != u"visible") {
     auto* line = new QHBoxLayout;
-    line->setSpacing(8);
+    line->setSpacing(kPostMarkGap);
     if (post.isMine) {
-      auto* mine = postText(l.talkMine(), [](const core::Ql& q) {
-        return ui::TextStyle{.pixelSize = 13, .weight = 800, .color = q.accent};
-      }, 1);
+      auto* mine = postText(
+          l.talkMine(),
+          [](const core::Ql& q) {
+            return ui::TextStyle{.pixelSize = kPostMineSize, .weight = 800, .color = q.accent};
+          },
+          1);
       mine->setObjectName(QStringLiteral("talk-post-mine"));
       mine->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
       line->addWidget(mine);
@@ -275,9 +280,8 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
     line->addStretch();
     col->addLayout(line);
   }
-  auto* title = postText(widgets::keepAll(post.title), [](const core::Ql& q) {
-    return core::serifStyle(24, q.ink);
-  });
+  auto* title = postText(widgets::keepAll(post.title),
+                         [](const core::Ql& q) { return core::serifStyle(kPostTitleSize, q.ink); });
   title->setObjectName(QStringLiteral("talk-post-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   col->addWidget(title);
@@ -297,9 +301,9 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
   auto* body = new SelectableText(post.body);
   body->setObjectName(QStringLiteral("talk-post-body"));
   col->addWidget(body);
-  col->addSpacing(8);
+  col->addSpacing(kBodyToCountGap);
   auto* count = postText(l.talkComments(qint64(post.comments.size())), [](const core::Ql& q) {
-    return core::headStyle(16).withColor(q.ink);
+    return core::headStyle(kCountSize).withColor(q.ink);
   });
   count->setObjectName(QStringLiteral("talk-post-count"));
   col->addWidget(count);
@@ -310,16 +314,20 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
     auto* item = new QWidget;
     item->setObjectName(QStringLiteral("talk-comment-") + c.id);
     auto* ic = new QVBoxLayout(item);
-    ic->setContentsMargins(kPostSide, 0, kPostSide - 8, 10);
-    ic->setSpacing(6);
+    ic->setContentsMargins(kPostSide, 0, kPostSide - kCommentEndInset, kCommentPaddingBottom);
+    ic->setSpacing(kCommentGap);
     ic->addWidget(new widgets::Rule);
     auto* line = new QHBoxLayout;
-    line->setSpacing(6);
+    line->setSpacing(kCommentLineGap);
     const bool strong = c.isMine || c.who == kPostAuthorLabel;
     const QString who = talkWho(l, c.who);
-    auto* whoText = postText(who, [strong](const core::Ql& q) {
-      return ui::TextStyle{.pixelSize = 13.5, .weight = 800, .color = strong ? q.accent : q.ink};
-    }, 1);
+    auto* whoText = postText(
+        who,
+        [strong](const core::Ql& q) {
+          return ui::TextStyle{
+              .pixelSize = kCommentWhoSize, .weight = 800, .color = strong ? q.accent : q.ink};
+        },
+        1);
     whoText->setObjectName(QStringLiteral("talk-comment-who"));
     whoText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(whoText);
@@ -358,7 +366,8 @@ void TalkPostScreen::setSending(bool on) {
   if (on) {
     send_->setMinimumWidth(send_->width());
     send_->setLabel(QString());
-    spinner_->move((send_->width() - kSendSpinner) / 2, (send_->height() - kSendSpinner) / 2);
+    spinner_->move((send_->width() - kSendSpinnerSize) / 2,
+                   (send_->height() - kSendSpinnerSize) / 2);
     spinner_->show();
   } else {
     spinner_->hide();

@@ -6,6 +6,7 @@
 #include "app/core/theme.h"
 #include "app/data/community/community.h"
 #include "app/data/inputs.h"
+#include "app/features/community/community_style.h"
 #include "app/features/community/talk_common.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/accessibility.h"
 
 namespace community {
+using namespace metrics;
 namespace {
 
 widgets::StyledText* rulesText(const QString& value,
@@ -31,7 +33,7 @@ widgets::StyledText* rulesText(const QString& value,
 }
 
 ui::TextStyle bodyStyle(const core::Ql& q) {
-  return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.65, .color = q.body};
+  return ui::TextStyle{.pixelSize = kRulesBodySize, .lineHeight = 1.65, .color = q.body};
 }
 
 }  // namespace
@@ -51,11 +53,11 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
   const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(20, 16, 20, 48);
+  col->setContentsMargins(kRulesPaddingX, kRulesPaddingTop, kRulesPaddingX, kRulesPaddingBottom);
   col->setSpacing(0);
 
   auto* intro = rulesText(l.talkRulesIntro(), [](const core::Ql& q) {
-    return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = q.muted};
+    return ui::TextStyle{.pixelSize = kRulesIntroSize, .lineHeight = 1.6, .color = q.muted};
   });
   intro->setObjectName(QStringLiteral("talk-rules-intro"));
   col->addWidget(intro);
@@ -65,18 +67,19 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
       {l.talkRulesHowTitle(), l.talkRulesHow()},
   };
   for (const auto& [title, body] : sections) {
-    col->addSpacing(24);
-    auto* head = rulesText(title, [](const core::Ql& q) { return core::serifStyle(19, q.ink); });
+    col->addSpacing(kRulesSectionGap);
+    auto* head =
+        rulesText(title, [](const core::Ql& q) { return core::serifStyle(kRulesHeadSize, q.ink); });
     ui::setAccessibleRole(head, QAccessible::Heading);
     col->addWidget(head);
-    col->addSpacing(8);
+    col->addSpacing(kRulesHeadGap);
     col->addWidget(rulesText(body.trimmed(), bodyStyle));
   }
-  col->addSpacing(24);
+  col->addSpacing(kRulesSectionGap);
   const QString address = QString::fromUtf8(buildsettings::kSupportEmail);
   auto* contact = rulesText(l.talkRulesContact(address), [](const core::Ql& q) {
     return ui::TextStyle{
-        .pixelSize = 14.5, .lineHeight = 1.6, .color = q.accent, .underline = true};
+        .pixelSize = kRulesContactSize, .lineHeight = 1.6, .color = q.accent, .underline = true};
   });
   contact->setObjectName(QStringLiteral("talk-rules-contact"));
   ui::setAccessibleRole(contact, QAccessible::Link);
@@ -87,13 +90,13 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
       launcher->openUrl(mail);
   });
   col->addWidget(contact);
-  col->addSpacing(12);
+  col->addSpacing(kRulesContactToTermsGap);
   const QUrl terms = communityTermsUrl(QString::fromUtf8(buildsettings::kTermsUrl));
   auto* termsLink = new widgets::Button(l.terms(), widgets::ButtonKind::text,
                                         [this, terms] { widgets::openExternal(this, terms); });
   termsLink->setObjectName(QStringLiteral("talk-rules-terms"));
   col->addWidget(termsLink, 0, Qt::AlignLeading);
-  col->addSpacing(16);
+  col->addSpacing(kRulesTermsToAgreeGap);
   agree_ = new widgets::Button(l.talkAgreeBtn(), widgets::ButtonKind::filled, {});
   agree_->setObjectName(QStringLiteral("talk-rules-agree"));
   QPointer<QWidget> self(this);

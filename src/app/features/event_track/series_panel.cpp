@@ -1,5 +1,6 @@
-#include "app/data/clock.h"
 #include "app/features/event_track/series_panel.h"
+#include "app/data/clock.h"
+#include "app/features/event_track/event_track_style.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include "app/widgets/routes.h"
 
 namespace eventpage {
+using namespace trackmetrics;
 namespace {
 
 using widgets::Span;
@@ -46,7 +48,7 @@ StyledText* panelText(std::function<QList<Span>(const core::Ql&)> build, const c
 }
 
 ui::TextStyle smallMuted(const core::Ql& ql) {
-  return ui::TextStyle{.pixelSize = 12.5, .color = ql.muted, .tabular = true};
+  return ui::TextStyle{.pixelSize = kSmallTextSize, .color = ql.muted, .tabular = true};
 }
 
 void pushEvent(const QObject* from, const QString& id) {
@@ -61,7 +63,7 @@ QColor inkAt(const core::Ql& ql, qreal alpha) {
 
 class Hairline : public widgets::Themed<QWidget> {
  public:
-  Hairline() { setFixedHeight(1); }
+  Hairline() { setFixedHeight(kHairlineThickness); }
 
  protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ql().line); }
@@ -74,8 +76,8 @@ class SeriesCard : public widgets::Themed<QWidget> {
     setObjectName(QStringLiteral("series-card"));
     const l10n::L& l = l10n::L::of();
     auto* c = new QVBoxLayout(this);
-    c->setContentsMargins(14, 12, 14, 12);
-    c->setSpacing(6);
+    c->setContentsMargins(kCardPaddingX, kCardPaddingY, kCardPaddingX, kCardPaddingY);
+    c->setSpacing(kCardGap);
     c->addWidget(panelText([derived = l.seriesDerived(),
                             rest = QStringLiteral("  \u00B7  ") + widgets::statusLabel(l, twig.status) +
                                    QStringLiteral("  \u00B7  ") + data::dotDay(twig.date)](
@@ -85,7 +87,8 @@ class SeriesCard : public widgets::Themed<QWidget> {
     }));
     auto* title = panelText(
         [t = widgets::keepAll(twig.title)](const core::Ql& ql) {
-          return QList<Span>{{t, ui::TextStyle{.pixelSize = 17, .weight = 800, .color = ql.ink}}};
+          return QList<Span>{
+              {t, ui::TextStyle{.pixelSize = kCardTitleSize, .weight = 800, .color = ql.ink}}};
         },
         "series-card-title");
     ui::setAccessibleRole(title, QAccessible::Heading);
@@ -93,7 +96,9 @@ class SeriesCard : public widgets::Themed<QWidget> {
     if (!twig.note.isEmpty() && twig.note != twig.title)
       c->addWidget(panelText(
           [t = widgets::keepAll(twig.note)](const core::Ql& ql) {
-            return QList<Span>{{t, ui::TextStyle{.pixelSize = 14, .lineHeight = 1.5, .color = ql.body}}};
+            return QList<Span>{
+                {t,
+                 ui::TextStyle{.pixelSize = kCardNoteSize, .lineHeight = 1.5, .color = ql.body}}};
           },
           "series-card-note"));
     for (const data::SeriesSrc& src : twig.sources.mid(0, 3)) {
@@ -106,7 +111,8 @@ class SeriesCard : public widgets::Themed<QWidget> {
       }), 1);
       auto* link = new widgets::CzLinkText(
           src.publisher.isEmpty() ? l.czSource() : src.publisher,
-          [this, url = src.url] { widgets::czOpen(this, url); }, 12.5, std::nullopt, 700, 1);
+          [this, url = src.url] { widgets::czOpen(this, url); }, kCardSourceSize, std::nullopt, 700,
+          1);
       link->setObjectName(QStringLiteral("series-source"));
       row->addWidget(link, 0, Qt::AlignTrailing);
       c->addLayout(row);
@@ -114,12 +120,14 @@ class SeriesCard : public widgets::Themed<QWidget> {
     if (twig.current) {
       c->addWidget(panelText(
           [t = l.seriesCurrentNote()](const core::Ql& ql) {
-            return QList<Span>{{t, ui::TextStyle{.pixelSize = 13, .color = ql.muted}}};
+            return QList<Span>{
+                {t, ui::TextStyle{.pixelSize = kCardCurrentNoteSize, .color = ql.muted}}};
           },
           "series-current-note"));
     } else {
-      auto* go = new widgets::CzLinkText(l.czGoRecord(), [this, id = twig.id] { pushEvent(this, id); }, 13.5,
-                                         std::nullopt, 700, 2);
+      auto* go = new widgets::CzLinkText(
+          l.czGoRecord(), [this, id = twig.id] { pushEvent(this, id); }, kCardLinkSize,
+          std::nullopt, 700, 2);
       go->setObjectName(QStringLiteral("series-go"));
       c->addWidget(go, 0, Qt::AlignLeading);
     }
@@ -136,8 +144,9 @@ class SeriesCard : public widgets::Themed<QWidget> {
                             fill.greenF() * (1 - 0.03) + tint.greenF() * 0.03,
                             fill.blueF() * (1 - 0.03) + tint.blueF() * 0.03);
     p.setBrush(fill);
-    p.setPen(QPen(inkAt(q, 0.09), 1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.setPen(QPen(inkAt(q, 0.09), kCardBorderWidth));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardCornerRadius,
+                      kCardCornerRadius);
   }
 };
 
@@ -150,15 +159,16 @@ class ScopePill : public widgets::Themed<ui::TapTarget> {
     ui::setAccessibleRole(this, QAccessible::Button);
     setAccessibleName(label);
     setSelected(current);
-    setMinimumHeight(32);
+    setMinimumHeight(kScopePillMinHeight);
     setOnTap(std::move(onTap));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 12, 0);
+    row->setContentsMargins(kScopePillPaddingX, 0, kScopePillPaddingX, 0);
     row->addWidget(panelText([label, current](const core::Ql& ql) {
-      return QList<Span>{{label, ui::TextStyle{.pixelSize = 13,
-                                               .weight = current ? 700 : 500,
-                                               .color = current ? ql.bg : ql.ink}}};
-    }), 0, Qt::AlignVCenter);
+                     return QList<Span>{{label, ui::TextStyle{.pixelSize = kScopePillTextSize,
+                                                              .weight = current ? 700 : 500,
+                                                              .color = current ? ql.bg : ql.ink}}};
+                   }),
+                   0, Qt::AlignVCenter);
   }
 
  protected:
@@ -186,7 +196,8 @@ class ScopePills : public widgets::Themed<QWidget> {
     setAccessibleName(label);
     ui::setAccessibleRole(this, QAccessible::Grouping);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
+    row->setContentsMargins(kScopePillsPadding, kScopePillsPadding, kScopePillsPadding,
+                            kScopePillsPadding);
     row->setSpacing(0);
     for (const auto& [option, text] : options)
       row->addWidget(new ScopePill(option, text, option == value,
@@ -199,7 +210,7 @@ class ScopePills : public widgets::Themed<QWidget> {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(ql().surface);
-    p.setPen(QPen(inkAt(ql(), 0.09), 1));
+    p.setPen(QPen(inkAt(ql(), 0.09), kScopePillsBorderWidth));
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   }
@@ -257,30 +268,34 @@ void EventSeriesPanel::draw() {
   if (data.background) {
     auto* note = panelText(
         [t = widgets::keepAll(l.seriesBackground())](const core::Ql& ql) {
-          return QList<Span>{{t, ui::TextStyle{.pixelSize = 13.5, .lineHeight = 1.5, .color = ql.muted}}};
+          return QList<Span>{
+              {t, ui::TextStyle{.pixelSize = kNoteSize, .lineHeight = 1.5, .color = ql.muted}}};
         },
         "series-background");
-    note->setContentsMargins(16, 4, 16, 8);
+    note->setContentsMargins(kNotePaddingX, kNotePaddingTop, kNotePaddingX, kNotePaddingBottom);
     c->addWidget(note);
   }
   if (!data.related.isEmpty()) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("series-related"));
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 8, 16, 12);
-    column->setSpacing(6);
+    column->setContentsMargins(kRelatedPaddingX, kRelatedPaddingTop, kRelatedPaddingX,
+                               kRelatedPaddingBottom);
+    column->setSpacing(kRelatedGap);
     column->addWidget(panelText([t = l.seriesRelated()](const core::Ql& ql) {
-      return QList<Span>{{t, ui::TextStyle{.pixelSize = 13.5, .weight = 800, .color = ql.ink}}};
+      return QList<Span>{
+          {t, ui::TextStyle{.pixelSize = kRelatedTitleSize, .weight = 800, .color = ql.ink}}};
     }));
-    auto* line = new widgets::FlowBox(12, 6);
+    auto* line = new widgets::FlowBox(kRelatedLineGapX, kRelatedLineGapY);
     for (const data::SeriesRelated& r : data.related.mid(0, kMaxRelated)) {
       auto* item = new QWidget;
       item->setObjectName(QStringLiteral("related-") + r.id);
       auto* row = new QHBoxLayout(item);
       row->setContentsMargins(0, 0, 0, 0);
-      row->setSpacing(5);
-      row->addWidget(new widgets::CzLinkText(r.title, [this, id = r.id] { pushEvent(this, id); }, 13,
-                                             std::nullopt, 400, 1));
+      row->setSpacing(kRelatedItemGap);
+      row->addWidget(new widgets::CzLinkText(
+          r.title, [this, id = r.id] { pushEvent(this, id); }, kRelatedLinkSize, std::nullopt, 400,
+          1));
       if (!r.startedOn.isEmpty())
         row->addWidget(panelText([d = data::dotDay(r.startedOn)](const core::Ql& ql) {
           return QList<Span>{{d, smallMuted(ql)}};
@@ -303,7 +318,7 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
 
   auto* head = new QHBoxLayout;
   auto* title = panelText([t = l.seriesTitle()](const core::Ql& ql) {
-    return QList<Span>{{t, core::headStyle(19, {.color = ql.ink})}};
+    return QList<Span>{{t, core::headStyle(kPanelTitleSize, {.color = ql.ink})}};
   });
   ui::setAccessibleRole(title, QAccessible::Heading);
   head->addWidget(title, 1);
@@ -311,16 +326,18 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
     return QList<Span>{{t, smallMuted(ql)}};
   }), 0, Qt::AlignTrailing | Qt::AlignVCenter);
   c->addLayout(head);
-  c->addSpacing(8);
+  c->addSpacing(kTitleToOriginGap);
 
   if (series.rootId == eventId_) {
     c->addWidget(panelText(
         [t = widgets::keepAll(l.seriesRootLead())](const core::Ql& ql) {
-          return QList<Span>{{t, ui::TextStyle{.pixelSize = 14, .lineHeight = 1.5, .color = ql.body}}};
+          return QList<Span>{
+              {t,
+               ui::TextStyle{.pixelSize = kOriginLeadSize, .lineHeight = 1.5, .color = ql.body}}};
         },
         "series-origin"));
   } else {
-    auto* line = new widgets::FlowBox(8, 4);
+    auto* line = new widgets::FlowBox(kOriginGapX, kOriginGapY);
     line->setObjectName(QStringLiteral("series-origin"));
     line->addWidget(panelText([t = series.origin ? l.seriesOrigin() : l.seriesFirstRec()](
                                   const core::Ql& ql) { return QList<Span>{{t, smallMuted(ql)}}; }));
@@ -328,14 +345,14 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
       line->addWidget(panelText([t = data::dotDay(series.rootStartedOn)](const core::Ql& ql) {
         return QList<Span>{{t, smallMuted(ql).withWeight(800).withColor(ql.ink)}};
       }));
-    auto* root = new widgets::CzLinkText(series.origin ? series.name : series.rootTitle,
-                                         [this, id = series.rootId] { pushEvent(this, id); }, 15,
-                                         std::nullopt, 700, 2);
+    auto* root = new widgets::CzLinkText(
+        series.origin ? series.name : series.rootTitle,
+        [this, id = series.rootId] { pushEvent(this, id); }, kRootLinkSize, std::nullopt, 700, 2);
     root->setObjectName(QStringLiteral("series-root-link"));
     line->addWidget(root);
     c->addWidget(line);
   }
-  c->addSpacing(10);
+  c->addSpacing(kOriginToTreeGap);
 
   // The tree, left to right whatever the reading direction.
   const QList<data::SeriesRow> visible = d.visible(expanded_, news_);
@@ -374,13 +391,13 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
     more->setObjectName(QStringLiteral("series-more"));
     more->setProperty("expanded", expanded_);
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(22, 6, 0, 0);
+    row->setContentsMargins(kMoreIndent, kMoreTopGap, 0, 0);
     row->addWidget(more, 0, Qt::AlignLeading);
     row->addStretch(1);
     c->addLayout(row);
   }
 
-  c->addSpacing(12);
+  c->addSpacing(kTreeToCardGap);
   const data::SeriesTwig* picked = nullptr;
   for (const data::SeriesRow& row : visible)
     if (const auto* twig = std::get_if<data::SeriesTwig>(&row); twig && selected_ == twig->key)
@@ -393,17 +410,18 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
   } else {
     c->addWidget(panelText(
         [t = widgets::keepAll(l.czBranchHint())](const core::Ql& ql) {
-          return QList<Span>{{t, ui::TextStyle{.pixelSize = 12.5, .color = ql.muted}}};
+          return QList<Span>{{t, ui::TextStyle{.pixelSize = kHintSize, .color = ql.muted}}};
         },
         "series-hint"));
   }
 
   const std::optional<data::TrackState> t = track();
   if (t && t->tracking) {
-    c->addSpacing(14);
+    c->addSpacing(kCardToScopeGap);
     c->addWidget(scopeBlock(series, *t));
   }
-  auto* panel = new widgets::Panel(box, QMargins(16, 18, 16, 18));
+  auto* panel = new widgets::Panel(
+      box, QMargins(kPanelPaddingX, kPanelPaddingY, kPanelPaddingX, kPanelPaddingY));
   panel->setObjectName(QStringLiteral("series-panel"));
   return panel;
 }
@@ -415,11 +433,12 @@ QWidget* EventSeriesPanel::scopeBlock(const data::EventSeries& series,
   box->setObjectName(QStringLiteral("series-scope"));
   auto* c = new QVBoxLayout(box);
   c->setContentsMargins(0, 0, 0, 0);
-  c->setSpacing(10);
+  c->setSpacing(kScopeGap);
   c->addWidget(new Hairline);
-  auto* line = new widgets::FlowBox(10, 6);
+  auto* line = new widgets::FlowBox(kScopeLineGapX, kScopeLineGapY);
   line->addWidget(panelText([t = l.scopeTitle()](const core::Ql& ql) {
-    return QList<Span>{{t, ui::TextStyle{.pixelSize = 13.5, .weight = 800, .color = ql.ink}}};
+    return QList<Span>{
+        {t, ui::TextStyle{.pixelSize = kScopeTitleSize, .weight = 800, .color = ql.ink}}};
   }));
   QPointer<EventSeriesPanel> self(this);
   line->addWidget(new ScopePills(
@@ -435,23 +454,27 @@ QWidget* EventSeriesPanel::scopeBlock(const data::EventSeries& series,
     if (total < 1) {
       c->addWidget(panelText(
           [s = widgets::keepAll(l.scopeSeriesNote())](const core::Ql& ql) {
-            return QList<Span>{{s, ui::TextStyle{.pixelSize = 13, .color = ql.muted}}};
+            return QList<Span>{{s, ui::TextStyle{.pixelSize = kScopeNoteSize, .color = ql.muted}}};
           },
           "scope-note"));
     } else {
       auto* row = new QHBoxLayout;
-      row->addWidget(panelText(
-                         [s = widgets::keepAll(l.scopeSeriesNew(total)),
-                          solemn = series.solemn](const core::Ql& ql) {
-                           return QList<Span>{{s, ui::TextStyle{.pixelSize = 13,
-                                                                .weight = 800,
-                                                                .color = solemn ? ql.ink : ql.gold}}};
-                         },
-                         "scope-new"),
-                     1);
-      auto* seen = new widgets::CzLinkText(l.scopeSeen(), [self] {
-        if (self) self->confirm();  // runs on
-      }, 13, std::nullopt, 700, 1);
+      row->addWidget(
+          panelText(
+              [s = widgets::keepAll(l.scopeSeriesNew(total)),
+               solemn = series.solemn](const core::Ql& ql) {
+                return QList<Span>{{s, ui::TextStyle{.pixelSize = kScopeNoteSize,
+                                                     .weight = 800,
+                                                     .color = solemn ? ql.ink : ql.gold}}};
+              },
+              "scope-new"),
+          1);
+      auto* seen = new widgets::CzLinkText(
+          l.scopeSeen(),
+          [self] {
+            if (self) self->confirm();  // runs on
+          },
+          kScopeNoteSize, std::nullopt, 700, 1);
       seen->setObjectName(QStringLiteral("scope-seen"));
       row->addWidget(seen, 0, Qt::AlignTrailing);
       c->addLayout(row);

@@ -8,18 +8,20 @@
 
 #include "app/core/navigation.h"
 #include "app/data/causal.h"
+#include "app/features/event_track/event_track_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/keep_all.h"
+#include "app/widgets/routes.h"
 #include "app/widgets/styled_text.h"
 #include "platform/router/location.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
-#include "app/widgets/routes.h"
 
 namespace eventpage {
+using namespace trackmetrics;
 namespace {
 
 using widgets::Span;
@@ -45,13 +47,14 @@ QWidget* stemContent(const data::SeriesStem& stem) {
   const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(10, 5, 0, 5);
-  column->setSpacing(2);
-  auto* line = new widgets::FlowBox(9, 2);
+  column->setContentsMargins(kStemPaddingStart, kStemPaddingY, 0, kStemPaddingY);
+  column->setSpacing(kStemGap);
+  auto* line = new widgets::FlowBox(kStemLineGapX, kStemLineGapY);
   if (!stem.date.isEmpty()) {
     auto* date = rowText([d = data::dotDay(stem.date)](const core::Ql& ql) {
       return QList<Span>{
-          {d, ui::TextStyle{.pixelSize = 13, .weight = 800, .color = ql.ink, .tabular = true}}};
+          {d, ui::TextStyle{
+                  .pixelSize = kStemDateSize, .weight = 800, .color = ql.ink, .tabular = true}}};
     });
     date->setObjectName(QStringLiteral("series-stem-date"));
     line->addWidget(date);
@@ -60,14 +63,14 @@ QWidget* stemContent(const data::SeriesStem& stem) {
     const QString label = widgets::keepAll(stem.label);
     QWidget* text = nullptr;
     if (stem.rootId) {
-      auto* link = new widgets::CzLinkText(label, {}, 16, std::nullopt, 800, 2);
+      auto* link = new widgets::CzLinkText(label, {}, kStemLabelSize, std::nullopt, 800, 2);
       link->setOnTap([link, id = *stem.rootId] {
         core::navigatorOf(link).push(widgets::eventRoute(id));
       });
       text = link;
     } else {
       text = rowText([label](const core::Ql& ql) {
-        return QList<Span>{{label, core::headStyle(16, {.color = ql.ink})}};
+        return QList<Span>{{label, core::headStyle(kStemLabelSize, {.color = ql.ink})}};
       });
     }
     text->setObjectName(QStringLiteral("series-stem-label"));
@@ -78,7 +81,7 @@ QWidget* stemContent(const data::SeriesStem& stem) {
   if (stem.current) meta << l.seriesCurrent();
   meta << (stem.origin ? l.seriesStemStart() : l.seriesFirstRec());
   auto* small = rowText([t = meta.join(QStringLiteral(" \u00B7 "))](const core::Ql& ql) {
-    return QList<Span>{{t, ui::TextStyle{.pixelSize = 12, .color = ql.muted}}};
+    return QList<Span>{{t, ui::TextStyle{.pixelSize = kStemMetaSize, .color = ql.muted}}};
   });
   small->setObjectName(QStringLiteral("series-stem-meta"));
   column->addWidget(small);
@@ -88,21 +91,21 @@ QWidget* stemContent(const data::SeriesStem& stem) {
 // The twig's dot: filled ink for the current event, else a hollow muted ring.
 class TwigDot : public widgets::Themed<QWidget> {
  public:
-  explicit TwigDot(bool current) : current_(current) { setFixedSize(13, 13); }
+  explicit TwigDot(bool current) : current_(current) { setFixedSize(kTwigDotSize, kTwigDotSize); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(6.5, 6.5);
+    const QPointF c(kTwigDotRadius, kTwigDotRadius);
     if (current_) {
       p.setPen(Qt::NoPen);
       p.setBrush(ql().ink);
-      p.drawEllipse(c, 6.5, 6.5);
+      p.drawEllipse(c, kTwigDotRadius, kTwigDotRadius);
     } else {
-      p.setPen(QPen(ql().muted, 2));
+      p.setPen(QPen(ql().muted, kTwigRingWidth));
       p.setBrush(ql().surface);
-      p.drawEllipse(c, 4, 4);
+      p.drawEllipse(c, kTwigRingRadius, kTwigRingRadius);
     }
   }
 
@@ -119,18 +122,19 @@ class TwigBox : public widgets::Themed<ui::TapTarget> {
     ui::setAccessibleRole(this, QAccessible::Button);
     setAccessibleName(twig.title);
     setProperty("expanded", selected);
-    setMinimumHeight(40);
+    setMinimumHeight(kTwigBoxMinHeight);
     setOnTap(std::move(onTap));
     const l10n::L& l = l10n::L::of();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 5, 10, 5);
-    row->setSpacing(8);
+    row->setContentsMargins(kTwigBoxPaddingStart, kTwigBoxPaddingY, kTwigBoxPaddingEnd,
+                            kTwigBoxPaddingY);
+    row->setSpacing(kTwigBoxGap);
     row->addWidget(new TwigDot(twig.current), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
-    column->setSpacing(1);
+    column->setSpacing(kTwigTextsGap);
     auto* title = rowText(
         [t = widgets::keepAll(twig.title), current = twig.current](const core::Ql& ql) {
-          return QList<Span>{{t, ui::TextStyle{.pixelSize = 15,
+          return QList<Span>{{t, ui::TextStyle{.pixelSize = kTwigTitleSize,
                                                .weight = current ? 800 : 700,
                                                .color = ql.ink}}};
         },
@@ -141,7 +145,7 @@ class TwigBox : public widgets::Themed<ui::TapTarget> {
                           currentLabel = l.seriesCurrent(),
                           news = newCount > 0 ? l.trackNewN(newCount) : QString(),
                           solemn](const core::Ql& ql) {
-      const ui::TextStyle small{.pixelSize = 12, .color = ql.muted, .tabular = true};
+      const ui::TextStyle small{.pixelSize = kTwigMetaSize, .color = ql.muted, .tabular = true};
       QList<Span> spans{{date, small}};
       if (current)
         spans.append({QStringLiteral("  ") + currentLabel, small.withWeight(800).withColor(ql.ink)});
@@ -166,8 +170,9 @@ class TwigBox : public widgets::Themed<ui::TapTarget> {
       QColor fill = ql().ink;
       fill.setAlphaF(0.05);
       p.setBrush(fill);
-      p.setPen(QPen(ql().ink, 1));
-      p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+      p.setPen(QPen(ql().ink, kTwigBoxBorderWidth));
+      p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kTwigBoxCornerRadius,
+                        kTwigBoxCornerRadius);
     }
     Themed::paintEvent(e);
   }
@@ -195,9 +200,9 @@ SeriesRowGeometry seriesRowGeometry(const SeriesPainterInputs& in, qreal h) {
   if (in.twig) {
     g.arrowWidth = in.twigWidth;
     g.arrowInk = in.current;
-    g.arrowLine = QLineF(in.trunkX, m, in.trunkX + in.reach - 5, m);
+    g.arrowLine = QLineF(in.trunkX, m, in.trunkX + in.reach - kArrowHeadRoom, m);
     if (!in.current) g.arrowPieces = piecesOf(*g.arrowLine, kTwigDash);
-    g.headTip = QPointF(in.trunkX + in.reach + 1, m);
+    g.headTip = QPointF(in.trunkX + in.reach + kArrowHeadOverhang, m);
   }
   return g;
 }
@@ -224,7 +229,7 @@ SeriesRowView::SeriesRowView(SeriesRowArgs args, QWidget* parent)
     inputs_.current = twig.current;
     inputs_.twigWidth = twigStrokeWidth(twig);
     auto* inner = new QVBoxLayout;
-    inner->setContentsMargins(16, 5, 0, 5);
+    inner->setContentsMargins(kTwigIndent, kTwigMarginY, 0, kTwigMarginY);
     inner->addWidget(new TwigBox(twig, args_.selected, args_.solemn, args_.newCount, args_.onTap),
                      0, Qt::AlignLeft);
     row->addLayout(inner, 1);

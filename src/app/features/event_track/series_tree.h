@@ -9,14 +9,15 @@
 #include <optional>
 
 #include "app/data/series.h"
+#include "app/features/event_track/event_track_style.h"
 #include "app/widgets/themed.h"
 
 namespace eventpage {
 
 struct SeriesPainterInputs {
-  qreal trunkX = 11;
+  qreal trunkX = trackmetrics::kTrunkX;
   qreal twigWidth = 0;  // 2 for the current twig or a level-3 twig, 1.25 otherwise, 0 stem
-  qreal reach = 22;
+  qreal reach = trackmetrics::kTwigReach;
   bool stem = false;
   bool first = false;
   bool last = false;

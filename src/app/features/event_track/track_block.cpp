@@ -1,6 +1,7 @@
+#include "app/features/event_track/track_block.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/event_track/track_block.h"
+#include "app/features/event_track/event_track_style.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include "platform/ui/accessibility.h"
 
 namespace eventpage {
+using namespace trackmetrics;
 namespace {
 
 using widgets::Span;
@@ -47,33 +49,34 @@ class SinceBand : public widgets::Themed<ui::TapTarget> {
       : Themed(ui::TapTarget::Feedback::overlay, nullptr), quiet_(quiet) {
     setObjectName(QStringLiteral("since-band"));
     ui::setAccessibleRole(this, QAccessible::Button);
-    setOverlayRadius(10);
+    setOverlayRadius(kSinceBandCornerRadius);
     setOnTap(std::move(onTap));
     const l10n::L& l = l10n::L::of();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 11, 10, 11);
-    row->setSpacing(8);
+    row->setContentsMargins(kSinceBandPaddingStart, kSinceBandPaddingY, kSinceBandPaddingEnd,
+                            kSinceBandPaddingY);
+    row->setSpacing(kSinceBandInnerGap);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(kSinceTextsGap);
     auto colour = [quiet](const core::Ql& ql) {
       return quiet ? ql.ink : QColor::fromRgba(TrackButton::kOnGold);
     };
     auto* count = smallText(l.trackSinceLast(n), [colour](const core::Ql& ql) {
-      return ui::TextStyle{.pixelSize = 15.5, .weight = 800, .letterSpacing = -0.3,
-                           .color = colour(ql)};
+      return ui::TextStyle{
+          .pixelSize = kSinceCountSize, .weight = 800, .letterSpacing = -0.3, .color = colour(ql)};
     });
     count->setObjectName(QStringLiteral("since-count"));
     texts->addWidget(count);
     auto* when = smallText(l.lastSeenOn(lastSeen), [colour](const core::Ql& ql) {
       QColor c = colour(ql);
       c.setAlphaF(0.78);
-      return ui::TextStyle{.pixelSize = 12.5, .color = c};
+      return ui::TextStyle{.pixelSize = kSinceDateSize, .color = c};
     });
     when->setObjectName(QStringLiteral("since-date"));
     texts->addWidget(when);
     row->addLayout(texts, 1);
     auto* arrow = smallText(QStringLiteral("\u2193"), [colour](const core::Ql& ql) {
-      return ui::TextStyle{.pixelSize = 18, .weight = 700, .color = colour(ql)};
+      return ui::TextStyle{.pixelSize = kSinceArrowSize, .weight = 700, .color = colour(ql)};
     });
     row->addWidget(arrow, 0, Qt::AlignVCenter);
     setAccessibleName(l.trackSinceLast(n) + QStringLiteral(", ") + l.lastSeenOn(lastSeen));
@@ -85,13 +88,13 @@ class SinceBand : public widgets::Themed<ui::TapTarget> {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (quiet_) {
-      p.setPen(QPen(ql().line, 1));
+      p.setPen(QPen(ql().line, kSinceBandBorderWidth));
       p.setBrush(Qt::NoBrush);
     } else {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor::fromRgba(TrackButton::kGold));
     }
-    p.drawRoundedRect(r, 10, 10);
+    p.drawRoundedRect(r, kSinceBandCornerRadius, kSinceBandCornerRadius);
     p.end();
     Themed::paintEvent(e);
   }
@@ -123,7 +126,7 @@ class CheckLink : public QWidget {
             shown = value.valueOrNull();
             controller->checkLatest(shown ? *shown : event);  // runs on
           },
-          {.size = 13.5, .color = checking ? ql.muted : ql.ink});
+          {.size = kCheckLatestSize, .color = checking ? ql.muted : ql.ink});
       link_->setObjectName(QStringLiteral("check-latest"));
       layout()->addWidget(link_);
     };
@@ -142,8 +145,9 @@ TrackButton::TrackButton(bool tracking, bool loading, bool busy, bool quiet,
     : tracking_(tracking), quiet_(quiet), enabled_(tracking ? !busy : !(loading || busy)) {
   setObjectName(tracking ? QStringLiteral("track-on") : QStringLiteral("track-off"));
   ui::setAccessibleRole(this, QAccessible::Button);
-  setMinimumHeight(40);
-  setPadding(QMarginsF(16, 10, 18, 10));
+  setMinimumHeight(kTrackButtonMinHeight);
+  setPadding(QMarginsF(kTrackButtonPaddingStart, kTrackButtonPaddingY, kTrackButtonPaddingEnd,
+                       kTrackButtonPaddingY));
   setOptions({.maxLines = 1});
   const l10n::L& l = l10n::L::of();
   const QString label = tracking ? l.trackingBtn() : l.trackBtn();
@@ -151,8 +155,10 @@ TrackButton::TrackButton(bool tracking, bool loading, bool busy, bool quiet,
     const QColor ink = tracking ? ql.ink : quiet_ ? ql.onAccent : QColor::fromRgba(kOnGold);
     return QList<Span>{
         {tracking ? QStringLiteral("\u2713  ") : QStringLiteral("+  "),
-         ui::TextStyle{.pixelSize = tracking ? 17.0 : 18.0, .weight = 800, .color = ink}},
-        {label, ui::TextStyle{.pixelSize = 14.5, .weight = 800, .color = ink}}};
+         ui::TextStyle{.pixelSize = tracking ? kTrackMarkSizeOn : kTrackMarkSizeOff,
+                       .weight = 800,
+                       .color = ink}},
+        {label, ui::TextStyle{.pixelSize = kTrackLabelSize, .weight = 800, .color = ink}}};
   });
   setAccessibleName(label);
   if (enabled_) setOnTap(std::move(onTap));
@@ -172,13 +178,13 @@ void TrackButton::paintBackground(QPainter& p) {
   if (tracking_) {
     QColor edge = ql().ink;
     if (!enabled_) edge.setAlphaF(0.5);
-    p.setPen(QPen(edge, 1.2));
+    p.setPen(QPen(edge, kTrackButtonBorderWidth));
     p.setBrush(Qt::NoBrush);
   } else {
     p.setPen(Qt::NoPen);
     p.setBrush(fill());
   }
-  p.drawRoundedRect(r, 10, 10);
+  p.drawRoundedRect(r, kTrackButtonCornerRadius, kTrackButtonCornerRadius);
 }
 
 TrackBlock::TrackBlock(EventScreen& page, const data::EventItem& event)
@@ -188,7 +194,7 @@ TrackBlock::TrackBlock(EventScreen& page, const data::EventItem& event)
       quiet_(event.memorial || event.sensitive) {
   setObjectName(QStringLiteral("event-track"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 0, 16, 22);
+  column->setContentsMargins(kBlockPaddingX, 0, kBlockPaddingX, kBlockPaddingBottom);
   column->setSpacing(0);
   connect(controller_, &TrackController::changed, this, [this] { redraw(); });
   QPointer<TrackBlock> self(this);
@@ -217,25 +223,27 @@ void TrackBlock::redraw() {
                0, Qt::AlignLeading);
   if (tracking) {
     if (!controller_->signedIn()) {
-      c->addSpacing(10);
+      c->addSpacing(kGuestNoteGap);
       auto* note = smallText(l.trackGuestNote(), [](const core::Ql& ql) {
-        return ui::TextStyle{.pixelSize = 12.5, .color = ql.muted};
+        return ui::TextStyle{.pixelSize = kGuestNoteSize, .color = ql.muted};
       });
       note->setObjectName(QStringLiteral("track-guest-note"));
       c->addWidget(note);
       auto* login = new widgets::TextLink(
           l.goLogin(),
-          [this] { page_->container().read(core::navigatorProvider)->push(QStringLiteral("/login")); },
-          {.size = 13.5});
+          [this] {
+            page_->container().read(core::navigatorProvider)->push(QStringLiteral("/login"));
+          },
+          {.size = kLoginLinkSize});
       login->setObjectName(QStringLiteral("track-login"));
       c->addWidget(login, 0, Qt::AlignLeading);
     } else {
-      c->addSpacing(4);
+      c->addSpacing(kNotifyGap);
       const bool on = s->notify;
       auto* notify = new widgets::TextLink(
           l.trackNotifyThis() + QStringLiteral(" \u00B7 ") + (on ? l.notifyOn() : l.notifyOff()),
           [controller, on] { controller->setNotify(!on); },
-          {.size = 13, .color = core::Ql::of(this).ink});
+          {.size = kNotifyLinkSize, .color = core::Ql::of(this).ink});
       notify->setObjectName(QStringLiteral("event-notify"));
       c->addWidget(notify, 0, Qt::AlignLeading);
     }
@@ -245,7 +253,7 @@ void TrackBlock::redraw() {
                    data::todayKst(data::nowOf(*page_->container().read(data::clockProvider))));
   sinceCount_ = int(v.fresh.size());
   if (sinceCount_ > 0 && controller_->since()) {
-    c->addSpacing(12);
+    c->addSpacing(kBeforeSinceBandGap);
     const QString day = intl::formatTime(*controller_->since(), "MMMd",
                                          l.localeName().toStdString(),
                                          intl::localZone().id().toStdString());

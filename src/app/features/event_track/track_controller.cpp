@@ -10,6 +10,7 @@
 #include "app/data/providers.h"
 #include "app/data/tracking/track_repo.h"
 #include "app/features/event/event_screen.h"
+#include "app/features/event_track/event_track_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/modal.h"
 
 namespace eventpage {
+using namespace trackmetrics;
 namespace {
 
 constexpr char kControllerName[] = "event-track-controller";
@@ -35,11 +37,13 @@ QWidget* loginDialogContent(const l10n::L& l) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("login-dialog"));
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 16);
-  col->setSpacing(16);
+  col->setContentsMargins(kDialogPaddingX, kDialogPaddingTop, kDialogPaddingX,
+                          kDialogPaddingBottom);
+  col->setSpacing(kDialogGap);
   auto* body = new widgets::StyledText;
   body->setBuild([t = l.loginToFollow()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5, .color = ql.ink}}};
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = kDialogTextSize, .lineHeight = 1.5, .color = ql.ink}}};
   });
   col->addWidget(body);
   auto* actions = new QHBoxLayout;

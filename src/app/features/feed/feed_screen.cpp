@@ -11,6 +11,7 @@
 #include "app/features/browse_controls/photo_pick.h"
 #include "app/features/browse_controls/scope_selector.h"
 #include "app/features/browse_controls/tab_settings_sheet.h"
+#include "app/features/feed/feed_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/chip_tab.h"
 #include "app/widgets/empty_note.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/accessibility.h"
 
 namespace feed {
+using namespace metrics;
 namespace {
 
 QWidget* eventSection(const QString& key, const QString& title, const QString& link,
@@ -39,12 +41,12 @@ QWidget* eventSection(const QString& key, const QString& title, const QString& l
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("feed-section-") + key);
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 8);
+  col->setContentsMargins(0, 0, 0, kSectionBottom);
   col->setSpacing(0);
   const l10n::L& l = l10n::L::of();
   auto* seeAll =
-      new widgets::TextLink(
-          l.seeAll(), [c, link] { c->read(core::navigatorProvider)->push(link); }, {.size = 13.5});
+      new widgets::TextLink(l.seeAll(), [c, link] { c->read(core::navigatorProvider)->push(link); },
+                            {.size = kSeeAllSize});
   col->addWidget(new widgets::SecHead(title, std::nullopt, seeAll, true));
   col->addWidget(new widgets::EventRows(
       {.events = rows, .ending = ending, .photos = photos, .flows = false, .showCategory = pill},
@@ -66,7 +68,8 @@ QWidget* onThisDaySection(const QList<data::OnThisDay>& rows) {
   list->setSpacing(0);
   const qsizetype n = std::min<qsizetype>(5, rows.size());
   for (qsizetype i = 0; i < n; ++i) list->addWidget(new OnThisDayRow(rows[i], i == n - 1));
-  col->addWidget(new widgets::Panel(inner, QMargins(16, 4, 16, 4)));
+  col->addWidget(new widgets::Panel(inner, QMargins(kOnThisDayPaddingX, kOnThisDayPaddingY,
+                                                    kOnThisDayPaddingX, kOnThisDayPaddingY)));
   return box;
 }
 
@@ -80,22 +83,24 @@ OnThisDayRow::OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* paren
   setOnTap([this, id = row.event_id] { core::navigatorOf(this).push(widgets::eventRoute(id)); });
   const l10n::L& l = l10n::L::of();
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 12, 0, 12);
-  col->setSpacing(4);
+  col->setContentsMargins(0, kOnThisDayRowPaddingY, 0, kOnThisDayRowPaddingY);
+  col->setSpacing(kOnThisDayRowGap);
   QStringList meta{row.exact ? l.yearsAgoToday(row.years_ago) : l.yearsAgoAround(row.years_ago)};
   if (row.memorial) meta << l.remember();
   col->addWidget(new widgets::MetaLine(meta, std::nullopt, 1, false, this));
   auto* title = new widgets::StyledText(this);
   title->setOptions({.maxLines = 2});
   title->setBuild([t = widgets::keepAll(row.title)](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(17, {.weight = 700}).withColor(ql.ink)}};
+    return QList<widgets::Span>{
+        {t, core::headStyle(kOnThisDayTitleSize, {.weight = 700}).withColor(ql.ink)}};
   });
   col->addWidget(title);
   if (!row.entry_title.isEmpty()) {
     auto* entry = new widgets::StyledText(this);
     entry->setOptions({.maxLines = 1});
     entry->setBuild([t = row.entry_title](const core::Ql& ql) {
-      return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 14, .color = ql.body}}};
+      return QList<widgets::Span>{
+          {t, ui::TextStyle{.pixelSize = kOnThisDayEntrySize, .color = ql.body}}};
     });
     col->addWidget(entry);
   }
@@ -104,17 +109,19 @@ OnThisDayRow::OnThisDayRow(const data::OnThisDay& row, bool last, QWidget* paren
 void OnThisDayRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (isPressed()) p.fillRect(rect(), ql().press());
-  if (!last_) p.fillRect(QRect(0, height() - 1, width(), 1), ql().line);
+  if (!last_)
+    p.fillRect(QRect(0, height() - kOnThisDayRuleThickness, width(), kOnThisDayRuleThickness),
+               ql().line);
 }
 
 FeedScreen::FeedScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("feed-screen"));
-  list_ = new browse::BrowseList(32);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   list_->addHead(new browse::CountryConfirm(this->container()));
   list_->addHead(buildHeader());
-  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
+  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -126,12 +133,12 @@ QWidget* FeedScreen::buildHeader() {
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(12);
+  col->setSpacing(kHeaderGap);
   auto* title = new widgets::StyledText;
   title->setObjectName(QStringLiteral("feed-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   title->setBuild([t = l.tabLive()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(26).withColor(ql.ink)}};
+    return QList<widgets::Span>{{t, core::headStyle(kTitleSize).withColor(ql.ink)}};
   });
   col->addWidget(title);
   col->addWidget(new browse::ScopeSelector(nullptr, &container()));
@@ -141,7 +148,7 @@ QWidget* FeedScreen::buildHeader() {
   col->addWidget(chipsHost_);
   auto* panel = new widgets::Panel(inner);
   panel->setObjectName(QStringLiteral("feed-header"));
-  return browse::padded(panel, QMargins(0, 12, 0, 0));
+  return browse::padded(panel, QMargins(0, kHeaderTopGap, 0, 0));
 }
 
 void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
@@ -150,7 +157,7 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   chipKeys_ = keys;
   delete chips_;
   const l10n::L& l = l10n::L::of();
-  chips_ = new widgets::FlowBox(8, 8);
+  chips_ = new widgets::FlowBox(kChipGapX, kChipGapY);
   chips_->setObjectName(QStringLiteral("feed-chips"));
   auto* edit = new widgets::ChipTab(
       l.editTabs(), [this] { browse::showTabSettings(this); }, QStringLiteral("⚙"));
@@ -193,7 +200,7 @@ void FeedScreen::rebuild() {
                                    c->invalidate(data::homeCategoriesProvider);
                                    c->invalidate(data::classicsProvider);
                                  }),
-                                 400);
+                                 kErrorHeight);
     list_->setBody(items);
     return;
   }
@@ -225,8 +232,11 @@ void FeedScreen::rebuild() {
                              photos, c);
   items = ads::withNativeAds(container(), sections);
   const QList<data::Photo> credits = browse::photosInOrder(photoOrder, photos);
-  if (!credits.isEmpty()) items << browse::padded(new widgets::PhotoCreditsLine(credits), 16);
-  if (b.pending) items << widgets::centredSpinner(16, 16, 24);
+  if (!credits.isEmpty())
+    items << browse::padded(new widgets::PhotoCreditsLine(credits), kSidePadding);
+  if (b.pending)
+    items << widgets::centredSpinner(kMoreSpinnerPaddingTop, kMoreSpinnerPaddingBottom,
+                                     kMoreSpinnerSize);
   list_->setBody(items);
 }
 

@@ -9,6 +9,7 @@
 #include "app/core/navigation.h"
 #include "app/data/flow.h"
 #include "app/data/providers.h"
+#include "app/features/home/home_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/date_line.h"
 #include "app/widgets/dates.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/accessibility.h"
 
 namespace home {
+using namespace metrics;
 
 HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
                    state::Container* container)
@@ -37,34 +39,36 @@ HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
   if (rank >= 2) topLine_ += QStringLiteral(" · ") + l.rankNth(rank);
 
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(20, 18, 20, 18);
-  col->setSpacing(10);
+  col->setContentsMargins(kLeadPaddingX, kLeadPaddingY, kLeadPaddingX, kLeadPaddingY);
+  col->setSpacing(kLeadGap);
   const bool quiet = quiet_;
   auto* top = new widgets::StyledText(this);
   top->setObjectName(QStringLiteral("home-lead-top"));
   top->setOptions({.maxLines = 1});
   top->setBuild([t = topLine_, quiet](const core::Ql& ql) {
     return QList<widgets::Span>{
-        {t, ui::TextStyle{.pixelSize = 13, .weight = 700, .color = quiet ? ql.muted : ql.ink}}};
+        {t, ui::TextStyle{
+                .pixelSize = kLeadTopSize, .weight = 700, .color = quiet ? ql.muted : ql.ink}}};
   });
   col->addWidget(top);
   auto* title = new widgets::StyledText(this);
   title->setObjectName(QStringLiteral("home-lead-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   title->setOptions({.maxLines = 4});
-  title->setBuild([t = widgets::keepAll(event_.title), size = wide ? 44 : 30](const core::Ql& ql) {
+  title->setBuild([t = widgets::keepAll(event_.title),
+                   size = wide ? kLeadTitleSizeWide : kLeadTitleSizeNarrow](const core::Ql& ql) {
     return QList<widgets::Span>{{t, core::headStyle(size).withColor(ql.ink)}};
   });
   col->addWidget(title);
   flowBox_ = new QVBoxLayout;
-  flowBox_->setSpacing(8);
+  flowBox_->setSpacing(kLeadFlowGap);
   col->addLayout(flowBox_);
   if (!event_.current_status.isEmpty()) {
     auto* status = new widgets::StyledText(this);
     status->setOptions({.maxLines = 2});
     status->setBuild([t = event_.current_status](const core::Ql& ql) {
       return QList<widgets::Span>{
-          {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.55, .color = ql.body}}};
+          {t, ui::TextStyle{.pixelSize = kLeadStatusSize, .lineHeight = 1.55, .color = ql.body}}};
     });
     col->addWidget(status);
   }
@@ -94,7 +98,8 @@ void HomeLead::rebuild() {
                                              .today = today},
                                             this));
   if (flow->bins.size() >= 2)
-    flowBox_->addWidget(new widgets::FlowGraph(flow, false, wide_ ? 72 : 52, this));
+    flowBox_->addWidget(new widgets::FlowGraph(
+        flow, false, wide_ ? kLeadGraphHeightWide : kLeadGraphHeightNarrow, this));
 }
 
 void HomeLead::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }

@@ -20,6 +20,7 @@
 #include "app/features/browse_controls/country_confirm.h"
 #include "app/features/browse_controls/nav.h"
 #include "app/features/home/home_lead.h"
+#include "app/features/home/home_style.h"
 #include "app/features/ranking/rank_list.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_mark.h"
@@ -43,6 +44,7 @@
 #include "platform/ui/text_direction.h"
 
 namespace home {
+using namespace metrics;
 namespace {
 
 // The first load still runs: nothing to show yet, not even an error.
@@ -83,7 +85,7 @@ QWidget* columns(const QList<data::EventItem>& events, bool wide, bool ending,
   auto* box = new QWidget;
   box->setObjectName(ending ? QStringLiteral("home-endings") : QStringLiteral("home-live"));
   auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 0, 0, 12);
+  row->setContentsMargins(0, 0, 0, kColumnsPaddingBottom);
   row->setSpacing(0);
   if (wide && events.size() >= 2) {
     const qsizetype left = (events.size() + 1) / 2;
@@ -100,13 +102,13 @@ QWidget* columns(const QList<data::EventItem>& events, bool wide, bool ending,
 HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("home-screen"));
-  list_ = new browse::BrowseList(32);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   offline_ = buildOfflineLine();
   list_->addHead(offline_);
   list_->addHead(new browse::CountryConfirm(this->container()));
   list_->addHead(buildHead());
-  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 1180, this);
+  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -121,13 +123,13 @@ QWidget* HomeScreen::buildOfflineLine() {
   auto* line = new QWidget;
   line->setObjectName(QStringLiteral("home-offline"));
   auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(16, 10, 10, 0);
-  row->setSpacing(8);
+  row->setContentsMargins(kOfflinePaddingStart, kOfflinePaddingTop, kOfflinePaddingEnd, 0);
+  row->setSpacing(kOfflineGap);
   auto* note = new widgets::StyledText(line);
   note->setObjectName(QStringLiteral("home-offline-text"));
   note->setBuild([t = l.errNetwork()](const core::Ql& ql) {
     return QList<widgets::Span>{
-        {t, ui::TextStyle{.pixelSize = 14, .weight = 600, .color = ql.ink}}};
+        {t, ui::TextStyle{.pixelSize = kOfflineTextSize, .weight = 600, .color = ql.ink}}};
   });
   row->addWidget(note, 1);
   auto* retry =
@@ -160,15 +162,15 @@ QWidget* HomeScreen::buildHead() {
   auto* head = new QWidget;
   head->setObjectName(QStringLiteral("home-head"));
   auto* col = new QVBoxLayout(head);
-  col->setContentsMargins(16, 16, 16, 16);
-  col->setSpacing(8);
+  col->setContentsMargins(kHeadPadding, kHeadPadding, kHeadPadding, kHeadPadding);
+  col->setSpacing(kHeadGap);
 
   markRow_ = new QWidget(head);
   markRow_->setObjectName(QStringLiteral("home-mark"));
   auto* markLine = new QHBoxLayout(markRow_);
-  markLine->setContentsMargins(0, 0, 0, 4);
-  markLine->setSpacing(8);
-  markLine->addWidget(new widgets::AppMark(26));
+  markLine->setContentsMargins(0, 0, 0, kMarkRowPaddingBottom);
+  markLine->setSpacing(kMarkGap);
+  markLine->addWidget(new widgets::AppMark(kMarkSize));
   name_ = new widgets::StyledText;
   markLine->addWidget(name_, 1);
   col->addWidget(markRow_);
@@ -180,17 +182,17 @@ QWidget* HomeScreen::buildHead() {
   col->addLayout(statsBox_);
 
   auto* search = new QWidget(head);
-  search->setMaximumWidth(640);
+  search->setMaximumWidth(kSearchMaxWidth);
   auto* searchLine = new QHBoxLayout(search);
-  searchLine->setContentsMargins(0, 6, 0, 0);
-  searchLine->setSpacing(8);
+  searchLine->setContentsMargins(0, kSearchPaddingTop, 0, 0);
+  searchLine->setSpacing(kSearchGap);
   field_ = new widgets::SearchField({}, search);
   field_->setObjectName(QStringLiteral("home-search"));
   connect(field_, &QLineEdit::returnPressed, this, [this] { go(); });
   auto* button = new widgets::Button(l.search(), widgets::ButtonKind::filled, [this] { go(); });
   button->setObjectName(QStringLiteral("home-search-button"));
   searchButton_ = button;
-  button->setMaximumWidth(110);
+  button->setMaximumWidth(kSearchButtonMaxWidth);
   searchLine->addWidget(field_, 1);
   searchLine->addWidget(button);
   col->addWidget(search);
@@ -283,9 +285,10 @@ QWidget* HomeScreen::rankBlock() {
   box->setObjectName(QStringLiteral("home-rank"));
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(4);
+  col->setSpacing(kRankGap);
   auto* seeAll = new widgets::TextLink(
-      l.seeAll(), [this] { read(core::navigatorProvider)->go(QStringLiteral("/ranking")); }, {.size = 13.5});
+      l.seeAll(), [this] { read(core::navigatorProvider)->go(QStringLiteral("/ranking")); },
+      {.size = kSeeAllSize});
   seeAll->setObjectName(QStringLiteral("home-rank-see-all"));
   col->addWidget(new widgets::SecHead(l.tabRank(), std::nullopt, seeAll, false));
   ranking.when(
@@ -298,12 +301,14 @@ QWidget* HomeScreen::rankBlock() {
       },
       [&](std::exception_ptr) {
         col->addWidget(browse::fixedHeight(
-            new widgets::ErrorRetry([c] { c->invalidate(data::homeRankingProvider); }), 220));
+            new widgets::ErrorRetry([c] { c->invalidate(data::homeRankingProvider); }),
+            kRankErrorHeight));
         return 0;
       },
       [&] {
-        col->addWidget(
-            browse::fixedHeight(widgets::centredSpinner(24, 24, 22), kRankPlaceholderHeight));
+        col->addWidget(browse::fixedHeight(
+            widgets::centredSpinner(kRankSpinnerPadding, kRankSpinnerPadding, kRankSpinnerSize),
+            kRankPlaceholderHeight));
         return 0;
       });
   return new widgets::Panel(box);
@@ -312,12 +317,12 @@ QWidget* HomeScreen::rankBlock() {
 void HomeScreen::applyHeadTexts(const l10n::L& l) {
   headLang_ = l.localeName();
   name_->setBuild([t = l.appName()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(19).withColor(ql.ink)}};
+    return QList<widgets::Span>{{t, core::headStyle(kNameSize).withColor(ql.ink)}};
   });
   date_->setBuild([lang = headLang_.toStdString(),
                    clock = read(data::clockProvider)](const core::Ql& ql) {
     const QString t = intl::formatDate(data::localNow(*clock).date(), "yMMMMEEEEd", lang);
-    return QList<widgets::Span>{{t, core::headStyle(15, {.weight = 700}).withColor(ql.ink)}};
+    return QList<widgets::Span>{{t, core::headStyle(kDateSize, {.weight = 700}).withColor(ql.ink)}};
   });
   field_->setPlaceholderText(l.searchEvents());
   searchButton_->setLabel(l.search());
@@ -392,7 +397,7 @@ void HomeScreen::rebuild() {
   if (wide_) {
     auto* row = new QHBoxLayout(blocks);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(kBlocksGap);
     row->addWidget(leadBlock, 2, Qt::AlignTop);
     row->addWidget(rank, 1, Qt::AlignTop);
   } else {
@@ -406,22 +411,25 @@ void HomeScreen::rebuild() {
   items << new ads::NativeAdSlot(container());
   if (!view_.endings.isEmpty()) {
     auto* more = new widgets::TextLink(
-        l.moreLabel(), [this] { read(core::navigatorProvider)->push(QStringLiteral("/list/concluded")); },
-        {.size = 13.5});
+        l.moreLabel(),
+        [this] { read(core::navigatorProvider)->push(QStringLiteral("/list/concluded")); },
+        {.size = kSeeAllSize});
     items << new widgets::SecHead(l.homeEndings(), std::nullopt, more, true);
     items << columns(view_.endings, wide_, true, view_.photos, c);
   }
-  items << browse::padded(new widgets::PhotoCreditsLine(view_.photoList), 16);
-  auto* note = text(l.homeRecordRule(), ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5});
+  items << browse::padded(new widgets::PhotoCreditsLine(view_.photoList), kSidePadding);
+  auto* note =
+      text(l.homeRecordRule(), ui::TextStyle{.pixelSize = kRuleNoteSize, .lineHeight = 1.5});
   note->setBuild([t = l.homeRecordRule()](const core::Ql& ql) {
     return QList<widgets::Span>{
-        {t, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5, .color = ql.muted}}};
+        {t, ui::TextStyle{.pixelSize = kRuleNoteSize, .lineHeight = 1.5, .color = ql.muted}}};
   });
-  items << browse::padded(note, QMargins(16, 20, 16, 4));
+  items << browse::padded(
+      note, QMargins(kSidePadding, kRuleNotePaddingTop, kSidePadding, kRuleNotePaddingBottom));
   auto* fin = new widgets::TextLink(l.finMoved(), [this] { browse::openSibling(this); },
-                                    {.size = 12.5, .icon = QStringLiteral("↗")});
+                                    {.size = kSiblingLinkSize, .icon = QStringLiteral("↗")});
   fin->setObjectName(QStringLiteral("home-sibling"));
-  items << browse::padded(fin, 16);
+  items << browse::padded(fin, kSidePadding);
   list_->setBody(items);
 
   QStringList shown;

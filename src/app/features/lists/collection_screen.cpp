@@ -7,6 +7,7 @@
 #include "app/features/ads/ad_slots.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/lists/list_parts.h"
+#include "app/features/lists/lists_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/error_retry.h"
@@ -15,15 +16,17 @@
 #include "app/widgets/spinner.h"
 
 namespace lists {
+using namespace metrics;
 
 CollectionScreen::CollectionScreen(QString kind, QString name, QWidget* parent,
                                    state::Container* container)
     : state::ConsumerWidget(parent, container), kind_(std::move(kind)), name_(std::move(name)) {
   setObjectName(QStringLiteral("collection-screen"));
-  list_ = new browse::BrowseList(32);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
-  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))),
-                                           nullptr, 920, this);
+  auto* scaffold = new widgets::QlScaffold(
+      list_, new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))), nullptr,
+      kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -50,7 +53,9 @@ void CollectionScreen::rebuild() {
   QList<QWidget*> items;
   value.when(
       [&](const QList<data::EventItem>& events) {
-        items << browse::padded(listHeading(title()), QMargins(16, 4, 16, 16));
+        items << browse::padded(
+            listHeading(title()),
+            QMargins(kSidePadding, kHeadPaddingTop, kSidePadding, kCollectionHeadPaddingBottom));
         if (events.isEmpty()) {
           items << noEventsNote();
           return 0;
@@ -60,7 +65,7 @@ void CollectionScreen::rebuild() {
         const widgets::ReaderPlace place = widgets::readerPlaceIn(container());
         for (const data::EventItem& e : events) {
           cards << boxWithSpace(new widgets::EventCard(
-              {.item = e, .ending = false, .showCategory = true, .margin = 12}, place));
+              {.item = e, .ending = false, .showCategory = true, .margin = kCardMargin}, place));
           quiet << (e.memorial || e.sensitive);
         }
         items << ads::withNativeAds(container(), cards, std::nullopt, &quiet);
@@ -71,7 +76,8 @@ void CollectionScreen::rebuild() {
         return 0;
       },
       [&] {
-        items << widgets::centredSpinner(120, 16, 28);
+        items << widgets::centredSpinner(kCollectionSpinnerPaddingTop, kFirstSpinnerPaddingBottom,
+                                         kFirstSpinnerSize);
         return 0;
       });
   list_->setBody(items);

@@ -11,6 +11,7 @@
 #include "app/features/browse_controls/photo_pick.h"
 #include "app/features/browse_controls/scope_selector.h"
 #include "app/features/lists/list_parts.h"
+#include "app/features/lists/lists_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/button.h"
@@ -23,6 +24,7 @@
 #include "app/widgets/text_link.h"
 
 namespace lists {
+using namespace metrics;
 
 QString listTitle(const QString& kind) {
   const l10n::L& l = l10n::L::of();
@@ -42,32 +44,34 @@ bool hasSiblingLink(const QString& kind) {
 EventListScreen::EventListScreen(QString kind, QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container), kind_(std::move(kind)) {
   setObjectName(QStringLiteral("event-list-screen"));
-  list_ = new browse::BrowseList(32);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // always scrollable
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
 
   auto* head = new QWidget;
   auto* col = new QVBoxLayout(head);
-  col->setContentsMargins(16, 4, 16, 14);
+  col->setContentsMargins(kSidePadding, kHeadPaddingTop, kSidePadding, kHeadPaddingBottom);
   col->setSpacing(0);
   col->addWidget(listHeading(listTitle(kind_)));
-  col->addSpacing(12);
+  col->addSpacing(kTitleToScopeGap);
   col->addWidget(new browse::ScopeSelector(nullptr, &this->container()));
   if (hasSiblingLink(kind_)) {
-    col->addSpacing(6);
-    auto* link = new widgets::TextLink(l10n::L::of().finMoved(), [this] { browse::openSibling(this); },
-                                       {.size = 12.5,
-                                        .bold = false,
-                                        .color = core::Ql::of(this).muted,
-                                        .icon = QStringLiteral("↗")});
+    col->addSpacing(kScopeToLinkGap);
+    auto* link =
+        new widgets::TextLink(l10n::L::of().finMoved(), [this] { browse::openSibling(this); },
+                              {.size = kSiblingLinkSize,
+                               .bold = false,
+                               .color = core::Ql::of(this).muted,
+                               .icon = QStringLiteral("↗")});
     link->setObjectName(QStringLiteral("list-sibling"));
     col->addWidget(link);
   }
   list_->addHead(head);
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
 
-  auto* scaffold = new widgets::QlScaffold(list_, new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))),
-                                           nullptr, 920, this);
+  auto* scaffold = new widgets::QlScaffold(
+      list_, new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))), nullptr,
+      kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -101,13 +105,14 @@ void EventListScreen::rebuild() {
   if (firstLoad || (!page && !value.hasError())) {
     cards_.clear();
     cardIds_.clear();
-    items << widgets::centredSpinner(80, 16, 28);
+    items << widgets::centredSpinner(kFirstSpinnerPaddingTop, kFirstSpinnerPaddingBottom,
+                                     kFirstSpinnerSize);
   } else if (value.hasError() && (!page || !value.isLoading())) {
     // A failed refresh shows the failure too, not the cards it could not renew.
     cards_.clear();
     cardIds_.clear();
     items << browse::fixedHeight(
-        new widgets::ErrorRetry([c, provider] { c->invalidate(provider); }), 320);
+        new widgets::ErrorRetry([c, provider] { c->invalidate(provider); }), kErrorHeight);
   } else if (page->loaded.isEmpty()) {
     cards_.clear();
     cardIds_.clear();
@@ -126,7 +131,8 @@ void EventListScreen::rebuild() {
     const widgets::ReaderPlace place = widgets::readerPlaceIn(container());
     for (qsizetype i = cards_.size(); i < page->loaded.size(); ++i) {
       const data::EventItem& e = page->loaded[i];
-      widgets::EventCardArgs a{.item = e, .ending = ending, .showCategory = pill, .margin = 12};
+      widgets::EventCardArgs a{
+          .item = e, .ending = ending, .showCategory = pill, .margin = kCardMargin};
       if (auto p = photos.constFind(e.id); p != photos.cend()) a.photo = *p;
       auto* card = new widgets::EventCard(std::move(a), place);
       boxWithSpace(card);
@@ -144,7 +150,7 @@ void EventListScreen::rebuild() {
     const QString kind = kind_;
     auto more = [cc, kind] { cc->notifier(data::eventListProvider(kind)).loadMore(); };
     if (page->loadingMore) {
-      items << widgets::centredSpinner(16, 16, 24);
+      items << widgets::centredSpinner(kMoreSpinnerPadding, kMoreSpinnerPadding, kMoreSpinnerSize);
     } else if (page->failed) {
       auto* b = new widgets::Button(l.retry(), widgets::ButtonKind::text, more);
       b->setObjectName(QStringLiteral("list-retry"));
@@ -155,7 +161,7 @@ void EventListScreen::rebuild() {
       items << centred(b);
     }
     items << browse::padded(
-        new widgets::PhotoCreditsLine(browse::photosInOrder(page->loaded, photos)), 16);
+        new widgets::PhotoCreditsLine(browse::photosInOrder(page->loaded, photos)), kSidePadding);
   }
   list_->setBody(items);
 }

@@ -3,18 +3,20 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/features/lists/lists_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/styled_text.h"
 #include "platform/ui/accessibility.h"
 
 namespace lists {
+using namespace metrics;
 
 QWidget* listHeading(const QString& title) {
   auto* t = new widgets::StyledText;
   t->setObjectName(QStringLiteral("list-title"));
   ui::setAccessibleRole(t, QAccessible::Heading);
   t->setBuild([title](const core::Ql& ql) {
-    return QList<widgets::Span>{{title, core::headStyle(26).withColor(ql.ink)}};
+    return QList<widgets::Span>{{title, core::headStyle(kTitleSize).withColor(ql.ink)}};
   });
   return t;
 }
@@ -22,11 +24,12 @@ QWidget* listHeading(const QString& title) {
 QWidget* noEventsNote() {
   auto* t = new widgets::StyledText;
   t->setObjectName(QStringLiteral("list-no-events"));
-  t->setPadding(QMarginsF(16, 60, 16, 0));
+  t->setPadding(QMarginsF(kEmptyNotePaddingX, kEmptyNotePaddingTop, kEmptyNotePaddingX, 0));
   t->setOptions({.align = Qt::AlignHCenter});
   t->setBuild([text = l10n::L::of().noEvents()](const core::Ql& ql) {
     // The scheme's on-surface-variant colour.
-    return QList<widgets::Span>{{text, ui::TextStyle{.pixelSize = 14.5, .color = ql.muted}}};
+    return QList<widgets::Span>{
+        {text, ui::TextStyle{.pixelSize = kEmptyNoteSize, .color = ql.muted}}};
   });
   return t;
 }
@@ -34,7 +37,7 @@ QWidget* noEventsNote() {
 QWidget* boxWithSpace(QWidget* card) {
   auto* box = new QWidget;
   auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(0, 0, 0, 12);
+  l->setContentsMargins(0, 0, 0, kCardGap);
   l->addWidget(card);
   return box;
 }
@@ -42,7 +45,7 @@ QWidget* boxWithSpace(QWidget* card) {
 QWidget* centred(QWidget* child) {
   auto* row = new QWidget;
   auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 4, 0, 4);
+  l->setContentsMargins(0, kCentredPaddingY, 0, kCentredPaddingY);
   l->addStretch();
   l->addWidget(child);
   l->addStretch();

@@ -6,6 +6,7 @@
 #include "app/data/causal_maps.h"
 #include "app/data/inputs.h"
 #include "app/features/map_section/map_section.h"
+#include "app/features/map_section/map_section_style.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
@@ -13,31 +14,26 @@
 #include "platform/ui/pull_to_refresh.h"
 
 namespace mapsection {
-namespace {
-
-constexpr int kMaxWidth = 1280;
-
-}  // namespace
-
+using namespace metrics;
 CausalScreen::CausalScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("causal-screen"));
   auto* body = new QWidget;
   list_ = new QVBoxLayout(body);
-  list_->setContentsMargins(0, 14, 0, 40);
+  list_->setContentsMargins(0, kScreenPaddingTop, 0, kScreenPaddingBottom);
   list_->setSpacing(0);
 
   spinner_ = new QWidget;
   spinner_->setObjectName(QStringLiteral("cz-loading"));
   auto* spin = new QVBoxLayout(spinner_);
-  spin->setContentsMargins(60, 60, 60, 60);
+  spin->setContentsMargins(kLoadingPadding, kLoadingPadding, kLoadingPadding, kLoadingPadding);
   spin->addWidget(new widgets::Spinner(widgets::kSpinnerSize), 0, Qt::AlignCenter);
   list_->addWidget(spinner_);
 
   state::Container* c = &this->container();
   retry_ = new QWidget;
   retry_->setObjectName(QStringLiteral("cz-retry"));
-  retry_->setFixedHeight(320);
+  retry_->setFixedHeight(kRetryHeight);
   auto* retryBox = new QVBoxLayout(retry_);
   retryBox->setContentsMargins(0, 0, 0, 0);
   retryBox->addWidget(new widgets::ErrorRetry([c] { c->invalidate(data::causalMapsProvider); }));
@@ -45,7 +41,7 @@ CausalScreen::CausalScreen(QWidget* parent, state::Container* container)
   list_->addStretch(1);
 
   scroll_ = widgets::pageScroll(body, QStringLiteral("cz-page"));
-  auto* scaffold = new widgets::QlScaffold(scroll_, nullptr, nullptr, kMaxWidth, this);
+  auto* scaffold = new widgets::QlScaffold(scroll_, nullptr, nullptr, kScreenMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/features/causal_map/map_board.h"
+#include "app/features/map_section/map_section_style.h"
 #include "app/features/map_section/side_scroll.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_pill_tabs.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/accessibility.h"
 
 namespace mapsection {
+using namespace metrics;
 namespace {
 
 using data::CzFilter;
@@ -24,14 +26,14 @@ using widgets::LinkedSpan;
 using widgets::Span;
 
 ui::TextStyle helpStyle(const core::Ql& ql) {
-  return {.pixelSize = 12.5, .letterSpacing = 0, .lineHeight = 1.65, .color = ql.muted};
+  return {.pixelSize = kHelpTextSize, .letterSpacing = 0, .lineHeight = 1.65, .color = ql.muted};
 }
 
 
 // Two children at the two ends of one line when they fit, else one over the other.
 class SpreadRow : public QWidget {
  public:
-  static constexpr int kGap = 28, kRunGap = 10;
+  static constexpr int kGap = kSpreadGap, kRunGap = kSpreadRunGap;
   SpreadRow(QWidget* start, QWidget* end) : start_(start), end_(end) {
     start_->setParent(this);
     end_->setParent(this);
@@ -140,10 +142,10 @@ QWidget* titleRow(bool wide, bool helpOpen, std::function<void()> onHelp) {
   row->setObjectName(QStringLiteral("cz-title"));
   auto* box = new QHBoxLayout(row);
   box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(2);
+  box->setSpacing(kTitleGap);
   const QString title = l10n::L::of().czMapTitle();
   auto* text = textOf([title, wide](const core::Ql& ql) {
-    ui::TextStyle s = core::headStyle(wide ? 24 : 21, {.color = ql.ink});
+    ui::TextStyle s = core::headStyle(wide ? kTitleSizeWide : kTitleSizeNarrow, {.color = ql.ink});
     s.letterSpacing = -0.4;
     return QList<Span>{{title, s}};
   });
@@ -188,7 +190,7 @@ QWidget* periodTabs(const std::vector<CzPeriod>& periods, CzPeriod selected, boo
 
 QWidget* mapHead(QWidget* title, QWidget* periods, QWidget* fields, bool wide, int side) {
   if (wide) {
-    auto* pills = new widgets::FlowBox(18, 8);
+    auto* pills = new widgets::FlowBox(kPillsGapX, kPillsGapY);
     pills->addWidget(periods);
     pills->addWidget(fields);
     return insetBlock(new SpreadRow(title, pills), side);
@@ -198,11 +200,11 @@ QWidget* mapHead(QWidget* title, QWidget* periods, QWidget* fields, bool wide, i
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   col->addWidget(insetBlock(title, side));
-  col->addSpacing(8);
+  col->addSpacing(kTitleToPillsGap);
   auto* strip = new QWidget;
   auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(16, 0, 16, 0);
-  row->setSpacing(8);
+  row->setContentsMargins(kPillStripPaddingX, 0, kPillStripPaddingX, 0);
+  row->setSpacing(kPillStripGap);
   row->addWidget(periods);
   row->addWidget(fields);
   row->addStretch(1);
@@ -216,7 +218,8 @@ QWidget* mapHead(QWidget* title, QWidget* periods, QWidget* fields, bool wide, i
 }
 
 QList<LinkedSpan> fullBasisSpans(const core::Ql& ql, const l10n::L& l, const FullBasis& b) {
-  ui::TextStyle base{.pixelSize = 12.5, .lineHeight = 1.6, .color = ql.muted, .tabular = true};
+  ui::TextStyle base{
+      .pixelSize = kFullBasisSize, .lineHeight = 1.6, .color = ql.muted, .tabular = true};
   ui::TextStyle strong = base.withWeight(700).withColor(ql.ink);
   QList<LinkedSpan> out;
   out.push_back({{periodLabel(l, b.period) + QStringLiteral("  "), strong}, {}});
@@ -239,7 +242,8 @@ QList<LinkedSpan> fullBasisSpans(const core::Ql& ql, const l10n::L& l, const Ful
 }
 
 QList<LinkedSpan> focusBasisSpans(const core::Ql& ql, const l10n::L& l, const FocusBasis& b) {
-  ui::TextStyle base{.pixelSize = 13, .lineHeight = 1.6, .color = ql.muted, .tabular = true};
+  ui::TextStyle base{
+      .pixelSize = kFocusBasisSize, .lineHeight = 1.6, .color = ql.muted, .tabular = true};
   QList<LinkedSpan> out;
   out.push_back({{l.czBasis() + QStringLiteral("  "), base.withWeight(800).withColor(ql.ink)}, {}});
   if (b.centre) {
@@ -276,7 +280,7 @@ class HelpBoxFrame : public widgets::Themed<QWidget> {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(ql().bg);
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
+    p.drawRoundedRect(QRectF(rect()), kHelpCornerRadius, kHelpCornerRadius);
   }
 };
 
@@ -284,7 +288,7 @@ QWidget* legendEntry(causalmap::CzLegendMark* mark, const QString& text) {
   auto* entry = new QWidget;
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(6);
+  row->setSpacing(kLegendEntryGap);
   ui::setAccessibleHidden(mark);
   row->addWidget(mark, 0, Qt::AlignVCenter);
   row->addWidget(textOf([text](const core::Ql& ql) { return QList<Span>{{text, helpStyle(ql)}}; }),
@@ -300,23 +304,23 @@ QWidget* helpBox(const QStringList& paragraphs, widgets::SpanParagraph* basisLin
   const l10n::L& l = l10n::L::of();
   auto* box = new HelpBoxFrame;
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(16, 14, 16, 14);
+  col->setContentsMargins(kHelpPaddingX, kHelpPaddingY, kHelpPaddingX, kHelpPaddingY);
   col->setSpacing(0);
   for (const QString& para : paragraphs) {
     col->addWidget(textOf([t = widgets::keepAll(para)](const core::Ql& ql) {
       return QList<Span>{{t, helpStyle(ql).withColor(ql.body)}};
     }));
-    col->addSpacing(4);
+    col->addSpacing(kHelpParagraphGap);
   }
   col->addWidget(textOf([t = l.czAiTag()](const core::Ql& ql) {
     return QList<Span>{{t, helpStyle(ql)}};
   }));
-  col->addSpacing(6);
+  col->addSpacing(kHelpTagGap);
   basisLine->setObjectName(QStringLiteral("cz-basis"));
   col->addWidget(basisLine);
-  col->addSpacing(10);
+  col->addSpacing(kHelpBasisGap);
   using causalmap::CzLegendMark;
-  auto* legend = new widgets::FlowBox(16, 4);
+  auto* legend = new widgets::FlowBox(kLegendGapX, kLegendGapY);
   legend->setObjectName(QStringLiteral("cz-legend"));
   legend->addWidget(legendEntry(new CzLegendMark("tone", 3, "politics"), l.czLegendPolitics()));
   legend->addWidget(legendEntry(new CzLegendMark("tone", 3, "economy"), l.cat_economy()));
@@ -327,7 +331,7 @@ QWidget* helpBox(const QStringList& paragraphs, widgets::SpanParagraph* basisLin
   legend->addWidget(legendEntry(new CzLegendMark("line", 2), l.czMedium()));
   legend->addWidget(legendEntry(new CzLegendMark("line", 1), l.czWeak()));
   col->addWidget(legend);
-  col->addSpacing(8);
+  col->addSpacing(kHelpLegendGap);
   const QString lead = widgets::keepAll(focus ? l.czHelpFocus() : l.czHelpLead()) +
                        QLatin1Char(' ') + widgets::keepAll(l.czMapFoot()) + QLatin1Char(' ');
   auto* foot = new widgets::SpanParagraph(

@@ -8,6 +8,7 @@
 
 #include "app/data/instant.h"
 #include "app/data/map_graph.h"
+#include "app/features/map_section/map_section_style.h"
 #include "app/widgets/span_paragraph.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/themed.h"
@@ -36,7 +37,7 @@ class HelpToggle : public widgets::Themed<ui::TapTarget> {
   static constexpr int kIcon = 19;
   HelpToggle(bool open, std::function<void()> onToggle, QWidget* parent = nullptr);
   bool isOpen() const { return open_; }
-  QSize sizeHint() const override { return {34, 34}; }
+  QSize sizeHint() const override { return {metrics::kHelpToggleSize, metrics::kHelpToggleSize}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

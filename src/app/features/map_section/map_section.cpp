@@ -18,6 +18,7 @@
 #include "app/features/causal_map/map_board.h"
 #include "app/features/causal_map/map_detail.h"
 #include "app/features/map_section/map_head.h"
+#include "app/features/map_section/map_section_style.h"
 #include "app/features/map_section/map_share.h"
 #include "app/features/map_section/side_scroll.h"
 #include "app/l10n/l.h"
@@ -35,13 +36,13 @@
 #include "platform/services/error_text.h"
 
 namespace mapsection {
+using namespace metrics;
 namespace {
 
 using data::CzFilter;
 using data::CzPeriod;
 using widgets::Span;
 
-constexpr int kWideFrom = 768;
 constexpr double kAlignTop = 0.02;
 
 int periodDaysOf(CzPeriod p) { return data::periodDays(p); }
@@ -105,7 +106,9 @@ void revealWhole(QWidget* target, int ms) {
 
 }  // namespace
 
-double fullBoardWidth(double content, bool wide) { return std::max(content, wide ? 560.0 : 760.0); }
+double fullBoardWidth(double content, bool wide) {
+  return std::max(content, wide ? kBoardMinWidthWide : kBoardMinWidthNarrow);
+}
 
 HomeLeadSlot::HomeLeadSlot(QWidget* parent, state::Container* container)
     : Themed(parent, container) {
@@ -115,7 +118,7 @@ HomeLeadSlot::HomeLeadSlot(QWidget* parent, state::Container* container)
 
   inner_ = new QWidget;
   col_ = new QVBoxLayout(inner_);
-  col_->setContentsMargins(0, 18, 0, 18);
+  col_->setContentsMargins(0, kPaddingYNarrow, 0, kPaddingYNarrow);
   col_->setSpacing(0);
   inner_->installEventFilter(this);
   panel_ = new widgets::Panel(inner_, QMargins(0, 0, 0, 0));
@@ -160,7 +163,7 @@ causalmap::CzMapBoard* HomeLeadSlot::board() const { return boardShown_ ? board_
 QScrollArea* HomeLeadSlot::boardScroll() const { return boardShown_ ? boardScroll_ : nullptr; }
 
 double HomeLeadSlot::contentWidth() const {
-  return inner_->width() > 0 ? inner_->width() : std::max(0, width() - 24);
+  return inner_->width() > 0 ? inner_->width() : std::max(0, width() - kPanelMarginsX);
 }
 
 void HomeLeadSlot::showEvent(QShowEvent* event) {
@@ -170,12 +173,12 @@ void HomeLeadSlot::showEvent(QShowEvent* event) {
     window_ = window();
     if (window_ != this) window_->installEventFilter(this);
   }
-  if ((window()->width() >= kWideFrom) != wide_) changed();
+  if ((window()->width() >= kWideFromWindowWidth) != wide_) changed();
 }
 
 bool HomeLeadSlot::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == inner_ || watched == window_) && event->type() == QEvent::Resize) {
-    const bool wide = window()->width() >= kWideFrom;
+    const bool wide = window()->width() >= kWideFromWindowWidth;
     if (wide != wide_ || contentWidth() != builtWidth_) changed();
   }
   return Themed::eventFilter(watched, event);
@@ -299,8 +302,8 @@ void HomeLeadSlot::rebuild() {
   } else if (maps_ && !mapsValue.isLoading()) {
     refreshFailed_ = true;
   }
-  wide_ = window()->width() >= kWideFrom;
-  inset_ = wide_ ? 30 : 16;
+  wide_ = window()->width() >= kWideFromWindowWidth;
+  inset_ = wide_ ? kInsetWide : kInsetNarrow;
   builtWidth_ = contentWidth();
   trackedIds_.clear();
   if (const auto* rows = tracking.valueOrNull())
@@ -319,7 +322,8 @@ void HomeLeadSlot::rebuild() {
   setMinimumHeight(0);
   setMaximumHeight(QWIDGETSIZE_MAX);
   panel_->show();
-  col_->setContentsMargins(0, wide_ ? 26 : 18, 0, wide_ ? 26 : 18);
+  col_->setContentsMargins(0, wide_ ? kPaddingYWide : kPaddingYNarrow, 0,
+                           wide_ ? kPaddingYWide : kPaddingYNarrow);
 
   if (center_) {
     for (const data::MapNode& n : maps_->full()->nodes)
@@ -347,20 +351,20 @@ QWidget* HomeLeadSlot::failedNote() {
   const l10n::L& l = l10n::L::of();
   auto* note = new QWidget;
   note->setObjectName(QStringLiteral("cz-refresh-failed"));
-  auto* row = new widgets::FlowBox(12, 4);
+  auto* row = new widgets::FlowBox(kFailedGapX, kFailedGapY);
   auto* text = textOf([t = l.errNetwork()](const core::Ql& ql) {
-    return QList<Span>{{t, {.pixelSize = 13, .lineHeight = 1.5, .color = ql.muted}}};
+    return QList<Span>{{t, {.pixelSize = kNoteTextSize, .lineHeight = 1.5, .color = ql.muted}}};
   });
   row->addWidget(text);
   widgets::TextLinkStyle style;
-  style.size = 13;
+  style.size = kLinkTextSize;
   style.bold = true;
   state::Container* c = &container();
   auto* retry = new widgets::TextLink(l.retry(), [c] { c->invalidate(data::causalMapsProvider); }, style);
   retry->setObjectName(QStringLiteral("cz-refresh-retry"));
   row->addWidget(retry);
   auto* box = new QVBoxLayout(note);
-  box->setContentsMargins(0, 0, 0, 12);
+  box->setContentsMargins(0, 0, 0, kFailedBottom);
   box->addWidget(row);
   return note;
 }
@@ -370,7 +374,7 @@ QWidget* HomeLeadSlot::actionsRow(QWidget* toggle, QWidget* link) {
   row->setObjectName(QStringLiteral("cz-actions"));
   auto* box = new QHBoxLayout(row);
   box->setContentsMargins(inset_, 0, inset_, 0);
-  box->setSpacing(18);
+  box->setSpacing(kActionsGap);
   box->addStretch(1);
   if (toggle) box->addWidget(toggle);
   box->addWidget(link);
@@ -379,7 +383,7 @@ QWidget* HomeLeadSlot::actionsRow(QWidget* toggle, QWidget* link) {
 
 QWidget* HomeLeadSlot::shareLink(data::MapViewPtr view, QString caption, causalmap::KeySet near) {
   widgets::TextLinkStyle style;
-  style.size = 13;
+  style.size = kLinkTextSize;
   style.color = ql().muted;
   auto* link = new widgets::TextLink(l10n::L::of().shareMap(), {}, style);
   link->setObjectName(QStringLiteral("cz-share"));
@@ -409,7 +413,7 @@ void HomeLeadSlot::placeBoard(const data::MapViewPtr& view, double width, causal
   if (!board_) {
     board_ = new causalmap::CzMapBoard(std::move(args));
     content->addWidget(titles);
-    content->addSpacing(4);
+    content->addSpacing(kTitlesToBoardGap);
     content->addWidget(board_);
   } else {
     board_->setArgs(std::move(args));
@@ -472,7 +476,9 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
                     data::nowOf(*read(data::clockProvider))};
     auto* line = new widgets::SpanParagraph(
         [basis, &l](const core::Ql& ql) { return fullBasisSpans(ql, l, basis); });
-    addBlock(inset(helpBox(paragraphs, line, false, [this] { widgets::czOpen(this, policyUrl()); })), 12);
+    addBlock(
+        inset(helpBox(paragraphs, line, false, [this] { widgets::czOpen(this, policyUrl()); })),
+        kHelpGap);
   }
 
   if (view->edges().empty()) {
@@ -480,17 +486,17 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
     note->setObjectName(QStringLiteral("cz-thin"));
     auto* col = new QVBoxLayout(note);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    col->setSpacing(kThinGap);
     const QString thin = chosen == CzPeriod::day    ? l.czThinDay()
                          : chosen == CzPeriod::week ? l.czThin7()
                                                     : l.czThin30();
     auto* text = textOf([thin, why = widgets::keepAll(l.czThinWhy())](const core::Ql& ql) {
-      const ui::TextStyle s{.pixelSize = 15, .lineHeight = 1.7, .color = ql.body};
+      const ui::TextStyle s{.pixelSize = kThinTextSize, .lineHeight = 1.7, .color = ql.body};
       return QList<Span>{{thin, s.withWeight(700).withColor(ql.ink)},
                          {QLatin1Char(' ') + why, s}};
     });
     text->setObjectName(QStringLiteral("cz-thin-text"));
-    text->setMaximumWidth(620);
+    text->setMaximumWidth(kThinTextMaxWidth);
     // In a row beside a stretch: a column would ask the text's height for the column's
     // full width, past the cap, and cut its last line.
     auto* capped = new QHBoxLayout;
@@ -499,7 +505,7 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
     capped->addWidget(text, 1);
     capped->addStretch(0);
     col->addLayout(capped);
-    auto* buttons = new widgets::FlowBox(14, 10);
+    auto* buttons = new widgets::FlowBox(kThinButtonGapX, kThinButtonGapY);
     if (chosen != CzPeriod::month) {
       const bool day = chosen == CzPeriod::day;
       auto* see = new widgets::CzGhostButton(day ? l.czSee7() : l.czSee30(), [this, day] {
@@ -517,15 +523,15 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
       col->addWidget(buttons);
     else
       delete buttons;
-    addBlock(inset(note), 18);
-    col_->addSpacing(6);
+    addBlock(inset(note), kThinNoteGap);
+    col_->addSpacing(kThinNoteBottom);
     return;
   }
 
   QWidget* toggle = nullptr;
   if (!graph->hidden.empty()) {
     widgets::TextLinkStyle style;
-    style.size = 13;
+    style.size = kLinkTextSize;
     style.bold = true;
     auto* link = new widgets::TextLink(
         coreOnly_ ? l.czMoreOpen(qint64(graph->hidden.size())) : l.czMoreClose(),
@@ -533,8 +539,9 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
     link->setObjectName(QStringLiteral("cz-core"));
     toggle = link;
   }
-  addBlock(actionsRow(toggle, shareLink(view, periodLabel(l, chosen), nullptr)), wide_ ? 10 : 12);
-  col_->addSpacing(wide_ ? 8 : 10);
+  addBlock(actionsRow(toggle, shareLink(view, periodLabel(l, chosen), nullptr)),
+           wide_ ? kActionsGapWide : kActionsGapNarrow);
+  col_->addSpacing(wide_ ? kFullBoardGapWide : kBoardGapNarrow);
   const double w = fullBoardWidth(contentWidth() - 2 * inset_, wide_);
   placeBoard(view, w, nullptr, CzFilter::all, false);
   addDetail(view);
@@ -550,8 +557,9 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
   const data::MapNode* centreNode = view->centerNode();
 
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  auto* back = new widgets::CzGhostButton(l.czBackFull(), [this] { leave(); }, 44, std::nullopt,
-                                          rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
+  auto* back = new widgets::CzGhostButton(
+      l.czBackFull(), [this] { leave(); }, kBackButtonHeight, std::nullopt,
+      rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
   back->setObjectName(QStringLiteral("cz-back"));
   auto* backRow = new QWidget;
   auto* backBox = new QHBoxLayout(backRow);
@@ -559,7 +567,7 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
   backBox->addWidget(back);
   backBox->addStretch(1);
   addBlock(backRow);
-  col_->addSpacing(14);
+  col_->addSpacing(kBackToTitleGap);
 
   title_ = mapsection::titleRow(wide_, helpOpen_, [this] { toggleHelp(); });
   QWidget* periods =
@@ -579,13 +587,13 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
     });
     addBlock(inset(helpBox({l.czHeadFocus(), l.czMapHint()}, line, true,
                            [this] { widgets::czOpen(this, policyUrl()); })),
-             12);
+             kHelpGap);
   }
 
   QWidget* toggle = nullptr;
   if (view->hidden() > 0 || showAll_) {
     widgets::TextLinkStyle style;
-    style.size = 13;
+    style.size = kLinkTextSize;
     style.bold = true;
     auto* link = new widgets::TextLink(showAll_ ? l.czHiddenClose() : l.czHiddenOpen(view->hidden()),
                                        [this] { toggleShowAll(); }, style);
@@ -594,11 +602,13 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
   }
   const QString caption =
       l.czLvCenter() + QLatin1Char(' ') + (centreNode ? centreNode->title : QString());
-  addBlock(actionsRow(toggle, shareLink(view, caption, near)), wide_ ? 10 : 12);
-  col_->addSpacing(wide_ ? 6 : 10);
+  addBlock(actionsRow(toggle, shareLink(view, caption, near)),
+           wide_ ? kActionsGapWide : kActionsGapNarrow);
+  col_->addSpacing(wide_ ? kFocusBoardGapWide : kBoardGapNarrow);
 
   if (wide_) {
-    placeBoard(view, std::max(contentWidth() - 2 * inset_, 560.0), near, filter_, true);
+    placeBoard(view, std::max(contentWidth() - 2 * inset_, kBoardMinWidthWide), near, filter_,
+               true);
   } else {
     causalmap::StackArgs args;
     args.view = view;
@@ -614,10 +624,10 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
     addDetail(view);
   } else if (view->edges().empty()) {
     auto* note = textOf([t = widgets::keepAll(l.czNoAround())](const core::Ql& ql) {
-      return QList<Span>{{t, {.pixelSize = 13, .lineHeight = 1.6, .color = ql.muted}}};
+      return QList<Span>{{t, {.pixelSize = kNoteTextSize, .lineHeight = 1.6, .color = ql.muted}}};
     });
     note->setObjectName(QStringLiteral("cz-no-around"));
-    addBlock(inset(note), 12);
+    addBlock(inset(note), kNoAroundGap);
   }
 }
 

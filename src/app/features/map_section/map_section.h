@@ -13,6 +13,7 @@
 
 #include "app/data/causal_maps.h"
 #include "app/features/causal_map/map_painters.h"
+#include "app/features/map_section/map_section_style.h"
 #include "app/widgets/themed.h"
 #include "platform/state/state.h"
 
@@ -139,7 +140,7 @@ class HomeLeadSlot : public widgets::Themed<state::ConsumerWidget> {
   data::MapViewPtr shown_;
   QSet<QString> trackedIds_;
   bool wide_ = false;
-  int inset_ = 16;
+  int inset_ = metrics::kInsetNarrow;
   double builtWidth_ = -1;
 
   // Memoized views.

@@ -5,6 +5,7 @@
 
 #include "app/features/causal_map/map_board.h"
 #include "app/features/map_section/map_head.h"
+#include "app/features/map_section/map_section_style.h"
 #include "app/features/share/share.h"
 #include "app/features/share/share_frame.h"
 #include "app/l10n/l.h"
@@ -13,10 +14,8 @@
 #include "platform/services/error_text.h"
 
 namespace mapsection {
+using namespace metrics;
 namespace {
-
-constexpr int kFrameMargins = 60;  // the frame's inner margins, both sides together
-
 
 QCoro::Task<void> shareLogged(QPointer<QWidget> link, std::unique_ptr<share::ShareFrame> frame,
                               QString text) {
@@ -39,17 +38,17 @@ MapShareBody::MapShareBody(data::MapViewPtr view, std::optional<QString> selecte
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  auto* title = textOf([head = l.czMapTitle(),
-                        rest = QStringLiteral("   ") + caption + QStringLiteral(" \u00B7 ") + l.czAiTag()](
-                           const core::Ql& ql) {
+  auto* title = textOf([head = l.czMapTitle(), rest = QStringLiteral("   ") + caption +
+                                                      QStringLiteral(" \u00B7 ") +
+                                                      l.czAiTag()](const core::Ql& ql) {
     return QList<widgets::Span>{
-        {head, core::headStyle(20, {.color = ql.ink})},
-        {rest, {.pixelSize = 12.5, .lineHeight = 1.4, .color = ql.muted}}};
+        {head, core::headStyle(kShareTitleSize, {.color = ql.ink})},
+        {rest, {.pixelSize = kShareCaptionSize, .lineHeight = 1.4, .color = ql.muted}}};
   });
   title->setOptions({.maxLines = 2});
   title->setObjectName(QStringLiteral("cz-share-title"));
   col->addWidget(title);
-  col->addSpacing(8);
+  col->addSpacing(kShareGap);
 
   auto* board = new QWidget;
   board->setLayoutDirection(Qt::LeftToRight);
@@ -71,20 +70,21 @@ MapShareBody::MapShareBody(data::MapViewPtr view, std::optional<QString> selecte
   args.linksInBackground = false;  // rendered at once into the image
   boardCol->addWidget(new causalmap::CzMapBoard(std::move(args)));
   col->addWidget(board, 0, Qt::AlignLeft);
-  col->addSpacing(8);
+  col->addSpacing(kShareGap);
   col->addWidget(textOf([foot = l.czCardFoot()](const core::Ql& ql) {
-    return QList<widgets::Span>{{foot, {.pixelSize = 11.5, .lineHeight = 1.5, .color = ql.muted}}};
+    return QList<widgets::Span>{
+        {foot, {.pixelSize = kShareFootSize, .lineHeight = 1.5, .color = ql.muted}}};
   }));
 }
 
 int mapShareWidth(const data::MapView& view) {
-  return view.center() && view.cols() > 4 ? 1020 : 760;
+  return view.center() && view.cols() > 4 ? kShareWidthWide : kShareWidth;
 }
 
 std::unique_ptr<share::ShareFrame> mapShareFrame(const MapShare& s) {
-  const int width = s.view ? mapShareWidth(*s.view) : 760;
+  const int width = s.view ? mapShareWidth(*s.view) : kShareWidth;
   auto* body = new MapShareBody(s.view, s.selected, s.caption, s.near, width);
-  return std::make_unique<share::ShareFrame>(body, false, width + kFrameMargins);
+  return std::make_unique<share::ShareFrame>(body, false, width + kShareFrameMargins);
 }
 
 void startShareMap(QWidget* link, const MapShare& s) {

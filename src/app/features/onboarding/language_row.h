@@ -1,6 +1,7 @@
 #pragma once
 // One language of the language list: its own name on a surface tile; the selected row has
 // a stronger border and a check mark at its end.
+#include "app/features/onboarding/onboarding_style.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
@@ -16,7 +17,7 @@ class LanguageRow : public widgets::Themed<ui::TapTarget> {
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);
 
-  QSize sizeHint() const override { return {280, 54}; }
+  QSize sizeHint() const override { return {metrics::kRowHintWidth, metrics::kRowHeight}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

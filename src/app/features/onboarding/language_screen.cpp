@@ -12,6 +12,7 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/features/onboarding/language_row.h"
+#include "app/features/onboarding/onboarding_style.h"
 #include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/app_bar.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/reading_order.h"
 
 namespace onboarding {
+using namespace metrics;
 namespace {
 
 std::unique_ptr<l10n::L> catalogFor(const intl::Locale& locale) {
@@ -67,8 +69,8 @@ LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Containe
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("language-list"));
   auto* rowsLayout = new QVBoxLayout(list);
-  rowsLayout->setContentsMargins(20, 12, 20, 16);
-  rowsLayout->setSpacing(8);
+  rowsLayout->setContentsMargins(kPagePaddingX, kListPaddingTop, kPagePaddingX, kListPaddingBottom);
+  rowsLayout->setSpacing(kRowGap);
   for (const l10n::Language& language : l10n::languages()) {
     auto* row = new LanguageRow(QString::fromLatin1(language.key),
                                 QString::fromUtf8(language.ownName), list);
@@ -85,7 +87,7 @@ LanguageScreen::LanguageScreen(bool inSettings, QWidget* parent, state::Containe
   bottomHolder_ = new QVBoxLayout;
   column->addLayout(bottomHolder_);
 
-  auto* frame = new widgets::QlScaffold(body, nullptr, nullptr, 920, this);
+  auto* frame = new widgets::QlScaffold(body, nullptr, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -105,7 +107,7 @@ void LanguageScreen::showEvent(QShowEvent* e) {
     if (!self) return;
     const QString key = core::localeKey(self->sel_);
     for (LanguageRow* row : self->rows_) {
-      if (row->key() == key) self->scroll_->ensureWidgetVisible(row, 0, 24);
+      if (row->key() == key) self->scroll_->ensureWidgetVisible(row, 0, kScrollMarginY);
     }
   });
 }
@@ -121,7 +123,7 @@ bool LanguageScreen::eventFilter(QObject* watched, QEvent* e) {
   const qsizetype to = at + step;
   if (to >= 0 && to < rows_.size()) {
     rows_[to]->setFocus(Qt::TabFocusReason);  // a keyboard move: the focus ring shows
-    scroll_->ensureWidgetVisible(rows_[to], 0, 24);
+    scroll_->ensureWidgetVisible(rows_[to], 0, kScrollMarginY);
   }
   return true;
 }
@@ -145,7 +147,8 @@ bool LanguageScreen::focusNextPrevChild(bool next) {
   const qsizetype n = order.size();
   const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n;
   order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  if (auto* row = dynamic_cast<LanguageRow*>(order[to])) scroll_->ensureWidgetVisible(row, 0, 24);
+  if (auto* row = dynamic_cast<LanguageRow*>(order[to]))
+    scroll_->ensureWidgetVisible(row, 0, kScrollMarginY);
   return true;
 }
 
@@ -181,16 +184,16 @@ void LanguageScreen::rebuildTop() {
   top_ = new QWidget;
   top_->setObjectName(QStringLiteral("language-head"));
   auto* head = new QVBoxLayout(top_);
-  head->setContentsMargins(20, 28, 20, 4);
-  head->setSpacing(10);
+  head->setContentsMargins(kPagePaddingX, kHeadPaddingTop, kPagePaddingX, kHeadPaddingBottom);
+  head->setSpacing(kHeadGap);
   auto* icon = new widgets::StyledText(top_);
   icon->setObjectName(QStringLiteral("language-icon"));
   icon->setBuild([](const core::Ql& ql) {
-    const ui::TextStyle style{.pixelSize = 22, .weight = 800, .color = ql.accent};
+    const ui::TextStyle style{.pixelSize = kIconSize, .weight = 800, .color = ql.accent};
     return QList<widgets::Span>{{QStringLiteral("文A"), style}};
   });
   head->addWidget(icon);
-  auto* title = text(l.chooseLanguage(), core::serifStyle(28), top_);
+  auto* title = text(l.chooseLanguage(), core::serifStyle(kTitleSize), top_);
   title->setObjectName(QStringLiteral("language-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   head->addWidget(title);
@@ -199,7 +202,7 @@ void LanguageScreen::rebuildTop() {
 
   bottom_ = new QWidget;
   auto* foot = new QHBoxLayout(bottom_);
-  foot->setContentsMargins(20, 8, 20, 20);
+  foot->setContentsMargins(kPagePaddingX, kFootPaddingTop, kPagePaddingX, kFootPaddingBottom);
   auto* button =
       new widgets::Button(l.continueBtn(), widgets::ButtonKind::filled, [this] { confirm(); });
   button->setObjectName(QStringLiteral("language-continue"));

@@ -8,6 +8,7 @@
 
 #include "app/core/navigation.h"
 #include "app/data/providers.h"
+#include "app/features/ranking/ranking_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/date_line.h"
 #include "app/widgets/flow_graph.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/accessibility.h"
 
 namespace ranking {
+using namespace metrics;
 namespace {
 
 // The text column hides the sparkline when it is narrower than the row's minimum.
@@ -55,13 +57,13 @@ RankMove::RankMove(const data::RankItem& row, QWidget* parent) : Themed(parent) 
 QSize RankMove::sizeHint() const {
   if (kind_ == Kind::none) return {0, 0};
   QFont f = font();
-  f.setPixelSize(12);
+  f.setPixelSize(kMoveTextSize);
   f.setBold(true);
   const QFontMetrics fm(f);
   const QString text =
       kind_ == Kind::fresh ? l10n::L::of().miniNewTag() : QString::number(std::abs(change_));
-  const int triangle = kind_ == Kind::fresh ? 0 : 11;
-  return {triangle + fm.horizontalAdvance(text) + 2, fm.height()};
+  const int triangle = kind_ == Kind::fresh ? 0 : kMoveTriangleRoom;
+  return {triangle + fm.horizontalAdvance(text) + kMoveTextSlack, fm.height()};
 }
 
 void RankMove::paintEvent(QPaintEvent*) {
@@ -70,7 +72,7 @@ void RankMove::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QFont f = font();
-  f.setPixelSize(12);
+  f.setPixelSize(kMoveTextSize);
   f.setBold(true);
   p.setFont(f);
   const QColor c = kind_ == Kind::down ? q.muted : q.ink;
@@ -83,7 +85,7 @@ void RankMove::paintEvent(QPaintEvent*) {
   widgets::paintIcon(p, QRectF(0, cy - 4, 8, 8),
                      kind_ == Kind::up ? QStringLiteral("rank-up") : QStringLiteral("rank-down"),
                      {c});
-  p.drawText(QRect(11, 0, width() - 11, height()), Qt::AlignVCenter | Qt::AlignLeft,
+  p.drawText(QRect(kMoveTriangleRoom, 0, width() - kMoveTriangleRoom, height()), Qt::AlignVCenter | Qt::AlignLeft,
              QString::number(std::abs(change_)));
 }
 
@@ -96,15 +98,15 @@ RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,
   const l10n::L& l = l10n::L::of();
 
   auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 12, 0, 13);
-  line->setSpacing(10);
+  line->setContentsMargins(0, kRowPaddingTop, 0, kRowPaddingBottom);
+  line->setSpacing(kRowGap);
 
   auto* rank = new widgets::StyledText(this);
   rank->setObjectName(QStringLiteral("rank-number"));
-  rank->setFixedWidth(38);
+  rank->setFixedWidth(kRankWidth);
   rank->setOptions({.maxLines = 1, .overflow = widgets::Overflow::scaleDown});
   rank->setBuild([n = row_.rank](const core::Ql& ql) {
-    return QList<widgets::Span>{{QString::number(n), core::headStyle(24).withColor(ql.ink)}};
+    return QList<widgets::Span>{{QString::number(n), core::headStyle(kRankSize).withColor(ql.ink)}};
   });
   line->addWidget(rank, 0, Qt::AlignTop);
 
@@ -112,12 +114,13 @@ RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,
   text_ = text;
   auto* col = new QVBoxLayout(text);
   col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(4);
+  col->setSpacing(kRowTextsGap);
   auto* title = new widgets::StyledText(text);
   title->setObjectName(QStringLiteral("rank-title"));
   title->setOptions({.maxLines = 2});
   title->setBuild([t = widgets::keepAll(row_.title)](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::headStyle(16, {.weight = 700}).withColor(ql.ink)}};
+    return QList<widgets::Span>{
+        {t, core::headStyle(kRowTitleSize, {.weight = 700}).withColor(ql.ink)}};
   });
   col->addWidget(title);
   QStringList meta{widgets::categoryLabel(l, row_.category)};
@@ -126,7 +129,7 @@ RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow,
   col->addWidget(new widgets::MetaLine(meta, std::nullopt, 1, false, text));
   if (flow_) {
     auto* flowRow = new QHBoxLayout;
-    flowRow->setSpacing(10);
+    flowRow->setSpacing(kRowFlowGap);
     dateLine_ = new widgets::DateLine(flow_, {.status = row_.status, .today = today}, text);
     sparkline_ = new widgets::FlowGraph(flow_, true, widgets::FlowGraph::kCompactHeight, text);
     flowRow->addWidget(dateLine_, 1);
@@ -147,7 +150,7 @@ bool RankRow::sparklineShown() const { return sparkline_ && !sparkline_->isHidde
 void RankRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (isPressed()) p.fillRect(rect(), ql().press());
-  p.fillRect(QRect(0, height() - 1, width(), 1), ql().line);
+  p.fillRect(QRect(0, height() - kRowRuleThickness, width(), kRowRuleThickness), ql().line);
 }
 
 RankList::RankList(QList<data::RankItem> rows, QWidget* parent, state::Container* container)

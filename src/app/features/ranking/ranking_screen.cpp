@@ -11,6 +11,7 @@
 #include "app/features/browse_controls/scope_selector.h"
 #include "app/features/ranking/rank_labels.h"
 #include "app/features/ranking/rank_list.h"
+#include "app/features/ranking/ranking_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/empty_note.h"
@@ -22,15 +23,16 @@
 #include "app/widgets/styled_text.h"
 
 namespace ranking {
+using namespace metrics;
 namespace {
 
 widgets::StyledText* smallMuted(const QString& text, const QString& name) {
   auto* t = new widgets::StyledText;
   t->setObjectName(name);
-  t->setPadding(QMarginsF(16, 6, 16, 0));
+  t->setPadding(QMarginsF(kSidePadding, kNotePaddingTop, kSidePadding, 0));
   t->setBuild([text](const core::Ql& ql) {
     return QList<widgets::Span>{
-        {text, ui::TextStyle{.pixelSize = 12, .lineHeight = 1.5, .color = ql.muted}}};
+        {text, ui::TextStyle{.pixelSize = kNoteSize, .lineHeight = 1.5, .color = ql.muted}}};
   });
   return t;
 }
@@ -44,10 +46,10 @@ RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
   auto* body = new QWidget;
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
+  col->setSpacing(kColumnGap);
   auto* controls = new QVBoxLayout;
-  controls->setContentsMargins(16, 4, 16, 0);
-  controls->setSpacing(10);
+  controls->setContentsMargins(kSidePadding, kControlsPaddingTop, kSidePadding, 0);
+  controls->setSpacing(kControlsGap);
   controls->addWidget(new browse::ScopeSelector(nullptr, &this->container()));
   state::Container* c = &this->container();
   period_ = new widgets::SegChoice<data::RankPeriod>(
@@ -56,16 +58,17 @@ RankingScreen::RankingScreen(QWidget* parent, state::Container* container)
        {data::RankPeriod::month, l.rankMonth()},
        {data::RankPeriod::year, l.rankYear()}},
       c->read(data::rankPeriodProvider),
-      [c](const data::RankPeriod& p) { c->notifier(data::rankPeriodProvider).set(p); }, 36, 13.5);
+      [c](const data::RankPeriod& p) { c->notifier(data::rankPeriodProvider).set(p); },
+      kPeriodChoiceHeight, kPeriodChoiceTextSize);
   period_->setObjectName(QStringLiteral("rank-period"));
   controls->addWidget(period_);
   col->addLayout(controls);
-  list_ = new browse::BrowseList(32);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   col->addWidget(list_, 1);
 
-  auto* scaffold =
-      new widgets::QlScaffold(body, new widgets::AppBar(l.rankingTitle(), {}), nullptr, 920, this);
+  auto* scaffold = new widgets::QlScaffold(body, new widgets::AppBar(l.rankingTitle(), {}), nullptr,
+                                           kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -98,14 +101,14 @@ void RankingScreen::rebuild() {
     const qint64 minutes = freshnessMinutes(computed, data::nowOf(clock));
     auto* range = new widgets::StyledText;
     range->setObjectName(QStringLiteral("rank-range"));
-    range->setPadding(QMarginsF(16, 4, 16, 8));
+    range->setPadding(QMarginsF(kSidePadding, kRangePaddingTop, kSidePadding, kRangePaddingBottom));
     range->setOptions({.align = Qt::AlignTrailing});
     range->setBuild([t = rankRange(l, period, computed, isStale(minutes), data::localNow(clock))](const core::Ql& ql) {
       return QList<widgets::Span>{{t, core::metaStyle(ql)}};
     });
     items << range;
-    items << browse::padded(new widgets::Rule(2), 16);
-    items << browse::padded(new RankList(rows, nullptr, c), 16);
+    items << browse::padded(new widgets::Rule(kTopRuleThickness), kSidePadding);
+    items << browse::padded(new RankList(rows, nullptr, c), kSidePadding);
     items << new ads::NativeAdSlot(container());
     items << smallMuted(
         basisText(l, period, rows) + QStringLiteral(" · ") + l.updatedAgo(ageText(l, minutes)),
@@ -124,11 +127,11 @@ void RankingScreen::rebuild() {
   ranking.when(
       showRows,
       [&](std::exception_ptr) {
-        items << browse::fixedHeight(new widgets::ErrorRetry(retry), 400);
+        items << browse::fixedHeight(new widgets::ErrorRetry(retry), kErrorHeight);
         return 0;
       },
       [&] {
-        items << widgets::centredSpinner(80, 16, 28);
+        items << widgets::centredSpinner(kSpinnerPaddingTop, kSpinnerPaddingBottom, kSpinnerSize);
         return 0;
       });
   list_->setBody(items);

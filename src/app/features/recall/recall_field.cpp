@@ -5,9 +5,11 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include "app/features/recall/recall_style.h"
 #include "app/widgets/text_area.h"
 
 namespace recall {
+using namespace metrics;
 namespace {
 
 // The longest prefix of at most `max` UTF-16 units that does not split a surrogate pair.
@@ -22,7 +24,7 @@ QString capped(const QString& text, int max) {
 
 RecallField::RecallField(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("recall-field"));
-  widgets::setUpBoxedField(this, 16);
+  widgets::setUpBoxedField(this, kFieldTextSize);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     enforce();
     fitHeight();
@@ -73,7 +75,7 @@ void RecallField::fitHeight() {
   const int lines =
       std::clamp(int(document()->documentLayout()->documentSize().height()), 1, kMaxLines);
   const int h = lines * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) +
-                contentsMargins().top() + contentsMargins().bottom() + 4;
+                contentsMargins().top() + contentsMargins().bottom() + kFieldHeightSlack;
   if (h != height()) setFixedHeight(h);
 }
 

@@ -4,9 +4,11 @@
 #include <QPainter>
 
 #include "app/widgets/icon.h"
+#include "app/features/recall/recall_style.h"
 #include "platform/ui/accessibility.h"
 
 namespace recall {
+using namespace metrics;
 
 widgets::StyledText* heading(const QString& text, const QString& key, qreal size) {
   auto* t = new widgets::StyledText;
@@ -23,7 +25,7 @@ widgets::StyledText* mutedText(const QString& text, const QString& key) {
   t->setObjectName(key);
   t->setBuild([text](const core::Ql& q) {
     return QList<widgets::Span>{
-        {text, ui::TextStyle{.pixelSize = 14.5, .lineHeight = 1.5, .color = q.muted}}};
+        {text, ui::TextStyle{.pixelSize = kMutedTextSize, .lineHeight = 1.5, .color = q.muted}}};
   });
   return t;
 }
@@ -38,10 +40,11 @@ void FieldBox::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QWidget* focus = QApplication::focusWidget();
   const bool focused = focus && isAncestorOf(focus) && focus->objectName() == "recall-field";
-  const qreal w = focused ? 2 : 1;
+  const qreal w = focused ? kFieldBoxFocusBorderWidth : kFieldBoxBorderWidth;
   p.setPen(QPen(focused ? q.ink : q.line, w));
   p.setBrush(q.surface);
-  p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 12, 12);
+  p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), kFieldBoxCornerRadius,
+                    kFieldBoxCornerRadius);
 }
 
 SearchIcon::SearchIcon(const QString& tooltip) : Themed(ui::TapTarget::Feedback::ring, nullptr) {
@@ -50,7 +53,7 @@ SearchIcon::SearchIcon(const QString& tooltip) : Themed(ui::TapTarget::Feedback:
   setAccessibleName(tooltip);
   setToolTip(tooltip);
   setFocusPolicy(Qt::StrongFocus);
-  setFixedSize(36, 36);
+  setFixedSize(kSearchButtonSize, kSearchButtonSize);
 }
 
 void SearchIcon::paintEvent(QPaintEvent*) {
@@ -70,18 +73,19 @@ ActionChip::ActionChip(const QString& label) {
   setObjectName(QStringLiteral("recall-example"));
   ui::setAccessibleRole(this, QAccessible::Button);
   setFocusPolicy(Qt::StrongFocus);
-  setPadding(QMarginsF(14, 8, 14, 8));
+  setPadding(QMarginsF(kExampleChipPaddingX, kExampleChipPaddingY, kExampleChipPaddingX,
+                       kExampleChipPaddingY));
   setOptions({.maxLines = 1});
   setBuild([label](const core::Ql& q) {
     return QList<widgets::Span>{
-        {label, ui::TextStyle{.pixelSize = 14, .weight = 600, .color = q.ink}}};
+        {label, ui::TextStyle{.pixelSize = kExampleChipTextSize, .weight = 600, .color = q.ink}}};
   });
 }
 
 void ActionChip::paintBackground(QPainter& p) {
   const core::Ql q = ql();
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(q.edge(), 1));
+  p.setPen(QPen(q.edge(), kExampleChipBorderWidth));
   p.setBrush(isPressed() || hasFocus() ? q.press() : q.surface);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -92,10 +96,11 @@ RecentRow::RecentRow(const QString& text) {
   ui::setAccessibleRole(this, QAccessible::Button);
   setAccessibleName(text);
   setFocusPolicy(Qt::StrongFocus);
-  setPadding(QMarginsF(30, 10, 4, 10));
+  setPadding(QMarginsF(kRecentPaddingStart, kRecentPaddingY, kRecentPaddingEnd, kRecentPaddingY));
   setOptions({.maxLines = 1});
   setBuild([text](const core::Ql& q) {
-    return QList<widgets::Span>{{text, ui::TextStyle{.pixelSize = 15, .color = q.body}}};
+    return QList<widgets::Span>{
+        {text, ui::TextStyle{.pixelSize = kRecentTextSize, .color = q.body}}};
   });
 }
 
@@ -105,7 +110,7 @@ void RecentRow::paintBackground(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   if (isPressed() || hasFocus()) p.fillRect(rect(), q.press());
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  const QPointF c(rtl ? width() - 12 : 12, height() / 2.0);
+  const QPointF c(rtl ? width() - kRecentClockX : kRecentClockX, height() / 2.0);
   widgets::paintIcon(p, QRectF(c.x() - 8, c.y() - 8, 16, 16), QStringLiteral("history"), q,
                      widgets::IconRole::muted);
 }

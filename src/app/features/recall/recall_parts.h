@@ -1,6 +1,7 @@
 #pragma once
 // The recall screen's own widgets: texts, the field's box, the search icon button,
 // example chips and recent-search rows.
+#include "app/features/recall/recall_style.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
@@ -24,7 +25,9 @@ class FieldBox : public widgets::Themed<QWidget> {
 class SearchIcon : public widgets::Themed<ui::TapTarget> {
  public:
   explicit SearchIcon(const QString& tooltip);
-  QSize sizeHint() const override { return {36, 36}; }
+  QSize sizeHint() const override {
+    return {metrics::kSearchButtonSize, metrics::kSearchButtonSize};
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -14,6 +14,7 @@
 #include "app/data/providers.h"
 #include "app/features/recall/recall_field.h"
 #include "app/features/recall/recall_parts.h"
+#include "app/features/recall/recall_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/event_card.h"
@@ -28,6 +29,7 @@
 #include "platform/router/router.h"
 
 namespace recall {
+using namespace metrics;
 namespace {
 
 constexpr int kMinSearch = 2;
@@ -51,17 +53,18 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Con
   content->setObjectName(QStringLiteral("recall-content"));
   content->installEventFilter(this);
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(20, 12, 20, 40);
+  column->setContentsMargins(kPagePaddingX, kPagePaddingTop, kPagePaddingX, kPagePaddingBottom);
   column->setSpacing(0);
-  column->addWidget(heading(l.recallHeadline(), QStringLiteral("recall-headline"), 26));
-  column->addSpacing(6);
+  column->addWidget(heading(l.recallHeadline(), QStringLiteral("recall-headline"), kHeadlineSize));
+  column->addSpacing(kHeadlineToSubGap);
   column->addWidget(mutedText(l.recallSub(), QStringLiteral("recall-sub")));
-  column->addSpacing(18);
+  column->addSpacing(kSubToFieldGap);
 
   auto* box = new FieldBox;
   auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(14, 8, 6, 8);
-  row->setSpacing(6);
+  row->setContentsMargins(kFieldBoxPaddingStart, kFieldBoxPaddingY, kFieldBoxPaddingEnd,
+                          kFieldBoxPaddingY);
+  row->setSpacing(kFieldBoxGap);
   field_ = new RecallField;
   router::markPageSearch(field_);
   hintSource_ = new QLineEdit(this);
@@ -70,14 +73,14 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Con
                                          &this->container());
   hint_ = hint;
   auto* hintRow = new QHBoxLayout(field_->viewport());
-  hintRow->setContentsMargins(4, 3, 4, 0);
+  hintRow->setContentsMargins(kHintPaddingX, kHintPaddingTop, kHintPaddingX, 0);
   hintRow->addWidget(hint, 1, Qt::AlignTop);
   row->addWidget(field_, 1);
   auto* go = new SearchIcon(l.search());
   go->setOnTap([this] { search(); });
   row->addWidget(go, 0, Qt::AlignTop);
   column->addWidget(box);
-  column->addSpacing(22);
+  column->addSpacing(kFieldToPartsGap);
   connect(field_, &QPlainTextEdit::textChanged, this, [this] {
     hintSource_->setText(field_->text());
     hint_->setVisible(field_->text().isEmpty());
@@ -92,7 +95,9 @@ RecallScreen::RecallScreen(std::optional<QString> q, QWidget* parent, state::Con
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("recall-scroll"));
   auto* frame = new widgets::QlScaffold(
-      scroll, new widgets::AppBar(l.tabRecall(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
+      scroll,
+      new widgets::AppBar(l.tabRecall(), widgets::backAction(read(core::navigatorProvider))),
+      nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -196,7 +201,7 @@ void RecallScreen::showStart(const QStringList& tags, const QStringList& people)
   c->setContentsMargins(0, 0, 0, 0);
   c->setSpacing(0);
 
-  auto* examples = new widgets::FlowBox(8, 8);
+  auto* examples = new widgets::FlowBox(kExampleGapX, kExampleGapY);
   examples->setObjectName(QStringLiteral("recall-examples"));
   for (const QString& example : l.recallExamples().split(QLatin1Char('|'))) {
     auto* chip = new ActionChip(example);
@@ -208,14 +213,15 @@ void RecallScreen::showStart(const QStringList& tags, const QStringList& people)
   for (QWidget* block :
        {browseBlock(l.browseTags(), tags, true), browseBlock(l.browsePeople(), people, false)}) {
     if (!block) continue;
-    c->addSpacing(26);
+    c->addSpacing(kBlockGap);
     c->addWidget(block);
   }
 
   if (!recent_.isEmpty()) {
-    c->addSpacing(26);
-    c->addWidget(heading(l.recentSearches(), QStringLiteral("recall-recent-title"), 18));
-    c->addSpacing(6);
+    c->addSpacing(kBlockGap);
+    c->addWidget(
+        heading(l.recentSearches(), QStringLiteral("recall-recent-title"), kBlockHeadingSize));
+    c->addSpacing(kRecentHeadingGap);
     for (const QString& text : recent_) {
       auto* row = new RecentRow(text);
       row->setOnTap([this, text] { search(text); });
@@ -232,9 +238,9 @@ QWidget* RecallScreen::browseBlock(const QString& title, const QStringList& name
                             : QStringLiteral("recall-browse-people"));
   auto* c = new QVBoxLayout(block);
   c->setContentsMargins(0, 0, 0, 0);
-  c->setSpacing(10);
-  c->addWidget(heading(title, QString(), 18));
-  auto* row = new widgets::FlowBox(14, 8);
+  c->setSpacing(kBrowseGap);
+  c->addWidget(heading(title, QString(), kBlockHeadingSize));
+  auto* row = new widgets::FlowBox(kBrowseChipGapX, kBrowseChipGapY);
   for (const QString& name : names) {
     row->addWidget(tags ? new widgets::LinkChip(QStringLiteral("#") + name,
                                                 widgets::tagRoute(name))
@@ -252,11 +258,12 @@ void RecallScreen::showResults() {
   part_->setObjectName(QStringLiteral("recall-results"));
   auto* c = new QVBoxLayout(part_);
   c->setContentsMargins(0, 0, 0, 0);
-  c->setSpacing(12);
+  c->setSpacing(kResultsGap);
   if (loading_) {
-    c->addWidget(widgets::centredSpinner(24, 24));
+    c->addWidget(widgets::centredSpinner(kResultsSpinnerPadding, kResultsSpinnerPadding));
   } else {
-    c->addWidget(heading(l.recordedEvents(), QStringLiteral("recall-results-title"), 20));
+    c->addWidget(
+        heading(l.recordedEvents(), QStringLiteral("recall-results-title"), kResultsHeadingSize));
     const QList<data::EventItem> events = dbOnly();
     if (events.isEmpty()) {
       c->addWidget(mutedText(l.notRecordedYet(), QStringLiteral("recall-none")));

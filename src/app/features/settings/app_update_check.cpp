@@ -9,6 +9,7 @@
 #include "app/core/theme.h"
 #include "app/data/app_update.h"
 #include "app/data/inputs.h"
+#include "app/features/settings/settings_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/modal.h"
 
 namespace settings {
+using namespace metrics;
 namespace {
 
 bool inFlight = false;
@@ -43,13 +45,14 @@ QWidget* dialogContent(const l10n::L& l, const QUrl& url, services::UrlLauncher*
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("update-dialog"));
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 16);
-  col->setSpacing(12);
-  auto* title = text(l.updateTitle(), core::headStyle(19));
+  col->setContentsMargins(kDialogPaddingX, kDialogPaddingTop, kDialogPaddingX,
+                          kDialogPaddingBottom);
+  col->setSpacing(kDialogGap);
+  auto* title = text(l.updateTitle(), core::headStyle(kDialogTitleSize));
   title->setObjectName(QStringLiteral("update-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   col->addWidget(title);
-  auto* body = text(l.updateBody(), ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5});
+  auto* body = text(l.updateBody(), ui::TextStyle{.pixelSize = kDialogBodySize, .lineHeight = 1.5});
   body->setObjectName(QStringLiteral("update-body"));
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);

@@ -13,6 +13,7 @@
 #include "app/core/theme.h"
 #include "app/data/account.h"
 #include "app/data/providers.h"
+#include "app/features/settings/settings_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/country_code.h"
@@ -23,6 +24,7 @@
 #include "app/widgets/styled_text.h"
 
 namespace settings {
+using namespace metrics;
 namespace {
 
 QString englishName(const QString& code) { return core::countryName(code, u"en"); }
@@ -55,28 +57,32 @@ CountryRow::CountryRow(const QString& code, const QString& title, const QString&
     : ui::TapTarget(parent), code_(code), title_(title) {
   setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle);
   auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(4, 10, 36, 10);
-  line->setSpacing(12);
+  line->setContentsMargins(kCountryRowPaddingStart, kCountryRowPaddingY, kCountryRowPaddingEnd,
+                           kCountryRowPaddingY);
+  line->setSpacing(kCountryRowGap);
   auto* codeBox = new QWidget(this);
-  codeBox->setFixedWidth(40);
+  codeBox->setFixedWidth(kCountryCodeWidth);
   auto* codeLine = new QHBoxLayout(codeBox);
   codeLine->setContentsMargins(0, 0, 0, 0);
   codeLine->addWidget(new widgets::CountryCode(code), 0, Qt::AlignCenter);
   line->addWidget(codeBox);
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
+  texts->setSpacing(kCountryRowTextsGap);
   auto* titleText = new widgets::StyledText(this);
   titleText->setObjectName(QStringLiteral("country-title"));
   titleText->setBuild([title](const core::Ql& q) {
-    return QList<widgets::Span>{{title, ui::TextStyle{.pixelSize = 15, .weight = 500,
-                                                      .lineHeight = 1.35, .color = q.ink}}};
+    return QList<widgets::Span>{
+        {title,
+         ui::TextStyle{
+             .pixelSize = kCountryTitleSize, .weight = 500, .lineHeight = 1.35, .color = q.ink}}};
   });
   texts->addWidget(titleText);
   if (!subtitle.isEmpty()) {
     auto* sub = new widgets::StyledText(this);
     sub->setObjectName(QStringLiteral("country-subtitle"));
     sub->setBuild([subtitle](const core::Ql& q) {
-      return QList<widgets::Span>{{subtitle, ui::TextStyle{.pixelSize = 12.5, .color = q.muted}}};
+      return QList<widgets::Span>{
+          {subtitle, ui::TextStyle{.pixelSize = kCountrySubtitleSize, .color = q.muted}}};
     });
     texts->addWidget(sub);
   }
@@ -95,8 +101,9 @@ void CountryRow::paintEvent(QPaintEvent*) {
   if (checked_) {
     // The check takes the colour scheme's primary colour.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    widgets::paintCheckMark(p, QPointF(rtl ? 18 : width() - 18, height() / 2.0), 24,
-                            palette().color(QPalette::Highlight));
+    widgets::paintCheckMark(
+        p, QPointF(rtl ? kCountryCheckX : width() - kCountryCheckX, height() / 2.0),
+        kCountryCheckSize, palette().color(QPalette::Highlight));
   }
   paintOverlay(p);
 }
@@ -111,15 +118,16 @@ CountryScreen::CountryScreen(QWidget* parent, state::Container* container)
   col->setSpacing(0);
   auto* top = new QWidget;
   auto* topCol = new QVBoxLayout(top);
-  topCol->setContentsMargins(16, 8, 16, 8);
-  topCol->setSpacing(12);
+  topCol->setContentsMargins(kCountryTopPaddingX, kCountryTopPaddingY, kCountryTopPaddingX,
+                             kCountryTopPaddingY);
+  topCol->setSpacing(kCountryTopGap);
   auto* help = new widgets::StyledText;
   help->setObjectName(QStringLiteral("country-help"));
   // The help text takes the colour scheme's secondary text colour.
   help->setBuild([help, t = l.countryHelp()](const core::Ql&) {
     const QColor colour = help->palette().color(QPalette::PlaceholderText);
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 14, .lineHeight = 1.5,
-                                                  .color = colour}}};
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = kCountryHelpSize, .lineHeight = 1.5, .color = colour}}};
   });
   topCol->addWidget(help);
   search_ = new widgets::SearchField(l.searchCountry());
@@ -131,13 +139,15 @@ CountryScreen::CountryScreen(QWidget* parent, state::Container* container)
   auto* listBox = new QWidget;
   listBox->setObjectName(QStringLiteral("country-list"));
   list_ = new QVBoxLayout(listBox);
-  list_->setContentsMargins(12, 0, 12, 24);
+  list_->setContentsMargins(kCountryListPaddingX, 0, kCountryListPaddingX,
+                            kCountryListPaddingBottom);
   list_->setSpacing(0);
   list_->addStretch(1);
   col->addWidget(widgets::pageScroll(listBox, QStringLiteral("country-scroll")), 1);
 
-  auto* frame = new widgets::QlScaffold(body, new widgets::AppBar(l.country(), widgets::backAction(read(core::navigatorProvider))),
-                                        nullptr, 920, this);
+  auto* frame = new widgets::QlScaffold(
+      body, new widgets::AppBar(l.country(), widgets::backAction(read(core::navigatorProvider))),
+      nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);

@@ -12,6 +12,7 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/data/auth/auth.h"
+#include "app/features/settings/settings_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/button.h"
@@ -19,8 +20,8 @@
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/sec_head.h"
-#include "app/widgets/settings_row.h"
 #include "app/widgets/seg_choice.h"
+#include "app/widgets/settings_row.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/switch.h"
@@ -28,6 +29,7 @@
 #include "app/widgets/toast.h"
 
 namespace settings {
+using namespace metrics;
 namespace {
 
 constexpr int kDigest = 0, kQuietStart = 1, kQuietEnd = 2;
@@ -37,7 +39,7 @@ widgets::StyledText* note(const QString& text, const QString& name) {
   t->setObjectName(name);
   t->setBuild([text](const core::Ql& q) {
     return QList<widgets::Span>{
-        {text, ui::TextStyle{.pixelSize = 13, .lineHeight = 1.55, .color = q.muted}}};
+        {text, ui::TextStyle{.pixelSize = kNoteSize, .lineHeight = 1.55, .color = q.muted}}};
   });
   return t;
 }
@@ -50,7 +52,8 @@ class Lined : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(QRectF(0, height() - 1, width(), 1), core::Ql::of(this).line);
+    p.fillRect(QRectF(0, height() - kRuleThickness, width(), kRuleThickness),
+               core::Ql::of(this).line);
   }
 };
 
@@ -58,16 +61,18 @@ QWidget* eventLine(const data::TrackRow& row, const l10n::L& l, std::function<vo
   auto* line = new Lined;
   line->setObjectName(QStringLiteral("notify-row-") + row.eventId);
   auto* h = new QHBoxLayout(line);
-  h->setContentsMargins(0, 8, 0, 8);
-  h->setSpacing(12);
+  h->setContentsMargins(0, kEventLinePaddingY, 0, kEventLinePaddingY);
+  h->setSpacing(kEventLineGap);
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
+  texts->setSpacing(kEventLineTextsGap);
   auto* title = new widgets::StyledText;
   title->setObjectName(QStringLiteral("notify-title"));
   title->setOptions({.maxLines = 2});
   title->setBuild([t = row.title](const core::Ql& q) {
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 15, .weight = 700,
-                                                  .letterSpacing = -0.2, .lineHeight = 1.4,
+    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = kEventLineTitleSize,
+                                                  .weight = 700,
+                                                  .letterSpacing = -0.2,
+                                                  .lineHeight = 1.4,
                                                   .color = q.ink}}};
   });
   texts->addWidget(title);
@@ -108,17 +113,18 @@ TimeRow::TimeRow(const QString& label, const QString& time, QWidget* parent)
     : ui::TapTarget(parent), time_(time) {
   setAccessibleName(label + QStringLiteral(", ") + time);
   auto* h = new QHBoxLayout(this);
-  h->setSpacing(12);
+  h->setSpacing(kTimeRowGap);
   applyMargins();
   auto* name = new widgets::StyledText(this);
   name->setBuild([label](const core::Ql& q) {
-    return QList<widgets::Span>{{label, ui::TextStyle{.pixelSize = 15, .color = q.ink}}};
+    return QList<widgets::Span>{
+        {label, ui::TextStyle{.pixelSize = kTimeRowLabelSize, .color = q.ink}}};
   });
   h->addWidget(name, 1);
   auto* value = new widgets::StyledText(this);
   value->setObjectName(QStringLiteral("time-value"));
   value->setBuild([time](const core::Ql& q) {
-    return QList<widgets::Span>{{time, core::headStyle(17, {.color = q.ink})}};
+    return QList<widgets::Span>{{time, core::headStyle(kTimeRowTimeSize, {.color = q.ink})}};
   });
   h->addWidget(value);
 }
@@ -126,7 +132,8 @@ TimeRow::TimeRow(const QString& label, const QString& time, QWidget* parent)
 // The chevron's room sits at the end of the reading direction; layouts do not mirror margins.
 void TimeRow::applyMargins() {
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  layout()->setContentsMargins(rtl ? 26 : 0, 14, rtl ? 0 : 26, 14);
+  layout()->setContentsMargins(rtl ? kTimeRowChevronRoom : 0, kTimeRowPaddingY,
+                               rtl ? 0 : kTimeRowChevronRoom, kTimeRowPaddingY);
 }
 
 void TimeRow::changeEvent(QEvent* e) {
@@ -138,9 +145,11 @@ void TimeRow::paintEvent(QPaintEvent*) {
   const core::Ql q = core::Ql::of(this);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(QRectF(0, height() - 1, width(), 1), q.line);
+  p.fillRect(QRectF(0, height() - kRuleThickness, width(), kRuleThickness), q.line);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  widgets::paintChevron(p, QPointF(rtl ? 9 : width() - 9, height() / 2.0), rtl, q.muted);
+  widgets::paintChevron(
+      p, QPointF(rtl ? kTimeRowChevronX : width() - kTimeRowChevronX, height() / 2.0), rtl,
+      q.muted);
   paintOverlay(p);
 }
 
@@ -153,7 +162,8 @@ NotifySettingsScreen::NotifySettingsScreen(QWidget* parent, state::Container* co
   bodyHolder_->setContentsMargins(0, 0, 0, 0);
   auto* frame = new widgets::QlScaffold(
       widgets::pageScroll(content, QStringLiteral("notify-scroll")),
-      new widgets::AppBar(l.notifySettings(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
+      new widgets::AppBar(l.notifySettings(), widgets::backAction(read(core::navigatorProvider))),
+      nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -198,16 +208,16 @@ QWidget* NotifySettingsScreen::signedOutBody() {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("notify-signed-out"));
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(16, 20, 16, 20);
+  col->setContentsMargins(kNotifyPaddingX, kSignedOutPaddingY, kNotifyPaddingX, kSignedOutPaddingY);
   col->setSpacing(0);
   auto* text = new widgets::StyledText;
   text->setObjectName(QStringLiteral("notify-login-needed"));
   text->setBuild([t = l.notifyLoginNeeded()](const core::Ql& q) {
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5,
-                                                  .color = q.body}}};
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = kSignedOutTextSize, .lineHeight = 1.5, .color = q.body}}};
   });
   col->addWidget(text);
-  col->addSpacing(18);
+  col->addSpacing(kSignedOutButtonGap);
   auto* login = new widgets::Button(l.goLogin(), widgets::ButtonKind::filled,
                                     [this] { read(core::navigatorProvider)->push(QStringLiteral("/login")); });
   login->setObjectName(QStringLiteral("notify-login"));
@@ -222,7 +232,8 @@ QWidget* NotifySettingsScreen::prefsBody(const data::NotifyPrefs& p,
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("notify-prefs"));
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(16, 8, 16, 40);
+  col->setContentsMargins(kNotifyPaddingX, kNotifyPaddingTop, kNotifyPaddingX,
+                          kNotifyPaddingBottom);
   col->setSpacing(0);
 
   col->addWidget(new widgets::SecHead(l.notifyMode(), std::nullopt, nullptr, false));
@@ -230,10 +241,11 @@ QWidget* NotifySettingsScreen::prefsBody(const data::NotifyPrefs& p,
   auto* mode = new Mode(
       Mode::Options{{QStringLiteral("instant"), l.notifyInstant()},
                     {QStringLiteral("daily"), l.notifyDaily()}},
-      p.mode, [this, p](const QString& m) { save(p, {.mode = m}); }, 40, 14);
+      p.mode, [this, p](const QString& m) { save(p, {.mode = m}); }, kModeChoiceHeight,
+      kModeChoiceTextSize);
   mode->setObjectName(QStringLiteral("notify-mode"));
   col->addWidget(mode);
-  col->addSpacing(8);
+  col->addSpacing(kModeToNoteGap);
   const bool daily = p.mode == QLatin1String("daily");
   col->addWidget(note(daily ? l.notifyDailySub() : l.notifyInstantSub(),
                       QStringLiteral("notify-mode-note")));
@@ -244,7 +256,7 @@ QWidget* NotifySettingsScreen::prefsBody(const data::NotifyPrefs& p,
     col->addWidget(digest);
   }
 
-  col->addSpacing(26);
+  col->addSpacing(kSectionGap);
   auto* quiet = new widgets::Switch(p.quietOn, [this, p](bool on) { save(p, {.quietOn = on}); });
   quiet->setObjectName(QStringLiteral("notify-quiet"));
   quiet->setAccessibleName(l.notifyQuiet());
@@ -261,7 +273,7 @@ QWidget* NotifySettingsScreen::prefsBody(const data::NotifyPrefs& p,
     col->addWidget(end);
   }
 
-  col->addSpacing(26);
+  col->addSpacing(kSectionGap);
   const bool any = rows && !rows->empty();
   auto* perEvent = new widgets::SecHead(
       l.notifyPerEvent(), any ? std::optional(QString::number(rows->size())) : std::nullopt,

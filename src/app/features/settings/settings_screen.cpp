@@ -18,6 +18,7 @@
 #include "app/features/ads/ad_slots.h"
 #include "app/features/auth/failure_message.h"
 #include "app/features/settings/app_update_check.h"
+#include "app/features/settings/settings_style.h"
 #include "app/features/settings/theme_screen.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/modal.h"
 
 namespace settings {
+using namespace metrics;
 namespace {
 
 constexpr char kVersionFallback[] = "1.0.3";
@@ -77,7 +79,7 @@ class LookValue : public QWidget {
     setObjectName(QStringLiteral("look-value"));
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
+    h->setSpacing(kLookValueGap);
     h->addWidget(widgets::rowValue(name));
     auto* square = new Square;
     h->addWidget(square);
@@ -86,7 +88,7 @@ class LookValue : public QWidget {
  private:
   class Square : public QWidget {
    public:
-    Square() { setFixedSize(14, 14); }
+    Square() { setFixedSize(kLookSwatchSize, kLookSwatchSize); }
 
    protected:
     void paintEvent(QPaintEvent*) override {
@@ -94,7 +96,7 @@ class LookValue : public QWidget {
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(Qt::NoPen);
       p.setBrush(core::Ql::of(this).accent);
-      p.drawRoundedRect(QRectF(rect()), 3, 3);
+      p.drawRoundedRect(QRectF(rect()), kLookSwatchCornerRadius, kLookSwatchCornerRadius);
     }
   };
 };
@@ -115,9 +117,11 @@ QWidget* dialogBox(const QString& name, const QString& title, QWidget* body,
   auto* box = new QWidget;
   box->setObjectName(name);
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(24, 24, 24, 16);
-  col->setSpacing(12);
-  auto* head = dialogText(title, core::headStyle(19), name + QStringLiteral("-title"));
+  col->setContentsMargins(kDialogPaddingX, kDialogPaddingTop, kDialogPaddingX,
+                          kDialogPaddingBottom);
+  col->setSpacing(kDialogGap);
+  auto* head =
+      dialogText(title, core::headStyle(kDialogTitleSize), name + QStringLiteral("-title"));
   ui::setAccessibleRole(head, QAccessible::Heading);
   col->addWidget(head);
   col->addWidget(body);
@@ -244,14 +248,15 @@ SettingsScreen::SettingsScreen(QWidget* parent, state::Container* container)
   const l10n::L& l = l10n::L::of();
   auto* content = new QWidget;
   holder_ = new QVBoxLayout(content);
-  holder_->setContentsMargins(0, 0, 0, 40);
+  holder_->setContentsMargins(0, 0, 0, kListPaddingBottom);
   holder_->setSpacing(0);
   desktop_ = new DesktopSection(nullptr, &this->container());
   holder_->addWidget(section(l.deskSection(), desktop_));
   holder_->addStretch(1);
   auto* frame = new widgets::QlScaffold(
       widgets::pageScroll(content, QStringLiteral("settings-scroll")),
-      new widgets::AppBar(l.settingsTitle(), widgets::backAction(read(core::navigatorProvider))), nullptr, 920, this);
+      new widgets::AppBar(l.settingsTitle(), widgets::backAction(read(core::navigatorProvider))),
+      nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -371,7 +376,7 @@ QWidget* SettingsScreen::aboutCard() {
 void SettingsScreen::showBusinessInfo() {
   const l10n::L& l = l10n::L::of();
   auto* body = dialogText(QString::fromUtf8(buildsettings::kBusinessInfo),
-                          ui::TextStyle{.pixelSize = 13, .lineHeight = 1.6},
+                          ui::TextStyle{.pixelSize = kBusinessTextSize, .lineHeight = 1.6},
                           QStringLiteral("business-text"));
   auto* ok = new widgets::Button(l.ok(), widgets::ButtonKind::text, {});
   ok->setObjectName(QStringLiteral("business-ok"));
@@ -390,7 +395,8 @@ QCoro::Task<void> SettingsScreen::signOut() {
 QCoro::Task<void> SettingsScreen::confirmDelete() {
   QPointer<SettingsScreen> self(this);
   const l10n::L& l = l10n::L::of();
-  auto* body = dialogText(l.deleteConfirmBody(), ui::TextStyle{.pixelSize = 15, .lineHeight = 1.5},
+  auto* body = dialogText(l.deleteConfirmBody(),
+                          ui::TextStyle{.pixelSize = kDialogBodySize, .lineHeight = 1.5},
                           QStringLiteral("delete-body"));
   auto* cancel = new widgets::Button(l.cancel(), widgets::ButtonKind::text, {});
   cancel->setObjectName(QStringLiteral("delete-cancel"));

@@ -7,19 +7,21 @@
 
 #include "app/core/settings.h"
 #include "app/core/theme.h"
+#include "app/features/settings/settings_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
 #include "app/widgets/button.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/meta_line.h"
 #include "app/widgets/page_scroll.h"
-#include "app/widgets/settings_row.h"
-#include "app/widgets/ql_scaffold.h"
-#include "app/widgets/styled_text.h"
 #include "app/widgets/panel.h"
+#include "app/widgets/ql_scaffold.h"
+#include "app/widgets/settings_row.h"
+#include "app/widgets/styled_text.h"
 #include "platform/ui/accessibility.h"
 
 namespace settings {
+using namespace metrics;
 namespace {
 
 struct TileLook {
@@ -42,7 +44,7 @@ widgets::StyledText* heading(const QString& text, const QString& name) {
   t->setObjectName(name);
   ui::setAccessibleRole(t, QAccessible::Heading);
   t->setBuild([text](const core::Ql& q) {
-    return QList<widgets::Span>{{text, core::serifStyle(18, q.ink)}};
+    return QList<widgets::Span>{{text, core::serifStyle(kThemeHeadingSize, q.ink)}};
   });
   return t;
 }
@@ -55,13 +57,13 @@ QWidget* preview(const l10n::L& l) {
   col->setSpacing(0);
   col->addWidget(new widgets::MetaLine(
       {l.trackSince(QStringLiteral("2026.10.20")), l.entriesCount(48)}, l.trackNewN(3), 2));
-  col->addSpacing(6);
+  col->addSpacing(kPreviewMetaGap);
   auto* tagline = new widgets::StyledText;
   tagline->setBuild([t = l.tagline()](const core::Ql& q) {
-    return QList<widgets::Span>{{t, core::headStyle(19, {.color = q.ink})}};
+    return QList<widgets::Span>{{t, core::headStyle(kPreviewTaglineSize, {.color = q.ink})}};
   });
   col->addWidget(tagline);
-  col->addSpacing(14);
+  col->addSpacing(kPreviewTaglineGap);
   // The preview's buttons only show the look; pressing them does nothing.
   auto* track = new widgets::Button(l.trackBtn(), widgets::ButtonKind::filled, [] {});
   track->setObjectName(QStringLiteral("theme-preview-track"));
@@ -71,7 +73,7 @@ QWidget* preview(const l10n::L& l) {
   core::Ql::setOverride(track, gold);
   track->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   col->addWidget(track);
-  col->addSpacing(8);
+  col->addSpacing(kPreviewButtonGap);
   auto* search = new widgets::Button(l.search(), widgets::ButtonKind::filled, [] {});
   search->setObjectName(QStringLiteral("theme-preview-search"));
   search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -112,9 +114,9 @@ QColor swatchCheck(QRgb swatch, core::AppTheme theme) {
 
 ThemeTile::ThemeTile(core::AppTheme theme, QString label, QWidget* parent)
     : ui::TapTarget(parent), theme_(theme), label_(std::move(label)) {
-  setOverlayRadius(8);
+  setOverlayRadius(kTileCornerRadius);
   setAccessibleName(label_);
-  setMinimumHeight(84);
+  setMinimumHeight(kTileMinHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -129,32 +131,35 @@ void ThemeTile::paintEvent(QPaintEvent*) {
   const TileLook& look = tileLook(theme_);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const qreal border = selected_ ? 2 : 1;
+  const qreal border = selected_ ? kTileSelectedBorderWidth : kTileBorderWidth;
   const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
   p.setPen(QPen(selected_ ? q.ink : q.muted, border));
   p.setBrush(QColor::fromRgba(look.background));
-  p.drawRoundedRect(box, 8, 8);
+  p.drawRoundedRect(box, kTileCornerRadius, kTileCornerRadius);
   QFont f = font();
-  f.setPixelSize(14);
+  f.setPixelSize(kTileTextSize);
   f.setWeight(QFont::Bold);
   p.setFont(f);
   const QFontMetricsF fm(f);
   const qreal textH = fm.height();
-  const qreal blockH = selected_ ? 18 + 4 + textH : textH;
+  const qreal blockH = selected_ ? kTileCheckSize + kTileCheckGap + textH : textH;
   qreal top = box.center().y() - blockH / 2;
   const QColor ink = QColor::fromRgba(look.text);
   if (selected_) {
-    widgets::paintCheckMark(p, QPointF(box.center().x(), top + 9), 18, ink);
-    top += 22;
+    widgets::paintCheckMark(p, QPointF(box.center().x(), top + kTileCheckSize / 2), kTileCheckSize,
+                            ink);
+    top += kTileCheckSize + kTileCheckGap;
   }
   p.setPen(ink);
-  p.drawText(QRectF(box.left() + 4, top, box.width() - 8, textH), Qt::AlignCenter, label_);
+  p.drawText(
+      QRectF(box.left() + kTileTextPaddingX, top, box.width() - 2 * kTileTextPaddingX, textH),
+      Qt::AlignCenter, label_);
   paintOverlay(p);
 }
 
 Swatch::Swatch(QRgb colour, QWidget* parent) : ui::TapTarget(parent), colour_(colour) {
-  setOverlayRadius(8);
-  setFixedSize(44, 44);
+  setOverlayRadius(kSwatchCornerRadius);
+  setFixedSize(kSwatchSize, kSwatchSize);
   setAccessibleName(QColor::fromRgba(colour).name());
 }
 
@@ -171,12 +176,14 @@ void Swatch::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(fill_);
-  p.drawRoundedRect(QRectF(rect()), 8, 8);
+  p.drawRoundedRect(QRectF(rect()), kSwatchCornerRadius, kSwatchCornerRadius);
   if (selected_) {
-    p.setPen(QPen(core::Ql::of(this).ink, 2));
+    p.setPen(QPen(core::Ql::of(this).ink, kSwatchRingWidth));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-    widgets::paintCheckMark(p, QRectF(rect()).center(), 20, check_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(kSwatchRingWidth / 2, kSwatchRingWidth / 2,
+                                              -kSwatchRingWidth / 2, -kSwatchRingWidth / 2),
+                      kSwatchRingCornerRadius, kSwatchRingCornerRadius);
+    widgets::paintCheckMark(p, QRectF(rect()).center(), kSwatchCheckSize, check_);
   }
   paintOverlay(p);
 }
@@ -189,7 +196,8 @@ ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
 
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(20, 20, 20, 20);
+  col->setContentsMargins(kThemePagePadding, kThemePagePadding, kThemePagePadding,
+                          kThemePagePadding);
   col->setSpacing(0);
 
   auto* head = new QHBoxLayout;
@@ -198,19 +206,20 @@ ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
   auto* resetLink = new widgets::StyledText;
   resetLink->setBuild([t = l.miniReset()](const core::Ql& q) {
     return QList<widgets::Span>{
-        {t, ui::TextStyle{.pixelSize = 13.5, .weight = 500, .color = q.muted, .underline = true}}};
+        {t, ui::TextStyle{
+                .pixelSize = kResetLinkSize, .weight = 500, .color = q.muted, .underline = true}}};
   });
-  resetLink->setPadding(QMarginsF(0, 6, 0, 6));
+  resetLink->setPadding(QMarginsF(0, kResetLinkPaddingY, 0, kResetLinkPaddingY));
   resetLink->setRole(ui::TapTarget::Role::link);
   resetLink->setOnTap([this] { reset(); });
   resetLink->setObjectName(QStringLiteral("theme-reset"));
   head->addWidget(resetLink);
   col->addLayout(head);
-  col->addSpacing(12);
+  col->addSpacing(kHeadToTilesGap);
 
   auto* tileRow = new QHBoxLayout;
-  tileRow->setContentsMargins(-4, 0, -4, 0);
-  tileRow->setSpacing(8);
+  tileRow->setContentsMargins(-kTileRowOverhang, 0, -kTileRowOverhang, 0);
+  tileRow->setSpacing(kTileGap);
   for (const TileLook& look : kTiles) {
     auto* tile = new ThemeTile(look.theme, themeLabel(l, look.theme));
     tile->setObjectName(QStringLiteral("theme-tile-") + core::themeName(look.theme));
@@ -220,11 +229,11 @@ ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
     tiles_ << tile;
   }
   col->addLayout(tileRow);
-  col->addSpacing(28);
+  col->addSpacing(kBlockGap);
 
   col->addWidget(heading(l.accentColor(), QStringLiteral("accent-heading")));
-  col->addSpacing(12);
-  auto* swatchBox = new widgets::FlowBox(12, 12);
+  col->addSpacing(kHeadingToBlockGap);
+  auto* swatchBox = new widgets::FlowBox(kSwatchGap, kSwatchGap);
   swatchBox->setObjectName(QStringLiteral("accent-swatches"));
   for (int i = 0; i < accentPalette().size(); ++i) {
     const QRgb colour = accentPalette()[i];
@@ -236,16 +245,17 @@ ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
     swatches_ << swatch;
   }
   col->addWidget(swatchBox);
-  col->addSpacing(28);
+  col->addSpacing(kBlockGap);
 
   col->addWidget(heading(l.preview(), QStringLiteral("preview-heading")));
-  col->addSpacing(12);
+  col->addSpacing(kHeadingToBlockGap);
   col->addWidget(preview(l));
   col->addStretch(1);
 
   auto* bar = new widgets::AppBar(l.colorCustomize(), widgets::backAction(read(core::navigatorProvider)));
-  auto* frame = new widgets::QlScaffold(widgets::pageScroll(content, QStringLiteral("theme-scroll")),
-                                        bar, nullptr, 920, this);
+  auto* frame =
+      new widgets::QlScaffold(widgets::pageScroll(content, QStringLiteral("theme-scroll")), bar,
+                              nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);

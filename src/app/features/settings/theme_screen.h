@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "app/core/locale_settings.h"
+#include "app/features/settings/settings_style.h"
 #include "platform/router/route.h"
 #include "platform/state/state.h"
 #include "platform/ui/tap_target.h"
@@ -33,7 +34,7 @@ class ThemeTile : public ui::TapTarget {
   core::AppTheme theme() const { return theme_; }
   void setSelected(bool on);
   bool selected() const { return selected_; }
-  QSize sizeHint() const override { return {100, 84}; }
+  QSize sizeHint() const override { return {metrics::kTileHintWidth, metrics::kTileMinHeight}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -53,7 +54,7 @@ class Swatch : public ui::TapTarget {
   QColor fill() const { return fill_; }
   QColor check() const { return check_; }
   bool selected() const { return selected_; }
-  QSize sizeHint() const override { return {44, 44}; }
+  QSize sizeHint() const override { return {metrics::kSwatchSize, metrics::kSwatchSize}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/flow.h"
+#include "app/features/share/share_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/date_line.h"
 #include "app/widgets/dates.h"
@@ -15,6 +16,7 @@
 #include "app/widgets/tagline.h"
 
 namespace share {
+using namespace metrics;
 namespace {
 
 using widgets::Span;
@@ -33,7 +35,7 @@ class Hairline : public widgets::Themed<QWidget> {
  public:
   Hairline() {
     setObjectName(QStringLiteral("share-rule"));
-    setFixedHeight(1);
+    setFixedHeight(kRuleThickness);
   }
 
  protected:
@@ -59,26 +61,26 @@ QWidget* buildEventShareBody(const data::EventItem& e, QDate today) {
              .quiet = quiet});
   tagline->setObjectName(QStringLiteral("share-tagline"));
   c->addWidget(tagline);
-  c->addSpacing(10);
+  c->addSpacing(kTaglineToTitleGap);
   c->addWidget(text(
       widgets::keepAll(e.title),
-      [](const core::Ql& ql) { return core::headStyle(25, {.color = ql.ink}); }, "share-title",
-      4));
+      [](const core::Ql& ql) { return core::headStyle(kTitleSize, {.color = ql.ink}); },
+      "share-title", 4));
 
   if (!e.current_status.isEmpty()) {
-    c->addSpacing(14);
+    c->addSpacing(kTitleToNowGap);
     const bool concluded = e.status == QLatin1String("concluded");
     c->addWidget(text(
         concluded ? l.trackEnding() : l.nowWhat(),
         [](const core::Ql& ql) {
-          return ui::TextStyle{.pixelSize = 12.5, .weight = 600, .color = ql.muted};
+          return ui::TextStyle{.pixelSize = kNowLabelSize, .weight = 600, .color = ql.muted};
         },
         "share-now-label"));
-    c->addSpacing(3);
+    c->addSpacing(kNowLabelGap);
     c->addWidget(text(
         e.current_status,
         [](const core::Ql& ql) {
-          return ui::TextStyle{.pixelSize = 17, .weight = 600, .color = ql.ink};
+          return ui::TextStyle{.pixelSize = kNowSize, .weight = 600, .color = ql.ink};
         },
         "share-now", 5));
   }
@@ -86,14 +88,14 @@ QWidget* buildEventShareBody(const data::EventItem& e, QDate today) {
   QList<QDate> dates;
   for (const data::TimelineEntry& r : e.timeline_entries) dates.append(r.occurred_on);
   if (const std::optional<data::EventFlow> flow = data::flowOf(dates, e.status, today, e.started_on)) {
-    c->addSpacing(16);
+    c->addSpacing(kNowToDateLineGap);
     auto* line = new widgets::DateLine(
         flow, {.status = e.status, .large = true, .quiet = quiet, .showSpan = true, .today = today});
     line->setObjectName(QStringLiteral("share-date-line"));
     c->addWidget(line);
     if (flow->bins.size() >= 2) {
-      c->addSpacing(10);
-      auto* graph = new widgets::FlowGraph(flow, false, 44);
+      c->addSpacing(kDateLineToFlowGap);
+      auto* graph = new widgets::FlowGraph(flow, false, kFlowGraphHeight);
       graph->setObjectName(QStringLiteral("share-flow"));
       c->addWidget(graph);
     }
@@ -101,28 +103,28 @@ QWidget* buildEventShareBody(const data::EventItem& e, QDate today) {
 
   const QList<data::TimelineEntry>& records = e.timeline_entries;
   if (!records.isEmpty()) {
-    c->addSpacing(14);
+    c->addSpacing(kRecordsGap);
     c->addWidget(new Hairline);
     for (qsizetype i = records.size() - 1; i >= 0 && i >= records.size() - 2; --i) {
       const data::TimelineEntry& r = records[i];
-      c->addSpacing(10);
+      c->addSpacing(kRecordGap);
       c->addWidget(text(
           widgets::formatEntryDate(l.localeName(), r.occurred_on, r.date_precision),
           [](const core::Ql& ql) {
-            return ui::TextStyle{.pixelSize = 12, .color = ql.muted, .tabular = true};
+            return ui::TextStyle{.pixelSize = kRecordDateSize, .color = ql.muted, .tabular = true};
           },
           "share-record-date"));
-      c->addSpacing(2);
+      c->addSpacing(kRecordDateGap);
       c->addWidget(text(
           widgets::keepAll(r.title),
           [](const core::Ql& ql) {
-            return ui::TextStyle{.pixelSize = 15.5, .weight = 700, .color = ql.ink};
+            return ui::TextStyle{.pixelSize = kRecordTitleSize, .weight = 700, .color = ql.ink};
           },
           "share-record-title", 2));
     }
   }
 
-  c->addSpacing(12);
+  c->addSpacing(kCountGap);
   const qint64 n = records.isEmpty() ? e.entry_count : records.size();
   c->addWidget(text(
       l.entriesCount(int(n)), [](const core::Ql& ql) { return core::metaStyle(ql); },

@@ -9,11 +9,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/features/share/share_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/styled_text.h"
 #include "build_settings.h"
 
 namespace share {
+using namespace metrics;
 namespace {
 
 using widgets::Span;
@@ -49,7 +51,7 @@ class Card : public widgets::Themed<QWidget> {
  public:
   explicit Card(QWidget* body) {
     auto* c = new QVBoxLayout(this);
-    c->setContentsMargins(16, 16, 16, 16);
+    c->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     c->setSpacing(0);
     c->addWidget(body);
   }
@@ -109,44 +111,46 @@ ShareBand::ShareBand(bool sensitive, QWidget* parent) : Themed(parent), sensitiv
 
   const l10n::L& l = l10n::L::of();
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 2 + kTop, 0, 0);
+  row->setContentsMargins(0, kBandRuleThickness + kBandTopGap, 0, 0);
   row->setSpacing(0);
-  auto* logoBox = new Square(kLogo, [this](QPainter& p, const QRectF& r) {
+  auto* logoBox = new Square(kBandLogoSize, [this](QPainter& p, const QRectF& r) {
     if (logo_.isNull()) return;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    clip.addRoundedRect(r, 6, 6);
+    clip.addRoundedRect(r, kBandLogoCornerRadius, kBandLogoCornerRadius);
     p.setClipPath(clip);
     p.drawImage(r, logo_);
   });
   logoBox->setObjectName(QStringLiteral("share-logo"));
   row->addWidget(logoBox, 0, Qt::AlignVCenter);
-  row->addSpacing(10);
+  row->addSpacing(kBandGap);
 
   auto* texts = new QWidget;
   auto* column = new QVBoxLayout(texts);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(1);
+  column->setSpacing(kBandTextsGap);
   auto* name = oneLine([appName = l.appName()](const core::Ql& ql) {
-    return QList<Span>{{appName, core::headStyle(16, {.color = ql.ink})}};
+    return QList<Span>{{appName, core::headStyle(kBandNameSize, {.color = ql.ink})}};
   });
   name->setObjectName(QStringLiteral("share-app-name"));
   column->addWidget(name);
   auto* get = oneLine([line = l.shareBandGet() + QStringLiteral("  ") +
                               downloadAddressWithoutScheme()](const core::Ql& ql) {
-    return QList<Span>{{line, ui::TextStyle{.pixelSize = 12, .color = ql.muted, .tabular = true}}};
+    return QList<Span>{
+        {line, ui::TextStyle{.pixelSize = kBandGetSize, .color = ql.muted, .tabular = true}}};
   });
   get->setObjectName(QStringLiteral("share-get"));
   column->addWidget(get);
   row->addWidget(texts, 1, Qt::AlignVCenter);
-  row->addSpacing(10);
+  row->addSpacing(kBandGap);
 
-  auto* qrBox = new Square(kQr + 2 * kQrInset, [this](QPainter& p, const QRectF& r) {
+  auto* qrBox = new Square(kBandQrSize + 2 * kBandQrInset, [this](QPainter& p, const QRectF& r) {
     p.fillRect(r, Qt::white);
     // Nearest-neighbour scaling: square modules with no blended seams between them.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!qr_.isNull()) p.drawImage(r.adjusted(kQrInset, kQrInset, -kQrInset, -kQrInset), qr_);
+    if (!qr_.isNull())
+      p.drawImage(r.adjusted(kBandQrInset, kBandQrInset, -kBandQrInset, -kBandQrInset), qr_);
   });
   qrBox->setObjectName(QStringLiteral("share-qr"));
   qrBox->setAccessibleName(downloadAddressWithoutScheme());
@@ -155,12 +159,12 @@ ShareBand::ShareBand(bool sensitive, QWidget* parent) : Themed(parent), sensitiv
 
 QRectF ShareBand::qrRect() const {
   const QWidget* box = findChild<QWidget*>(QStringLiteral("share-qr"));
-  return QRectF(box->geometry()).adjusted(kQrInset, kQrInset, -kQrInset, -kQrInset);
+  return QRectF(box->geometry()).adjusted(kBandQrInset, kBandQrInset, -kBandQrInset, -kBandQrInset);
 }
 
 void ShareBand::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(QRectF(0, 0, width(), 2), ql().ink);
+  p.fillRect(QRectF(0, 0, width(), kBandRuleThickness), ql().ink);
 }
 
 ShareFrame::ShareFrame(QWidget* body, bool sensitive, int width, QWidget* parent)
@@ -168,14 +172,14 @@ ShareFrame::ShareFrame(QWidget* body, bool sensitive, int width, QWidget* parent
   setObjectName(QStringLiteral("share-frame"));
   setFixedWidth(width);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(14, 14, 14, 14);
+  column->setContentsMargins(kFramePadding, kFramePadding, kFramePadding, kFramePadding);
   column->setSpacing(0);
   column->setSizeConstraint(QLayout::SetMinAndMaxSize);
   column->addWidget(new Card(body));
-  column->addSpacing(14);
+  column->addSpacing(kCardToBandGap);
   band_ = new ShareBand(sensitive);
   auto* bandRow = new QHBoxLayout;
-  bandRow->setContentsMargins(4, 0, 4, 0);
+  bandRow->setContentsMargins(kBandInsetX, 0, kBandInsetX, 0);
   bandRow->addWidget(band_);
   column->addLayout(bandRow);
 }

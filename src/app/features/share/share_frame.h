@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include "app/features/share/share_style.h"
 #include "app/widgets/themed.h"
 
 namespace share {
@@ -23,7 +24,6 @@ QString downloadAddressWithoutScheme();
 // width 2 along the top.
 class ShareBand : public widgets::Themed<QWidget> {
  public:
-  static constexpr int kLogo = 30, kQr = 50, kQrInset = 3, kTop = 12;
   explicit ShareBand(bool sensitive, QWidget* parent = nullptr);
 
   bool sensitive() const { return sensitive_; }
@@ -41,7 +41,7 @@ class ShareBand : public widgets::Themed<QWidget> {
 
 class ShareFrame : public widgets::Themed<QWidget> {
  public:
-  static constexpr int kEventWidth = 360;
+  static constexpr int kEventWidth = metrics::kEventImageWidth;
   // Takes ownership of `body`.
   ShareFrame(QWidget* body, bool sensitive, int width, QWidget* parent = nullptr);
 

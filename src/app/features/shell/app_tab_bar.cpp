@@ -7,13 +7,15 @@
 #include "app/core/theme.h"
 #include "app/features/shell/shell_button.h"
 #include "app/features/shell/shell_icon.h"
+#include "app/features/shell/shell_style.h"
 #include "app/features/shell/tab_cell.h"
 
 namespace shell {
+using namespace metrics;
 
 int compactBottomInset(int bottom) {
   if (bottom <= 0) return 0;
-  if (bottom <= 34) return qMin(bottom, 14);
+  if (bottom <= kCompactInsetUpTo) return qMin(bottom, kCompactInsetMax);
   return bottom;
 }
 
@@ -42,32 +44,37 @@ void TabCell::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const qreal cx = width() / 2.0;
-  if (highlighted_) p.fillRect(QRectF(cx - 17, 0, 34, 3), ql.ink);
-  const QRectF icon(cx - 11.5, 12, 23, 23);
+  if (highlighted_)
+    p.fillRect(QRectF(cx - kTabMarkWidth / 2, 0, kTabMarkWidth, kTabMarkHeight), ql.ink);
+  const QRectF icon(cx - kTabIconSize / 2, kTabIconTop, kTabIconSize, kTabIconSize);
   paintShellIcon(p, icon, highlighted_ ? item_.selectedIcon : item_.icon, color);
   if (item_.badge > 0) {
-    p.setFont(shellFont(11, 800));
+    p.setFont(shellFont(kTabBadgeSize, 800));
     p.setPen(ql.gold);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF at(rtl ? icon.left() - 20 : icon.right() - 2, 4, 22, 14);
+    const QRectF at(
+        rtl ? icon.left() - kTabBadgeWidth + kTabBadgeOverlap : icon.right() - kTabBadgeOverlap,
+        kTabBadgeTop, kTabBadgeWidth, kTabBadgeHeight);
     p.drawText(at, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter,
                badgeShown());
   }
   // One line, scaled down to fit the cell.
-  QFont font = shellFont(11.5, highlighted_ ? 700 : 500);
+  QFont font = shellFont(kTabLabelSize, highlighted_ ? 700 : 500);
   const qreal w = QFontMetricsF(font).horizontalAdvance(item_.label);
-  const qreal room = width() - 6;
-  if (w > room && w > 0) font.setPixelSize(qMax(7, int(11.5 * room / w)));
+  const qreal room = width() - 2 * kTabLabelPaddingX;
+  if (w > room && w > 0) font.setPixelSize(qMax(kTabLabelMinSize, int(kTabLabelSize * room / w)));
   p.setFont(font);
   p.setPen(color);
-  p.drawText(QRectF(3, 38, width() - 6, 18), Qt::AlignCenter, item_.label);
+  p.drawText(
+      QRectF(kTabLabelPaddingX, kTabLabelTop, width() - 2 * kTabLabelPaddingX, kTabLabelHeight),
+      Qt::AlignCenter, item_.label);
   paintOverlay(p);
 }
 
 AppTabBar::AppTabBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("app-tab-bar"));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 1, 0, 0);
+  row->setContentsMargins(0, kTabBarRuleThickness, 0, 0);
   row->setSpacing(0);
   for (int i = 0; i < 5; ++i) {
     auto* cell = new TabCell(this);
@@ -79,7 +86,7 @@ AppTabBar::AppTabBar(QWidget* parent) : QWidget(parent) {
     cells_.push_back(cell);
     row->addWidget(cell, 1);
   }
-  setFixedHeight(kBarHeight + 1);
+  setFixedHeight(kBarHeight + kTabBarRuleThickness);
   connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
           qOverload<>(&QWidget::update));
 }
@@ -100,15 +107,15 @@ void AppTabBar::setItems(const QList<MenuItem>& items, std::function<QString(int
 
 void AppTabBar::setBottomInset(int inset) {
   inset_ = compactBottomInset(inset);
-  layout()->setContentsMargins(0, 1, 0, inset_);
-  setFixedHeight(kBarHeight + 1 + inset_);
+  layout()->setContentsMargins(0, kTabBarRuleThickness, 0, inset_);
+  setFixedHeight(kBarHeight + kTabBarRuleThickness + inset_);
 }
 
 void AppTabBar::paintEvent(QPaintEvent*) {
   const core::Ql ql = core::Ql::of(this);
   QPainter p(this);
   p.fillRect(rect(), ql.surface);
-  p.fillRect(QRect(0, 0, width(), 1), ql.ink);
+  p.fillRect(QRect(0, 0, width(), kTabBarRuleThickness), ql.ink);
 }
 
 }  // namespace shell

@@ -6,12 +6,12 @@
 
 #include "app/core/theme.h"
 #include "app/features/shell/shell_button.h"
+#include "app/features/shell/shell_style.h"
 #include "app/widgets/app_mark.h"
 
 namespace shell {
+using namespace metrics;
 namespace {
-
-constexpr int kHeight = 48 + 4 + 1;
 
 // The application name: heading weight at 17 px, one line, at most 200 px, elided.
 class NameText : public QWidget {
@@ -27,15 +27,15 @@ class NameText : public QWidget {
     update();
   }
   QSize sizeHint() const override {
-    const qreal w = QFontMetricsF(shellFont(17, 800)).horizontalAdvance(text_);
-    return QSize(qMin(200, qCeil(w) + 1), 24);
+    const qreal w = QFontMetricsF(shellFont(kNameSize, 800)).horizontalAdvance(text_);
+    return QSize(qMin(kNameMaxWidth, qCeil(w) + 1), kNameHeight);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(shellFont(17, 800));
+    p.setFont(shellFont(kNameSize, 800));
     p.setPen(core::Ql::of(this).ink);
     const QString shown = p.fontMetrics().elidedText(text_, Qt::ElideRight, width());
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, shown);
@@ -49,23 +49,24 @@ class NameText : public QWidget {
 
 AppTopMenu::AppTopMenu(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("app-top-menu"));
-  setFixedHeight(kHeight);
+  setFixedHeight(kTopMenuHeight);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(16, 4, 12, 1);
+  row->setContentsMargins(kTopMenuPaddingStart, kTopRuleThickness, kTopMenuPaddingEnd,
+                          kBottomRuleThickness);
   row->setSpacing(0);
   auto* mark = new ui::TapTarget(this);
   mark->setObjectName(QStringLiteral("menu-mark"));
-  mark->setFixedSize(36, 36);
+  mark->setFixedSize(kMarkBoxSize, kMarkBoxSize);
   auto* markLayout = new QHBoxLayout(mark);
-  markLayout->setContentsMargins(6, 6, 6, 6);
-  markLayout->addWidget(new widgets::AppMark(24, mark));
+  markLayout->setContentsMargins(kMarkPadding, kMarkPadding, kMarkPadding, kMarkPadding);
+  markLayout->addWidget(new widgets::AppMark(kMarkSize, mark));
   mark->setOnTap([this] {
     if (onTap) onTap(0);
   });
   mark_ = mark;
   row->addWidget(mark_);
-  row->addSpacing(10);
+  row->addSpacing(kMarkToNameGap);
   name_ = new NameText(this);
   name_->setObjectName(QStringLiteral("menu-app-name"));
   row->addWidget(name_);
@@ -79,13 +80,13 @@ AppTopMenu::AppTopMenu(QWidget* parent) : QWidget(parent) {
     entries_.push_back(entry);
     row->addWidget(entry);
   }
-  row->addSpacing(6);
+  row->addSpacing(kEntriesToButtonsGap);
   auto makeButton = [this, row](const char* key, ShellButton::Tone tone) {
     auto* b = new ShellButton(this);
     b->setObjectName(QString::fromLatin1(key));
-    b->setFixedRowHeight(34);
+    b->setFixedRowHeight(kMenuButtonRowHeight);
     b->setTone(tone);
-    b->setOverlayRadius(8);
+    b->setOverlayRadius(kMenuButtonCornerRadius);
     row->addWidget(b, 0, Qt::AlignVCenter);
     return b;
   };
@@ -172,7 +173,8 @@ void AppTopMenu::fit() {
   for (ShellButton* b : parts) b->setScale(1);
   int needed = 0;
   for (ShellButton* b : parts) needed += b->sizeHint().width();
-  const int fixed = 16 + 36 + 10 + 6 + 12 + (name_->isVisible() ? name_->sizeHint().width() : 0);
+  const int fixed = kTopMenuPaddingStart + kMarkBoxSize + kMarkToNameGap + kEntriesToButtonsGap +
+                    kTopMenuPaddingEnd + (name_->isVisible() ? name_->sizeHint().width() : 0);
   const int room = width() - fixed;
   const qreal scale = needed > room && room > 0 ? qreal(room) / needed : 1.0;
   for (ShellButton* b : parts) b->setScale(scale);
@@ -187,8 +189,8 @@ void AppTopMenu::paintEvent(QPaintEvent*) {
   const core::Ql ql = core::Ql::of(this);
   QPainter p(this);
   p.fillRect(rect(), ql.bg);
-  p.fillRect(QRect(0, 0, width(), 4), ql.ink);
-  p.fillRect(QRect(0, height() - 1, width(), 1), ql.ink);
+  p.fillRect(QRect(0, 0, width(), kTopRuleThickness), ql.ink);
+  p.fillRect(QRect(0, height() - kBottomRuleThickness, width(), kBottomRuleThickness), ql.ink);
 }
 
 }  // namespace shell

@@ -7,11 +7,13 @@
 #include "app/features/shell/menu_items.h"
 #include "app/features/shell/shell_button.h"
 #include "app/features/shell/shell_icon.h"
+#include "app/features/shell/shell_style.h"
 #include "app/l10n/l.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/tap_target.h"
 
 namespace shell {
+using namespace metrics;
 namespace {
 
 class MoreRow : public ui::TapTarget {
@@ -22,7 +24,7 @@ class MoreRow : public ui::TapTarget {
     setAccessibleName(item.label);
     setSelected(current);
     setProperty("weight", weight());
-    setFixedHeight(52);
+    setFixedHeight(kSheetRowHeight);
     setOverlayRadius(0);
     setOnTap([this] { ui::closeModal(this, item_.index); });
   }
@@ -34,11 +36,13 @@ class MoreRow : public ui::TapTarget {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF icon(rtl ? width() - 44 : 20, (height() - 22) / 2.0, 22, 22);
+    const QRectF icon(rtl ? width() - kSheetIconInset - kSheetIconSize : kSheetIconInset,
+                      (height() - kSheetIconSize) / 2.0, kSheetIconSize, kSheetIconSize);
     paintShellIcon(p, icon, item_.icon, ql.ink);
-    p.setFont(shellFont(15.5, weight()));
+    p.setFont(shellFont(kSheetTextSize, weight()));
     p.setPen(ql.ink);
-    const QRectF text(rtl ? 20 : 58, 0, width() - 78, height());
+    const QRectF text(rtl ? kSheetTextEndPadding : kSheetTextStart, 0,
+                      width() - kSheetTextStart - kSheetTextEndPadding, height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, item_.label);
     paintOverlay(p);
   }
@@ -62,7 +66,7 @@ QWidget* buildMoreSheet(int current) {
   auto* sheet = new MoreSheet;
   sheet->setObjectName(QStringLiteral("more-sheet"));
   auto* column = new QVBoxLayout(sheet);
-  column->setContentsMargins(0, 8, 0, 12);
+  column->setContentsMargins(0, kSheetPaddingTop, 0, kSheetPaddingBottom);
   column->setSpacing(0);
   for (const MoreItem& item : moreItems(l10n::L::of())) {
     column->addWidget(new MoreRow(item, item.index == current, sheet));

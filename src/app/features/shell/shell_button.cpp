@@ -5,11 +5,10 @@
 
 #include "app/core/theme.h"
 #include "app/features/shell/shell_icon.h"
+#include "app/features/shell/shell_style.h"
 
 namespace shell {
-namespace {
-constexpr qreal kTextPx = 14.5, kIconPx = 18, kPad = 10, kGap = 6;
-}
+using namespace metrics;
 
 QFont shellFont(qreal pixelSize, int weight) {
   QFont font(QString::fromLatin1(core::kFontFamily));
@@ -19,7 +18,7 @@ QFont shellFont(qreal pixelSize, int weight) {
 }
 
 ShellButton::ShellButton(QWidget* parent) : TapTarget(parent) {
-  setOverlayRadius(6);
+  setOverlayRadius(kButtonCornerRadius);
   connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
           qOverload<>(&QWidget::update));
 }
@@ -81,21 +80,21 @@ void ShellButton::setScale(qreal scale) {
 
 qreal ShellButton::contentWidth() const {
   qreal w = 0;
-  if (icon_) w += kIconPx * scale_;
+  if (icon_) w += kButtonIconSize * scale_;
   if (!text_.isEmpty()) {
-    if (icon_) w += kGap * scale_;
-    w += QFontMetricsF(shellFont(kTextPx * scale_, weight_)).horizontalAdvance(text_);
+    if (icon_) w += kButtonGap * scale_;
+    w += QFontMetricsF(shellFont(kButtonTextSize * scale_, weight_)).horizontalAdvance(text_);
   }
   if (badge_ > 0) {
-    w += QFontMetricsF(shellFont(kTextPx * scale_, 800))
+    w += QFontMetricsF(shellFont(kButtonTextSize * scale_, 800))
              .horizontalAdvance(QLatin1Char(' ') + badgeShown());
   }
-  if (dropDown_) w += kIconPx * scale_;
+  if (dropDown_) w += kButtonIconSize * scale_;
   return w;
 }
 
 QSize ShellButton::sizeHint() const {
-  return QSize(qCeil(contentWidth() + 2 * kPad * scale_), rowHeight_);
+  return QSize(qCeil(contentWidth() + 2 * kButtonPaddingX * scale_), rowHeight_);
 }
 
 void ShellButton::paintEvent(QPaintEvent*) {
@@ -115,19 +114,19 @@ void ShellButton::paintEvent(QPaintEvent*) {
     return left;
   };
   if (icon_) {
-    const qreal s = kIconPx * scale_;
+    const qreal s = kButtonIconSize * scale_;
     paintShellIcon(p, QRectF(place(s), mid - s / 2, s, s), *icon_, color);
-    if (!text_.isEmpty()) place(kGap * scale_);
+    if (!text_.isEmpty()) place(kButtonGap * scale_);
   }
   if (!text_.isEmpty()) {
-    const QFont font = shellFont(kTextPx * scale_, weight_);
+    const QFont font = shellFont(kButtonTextSize * scale_, weight_);
     const qreal w = QFontMetricsF(font).horizontalAdvance(text_);
     p.setFont(font);
     p.setPen(color);
     p.drawText(QRectF(place(w), 0, w + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
   }
   if (badge_ > 0) {
-    const QFont font = shellFont(kTextPx * scale_, 800);
+    const QFont font = shellFont(kButtonTextSize * scale_, 800);
     const QString shown = QLatin1Char(' ') + badgeShown();
     const qreal w = QFontMetricsF(font).horizontalAdvance(shown);
     p.setFont(font);
@@ -135,13 +134,16 @@ void ShellButton::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(place(w), 0, w + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
   }
   if (dropDown_) {
-    const qreal s = kIconPx * scale_;
+    const qreal s = kButtonIconSize * scale_;
     paintShellIcon(p, QRectF(place(s), mid - s / 2, s, s), ShellIcon::dropDown, color);
   }
-  if (underlined_) p.fillRect(QRectF(0, height() - 3, width(), 3), ql.ink);
+  if (underlined_)
+    p.fillRect(QRectF(0, height() - kButtonUnderlineHeight, width(), kButtonUnderlineHeight),
+               ql.ink);
   paintOverlay(p);
 }
 
 }  // namespace shell
 
+#include "app/features/shell/shell_style.h"
 #include "moc_shell_button.cpp"

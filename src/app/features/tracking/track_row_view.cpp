@@ -8,6 +8,7 @@
 #include "app/core/navigation.h"
 #include "app/data/flow.h"
 #include "app/data/local_time.h"
+#include "app/features/tracking/tracking_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/card_surface.h"
 #include "app/widgets/domain_pill.h"
@@ -24,9 +25,8 @@
 #include "platform/ui/message_area.h"
 
 namespace tracking {
+using namespace metrics;
 namespace {
-
-constexpr int kMargin = 12, kPadX = 16, kPadY = 14, kMoreSize = 22;
 
 // The card's more-options button: three dots in the muted colour.
 
@@ -49,9 +49,11 @@ TrackRowView::TrackRowView(data::TrackRow row, std::optional<QDate> since, bool 
   setOnTap([this] { open(); });
 
   line_ = new QHBoxLayout(this);
-  line_->setContentsMargins(kMargin + kPadX, kPadY, kMargin + kPadX - 8, kPadY + kMargin);
-  line_->setSpacing(4);
-  more_ = new widgets::MoreButton(kMoreSize, l10n::L::of().moreLabel(), this);
+  line_->setContentsMargins(kCardMargin + kCardPaddingX, kCardPaddingY,
+                            kCardMargin + kCardPaddingX - kCardPaddingEndCut,
+                            kCardPaddingY + kCardMargin);
+  line_->setSpacing(kCardGap);
+  more_ = new widgets::MoreButton(kMoreButtonSize, l10n::L::of().moreLabel(), this);
   more_->setObjectName(QStringLiteral("track-more-") + row_.eventId);
   more_->setOnTap([this] { openMenu(); });
   line_->addWidget(more_, 0, Qt::AlignTop);
@@ -121,7 +123,7 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
     title->setOptions({.maxLines = 3});
     title->setBuild([t = widgets::keepAll(row_.title)](const core::Ql& q) {
       return QList<widgets::Span>{
-          {t, core::headStyle(17, {.height = 1.4, .weight = 700}).withColor(q.ink)}};
+          {t, core::headStyle(kTitleSize, {.height = 1.4, .weight = 700}).withColor(q.ink)}};
     });
     return title;
   });
@@ -133,13 +135,13 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
         [&]() -> QWidget* {
           widgets::StyledText* latestView = nullptr;
           if (closing) {
-            latestView = new widgets::LeadSentence(l.trackEnding(), *closing, 2, 14);
+            latestView = new widgets::LeadSentence(l.trackEnding(), *closing, 2, kLatestSize);
           } else {
             latestView = new widgets::StyledText;
             latestView->setOptions({.maxLines = 2});
             latestView->setBuild([latestText](const core::Ql& q) {
               return QList<widgets::Span>{
-                  {latestText, ui::TextStyle{.pixelSize = 14, .lineHeight = 1.6, .color = q.body}}};
+                  {latestText, ui::TextStyle{.pixelSize = kLatestSize, .lineHeight = 1.6, .color = q.body}}};
             });
           }
           latestView->setObjectName(QStringLiteral("track-latest"));
@@ -161,7 +163,7 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
           thread->setObjectName(QStringLiteral("track-series-") + row_.eventId);
           thread->setOptions({.maxLines = 2});
           thread->setBuild([count, latestTitle = seriesTitle, quiet](const core::Ql& q) {
-            const ui::TextStyle base{.pixelSize = 13, .lineHeight = 1.45, .color = q.body};
+            const ui::TextStyle base{.pixelSize = kSeriesSize, .lineHeight = 1.45, .color = q.body};
             QList<widgets::Span> spans{
                 {count, base.withWeight(800).withColor(quiet ? q.ink : q.gold)}};
             if (!latestTitle.isEmpty()) spans.append({QStringLiteral("  ") + latestTitle, base});
@@ -192,7 +194,8 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
   // The parts in their order, with the space above each one that is shown.
   auto* column = static_cast<QVBoxLayout*>(column_->layout());
   while (QLayoutItem* item = column->takeAt(0)) delete item;  // the parts themselves stay
-  static constexpr int spaceAbove[kParts] = {0, 6, 5, 8, 8};
+  static constexpr int spaceAbove[kParts] = {0, kTaglineToTitleGap, kTitleToLatestGap, kSeriesGap,
+                                               kMetaGap};
   for (int i = 0; i < kParts; ++i) {
     QWidget* w = parts_[i].view;
     if (!w) continue;
@@ -299,7 +302,7 @@ QCoro::Task<void> TrackRowView::open() {
 }
 
 QRectF TrackRowView::cardRect() const {
-  return QRectF(rect()).adjusted(kMargin, 0, -kMargin, -kMargin);
+  return QRectF(rect()).adjusted(kCardMargin, 0, -kCardMargin, -kCardMargin);
 }
 
 void TrackRowView::paintEvent(QPaintEvent*) {

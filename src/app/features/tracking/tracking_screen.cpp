@@ -15,6 +15,7 @@
 #include "app/data/repo.h"
 #include "app/features/browse_controls/browse_list.h"
 #include "app/features/tracking/track_row_view.h"
+#include "app/features/tracking/tracking_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/error_retry.h"
@@ -28,9 +29,8 @@
 #include "platform/ui/accessibility.h"
 
 namespace tracking {
+using namespace metrics;
 namespace {
-
-constexpr int kSide = 16, kCardEdge = 12;
 
 widgets::StyledText* text(const QString& value, const QString& name,
                           std::function<ui::TextStyle(const core::Ql&)> style) {
@@ -45,14 +45,15 @@ widgets::StyledText* text(const QString& value, const QString& name,
 QWidget* header(const l10n::L& l) {
   auto* box = new QWidget;
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(kSide, 20, kSide, 14);
-  col->setSpacing(6);
-  auto* title = text(l.trackingTitle(), QStringLiteral("track-heading"),
-                     [](const core::Ql& q) { return core::headStyle(28).withColor(q.ink); });
+  col->setContentsMargins(kSidePadding, kHeaderPaddingTop, kSidePadding, kHeaderPaddingBottom);
+  col->setSpacing(kHeaderGap);
+  auto* title = text(l.trackingTitle(), QStringLiteral("track-heading"), [](const core::Ql& q) {
+    return core::headStyle(kHeadingSize).withColor(q.ink);
+  });
   ui::setAccessibleRole(title, QAccessible::Heading);
   col->addWidget(title);
   col->addWidget(text(l.trackingSub(), QStringLiteral("track-sub"), [](const core::Ql& q) {
-    return ui::TextStyle{.pixelSize = 14, .lineHeight = 1.5, .color = q.muted};
+    return ui::TextStyle{.pixelSize = kSubSize, .lineHeight = 1.5, .color = q.muted};
   }));
   return box;
 }
@@ -63,10 +64,10 @@ QWidget* emptyState(const l10n::L& l, std::shared_ptr<core::Navigator> nav) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   auto* note = text(l.trackEmpty(), QStringLiteral("track-empty"), [](const core::Ql& q) {
-    return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = q.body};
+    return ui::TextStyle{.pixelSize = kEmptyTextSize, .lineHeight = 1.6, .color = q.body};
   });
   col->addWidget(note);
-  col->addSpacing(18);
+  col->addSpacing(kEmptyToButtonGap);
   auto* trending = new widgets::Button(l.rankingTitle(), widgets::ButtonKind::outlined,
                                        [nav] { nav->go(QStringLiteral("/ranking")); });
   trending->setObjectName(QStringLiteral("track-trending"));
@@ -79,21 +80,21 @@ QWidget* footer(const l10n::L& l, const core::Ql& q, bool signedIn,
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("track-footer"));
   auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(kSide, 8, kSide, 0);
-  col->setSpacing(2);
+  col->setContentsMargins(kSidePadding, kFooterPaddingTop, kSidePadding, 0);
+  col->setSpacing(kFooterGap);
   if (signedIn) {
-    auto* link = new widgets::TextLink(
-        l.notifySettings(), [nav] { nav->push(QStringLiteral("/settings/notify")); },
-        {.size = 13.5, .bold = false, .color = q.muted});
+    auto* link = new widgets::TextLink(l.notifySettings(),
+                                       [nav] { nav->push(QStringLiteral("/settings/notify")); },
+                                       {.size = kLinkSize, .bold = false, .color = q.muted});
     link->setObjectName(QStringLiteral("track-notify-settings"));
     col->addWidget(link, 0, Qt::AlignLeading);
   } else {
-    col->addWidget(text(l.trackGuestNote(), QStringLiteral("track-guest-note"),
-                        [](const core::Ql& q) {
-                          return ui::TextStyle{.pixelSize = 13, .lineHeight = 1.5, .color = q.muted};
-                        }));
-    auto* login = new widgets::TextLink(
-        l.goLogin(), [nav] { nav->push(QStringLiteral("/login")); }, {.size = 13, .bold = true});
+    col->addWidget(
+        text(l.trackGuestNote(), QStringLiteral("track-guest-note"), [](const core::Ql& q) {
+          return ui::TextStyle{.pixelSize = kGuestNoteSize, .lineHeight = 1.5, .color = q.muted};
+        }));
+    auto* login = new widgets::TextLink(l.goLogin(), [nav] { nav->push(QStringLiteral("/login")); },
+                                        {.size = kGuestNoteSize, .bold = true});
     login->setObjectName(QStringLiteral("track-login"));
     col->addWidget(login, 0, Qt::AlignLeading);
   }
@@ -116,11 +117,11 @@ TrackingScreen::TrackingScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("tracking-screen"));
   const l10n::L& l = l10n::L::of();
-  list_ = new browse::BrowseList(40);
+  list_ = new browse::BrowseList(kListEndSpace);
   list_->setObjectName(QStringLiteral("track-list"));
   list_->addHead(header(l));
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
-  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, 920, this);
+  auto* scaffold = new widgets::QlScaffold(list_, nullptr, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -190,13 +191,13 @@ void TrackingScreen::rebuild() {
     footer_ = {};
   }
   if (!tracking.hasValue() && tracking.isLoading()) {
-    items << widgets::centredSpinner(80, 16);
+    items << widgets::centredSpinner(kSpinnerPaddingTop, kSpinnerPaddingBottom);
     list_->setBody(items);
     return;
   }
   if (!tracking.hasValue() && tracking.hasError()) {
     items << browse::fixedHeight(
-        new widgets::ErrorRetry([c] { c->invalidate(data::trackingProvider); }), 320);
+        new widgets::ErrorRetry([c] { c->invalidate(data::trackingProvider); }), kErrorHeight);
     list_->setBody(items);
     return;
   }
@@ -269,7 +270,7 @@ QWidget* TrackingScreen::headFor(Head& kept, int section, const QString& title, 
   QWidget* trailing = nullptr;
   if (section == 0) {
     auto* markAll = new widgets::TextLink(l.trackMarkAll(), [this] { markAllSeen(); },
-                                          {.size = 13.5, .bold = false, .color = keptMuted_});
+                                          {.size = kLinkSize, .bold = false, .color = keptMuted_});
     markAll->setObjectName(QStringLiteral("track-mark-all"));
     trailing = markAll;
   }
@@ -278,7 +279,9 @@ QWidget* TrackingScreen::headFor(Head& kept, int section, const QString& title, 
                       : section == 1 ? QStringLiteral("track-sec-watching")
                                      : QStringLiteral("track-sec-archive"));
   // The rule spans the cards below it.
-  kept = {browse::padded(head, QMargins(kCardEdge, 14, kCardEdge, 10)), head, note};
+  kept = {browse::padded(head, QMargins(kCardMargin, kSectionHeadPaddingTop, kCardMargin,
+                                        kSectionHeadPaddingBottom)),
+          head, note};
   return kept.box;
 }
 

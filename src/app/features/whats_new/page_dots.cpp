@@ -2,16 +2,18 @@
 
 #include <QPainter>
 
+#include "app/features/whats_new/whats_new_style.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/reduced_motion.h"
 
 namespace whatsnew {
+using namespace metrics;
 
 PageDots::PageDots(int count, QWidget* parent) : Themed(parent), widths_(std::max(0, count)) {
   setObjectName(QStringLiteral("whats-new-dots"));
   ui::setAccessibleRole(this, QAccessible::StaticText);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFixedHeight(int(kHeight) + 12);
+  setFixedHeight(int(kHeight) + kDotsPaddingY);
   anim_.setDuration(kDotMs);
   anim_.setStartValue(0.0);
   anim_.setEndValue(1.0);
@@ -49,7 +51,7 @@ qreal PageDots::dotWidth(int i) const {
 }
 
 QSize PageDots::sizeHint() const {
-  return {int(count() * (kNarrow + 2 * kGap) + kWide), int(kHeight) + 12};
+  return {int(count() * (kNarrow + 2 * kGap) + kWide), int(kHeight) + kDotsPaddingY};
 }
 
 void PageDots::paintEvent(QPaintEvent*) {
@@ -70,7 +72,7 @@ void PageDots::paintEvent(QPaintEvent*) {
     QColor c = q.ink;
     c.setAlphaF(0.22 + 0.78 * share);
     p.setBrush(c);
-    p.drawRoundedRect(QRectF(x + kGap, y, w, kHeight), 3, 3);
+    p.drawRoundedRect(QRectF(x + kGap, y, w, kHeight), kDotCornerRadius, kDotCornerRadius);
     x += w + 2 * kGap;
   }
 }

@@ -4,15 +4,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/features/whats_new/whats_new_style.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/styled_text.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/network_image.h"
 
 namespace whatsnew {
-namespace {
-constexpr int kSide = 20, kTop = 6, kBottom = 14, kGap = 20, kRadius = 14;
-}
+using namespace metrics;
 
 WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
     : Themed(parent), item_(std::move(item)) {
@@ -20,7 +19,7 @@ WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
 
   image_ = new ui::NetworkImage(this);
   image_->setObjectName(QStringLiteral("whats-new-image"));
-  image_->setRadius(kRadius - 1);
+  image_->setRadius(kCardCornerRadius - 1);
   image_->setAccessibleName(QString());
   image_->setAttribute(Qt::WA_TransparentForMouseEvents);
   image_->setUrl(QUrl(item_.imageUrl));  // anything but http(s) stays empty
@@ -29,13 +28,13 @@ WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* column = new QVBoxLayout(text);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(8);
+  column->setSpacing(kCardTextGap);
   title_ = new widgets::StyledText(text);
   title_->setObjectName(QStringLiteral("whats-new-card-title"));
   ui::setAccessibleRole(title_, QAccessible::Heading);
   title_->setOptions({.maxLines = 2});
   title_->setBuild([t = widgets::keepAll(item_.title)](const core::Ql& q) {
-    return QList<widgets::Span>{{t, core::headStyle(23).withColor(q.ink)}};
+    return QList<widgets::Span>{{t, core::headStyle(kCardTitleSize).withColor(q.ink)}};
   });
   column->addWidget(title_);
   if (!item_.body.isEmpty()) {
@@ -44,7 +43,7 @@ WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
     body_->setOptions({.maxLines = 3});
     body_->setBuild([b = widgets::keepAll(item_.body)](const core::Ql& q) {
       return QList<widgets::Span>{
-          {b, ui::TextStyle{.pixelSize = 15.5, .lineHeight = 1.5, .color = q.body}}};
+          {b, ui::TextStyle{.pixelSize = kCardBodySize, .lineHeight = 1.5, .color = q.body}}};
     });
     column->addWidget(body_);
   }
@@ -60,23 +59,27 @@ WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
 }
 
 void WhatsNewCard::resizeEvent(QResizeEvent*) {
-  const int w = std::max(0, width() - 2 * kSide);
-  const int avail = std::max(0, height() - kTop - kBottom);
+  const int w = std::max(0, width() - 2 * kCardPaddingX);
+  const int avail = std::max(0, height() - kCardPaddingTop - kCardPaddingBottom);
   int textH = title_->heightForWidth(w);
-  if (body_) textH += 8 + body_->heightForWidth(w);
-  textH = std::min(textH, (avail - kGap) / 2);  // longer text scrolls
-  picture_ = QRect(kSide, kTop, w, std::max(0, avail - kGap - textH));
-  image_->setGeometry(picture_.adjusted(1, 1, -1, -1));
-  textScroll_->setGeometry(kSide, picture_.bottom() + 1 + kGap, w, textH);
+  if (body_) textH += kCardTextGap + body_->heightForWidth(w);
+  textH = std::min(textH, (avail - kCardPictureToTextGap) / 2);  // longer text scrolls
+  picture_ =
+      QRect(kCardPaddingX, kCardPaddingTop, w, std::max(0, avail - kCardPictureToTextGap - textH));
+  image_->setGeometry(
+      picture_.adjusted(kCardBorderWidth, kCardBorderWidth, -kCardBorderWidth, -kCardBorderWidth));
+  textScroll_->setGeometry(kCardPaddingX,
+                           picture_.bottom() + kCardBorderWidth + kCardPictureToTextGap, w, textH);
 }
 
 void WhatsNewCard::paintEvent(QPaintEvent*) {
   const core::Ql q = ql();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(q.edge(), 1));
+  p.setPen(QPen(q.edge(), kCardBorderWidth));
   p.setBrush(q.surface);
-  p.drawRoundedRect(QRectF(picture_).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+  p.drawRoundedRect(QRectF(picture_).adjusted(0.5, 0.5, -0.5, -0.5), kCardCornerRadius,
+                    kCardCornerRadius);
 }
 
 }  // namespace whatsnew

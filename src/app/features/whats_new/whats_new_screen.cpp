@@ -15,6 +15,7 @@
 #include "app/features/whats_new/card_pager.h"
 #include "app/features/whats_new/page_dots.h"
 #include "app/features/whats_new/whats_new_card.h"
+#include "app/features/whats_new/whats_new_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/styled_text.h"
@@ -23,9 +24,8 @@
 #include "platform/ui/reading_order.h"
 
 namespace whatsnew {
+using namespace metrics;
 namespace {
-
-constexpr int kColumn = 520;
 
 // The full-width main button: ink with page-coloured text.
 class InkButton : public widgets::StyledText {
@@ -34,20 +34,24 @@ class InkButton : public widgets::StyledText {
     setObjectName(QStringLiteral("whats-new-next"));
     ui::setAccessibleRole(this, QAccessible::Button);
     setFocusPolicy(Qt::StrongFocus);
-    setPadding(QMarginsF(16, 14, 16, 14));
+    setPadding(QMarginsF(kButtonPaddingX, kButtonPaddingY, kButtonPaddingX, kButtonPaddingY));
     setOptions(
         {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
-    setMinimumHeight(50);
+    setMinimumHeight(kButtonMinHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
   void setLabel(const QString& label) {
     setAccessibleName(label);
     setBuild([label](const core::Ql& q) {
       return QList<widgets::Span>{
-          {label, ui::TextStyle{.pixelSize = 16, .weight = 700, .lineHeight = 1.3, .color = q.bg}}};
+          {label,
+           ui::TextStyle{
+               .pixelSize = kButtonTextSize, .weight = 700, .lineHeight = 1.3, .color = q.bg}}};
     });
   }
-  int heightForWidth(int w) const override { return std::max(50, StyledText::heightForWidth(w)); }
+  int heightForWidth(int w) const override {
+    return std::max(kButtonMinHeight, StyledText::heightForWidth(w));
+  }
 
  protected:
   void paintBackground(QPainter& p) override {
@@ -55,12 +59,12 @@ class InkButton : public widgets::StyledText {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(q.ink);
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    p.drawRoundedRect(QRectF(rect()), kButtonCornerRadius, kButtonCornerRadius);
     if (isPressed() || hasFocus()) {
       QColor veil = q.bg;
       veil.setAlphaF(0.12);
       p.setBrush(veil);
-      p.drawRoundedRect(QRectF(rect()), 10, 10);
+      p.drawRoundedRect(QRectF(rect()), kButtonCornerRadius, kButtonCornerRadius);
     }
   }
 };
@@ -127,18 +131,18 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
 
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 8, 0, 16);
+  column->setContentsMargins(0, kColumnPaddingTop, 0, kColumnPaddingBottom);
   column->setSpacing(0);
 
   auto* header = new QHBoxLayout;
-  header->setContentsMargins(20, 0, 10, 0);
+  header->setContentsMargins(kPagePaddingX, 0, kHeaderPaddingEnd, 0);
   auto* heading = new widgets::StyledText;
   heading->setObjectName(QStringLiteral("whats-new-title"));
   ui::setAccessibleRole(heading, QAccessible::Heading);
   heading->setOptions({.maxLines = 1});
   heading->setBuild([t = title.value_or(l.whatsNewTitle())](const core::Ql& q) {
     return QList<widgets::Span>{
-        {t, ui::TextStyle{.pixelSize = 13.5, .weight = 600, .color = q.muted}}};
+        {t, ui::TextStyle{.pixelSize = kTitleSize, .weight = 600, .color = q.muted}}};
   });
   header->addWidget(heading, 1);
   auto* skip = new widgets::StyledText;
@@ -146,14 +150,15 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
   ui::setAccessibleRole(skip, QAccessible::Button);
   skip->setAccessibleName(l.whatsNewSkip());
   skip->setFocusPolicy(Qt::StrongFocus);
-  skip->setPadding(QMarginsF(12, 12, 12, 12));
+  skip->setPadding(QMarginsF(kSkipPadding, kSkipPadding, kSkipPadding, kSkipPadding));
   skip->setOptions(
       {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
   skip->setBuild([t = l.whatsNewSkip()](const core::Ql& q) {
-    return QList<widgets::Span>{{t, ui::TextStyle{.pixelSize = 14, .weight = 700, .color = q.ink}}};
+    return QList<widgets::Span>{
+        {t, ui::TextStyle{.pixelSize = kSkipTextSize, .weight = 700, .color = q.ink}}};
   });
-  skip->setMinimumSize(48, 44);
-  skip->setMaximumWidth(180);
+  skip->setMinimumSize(kSkipMinWidth, kSkipMinHeight);
+  skip->setMaximumWidth(kSkipMaxWidth);
   skip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   skip->setOnTap([this] { close(); });
   header->addWidget(skip);
@@ -166,17 +171,17 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
 
   dots_ = new PageDots(count());
   column->addWidget(dots_);
-  column->addSpacing(8);
+  column->addSpacing(kDotsToButtonGap);
 
   auto* button = new InkButton;
   button->setOnTap([this] { next(); });
   next_ = button;
   auto* foot = new QHBoxLayout;
-  foot->setContentsMargins(20, 0, 20, 0);
+  foot->setContentsMargins(kPagePaddingX, 0, kPagePaddingX, 0);
   foot->addWidget(next_);
   column->addLayout(foot);
 
-  auto* frame = new widgets::QlScaffold(body, nullptr, nullptr, kColumn, this);
+  auto* frame = new widgets::QlScaffold(body, nullptr, nullptr, kColumnWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
