@@ -26,8 +26,7 @@ endif()
 # their own code is glue around the libraries; tests/CMakeLists.txt), and the program and its
 # libraries less: -O1 with g++ (most of -O2's speed for the tests, at a lower compile cost),
 # -O0 with clang (scripts/build picks clang for CI where it is installed), whose -O1 costs
-# nearly twice its -O0 while g++'s costs a sixth more; the tests then run on the optimised
-# Qt libraries as before.
+# about twice its -O0; the tests' time is mostly in the Qt libraries, optimised either way.
 option(QUILLET_CI_OPTIMISATION "Lighter optimisation for a build that is run once (default on when CI=true)"
        ${quillet_ci_default})
 if(QUILLET_CI_OPTIMISATION)
@@ -40,6 +39,12 @@ if(QUILLET_CI_OPTIMISATION)
     string(REGEX REPLACE "-O[123s]" "${quillet_ci_level}" CMAKE_CXX_FLAGS_${config}
            "${CMAKE_CXX_FLAGS_${config}}")
   endforeach()
+endif()
+
+# Debian's g++ links with --as-needed, its clang does not: without it the app library would
+# name libraries it does not use (Qt D-Bus, which it must not load).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-Wl,--as-needed)
 endif()
 
 # lld links the programs in about half the CPU time of gold, which takes a third of the
