@@ -22,15 +22,29 @@ if(NOT QUILLET_DEBUG_INFO)
   add_compile_options(-g0)
 endif()
 
-# CI builds everything once to run the tests once. There the program and its libraries are
-# optimised less (-O1: most of -O2's speed for the tests, at a lower compile cost) and the
-# tests not at all (-O0: their own code is glue around the libraries; tests/CMakeLists.txt).
+# CI builds everything once to run the tests once. There the tests are not optimised (-O0:
+# their own code is glue around the libraries; tests/CMakeLists.txt), and the program and its
+# libraries less: -O1 with g++ (most of -O2's speed for the tests, at a lower compile cost),
+# -O0 with clang (scripts/build picks clang for CI where it is installed), whose -O1 costs
+# about twice its -O0; the tests' time is mostly in the Qt libraries, optimised either way.
 option(QUILLET_CI_OPTIMISATION "Lighter optimisation for a build that is run once (default on when CI=true)"
        ${quillet_ci_default})
 if(QUILLET_CI_OPTIMISATION)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(quillet_ci_level -O0)
+  else()
+    set(quillet_ci_level -O1)
+  endif()
   foreach(config RELWITHDEBINFO RELEASE)
-    string(REGEX REPLACE "-O[23s]" "-O1" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+    string(REGEX REPLACE "-O[123s]" "${quillet_ci_level}" CMAKE_CXX_FLAGS_${config}
+           "${CMAKE_CXX_FLAGS_${config}}")
   endforeach()
+endif()
+
+# Debian's g++ links with --as-needed, its clang does not: without it the app library would
+# name libraries it does not use (Qt D-Bus, which it must not load).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-Wl,--as-needed)
 endif()
 
 # lld links the programs in about half the CPU time of gold, which takes a third of the
@@ -100,7 +114,9 @@ function(quillet_build_fast target)
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLET_UNITY_BATCH_SIZE})
   # In a unit of several sources, GCC takes a fixture in a file's anonymous namespace for
   # one declared in a header and warns about each test derived from it.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Most targets have nothing for moc, and loading the header would be all the work of
   # their empty moc unit.
   get_target_property(binary_dir ${target} BINARY_DIR)

@@ -55,8 +55,7 @@ class ScreenTest : public AuthAppTest {
     return area->isShowing() ? area->currentText() : QString();
   }
   // Runs the event loop until `done` holds (requests go over real sockets).
-  void until(const std::function<bool()>& done,
-             std::source_location where = std::source_location::current()) {
+  void until(const std::function<bool()>& done, testsupport::CallSite where = {}) {
     testsupport::waitUntil(done, "the screen's answer", testsupport::kSettleMs, where);
   }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "qt_print.h"
 
@@ -16,9 +17,12 @@ Json item(const char* id, const char* started, int count, Json extra = Json::obj
   return j;
 }
 
-data::EventSeries series(Json items, Json root = Json{{"id", "r"}, {"started_on", "2020-01-01"}}) {
+// The items as a vector: a braced list of one Json is a list of it to g++ and that value
+// itself to clang.
+data::EventSeries series(const std::vector<Json>& items,
+                         Json root = Json{{"id", "r"}, {"started_on", "2020-01-01"}}) {
   return *data::EventSeries::fromJson(
-      Json{{"id", "s"}, {"name", "이름"}, {"root", root}, {"items", items}});
+      Json{{"id", "s"}, {"name", "이름"}, {"root", root}, {"items", Json(items)}});
 }
 
 QStringList keys(const QList<data::SeriesRow>& rows) {

@@ -90,7 +90,7 @@ TEST_F(WhatsNewProvidersTest, SeriesProvider) {
   };
   for (const auto& [reply, some] : cases) {
     fake->onRpc("event_series",
-                [reply](const Json&, const fakebackend::Request&) { return reply; });
+                [reply = reply](const Json&, const fakebackend::Request&) { return reply; });
     auto p = data::eventSeriesProvider(uid(1));
     auto sub = container->listen(p, [](const auto&) {});
     container->invalidate(p);

@@ -143,7 +143,8 @@ TEST_F(HomeTest, ColumnsAt899And900) {
   for (const auto& [width, columns, cards] : {std::tuple{899, 1, 4}, std::tuple{900, 2, 8}}) {
     auto s = open(width);
     int shownColumns = 0;
-    ASSERT_TRUE(spinUntil([&] { return liveCards(s.get(), &shownColumns) == cards; })) << width;
+    ASSERT_TRUE(spinUntil([&, want = cards] { return liveCards(s.get(), &shownColumns) == want; }))
+        << width;
     EXPECT_EQ(shownColumns, columns) << width;
     EXPECT_EQ(s->wide(), width >= 900);
   }

@@ -134,8 +134,8 @@ QCoro::Task<std::vector<TrackRow>> TrackRepo::list() {
   QStringList missing;
   for (const auto& [id, entry] : store) {
     // The backend writes ids in small letters; a stored key may not be.
-    const bool answered = std::any_of(rows.begin(), rows.end(), [&](const TrackRow& r) {
-      return r.eventId.compare(id, Qt::CaseInsensitive) == 0;
+    const bool answered = std::any_of(rows.begin(), rows.end(), [&key = id](const TrackRow& r) {
+      return r.eventId.compare(key, Qt::CaseInsensitive) == 0;
     });
     if (!answered) missing << id;
   }

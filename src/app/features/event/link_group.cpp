@@ -31,7 +31,8 @@ LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
   auto* items = new widgets::FlowBox(14, 2);
   items->setObjectName(QStringLiteral("link-group-items"));
   for (const auto& [text, route] : args.links) {
-    auto* link = new widgets::TextLink(text, [this, route] { core::navigatorOf(this).push(route); });
+    auto* link =
+        new widgets::TextLink(text, [this, to = route] { core::navigatorOf(this).push(to); });
     links_ << link;
     items->addWidget(link);
   }

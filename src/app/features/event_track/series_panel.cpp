@@ -201,7 +201,7 @@ class ScopePills : public widgets::Themed<QWidget> {
     row->setSpacing(0);
     for (const auto& [option, text] : options)
       row->addWidget(new ScopePill(option, text, option == value,
-                                   [onChanged, option] { onChanged(option); }));
+                                   [onChanged, picked = option] { onChanged(picked); }));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   }
 
