@@ -4,8 +4,8 @@
 
 #include <QVBoxLayout>
 
-#include "app/widgets/cz_ghost_button.h"
-#include "app/widgets/cz_indicator_line.h"
+#include "app/features/causal_map/cz_indicator_line.h"
+#include "app/features/map_section/cz_ghost_button.h"
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/cz_tone_box.h"
@@ -65,9 +65,9 @@ QWidget* sheet(const core::Ql& ql) {
   i.diff = 0.113;
   i.source = QStringLiteral("예시 통계 포털");
   i.href = "https://example.org/ktb10";
-  box->addWidget(new widgets::CzIndicatorLine(i));
+  box->addWidget(new causalmap::CzIndicatorLine(i));
   box->addWidget(new widgets::CzLinkText("Read the report", [] {}, 13, ql.ink, 600, 1));
-  box->addWidget(new widgets::CzGhostButton("Show all", [] {}, 44, false, "↓"));
+  box->addWidget(new mapsection::CzGhostButton("Show all", [] {}, 44, false, "↓"));
   box->addStretch(1);
   page->resize(720, 360);
   return page;
