@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QScrollBar>
 
-#include "app/features/browse_controls/browse_list.h"
+#include "app/browse/browse_list.h"
 #include "app/features/comments/comments_screen.h"
 #include "app/features/comments/event_comments.h"
 #include "app/features/community/talk_common.h"
@@ -12,11 +12,11 @@
 #include "app/widgets/error_retry.h"
 #include "app/widgets/styled_text.h"
 #include "comments_fixture.h"
+#include "find.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
-#include "task_run.h"
-#include "find.h"
 #include "settle.h"
+#include "task_run.h"
 
 using testsupport::settled;
 

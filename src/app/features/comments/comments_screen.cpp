@@ -11,9 +11,9 @@
 #include <iterator>
 #include <utility>
 
+#include "app/browse/browse_list.h"
 #include "app/core/navigation.h"
 #include "app/core/theme.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/comments/event_comments.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_pill_tabs.h"
@@ -23,9 +23,9 @@
 #include "app/widgets/panel.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/routes.h"
+#include "app/widgets/rule.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/styled_text.h"
-#include "app/widgets/rule.h"
 #include "app/widgets/text_link.h"
 #include "platform/ui/accessibility.h"
 

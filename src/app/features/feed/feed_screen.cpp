@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/browse/browse_list.h"
+#include "app/browse/country_confirm.h"
+#include "app/browse/photo_pick.h"
+#include "app/browse/scope_selector.h"
+#include "app/browse/tab_settings_sheet.h"
 #include "app/core/navigation.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/country_confirm.h"
-#include "app/features/browse_controls/photo_pick.h"
-#include "app/features/browse_controls/scope_selector.h"
-#include "app/features/browse_controls/tab_settings_sheet.h"
 #include "app/l10n/l.h"
 #include "app/widgets/chip_tab.h"
 #include "app/widgets/empty_note.h"

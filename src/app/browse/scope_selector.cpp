@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/scope_selector.h"
+#include "app/browse/scope_selector.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/tab_settings_sheet.h"
+#include "app/browse/tab_settings_sheet.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

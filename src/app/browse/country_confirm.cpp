@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/country_confirm.h"
+#include "app/browse/country_confirm.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
