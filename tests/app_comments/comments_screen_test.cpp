@@ -341,7 +341,7 @@ TEST_F(CommentsScreenTest, CardsLinkTheirEventsAndComments) {
       {"group-title-lead", "/event/lead?c=all"},
       {"group-related-r3", "/event/r3?c=all"},
       {"group-see-all", "/event/lead?c=all"},
-      {"reply-c/1", "/event/lead?c=c%2F1"},
+      {"reply-c/1", "/event/lead?c=c/1"},  // "/" may stand in a query value
       {"reply-c2", "/event/r1?c=c2"},
       {"group-link-c2", "/event/r1?c=c2"},
   };

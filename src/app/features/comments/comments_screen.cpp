@@ -4,7 +4,6 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -530,10 +529,8 @@ QCoro::Task<void> CommentsScreen::like(data::EventComment comment) {
 }
 
 void CommentsScreen::openEvent(const QString& eventId, std::optional<QString> comment) {
-  const QString c = comment.value_or(QStringLiteral("all"));
   read(core::navigatorProvider)
-      ->push(widgets::eventRoute(eventId) + QStringLiteral("?c=") +
-             QString::fromLatin1(QUrl::toPercentEncoding(c)));
+      ->push(widgets::eventRoute(eventId, comment.value_or(QStringLiteral("all"))));
 }
 
 QWidget* buildCommentsScreen(state::Container& container, const router::RouteState&) { return new CommentsScreen(nullptr, &container); }

@@ -158,7 +158,7 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   chips_->addWidget(edit);
   for (const QString& key : keys) {
     auto* chip = new widgets::ChipTab(widgets::categoryLabel(l, key), [this, key] {
-      read(core::navigatorProvider)->push(QStringLiteral("/list/cat/") + key);
+      read(core::navigatorProvider)->push(widgets::categoryRoute(key));
     });
     chip->setObjectName(QStringLiteral("chip-") + key);
     chips_->addWidget(chip);
@@ -217,7 +217,7 @@ void FeedScreen::rebuild() {
   for (const auto& [key, events] : categorySections(b.categories, sectionOrder(prefs))) {
     sectionKeys_ << key;
     sections << eventSection(QStringLiteral("cat-") + key, widgets::categoryLabel(l, key),
-                             QStringLiteral("/list/cat/") + key, events, false, false, photos, c);
+                             widgets::categoryRoute(key), events, false, false, photos, c);
   }
   if (!b.classics.isEmpty())
     sections << eventSection(QStringLiteral("classic"), l.classicTitle(),
