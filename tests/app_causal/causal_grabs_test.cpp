@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "app/features/causal_map/cz_indicator_line.h"
+#include "app/features/causal_map/cz_tone_box.h"
 #include "app/features/map_section/cz_ghost_button.h"
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/cz_pill_tabs.h"
-#include "app/widgets/cz_tone_box.h"
 #include "app/widgets/styled_text.h"
 #include "grab.h"
 #include "widget_env.h"
@@ -45,13 +45,13 @@ QWidget* sheet(const core::Ql& ql) {
     return t;
   };
   auto* row = new QHBoxLayout;
-  row->addWidget(new widgets::CzToneBox("politics", false, false, false, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("politics", false, false, false, {12, 10, 12, 10},
                                         card("하람시장 주민소환 투표 추진")));
-  row->addWidget(new widgets::CzToneBox("economy", false, true, false, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("economy", false, true, false, {12, 10, 12, 10},
                                         card("하람은행 예금금리 인상")));
-  row->addWidget(new widgets::CzToneBox("economy", true, false, false, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("economy", true, false, false, {12, 10, 12, 10},
                                         card("국고채 10년물 금리")));
-  row->addWidget(new widgets::CzToneBox("society", false, false, true, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("society", false, false, true, {12, 10, 12, 10},
                                         card("하람시 심야버스 노선 개편")));
   box->addLayout(row);
   data::CzIndicator i;

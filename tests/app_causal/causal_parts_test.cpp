@@ -6,11 +6,11 @@
 #include <QTest>
 
 #include "app/features/causal_map/cz_indicator_line.h"
+#include "app/features/causal_map/cz_tone_box.h"
 #include "app/features/map_section/cz_ghost_button.h"
 #include "app/widgets/cz_draw.h"
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/cz_pill_tabs.h"
-#include "app/widgets/cz_tone_box.h"
 #include "app/widgets/text_scale.h"
 #include "fake_url_launcher.h"
 #include "widget_env.h"
@@ -168,12 +168,12 @@ TEST_F(CausalPartsTest, ToneBox) {
     const char* name;
     bool dashed, selected, center;
     QColor border;
-    widgets::CzToneBox::Overlay overlay;
+    causalmap::CzToneBox::Overlay overlay;
   };
   const QColor gold = QColor::fromRgba(0xFFC9A86A);
   QColor clear = gold;
   clear.setAlpha(0);
-  using O = widgets::CzToneBox::Overlay;
+  using O = causalmap::CzToneBox::Overlay;
   const Case cases[] = {
       {"plain", false, false, false, clear, O::solid},
       {"indicator", true, false, false, clear, O::dashed},
@@ -182,7 +182,7 @@ TEST_F(CausalPartsTest, ToneBox) {
   };
   for (const Case& c : cases) {
     auto* child = new QWidget;
-    widgets::CzToneBox box("economy", c.dashed, c.selected, c.center, QMarginsF(10, 8, 10, 8),
+    causalmap::CzToneBox box("economy", c.dashed, c.selected, c.center, QMarginsF(10, 8, 10, 8),
                            child);
     box.resize(200, 80);
     box.show();
@@ -192,7 +192,7 @@ TEST_F(CausalPartsTest, ToneBox) {
     EXPECT_EQ(child->geometry().topLeft(), QPoint(12, 10)) << c.name;  // 2-px border reserved
   }
   auto* child = new QWidget;
-  widgets::CzToneBox box("politics", false, false, false, QMarginsF(), child);
+  causalmap::CzToneBox box("politics", false, false, false, QMarginsF(), child);
   box.show();
   const QRect before = child->geometry();
   box.setSelected(true);

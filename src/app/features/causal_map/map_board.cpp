@@ -14,10 +14,10 @@
 
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
+#include "app/features/causal_map/cz_tone_box.h"
 #include "app/features/causal_map/label_places.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
-#include "app/widgets/cz_tone_box.h"
 #include "app/widgets/delayed_tip.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/text_scale.h"
@@ -143,7 +143,7 @@ std::shared_ptr<CardTexts> measureCard(const CzCardSpec& spec, const core::Ql& q
   ++gMeasurements;
   auto t = std::make_shared<CardTexts>();
   const QMarginsF pad = spec.padding();
-  const double border = 2 * widgets::CzToneBox::kBorder;
+  const double border = 2 * CzToneBox::kBorder;
   const double tw = std::max(cardWidth - border - pad.left() - pad.right(), 0.0);
   t->meta = widgets::TextLayout(spec.metaSpan(ql, l, node, isCenter, full), {.maxLines = 1});
   t->title = widgets::TextLayout({{widgets::keepAll(node.title), spec.title(ql, isCenter)}},
@@ -294,10 +294,10 @@ void CzMapCard::paintEvent(QPaintEvent*) {
 void CzMapCard::paintLook(QPainter& p) const {
   const core::Ql q = ql();
   const QRectF r = QRectF(rect());
-  widgets::CzToneBox::paintLook(p, r, q, node_.tone, node_.indicator, isSelected_, isCenter_);
+  CzToneBox::paintLook(p, r, q, node_.tone, node_.indicator, isSelected_, isCenter_);
   const CardTexts& t = textsFor(width());
-  const QMarginsF inner = spec_.padding() + QMarginsF(widgets::CzToneBox::kBorder, widgets::CzToneBox::kBorder,
-                                                      widgets::CzToneBox::kBorder, widgets::CzToneBox::kBorder);
+  const QMarginsF inner = spec_.padding() + QMarginsF(CzToneBox::kBorder, CzToneBox::kBorder,
+                                                      CzToneBox::kBorder, CzToneBox::kBorder);
   const QRectF box = r.marginsRemoved(inner);
   const double metaH = t.meta.size().height(), titleH = t.title.size().height();
   const double content = metaH + spec_.gap() + titleH;
