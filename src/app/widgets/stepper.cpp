@@ -2,26 +2,24 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPolygonF>
 
 #include "app/core/theme.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/styled_text.h"
 
 namespace widgets {
 namespace {
 
-// A glyph's strokes on a 24-unit grid.
-QList<QPolygonF> glyphStrokes(StepGlyph glyph) {
-  const QPolygonF across{{5, 12}, {19, 12}};
+QString glyphName(StepGlyph glyph) {
   switch (glyph) {
     case StepGlyph::minus:
-      return {across};
+      return QStringLiteral("minus");
     case StepGlyph::plus:
-      return {across, QPolygonF{{12, 5}, {12, 19}}};
+      return QStringLiteral("plus");
     case StepGlyph::up:
-      return {QPolygonF{{12, 20}, {12, 4}}, QPolygonF{{6, 10}, {12, 4}, {18, 10}}};
+      return QStringLiteral("arrow-up");
     case StepGlyph::down:
-      return {QPolygonF{{12, 4}, {12, 20}}, QPolygonF{{6, 14}, {12, 20}, {18, 14}}};
+      return QStringLiteral("arrow-down");
   }
   return {};
 }
@@ -47,13 +45,10 @@ void StepBox::paintEvent(QPaintEvent*) {
   p.setPen(QPen(q.line, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-  // Arrows point the same way in every reading direction.
+  // A 13 px glyph; arrows point the same way in every reading direction.
   const qreal side = 13;
-  p.translate((width() - side) / 2, (height() - side) / 2);
-  p.scale(side / 24, side / 24);
-  p.setPen(QPen(q.ink, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  for (const QPolygonF& stroke : glyphStrokes(glyph_)) p.drawPolyline(stroke);
-  p.resetTransform();
+  paintIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
+            glyphName(glyph_), q, IconRole::ink);
   p.setOpacity(1);
   paintOverlay(p);
 }
