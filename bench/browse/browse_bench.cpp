@@ -18,9 +18,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/browse/browse_list.h"
 #include "app/core/theme.h"
 #include "app/data/providers.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/home/home_lead.h"
 #include "app/features/home/home_screen.h"
 #include "app/features/lists/list_parts.h"

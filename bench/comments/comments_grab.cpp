@@ -9,8 +9,8 @@
 
 #include "../app_bench_main.h"
 
+#include "app/browse/browse_list.h"
 #include "app/data/auth/auth.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/comments/comments_screen.h"
 #include "app/features/comments/event_comments.h"
 #include "app/features/community/talk_post_screen.h"

@@ -126,7 +126,7 @@ struct MiniBenchWorld {
   bool shows(int g) const {
     desktop::MiniWindowState* s = host->current();
     desktop::mini::Row* r = s ? s->sections()->row(QStringLiteral("fresh:") + uid(203)) : nullptr;
-    return r && r->spec().line.title.endsWith(QStringLiteral("refresh %1").arg(g));
+    return r && r->rowData().line.title.endsWith(QStringLiteral("refresh %1").arg(g));
   }
 
   services::FakeClock clock;

@@ -4,11 +4,11 @@
 
 #include <QVBoxLayout>
 
-#include "app/widgets/cz_ghost_button.h"
-#include "app/widgets/cz_indicator_line.h"
+#include "app/features/causal_map/cz_indicator_line.h"
+#include "app/features/causal_map/cz_tone_box.h"
+#include "app/features/map_section/cz_ghost_button.h"
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/cz_pill_tabs.h"
-#include "app/widgets/cz_tone_box.h"
 #include "app/widgets/styled_text.h"
 #include "grab.h"
 #include "widget_env.h"
@@ -45,13 +45,13 @@ QWidget* sheet(const core::Ql& ql) {
     return t;
   };
   auto* row = new QHBoxLayout;
-  row->addWidget(new widgets::CzToneBox("politics", false, false, false, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("politics", false, false, false, {12, 10, 12, 10},
                                         card("하람시장 주민소환 투표 추진")));
-  row->addWidget(new widgets::CzToneBox("economy", false, true, false, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("economy", false, true, false, {12, 10, 12, 10},
                                         card("하람은행 예금금리 인상")));
-  row->addWidget(new widgets::CzToneBox("economy", true, false, false, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("economy", true, false, false, {12, 10, 12, 10},
                                         card("국고채 10년물 금리")));
-  row->addWidget(new widgets::CzToneBox("society", false, false, true, {12, 10, 12, 10},
+  row->addWidget(new causalmap::CzToneBox("society", false, false, true, {12, 10, 12, 10},
                                         card("하람시 심야버스 노선 개편")));
   box->addLayout(row);
   data::CzIndicator i;
@@ -65,9 +65,9 @@ QWidget* sheet(const core::Ql& ql) {
   i.diff = 0.113;
   i.source = QStringLiteral("예시 통계 포털");
   i.href = "https://example.org/ktb10";
-  box->addWidget(new widgets::CzIndicatorLine(i));
+  box->addWidget(new causalmap::CzIndicatorLine(i));
   box->addWidget(new widgets::CzLinkText("Read the report", [] {}, 13, ql.ink, 600, 1));
-  box->addWidget(new widgets::CzGhostButton("Show all", [] {}, 44, false, "↓"));
+  box->addWidget(new mapsection::CzGhostButton("Show all", [] {}, 44, false, "↓"));
   box->addStretch(1);
   page->resize(720, 360);
   return page;

@@ -5,12 +5,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/features/causal_map/cz_indicator_line.h"
+#include "app/features/causal_map/cz_tone_box.h"
+#include "app/features/map_section/cz_ghost_button.h"
 #include "app/widgets/cz_draw.h"
-#include "app/widgets/cz_ghost_button.h"
-#include "app/widgets/cz_indicator_line.h"
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/cz_pill_tabs.h"
-#include "app/widgets/cz_tone_box.h"
 #include "app/widgets/text_scale.h"
 #include "fake_url_launcher.h"
 #include "widget_env.h"
@@ -168,12 +168,12 @@ TEST_F(CausalPartsTest, ToneBox) {
     const char* name;
     bool dashed, selected, center;
     QColor border;
-    widgets::CzToneBox::Overlay overlay;
+    causalmap::CzToneBox::Overlay overlay;
   };
   const QColor gold = QColor::fromRgba(0xFFC9A86A);
   QColor clear = gold;
   clear.setAlpha(0);
-  using O = widgets::CzToneBox::Overlay;
+  using O = causalmap::CzToneBox::Overlay;
   const Case cases[] = {
       {"plain", false, false, false, clear, O::solid},
       {"indicator", true, false, false, clear, O::dashed},
@@ -182,7 +182,7 @@ TEST_F(CausalPartsTest, ToneBox) {
   };
   for (const Case& c : cases) {
     auto* child = new QWidget;
-    widgets::CzToneBox box("economy", c.dashed, c.selected, c.center, QMarginsF(10, 8, 10, 8),
+    causalmap::CzToneBox box("economy", c.dashed, c.selected, c.center, QMarginsF(10, 8, 10, 8),
                            child);
     box.resize(200, 80);
     box.show();
@@ -192,7 +192,7 @@ TEST_F(CausalPartsTest, ToneBox) {
     EXPECT_EQ(child->geometry().topLeft(), QPoint(12, 10)) << c.name;  // 2-px border reserved
   }
   auto* child = new QWidget;
-  widgets::CzToneBox box("politics", false, false, false, QMarginsF(), child);
+  causalmap::CzToneBox box("politics", false, false, false, QMarginsF(), child);
   box.show();
   const QRect before = child->geometry();
   box.setSelected(true);
@@ -240,14 +240,14 @@ TEST_F(CausalPartsTest, IndicatorLine) {
   i.fromV = 1372.5;
   i.toV = 1385.2;
   i.diff = 12.7;
-  widgets::CzIndicatorLine bare(i);
+  causalmap::CzIndicatorLine bare(i);
   EXPECT_EQ(bare.lineText(), QStringLiteral("원/달러 환율  2024.03.05 1,372.5원 → 2024.03.07 "
                                             "1,385.2원 (+12.7원)"));
   EXPECT_FALSE(bare.trendLink());
   EXPECT_FALSE(bare.source());
   i.href = "https://example.org/usdkrw";
   i.source = QStringLiteral("예시 시세");
-  widgets::CzIndicatorLine full(i, view());
+  causalmap::CzIndicatorLine full(i, view());
   full.show();
   ASSERT_TRUE(full.trendLink());
   EXPECT_EQ(full.source()->text(), QStringLiteral("예시 시세 ·"));
@@ -257,7 +257,7 @@ TEST_F(CausalPartsTest, IndicatorLine) {
 
 TEST_F(CausalPartsTest, GhostButton) {
   int presses = 0;
-  widgets::CzGhostButton b(
+  mapsection::CzGhostButton b(
       "Show all", [&] { ++presses; }, 44, false);
   b.show();
   EXPECT_GE(b.sizeHint().height(), 44);
@@ -268,6 +268,6 @@ TEST_F(CausalPartsTest, GhostButton) {
   EXPECT_FALSE(a->state().expanded);
   b.setExpanded(true);
   EXPECT_TRUE(a->state().expanded);
-  widgets::CzGhostButton plain("Share", [] {});
+  mapsection::CzGhostButton plain("Share", [] {});
   EXPECT_FALSE(QAccessible::queryAccessibleInterface(&plain)->state().expandable);
 }

@@ -79,7 +79,7 @@ QString runs(const QList<widgets::Span>& spans) {
 }
 
 TEST_F(BoardTest, MetaLineRuns) {
-  const causalmap::CzCardSpec spec{14, 1};
+  const causalmap::CzCardScale spec{14, 1};
   data::MapNode policy = mapNode("p", CzSide::cause, "economy");
   policy.policyTone = true;
   data::MapNode fresh = mapNode("f", CzSide::cause, "politics");

@@ -27,7 +27,7 @@ QStringList where(const std::vector<BranchRow>& rows, bool (*test)(const BranchR
 
 struct DiagramCase {
   const char* name;
-  std::vector<LinkSpec> causes, effects;
+  std::vector<LinkFields> causes, effects;
   QString first, last;
   QStringList order;   // every row, timeline order
   QStringList folded;  // twigs folded away
@@ -87,7 +87,7 @@ TEST(BranchDiagramTest, FoldsAllButTheThreeStrongestAndOrdersByDay) {
 
 struct TwigCase {
   const char* name;
-  LinkSpec link;
+  LinkFields link;
   bool cause;
   QString kind, field, title;
   std::optional<QString> linkedId;

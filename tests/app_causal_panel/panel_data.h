@@ -12,7 +12,7 @@ namespace paneltest {
 inline const QString kOwn = QStringLiteral("00000000-0000-4000-8000-000000000001");
 inline const QString kOther = QStringLiteral("00000000-0000-4000-8000-000000000002");
 
-struct LinkSpec {
+struct LinkFields {
   QString key;
   int strength = 3;
   QString on = QStringLiteral("2024-03-05");
@@ -22,7 +22,7 @@ struct LinkSpec {
   int evidence = 0;
 };
 
-inline data::CzLink makeLink(const LinkSpec& s) {
+inline data::CzLink makeLink(const LinkFields& s) {
   data::CzLink l;
   l.key = s.key;
   l.label = QStringLiteral("label ") + s.key;
@@ -50,11 +50,11 @@ inline data::CzLink makeLink(const LinkSpec& s) {
   return l;
 }
 
-inline data::Causal makeCausal(const std::vector<LinkSpec>& causes,
-                               const std::vector<LinkSpec>& effects) {
+inline data::Causal makeCausal(const std::vector<LinkFields>& causes,
+                               const std::vector<LinkFields>& effects) {
   data::Causal c;
-  for (const LinkSpec& s : causes) c.causes.push_back(makeLink(s));
-  for (const LinkSpec& s : effects) c.effects.push_back(makeLink(s));
+  for (const LinkFields& s : causes) c.causes.push_back(makeLink(s));
+  for (const LinkFields& s : effects) c.effects.push_back(makeLink(s));
   return c;
 }
 

@@ -4,7 +4,7 @@
 #include <QLayout>
 #include <QScrollBar>
 
-#include "app/features/browse_controls/browse_list.h"
+#include "app/browse/browse_list.h"
 #include "app/features/comments/comments_screen.h"
 #include "app/features/comments/event_comments.h"
 #include "app/features/community/talk_common.h"
@@ -12,11 +12,11 @@
 #include "app/widgets/error_retry.h"
 #include "app/widgets/styled_text.h"
 #include "comments_fixture.h"
+#include "find.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
-#include "task_run.h"
-#include "find.h"
 #include "settle.h"
+#include "task_run.h"
 
 using testsupport::settled;
 
@@ -341,7 +341,7 @@ TEST_F(CommentsScreenTest, CardsLinkTheirEventsAndComments) {
       {"group-title-lead", "/event/lead?c=all"},
       {"group-related-r3", "/event/r3?c=all"},
       {"group-see-all", "/event/lead?c=all"},
-      {"reply-c/1", "/event/lead?c=c%2F1"},
+      {"reply-c/1", "/event/lead?c=c/1"},  // "/" may stand in a query value
       {"reply-c2", "/event/r1?c=c2"},
       {"group-link-c2", "/event/r1?c=c2"},
   };

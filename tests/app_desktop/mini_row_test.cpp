@@ -12,7 +12,7 @@ using namespace desktoptest;
 using desktop::RankMove;
 using desktop::mini::Line;
 using desktop::mini::Row;
-using desktop::mini::RowSpec;
+using desktop::mini::RowData;
 
 namespace {
 
@@ -30,8 +30,8 @@ Line rankLine(std::optional<RankMove> move, int steps, bool changed = true) {
   return l;
 }
 
-RowSpec spec(Line line, const char* highlight = "soft", bool first = false) {
-  RowSpec s;
+RowData rowData(Line line, const char* highlight = "soft", bool first = false) {
+  RowData s;
   s.line = std::move(line);
   s.first = first;
   s.twoLines = true;
@@ -43,7 +43,7 @@ RowSpec spec(Line line, const char* highlight = "soft", bool first = false) {
 // A row in a parent view of its own in the world (its frames run on the world's clock),
 // deleted with the fixture.
 struct RowWorld : MiniWorld {
-  Row* make(RowSpec s) {
+  Row* make(RowData s) {
     parent = std::make_unique<testsupport::WorldView>(nullptr, container.get());
     auto* row = new Row(std::move(s), parent.get());
     row->resize(300, row->rowHeight());
@@ -82,7 +82,7 @@ TEST(MiniRow, MarksShowHowTheEventMoved) {
     SCOPED_TRACE(c.name);
     Line line = rankLine(c.move, c.steps);
     line.solemn = c.solemn;
-    Row* row = w.make(spec(line, c.mode));
+    Row* row = w.make(rowData(line, c.mode));
     widgets::StyledText* mark = row->mark();
     EXPECT_EQ(mark->objectName(), "mini-move-" + eid(1));
     const bool shown = mark->isVisibleTo(row);
@@ -117,7 +117,7 @@ TEST(MiniRow, HighlightBackgroundAndBorders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Row* row = w.make(spec(rankLine(RankMove::up, 3, c.changed), c.mode, c.first));
+    Row* row = w.make(rowData(rankLine(RankMove::up, 3, c.changed), c.mode, c.first));
     EXPECT_TRUE(same(row->background(), c.background));
     EXPECT_TRUE(same(row->topRule(), c.top));
     EXPECT_TRUE(same(row->sideRule(), c.sides));
@@ -127,7 +127,7 @@ TEST(MiniRow, HighlightBackgroundAndBorders) {
 TEST(MiniRow, FlashesOnceForAMoveAndAgainOnlyForANewOne) {
   MotionPin motion("0");
   RowWorld w;
-  Row* row = w.make(spec(rankLine(RankMove::up, 3)));
+  Row* row = w.make(rowData(rankLine(RankMove::up, 3)));
   EXPECT_NEAR(row->flashOpacity(), 0.5, 1e-9);
   EXPECT_EQ(QColor::fromRgba(desktop::mini::kFlashTint), QColor(0xC9, 0xA8, 0x6A));
   w.clock.advance(700);
@@ -137,21 +137,21 @@ TEST(MiniRow, FlashesOnceForAMoveAndAgainOnlyForANewOne) {
   EXPECT_EQ(row->flashOpacity(), 0);
   w.clock.advance(16);  // the next frame finds the flash done
   EXPECT_FALSE(row->animating());
-  row->setSpec(spec(rankLine(RankMove::up, 3)));  // a refresh with the same move
+  row->setRowData(rowData(rankLine(RankMove::up, 3)));  // a refresh with the same move
   EXPECT_EQ(row->flashOpacity(), 0);
-  row->setSpec(spec(rankLine(RankMove::up, 2)));
+  row->setRowData(rowData(rankLine(RankMove::up, 2)));
   EXPECT_NEAR(row->flashOpacity(), 0.5, 1e-9);
 }
 
 TEST(MiniRow, TheCountRunsToItsNewValue) {
   MotionPin motion("0");
   RowWorld w;
-  Row* row = w.make(spec(rankLine(std::nullopt, 0)));
+  Row* row = w.make(rowData(rankLine(std::nullopt, 0)));
   EXPECT_EQ(row->secondLineText(), "3 new entries");
   Line seven = rankLine(std::nullopt, 0);
   seven.count = 7;
   seven.sub = QStringLiteral("7 new entries");
-  row->setSpec(spec(seven));
+  row->setRowData(rowData(seven));
   QStringList seen{row->secondLineText()};
   for (int ms = 16; ms <= 896; ms += 16) {
     w.clock.advance(16);
@@ -168,11 +168,11 @@ TEST(MiniRow, TheCountRunsToItsNewValue) {
 TEST(MiniRow, ReducedMotionChangesAtOnce) {
   MotionPin motion("1");
   RowWorld w;
-  Row* row = w.make(spec(rankLine(std::nullopt, 0, false)));
+  Row* row = w.make(rowData(rankLine(std::nullopt, 0, false)));
   Line moved = rankLine(RankMove::up, 3);
   moved.count = 7;
   moved.sub = QStringLiteral("7 new entries");
-  row->setSpec(spec(moved, "normal"));
+  row->setRowData(rowData(moved, "normal"));
   EXPECT_EQ(row->flashOpacity(), 0);
   EXPECT_EQ(row->secondLineText(), "7 new entries");
   EXPECT_EQ(row->background(), core::Ql::of().highlight);
@@ -186,20 +186,20 @@ TEST(MiniRow, ALineWithoutSubTextStaysOneLineHigh) {
   line.id = eid(2);
   line.title = QStringLiteral("Tracked 2");
   line.tag = QStringLiteral("2 new updates");
-  Row* plain = w.make(spec(line));
+  Row* plain = w.make(rowData(line));
   const int one = plain->rowHeight();
   EXPECT_EQ(one, int(std::lround(1.4 * 13.5 + 11)));
   line.sub = QStringLiteral("Latest of 2");
-  Row* two = w.make(spec(line));
+  Row* two = w.make(rowData(line));
   EXPECT_EQ(two->rowHeight(), int(std::lround(2.5 * 13.5 + 11)));
 }
 
 TEST(MiniBar, NarrowBarsDropTheNameThenTheTime) {
   MiniWorld w;
   desktop::mini::Bar bar;
-  desktop::mini::BarSpec s;
+  desktop::mini::BarLook s;
   s.asOf.emplace(QStringLiteral("As of 09:15"));
-  bar.setSpec(s);
+  bar.setLook(s);
   bar.show();
   struct Case {
     int width;

@@ -2,8 +2,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "app/browse/browse_list.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/lists/collection_screen.h"
 #include "app/features/lists/event_list_screen.h"
 #include "app/widgets/event_card.h"

@@ -8,8 +8,8 @@
 #include <QSet>
 #include <algorithm>
 
+#include "app/browse/country_confirm.h"
 #include "app/core/settings.h"
-#include "app/features/browse_controls/country_confirm.h"
 #include "app/features/shell/quillet_app.h"
 #include "app/l10n/key_info.h"
 #include "app/widgets/styled_text.h"

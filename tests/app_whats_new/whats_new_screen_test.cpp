@@ -5,6 +5,7 @@
 #include "app/features/whats_new/whats_new_latest_screen.h"
 #include "app/features/whats_new/whats_new_screen.h"
 #include "app/widgets/error_retry.h"
+#include "app/widgets/ink_button.h"
 #include "app/widgets/styled_text.h"
 #include "build_settings.h"
 #include "firstrun_fixture.h"

@@ -6,6 +6,7 @@
 #include "app/widgets/labels.h"
 #include "app/widgets/routes.h"
 #include "app/widgets/url_open.h"
+#include "platform/router/location.h"
 #include "widget_env.h"
 
 using namespace widgets;
@@ -55,11 +56,28 @@ TEST_F(RoutinesTest, CategoryAndStatusLabels) {
   for (const char* other : {"ongoing", "", "closed"}) EXPECT_EQ(statusLabel(l, other), "Ongoing");
 }
 
-TEST_F(RoutinesTest, TagRouteEncoding) {
-  EXPECT_EQ(tagRoute("climate change"), "/tag/climate%20change");
-  EXPECT_EQ(tagRoute("a#b/c?"), "/tag/a%23b%2Fc%3F");
-  EXPECT_EQ(tagRoute("it's-(ok)_!~*."), "/tag/it's-(ok)_!~*.");
-  EXPECT_EQ(tagRoute(QStringLiteral("선거")), "/tag/%EC%84%A0%EA%B1%B0");
+// A value never leaves its segment or query value, and the router reads back what was built.
+TEST_F(RoutinesTest, RouteEncoding) {
+  struct Case {
+    QString built;
+    const char* want;
+  };
+  const Case cases[] = {
+      {tagRoute("climate change"), "/tag/climate%20change"},
+      {tagRoute("a#b/c?"), "/tag/a%23b%2Fc%3F"},
+      {tagRoute("it's-(ok)_!~*."), "/tag/it's-(ok)_!~*."},
+      {tagRoute(QStringLiteral("선거")), "/tag/%EC%84%A0%EA%B1%B0"},
+      {eventRoute("a/b"), "/event/a%2Fb"},
+      {eventRoute("e1", "all"), "/event/e1?c=all"},
+      {eventRoute("e1", "x&c=y#z"), "/event/e1?c=x%26c%3Dy%23z"},
+      {categoryRoute("politics"), "/list/cat/politics"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.built, c.want);
+  }
+  const router::Location back = router::Location::parse(eventRoute("a/b", "x&c=y#z"));
+  EXPECT_EQ(back.segments(), (QStringList{"event", "a/b"}));
+  EXPECT_EQ(back.queryValue("c"), QStringLiteral("x&c=y#z"));
 }
 
 TEST_F(RoutinesTest, ForeignCountries) {

@@ -10,23 +10,23 @@
 
 #include <memory>
 
+#include "app/browse/browse_list.h"
 #include "app/core/locale_settings.h"
 #include "app/core/theme.h"
 #include "app/data/clock.h"
-#include "app/data/providers.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/data/local_time.h"
+#include "app/data/providers.h"
 #include "app/l10n/lookup.h"
 #include "app_harness.h"
 #include "fake_backend.h"
+#include "find.h"
 #include "grab.h"
 #include "platform/backend/client.h"
 #include "platform/intl/locale.h"
 #include "platform/prefs/store.h"
 #include "qt_print.h"
-#include "spin.h"
-#include "find.h"
 #include "settle.h"
+#include "spin.h"
 
 using testsupport::settled;
 

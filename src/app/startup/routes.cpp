@@ -164,7 +164,7 @@ router::Config routeConfig(state::Container& container) {
       Route{.path = "/talk/event/:id",
             .redirect =
                 [](const RouteState& s) {
-                  return widgets::eventRoute(s.param("id")) + QStringLiteral("?c=all");
+                  return widgets::eventRoute(s.param("id"), QStringLiteral("all"));
                 }},
       redirectRoute("/community", "/comments"),
       Route{.path = "/talk/rules", .builder = in(c, community::buildTalkRulesScreen)},

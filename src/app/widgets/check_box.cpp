@@ -4,19 +4,32 @@
 
 #include "app/core/theme.h"
 #include "app/widgets/icon.h"
+#include "app/widgets/settings_row.h"
 
 namespace widgets {
 
-CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {
+CheckBox::CheckBox(QWidget* parent, Scale scale) : Themed(parent), scale_(scale) {
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
 }
 
+QSize CheckBox::sizeHint() const {
+  if (scale_ == Scale::small) return {kSmallSize, kSmallSize};
+  return {kSize + 8, kSize + 8};
+}
+
 void CheckBox::paintEvent(QPaintEvent*) {
-  const core::Ql q = core::Ql::of(this);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (!isEnabled()) p.setOpacity(0.38);
+  if (scale_ == Scale::small)
+    paintSmall(p);
+  else
+    paintRegular(p);
+}
+
+void CheckBox::paintRegular(QPainter& p) {
+  const core::Ql q = ql();
   const QRectF box((width() - kSize) / 2.0, (height() - kSize) / 2.0, kSize, kSize);
   if (hasFocus()) {
     p.setPen(Qt::NoPen);
@@ -33,6 +46,15 @@ void CheckBox::paintEvent(QPaintEvent*) {
   p.setBrush(q.accent);
   p.drawRoundedRect(box, 2, 2);
   paintIcon(p, box, QStringLiteral("check"), q, IconRole::onAccent);
+}
+
+void CheckBox::paintSmall(QPainter& p) {
+  const core::Ql q = ql();
+  // The half-pixel inset keeps the 1 px outline sharp.
+  p.setPen(QPen(q.ink, 1));
+  p.setBrush(isChecked() ? QBrush(q.ink) : QBrush(Qt::NoBrush));
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  if (isChecked()) paintCheckMark(p, QRectF(rect()).center(), 14, q.bg);
 }
 
 }  // namespace widgets

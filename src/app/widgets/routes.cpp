@@ -4,10 +4,22 @@
 
 namespace widgets {
 
-QString eventRoute(const QString& id) { return QStringLiteral("/event/") + router::encodeSegment(id); }
-QString tagRoute(const QString& tag) { return QStringLiteral("/tag/") + router::encodeSegment(tag); }
+QString eventRoute(const QString& id, const QString& comments) {
+  QList<router::QueryItem> query;
+  if (!comments.isEmpty()) query.append({QStringLiteral("c"), comments});
+  return router::Location({QStringLiteral("event"), id}, std::move(query)).toString();
+}
+
+QString categoryRoute(const QString& key) {
+  return router::Location({QStringLiteral("list"), QStringLiteral("cat"), key}).toString();
+}
+
+QString tagRoute(const QString& tag) {
+  return router::Location({QStringLiteral("tag"), tag}).toString();
+}
+
 QString personRoute(const QString& name) {
-  return QStringLiteral("/person/") + router::encodeSegment(name);
+  return router::Location({QStringLiteral("person"), name}).toString();
 }
 
 }  // namespace widgets

@@ -13,10 +13,10 @@ namespace {
 constexpr int kChevronSlot = 18, kSide = 16;
 }
 
-SettingsRow::SettingsRow(SettingsRowSpec spec, std::function<void()> onTap, QWidget* parent)
-    : Themed(parent, Role::button), trailing_(spec.trailing), chevron_(spec.chevron) {
+SettingsRow::SettingsRow(SettingsRowContent content, std::function<void()> onTap, QWidget* parent)
+    : Themed(parent, Role::button), trailing_(content.trailing), chevron_(content.chevron) {
   setOverlayRadius(6);
-  setAccessibleName(spec.title);
+  setAccessibleName(content.title);
   auto* line = new QHBoxLayout(this);
   applyMargins();
   line->setSpacing(12);
@@ -24,18 +24,18 @@ SettingsRow::SettingsRow(SettingsRowSpec spec, std::function<void()> onTap, QWid
   texts->setSpacing(2);
   title_ = new StyledText(this);
   title_->setObjectName(QStringLiteral("row-title"));
-  const std::optional<QColor> colour = spec.titleColor;
-  title_->setBuild([t = spec.title, colour](const core::Ql& q) {
+  const std::optional<QColor> colour = content.titleColor;
+  title_->setBuild([t = content.title, colour](const core::Ql& q) {
     const ui::TextStyle style{
         .pixelSize = 15, .weight = 600, .letterSpacing = -0.2, .lineHeight = 1.35,
         .color = colour.value_or(q.ink)};
     return QList<Span>{{t, style}};
   });
   texts->addWidget(title_);
-  if (!spec.subtitle.isEmpty()) {
+  if (!content.subtitle.isEmpty()) {
     subtitle_ = new StyledText(this);
     subtitle_->setObjectName(QStringLiteral("row-subtitle"));
-    subtitle_->setBuild([t = spec.subtitle, h = spec.subtitleLineHeight](const core::Ql& q) {
+    subtitle_->setBuild([t = content.subtitle, h = content.subtitleLineHeight](const core::Ql& q) {
       return QList<Span>{{t, ui::TextStyle{.pixelSize = 12, .lineHeight = h, .color = q.muted}}};
     });
     texts->addWidget(subtitle_);

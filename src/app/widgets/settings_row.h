@@ -16,7 +16,7 @@ namespace widgets {
 
 class StyledText;
 
-struct SettingsRowSpec {
+struct SettingsRowContent {
   QString title;
   QString subtitle;                                // empty: none
   QWidget* trailing = nullptr;                     // owned by the row
@@ -27,7 +27,7 @@ struct SettingsRowSpec {
 
 class SettingsRow : public Themed<ui::TapTarget> {
  public:
-  explicit SettingsRow(SettingsRowSpec spec, std::function<void()> onTap = {},
+  explicit SettingsRow(SettingsRowContent content, std::function<void()> onTap = {},
                        QWidget* parent = nullptr);
 
   StyledText* title() const { return title_; }

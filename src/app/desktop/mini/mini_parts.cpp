@@ -141,22 +141,22 @@ void Bar::togglePin() {
   if (Desktop* d = Desktop::of(this)) d->togglePin();
 }
 
-void Bar::setSpec(BarSpec spec) {
-  spec_ = std::move(spec);
+void Bar::setLook(BarLook look) {
+  look_ = std::move(look);
   const l10n::L& l = l10n::L::of();
-  const QString asOf = spec_.asOf.value_or(QString());
+  const QString asOf = look_.asOf.value_or(QString());
   asOf_->setBuild([asOf](const core::Ql& q) {
     ui::TextStyle s = miniStyle(11, 400, 1.2, q.muted);
     s.tabular = true;
     return QList<widgets::Span>{{asOf, s}};
   });
-  pin_->set(l.miniPin(), spec_.pinned ? Icon::pinned : Icon::pin, spec_.pinned,
+  pin_->set(l.miniPin(), look_.pinned ? Icon::pinned : Icon::pin, look_.pinned,
             [this] { togglePin(); });
-  const auto toggle = spec_.toggle;
+  const auto toggle = look_.toggle;
   const auto onToggle = [toggle] {
     if (toggle) toggle();
   };
-  if (spec_.settingsOpen) {
+  if (look_.settingsOpen) {
     settings_->set(l.miniClose(), Icon::check, true, onToggle);
   } else {
     settings_->set(l.miniSettings(), Icon::sliders, false, onToggle);
@@ -165,7 +165,7 @@ void Bar::setSpec(BarSpec spec) {
 }
 
 bool Bar::showsName() const { return width() >= 230; }
-bool Bar::showsAsOf() const { return spec_.asOf.has_value() && width() >= 200; }
+bool Bar::showsAsOf() const { return look_.asOf.has_value() && width() >= 200; }
 
 void Bar::resizeEvent(QResizeEvent*) { arrange(); }
 

@@ -41,7 +41,7 @@ class BarButton final : public widgets::Themed<ui::TapTarget> {
   bool active_ = false;
 };
 
-struct BarSpec {
+struct BarLook {
   std::optional<QString> asOf;  // "As of 09:15"; none before the first ranking
   bool pinned = true;
   bool settingsOpen = false;
@@ -51,7 +51,7 @@ struct BarSpec {
 class Bar final : public widgets::Themed<QWidget> {
  public:
   explicit Bar(QWidget* parent = nullptr);
-  void setSpec(BarSpec spec);
+  void setLook(BarLook look);
   // The parts a narrow bar drops (tests).
   bool showsName() const;
   bool showsAsOf() const;
@@ -64,7 +64,7 @@ class Bar final : public widgets::Themed<QWidget> {
   void arrange();
   void togglePin();
 
-  BarSpec spec_;
+  BarLook look_;
   ui::TapTarget* app_;
   widgets::AppMark* mark_;
   widgets::StyledText* name_;

@@ -66,7 +66,8 @@ double rowHeight(double fontSize, bool secondLine) {
   return miniRowHeight(fontSize) + (secondLine ? 1.1 * fontSize : 0);
 }
 
-Row::Row(RowSpec spec, QWidget* parent) : Themed(parent, Role::button), spec_(std::move(spec)) {
+Row::Row(RowData rowData, QWidget* parent)
+    : Themed(parent, Role::button), rowData_(std::move(rowData)) {
   setOverlayEnabled(false);
   setMouseTracking(true);
   rank_ = miniOneLine(this);
@@ -76,35 +77,35 @@ Row::Row(RowSpec spec, QWidget* parent) : Themed(parent, Role::button), spec_(st
   mark_ = miniOneLine(this);
   // "▲3" reads the same way round in every language.
   mark_->setLayoutDirection(Qt::LeftToRight);
-  mark_->setObjectName(QStringLiteral("mini-move-") + spec_.line.id);
+  mark_->setObjectName(QStringLiteral("mini-move-") + rowData_.line.id);
   decorFrom_ = decorTo_ = decorTarget();
-  if (spec_.line.count) countFrom_ = countTo_ = double(*spec_.line.count);
+  if (rowData_.line.count) countFrom_ = countTo_ = double(*rowData_.line.count);
   fill();
   if (shouldFlash()) startFlash();
 }
 
 Row::~Row() = default;
 
-bool Row::showsSecondLine() const { return spec_.twoLines && spec_.line.sub.has_value(); }
+bool Row::showsSecondLine() const { return rowData_.twoLines && rowData_.line.sub.has_value(); }
 
 int Row::rowHeight() const {
-  return int(std::lround(mini::rowHeight(spec_.fontSize, showsSecondLine())));
+  return int(std::lround(mini::rowHeight(rowData_.fontSize, showsSecondLine())));
 }
 
 QSize Row::sizeHint() const { return QSize(200, rowHeight()); }
 
 bool Row::highlighted() const {
-  const Line& l = spec_.line;
-  return l.changed && l.move && !l.solemn && spec_.highlight != QLatin1String("none");
+  const Line& l = rowData_.line;
+  return l.changed && l.move && !l.solemn && rowData_.highlight != QLatin1String("none");
 }
 
 bool Row::shouldFlash() const { return highlighted() && !ui::reducedMotion(); }
 
 Row::Decor Row::decorTarget() const {
-  const bool box = highlighted() && spec_.highlight == QLatin1String("normal");
+  const bool box = highlighted() && rowData_.highlight == QLatin1String("normal");
   Decor d;
   d.background = highlighted() ? 1 : 0;
-  d.top = box || !spec_.first ? 1 : 0;
+  d.top = box || !rowData_.first ? 1 : 0;
   d.sides = box ? 1 : 0;
   return d;
 }
@@ -137,16 +138,16 @@ QColor Row::topRule() const { return shareOf(ql().line, decorNow().top); }
 QColor Row::sideRule() const { return shareOf(ql().line, decorNow().sides); }
 
 QString Row::secondLineText() const {
-  const Line& l = spec_.line;
+  const Line& l = rowData_.line;
   if (l.count && l.subOf && !ui::reducedMotion())
     return l.subOf(qint64(std::round(countNow())));  // halves away from zero
   return l.sub.value_or(QString());
 }
 
-void Row::setSpec(RowSpec spec) {
-  const Line old = std::move(spec_.line);
-  spec_ = std::move(spec);
-  const Line& now = spec_.line;
+void Row::setRowData(RowData rowData) {
+  const Line old = std::move(rowData_.line);
+  rowData_ = std::move(rowData);
+  const Line& now = rowData_.line;
   const bool reduced = ui::reducedMotion();
   if ((now.move != old.move || now.steps != old.steps) && shouldFlash()) startFlash();
   const Decor target = decorTarget();
@@ -186,7 +187,7 @@ void Row::frame() {
   if (counting) {
     const QString text = secondLineText();
     if (text != sub_->text()) {
-      const double x = spec_.fontSize;
+      const double x = rowData_.fontSize;
       sub_->setBuild([text, x](const core::Ql& q) {
         return QList<widgets::Span>{{text, miniStyle(0.82 * x, 400, 1.3, q.muted)}};
       });
@@ -197,8 +198,8 @@ void Row::frame() {
 }
 
 void Row::fill() {
-  const Line& l = spec_.line;
-  const double x = spec_.fontSize;
+  const Line& l = rowData_.line;
+  const double x = rowData_.fontSize;
   setAccessibleName(l.title);
   setOnTap([this, id = l.id] {
     if (Desktop* d = Desktop::of(this)) d->openEvent(id);
@@ -236,12 +237,12 @@ void Row::fill() {
                                                 : miniStyle(0.8 * x, 800, 1.2, q.gold)}};
     });
   }
-  const bool marked = l.move && !l.solemn && spec_.highlight != QLatin1String("none");
+  const bool marked = l.move && !l.solemn && rowData_.highlight != QLatin1String("none");
   mark_->setVisible(marked);
   if (marked) {
     const RankMove move = *l.move;
     const QString steps = QString::number(std::abs(l.steps));
-    const QString newTag = spec_.newTag;
+    const QString newTag = rowData_.newTag;
     mark_->setBuild([move, steps, newTag, x](const core::Ql& q) {
       QString text;
       QColor color;
@@ -275,7 +276,7 @@ void Row::themeChanged() {
 void Row::resizeEvent(QResizeEvent*) { arrange(); }
 
 void Row::arrange() {
-  const double x = spec_.fontSize;
+  const double x = rowData_.fontSize;
   const qreal w = width(), h = height();
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   // Boxes are placed from the start edge, then mirrored in a right-to-left window.

@@ -47,7 +47,7 @@ struct Line {
 // Height of a row: 1.4x + 11, and 1.1x more with a second line.
 double rowHeight(double fontSize, bool secondLine);
 
-struct RowSpec {
+struct RowData {
   Line line;
   bool first = false;     // the first row of its section: no visible top rule
   bool twoLines = false;  // the window allows a second line
@@ -66,13 +66,13 @@ double easeOutCubic(double t);
 
 class Row final : public widgets::Themed<ui::TapTarget> {
  public:
-  explicit Row(RowSpec spec, QWidget* parent = nullptr);
+  explicit Row(RowData rowData, QWidget* parent = nullptr);
   ~Row() override;
 
-  const RowSpec& spec() const { return spec_; }
+  const RowData& rowData() const { return rowData_; }
   // A new line or layout for the same key: flashes again only when the move or its steps
   // changed, and runs the count from the value shown to the new one.
-  void setSpec(RowSpec spec);
+  void setRowData(RowData rowData);
   bool showsSecondLine() const;
   int rowHeight() const;
 
@@ -112,7 +112,7 @@ class Row final : public widgets::Themed<ui::TapTarget> {
   void frame();
   qint64 nowMs() const;
 
-  RowSpec spec_;
+  RowData rowData_;
   widgets::StyledText* rank_;
   widgets::StyledText* title_;
   widgets::StyledText* sub_;

@@ -27,33 +27,33 @@ Sections::~Sections() = default;
 
 QList<Row*> Sections::rows() const {
   QList<Row*> out;
-  for (const SectionSpec& s : spec_.sections) {
-    for (const RowSpec& r : s.rows) {
+  for (const SectionData& s : content_.sections) {
+    for (const RowData& r : s.rows) {
       if (Row* row = rows_.value(s.key + u':' + r.line.id)) out.append(row);
     }
   }
   return out;
 }
 
-void Sections::set(SectionsSpec spec) {
-  spec_ = std::move(spec);
-  const double x = spec_.fontSize;
+void Sections::set(SectionsData content) {
+  content_ = std::move(content);
+  const double x = content_.fontSize;
 
-  notice_->setVisible(spec_.notice.has_value());
-  if (spec_.notice) {
-    const NoticeSpec& n = *spec_.notice;
+  notice_->setVisible(content_.notice.has_value());
+  if (content_.notice) {
+    const NoticeData& n = *content_.notice;
     notice_->set(n.label, n.title, n.closeLabel, x, n.open, n.close);
   }
-  allHidden_->setVisible(spec_.allHidden.has_value());
-  if (spec_.allHidden) {
-    allHidden_->setBuild([text = *spec_.allHidden, x](const core::Ql& q) {
+  allHidden_->setVisible(content_.allHidden.has_value());
+  if (content_.allHidden) {
+    allHidden_->setBuild([text = *content_.allHidden, x](const core::Ql& q) {
       return QList<widgets::Span>{{text, miniStyle(0.9 * x, 400, 1.4, q.muted)}};
     });
   }
 
   // Heads and blocks by section, rows by key: what stays is updated, the rest goes.
   QSet<QString> keptSections, keptRows;
-  for (const SectionSpec& s : spec_.sections) {
+  for (const SectionData& s : content_.sections) {
     keptSections.insert(s.key);
     Block& block = blocks_[s.key];
     if (!block.head) {
@@ -76,11 +76,11 @@ void Sections::set(SectionsSpec spec) {
       delete block.empty;
       block.empty = nullptr;
     }
-    for (const RowSpec& r : s.rows) {
+    for (const RowData& r : s.rows) {
       const QString key = s.key + u':' + r.line.id;
       keptRows.insert(key);
       if (Row* row = rows_.value(key)) {
-        row->setSpec(r);
+        row->setRowData(r);
       } else {
         row = new Row(r, this);
         row->setObjectName(QStringLiteral("mini-row-") + key);
@@ -115,20 +115,20 @@ void Sections::resizeEvent(QResizeEvent*) { arrange(); }
 void Sections::arrange() {
   const int w = width();
   const int inner = std::max(0, w - 2 * kSide);
-  const int oneRow = int(std::lround(rowHeight(spec_.fontSize, false)));
+  const int oneRow = int(std::lround(rowHeight(content_.fontSize, false)));
   int y = 0;
-  if (spec_.notice) {
+  if (content_.notice) {
     y += kNoticeGap;
     notice_->setGeometry(kSide, y, inner, oneRow);
     y += oneRow;
   }
-  if (spec_.allHidden) {
+  if (content_.allHidden) {
     y += 8;
     const int h = allHidden_->heightForWidth(inner);
     allHidden_->setGeometry(kSide, y, inner, h);
     y += h;
   }
-  for (const SectionSpec& s : spec_.sections) {
+  for (const SectionData& s : content_.sections) {
     Block& block = blocks_[s.key];
     block.head->setGeometry(kSide, y, inner, SecHead::kHeight);
     y += SecHead::kHeight;
@@ -138,7 +138,7 @@ void Sections::arrange() {
       block.empty->setGeometry(kSide, y + (oneRow - h) / 2, inner, h);
       y += oneRow;
     }
-    for (const RowSpec& r : s.rows) {
+    for (const RowData& r : s.rows) {
       Row* row = rows_.value(s.key + u':' + r.line.id);
       const int h = row->rowHeight();
       row->setGeometry(kSide, y, inner, h);

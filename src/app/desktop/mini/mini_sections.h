@@ -21,23 +21,23 @@ namespace desktop::mini {
 class Notice;
 class SecHead;
 
-struct NoticeSpec {
+struct NoticeData {
   QString label, title, closeLabel;
   std::function<void()> open, close;
 };
 
-struct SectionSpec {
+struct SectionData {
   QString key;    // "tracking", "rank" or "fresh"
   QString title;  // its head
-  QList<RowSpec> rows;
+  QList<RowData> rows;
   std::optional<QString> empty;  // shown as one row-high line instead of rows
 };
 
-struct SectionsSpec {
+struct SectionsData {
   double fontSize = 13.5;
-  std::optional<NoticeSpec> notice;
+  std::optional<NoticeData> notice;
   std::optional<QString> allHidden;
-  QList<SectionSpec> sections;
+  QList<SectionData> sections;
 };
 
 class Sections final : public widgets::Themed<QWidget> {
@@ -45,7 +45,7 @@ class Sections final : public widgets::Themed<QWidget> {
   explicit Sections(QWidget* parent = nullptr);
   ~Sections() override;
 
-  void set(SectionsSpec spec);
+  void set(SectionsData content);
   Row* row(const QString& key) const { return rows_.value(key); }
   QList<Row*> rows() const;  // in the order shown
   int contentHeight() const { return height_; }
@@ -65,7 +65,7 @@ class Sections final : public widgets::Themed<QWidget> {
   };
   void arrange();
 
-  SectionsSpec spec_;
+  SectionsData content_;
   Notice* notice_;
   widgets::StyledText* allHidden_;
   QHash<QString, Block> blocks_;  // by section key

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPolygonF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -18,10 +17,11 @@
 #include "app/desktop/mini/mini_row.h"
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/l10n/l.h"
-#include "app/widgets/icon.h"
+#include "app/widgets/check_box.h"
+#include "app/widgets/ink_button.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/seg_choice.h"
-#include "app/widgets/settings_row.h"
+#include "app/widgets/stepper.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_link.h"
 #include "platform/ui/accessibility.h"
@@ -45,11 +45,9 @@ QColor inkOf(const core::Ql& q) { return q.ink; }
 QColor mutedOf(const core::Ql& q) { return q.muted; }
 
 void setText(widgets::StyledText* t, const QString& text, qreal size, int weight,
-             qreal lineHeight, ColorOf color, bool tabular = false) {
+             qreal lineHeight, ColorOf color) {
   t->setBuild([=](const core::Ql& q) {
-    ui::TextStyle s = mini::miniStyle(size, weight, lineHeight, color(q));
-    s.tabular = tabular;
-    return QList<widgets::Span>{{text, s}};
+    return QList<widgets::Span>{{text, mini::miniStyle(size, weight, lineHeight, color(q))}};
   });
 }
 
@@ -116,139 +114,32 @@ class Line : public widgets::Themed<ui::TapTarget> {
   QWidget* control_ = nullptr;
 };
 
-// The panel's square with rounded 8 px corners and a 1 px outline.
-void paintBox(QPainter& p, const QRect& box, const QColor& outline, const QBrush& fill) {
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(outline, 1));
-  p.setBrush(fill);
-  p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-}
-
-// The 20 x 20 box of a check line: outlined, filled with a tick while on.
-class CheckMark : public widgets::Themed<QWidget> {
- public:
-  CheckMark() { setFixedSize(20, 20); }
-  void setOn(bool on) {
-    on_ = on;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const core::Ql q = ql();
-    QPainter p(this);
-    paintBox(p, rect(), q.ink, on_ ? QBrush(q.ink) : QBrush(Qt::NoBrush));
-    if (on_) widgets::paintCheckMark(p, QRectF(rect()).center(), 14, q.bg);
-  }
-
- private:
-  bool on_ = false;
-};
-
-// A check line: a line whose whole width toggles; it reports its state to accessibility.
+// A check line: a line whose whole width toggles, with the small check box as its mark; it
+// reports its state to accessibility.
 class Check : public Line {
  public:
   explicit Check(const QString& label)
-      : Line(label, new CheckMark), mark_(static_cast<CheckMark*>(control())) {
+      : Line(label, new widgets::CheckBox(nullptr, widgets::CheckBox::Scale::small)),
+        mark_(static_cast<widgets::CheckBox*>(control())) {
     mark_->setObjectName(QStringLiteral("mark"));
+    // The line takes the taps and the focus; the box only shows the value.
+    mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark_->setFocusPolicy(Qt::NoFocus);
     ui::setAccessibleRole(this, QAccessible::CheckBox);
     ui::setAccessibleChecked(this, false);
   }
   // `change` receives the opposite of `value`.
   void set(bool value, std::function<void(bool)> change) {
     value_ = value;
-    mark_->setOn(value);
+    mark_->setChecked(value);
     ui::setAccessibleChecked(this, value);
     setOnTap([value, change = std::move(change)] { change(!value); });
   }
   bool value() const { return value_; }
 
  private:
-  CheckMark* mark_;
+  widgets::CheckBox* mark_;
   bool value_ = false;
-};
-
-enum class Glyph { minus, plus, up, down };
-
-QString glyphName(Glyph glyph) {
-  switch (glyph) {
-    case Glyph::minus:
-      return QStringLiteral("minus");
-    case Glyph::plus:
-      return QStringLiteral("plus");
-    case Glyph::up:
-      return QStringLiteral("arrow-up");
-    case Glyph::down:
-      return QStringLiteral("arrow-down");
-  }
-  return {};
-}
-
-// A step box: a 26 x 26 square with a 13 px glyph; without an action it is faded and inert.
-class Box : public widgets::Themed<ui::TapTarget> {
- public:
-  explicit Box(Glyph glyph) : Themed(nullptr, Role::button), glyph_(glyph) {
-    setFixedSize(26, 26);
-    setOverlayRadius(8);
-  }
-  void setAction(std::function<void()> action) {
-    setOnTap(std::move(action));
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const core::Ql q = ql();
-    QPainter p(this);
-    if (!isTappable()) p.setOpacity(0.3);
-    paintBox(p, rect(), q.line, Qt::NoBrush);
-    // A 13 px glyph; arrows point the same way in every reading direction.
-    const qreal side = 13;
-    widgets::paintIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
-                       glyphName(glyph_), q, widgets::IconRole::ink);
-    p.setOpacity(1);
-    paintOverlay(p);
-  }
-
- private:
-  Glyph glyph_;
-};
-
-// A stepper: minus, the value (42 px, 48 when wide, shrunk to fit), plus.
-class Stepper : public QWidget {
- public:
-  explicit Stepper(bool wide) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    minus_ = new Box(Glyph::minus);
-    minus_->setObjectName(QStringLiteral("minus"));
-    value_ = new widgets::StyledText;
-    value_->setObjectName(QStringLiteral("value"));
-    value_->setOptions({.maxLines = 1,
-                        .overflow = widgets::Overflow::scaleDown,
-                        .align = Qt::AlignHCenter});
-    value_->setFixedWidth(wide ? 48 : 42);
-    plus_ = new Box(Glyph::plus);
-    plus_->setObjectName(QStringLiteral("plus"));
-    row->addWidget(minus_);
-    row->addWidget(value_, 0, Qt::AlignVCenter);
-    row->addWidget(plus_);
-  }
-  // `name` labels the two boxes for accessibility (no catalog text names a step).
-  void set(const QString& name, const QString& value, std::function<void()> minus,
-           std::function<void()> plus) {
-    setText(value_, value, 12, 400, 1.2, inkOf, true);
-    minus_->setAccessibleName(name + QStringLiteral(" −"));
-    plus_->setAccessibleName(name + QStringLiteral(" +"));
-    minus_->setAction(std::move(minus));
-    plus_->setAction(std::move(plus));
-  }
-
- private:
-  Box* minus_;
-  widgets::StyledText* value_;
-  Box* plus_;
 };
 
 // A shortcut's label.
@@ -265,30 +156,6 @@ widgets::StyledText* note(const QString& text) {
   t->setPadding(QMarginsF(0, 6, 0, 0));
   return t;
 }
-
-// The footer's close button: ink with the page colour on it.
-class InkButton : public widgets::StyledText {
- public:
-  InkButton(const QString& label, std::function<void()> onTap) {
-    setOptions({.maxLines = 1});
-    setPadding(QMarginsF(14, 0, 14, 0));
-    setFixedHeight(30);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setOverlayRadius(8);
-    ui::setAccessibleRole(this, QAccessible::Button);
-    setOnTap(std::move(onTap));
-    setBuild([label](const core::Ql& q) {
-      return QList<widgets::Span>{{label, mini::miniStyle(13, 800, 1.2, q.bg)}};
-    });
-  }
-
- protected:
-  void paintBackground(QPainter& p) override {
-    p.setPen(Qt::NoPen);
-    p.setBrush(ql().ink);
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
-  }
-};
 
 // Opacity on the 0.05 grid, kept within [lowest / 20, 1.0].
 double opacityStep(double value, int sign, int lowest) {
@@ -353,18 +220,18 @@ QString shiftQuietTime(const QString& time, int minutes) {
 struct MiniSettings::Parts {
   struct Section {
     Line* line;
-    Stepper* lines;
-    Box* up;
-    Box* down;
+    widgets::Stepper* lines;
+    widgets::StepBox* up;
+    widgets::StepBox* down;
   };
   widgets::SegChoice<QString>* preset;
   widgets::SegChoice<double>* font;
   std::vector<Section> sections;
   widgets::SegChoice<int>* refresh;
   widgets::SegChoice<QString>* highlight;
-  Stepper* opacity;
-  Stepper* idleOpacity;
-  Stepper* fade;
+  widgets::Stepper* opacity;
+  widgets::Stepper* idleOpacity;
+  widgets::Stepper* fade;
   Check* pin;
   Check* hideFull;
   Check* snap;
@@ -372,9 +239,9 @@ struct MiniSettings::Parts {
   Check* osNotify;
   Check* quiet;
   Line* quietStart;
-  Stepper* quietStartValue;
+  widgets::Stepper* quietStartValue;
   Line* quietEnd;
-  Stepper* quietEndValue;
+  widgets::Stepper* quietEndValue;
   widgets::StyledText* miniKey;
   widgets::StyledText* pinKey;
 };
@@ -444,10 +311,10 @@ void MiniSettings::build(const MiniPrefs& prefs) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     Parts::Section s;
-    s.lines = new Stepper(false);
-    s.up = new Box(Glyph::up);
+    s.lines = new widgets::Stepper;
+    s.up = new widgets::StepBox(widgets::StepGlyph::up);
     s.up->setObjectName(QStringLiteral("up"));
-    s.down = new Box(Glyph::down);
+    s.down = new widgets::StepBox(widgets::StepGlyph::down);
     s.down->setObjectName(QStringLiteral("down"));
     row->addWidget(s.lines);
     row->addSpacing(6);
@@ -480,17 +347,20 @@ void MiniSettings::build(const MiniPrefs& prefs) {
 
   // 6. Appearance.
   auto* look = new Group(l.miniLook());
-  const auto stepperLine = [&](const QString& label, const QString& name, bool wide,
+  using widgets::Stepper;
+  const auto stepperLine = [&](const QString& label, const QString& name, int valueWidth,
                                Stepper** stepper) {
-    *stepper = new Stepper(wide);
+    *stepper = new Stepper(valueWidth);
     auto* line = new Line(label, *stepper);
     line->setObjectName(name);
     return line;
   };
-  look->add(stepperLine(l.miniOpacity(), QStringLiteral("mini-opacity"), false, &parts->opacity));
-  look->add(stepperLine(l.miniIdleOpacity(), QStringLiteral("mini-idle-opacity"), false,
-                        &parts->idleOpacity));
-  look->add(stepperLine(l.miniFade(), QStringLiteral("mini-fade"), false, &parts->fade));
+  look->add(stepperLine(l.miniOpacity(), QStringLiteral("mini-opacity"), Stepper::kValueWidth,
+                        &parts->opacity));
+  look->add(stepperLine(l.miniIdleOpacity(), QStringLiteral("mini-idle-opacity"),
+                        Stepper::kValueWidth, &parts->idleOpacity));
+  look->add(stepperLine(l.miniFade(), QStringLiteral("mini-fade"), Stepper::kValueWidth,
+                        &parts->fade));
   col->addWidget(look);
 
   // 7. Behaviour.
@@ -512,10 +382,10 @@ void MiniSettings::build(const MiniPrefs& prefs) {
   parts->quiet = new Check(l.notifyQuiet());
   parts->quiet->setObjectName(QStringLiteral("mini-quiet"));
   quiet->add(parts->quiet);
-  parts->quietStart = stepperLine(l.notifyQuietStart(), QStringLiteral("mini-quiet-start"), true,
-                                  &parts->quietStartValue);
-  parts->quietEnd = stepperLine(l.notifyQuietEnd(), QStringLiteral("mini-quiet-end"), true,
-                                &parts->quietEndValue);
+  parts->quietStart = stepperLine(l.notifyQuietStart(), QStringLiteral("mini-quiet-start"),
+                                  Stepper::kWideValueWidth, &parts->quietStartValue);
+  parts->quietEnd = stepperLine(l.notifyQuietEnd(), QStringLiteral("mini-quiet-end"),
+                                Stepper::kWideValueWidth, &parts->quietEndValue);
   quiet->add(parts->quietStart);
   quiet->add(parts->quietEnd);
   col->addWidget(quiet);
@@ -554,7 +424,9 @@ void MiniSettings::build(const MiniPrefs& prefs) {
   reset->setObjectName(QStringLiteral("mini-reset"));
   footer->addWidget(reset, 0, Qt::AlignVCenter);
   footer->addStretch(1);
-  auto* close = new InkButton(l.miniClose(), [this] {
+  auto* close = new widgets::InkButton(widgets::InkButton::Scale::small);
+  close->setLabel(l.miniClose());
+  close->setOnTap([this] {
     if (close_) close_();
   });
   close->setObjectName(QStringLiteral("mini-settings-close"));
@@ -615,8 +487,8 @@ void MiniSettings::fill(const MiniPrefs& prefs) {
   p.highlight->setSelected(prefs.highlight());
 
   // On the 0.05 grid between lowest / 20 and 1.0; the floor disables minus.
-  const auto opacityStepper = [this](Stepper* stepper, const QString& label, const char* key,
-                                     double value, int lowest) {
+  const auto opacityStepper = [this](widgets::Stepper* stepper, const QString& label,
+                                     const char* key, double value, int lowest) {
     const auto stepTo = [this, key, value, lowest](int sign) {
       return std::function<void()>(
           [=, this] { miniPrefs().change({{key, opacityStep(value, sign, lowest)}}); });

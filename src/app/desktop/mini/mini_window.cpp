@@ -396,13 +396,13 @@ void MiniWindowState::arrange() {
     return;
   }
 
-  mini::BarSpec bar;
+  mini::BarLook bar;
   if (rankingTime_) bar.asOf = l.rankAsOf(rankingTime_->toString(QStringLiteral("HH:mm")));
   bar.pinned = prefs_.pinTop();
   bar.settingsOpen = settingsOpen_;
   bar.toggle = [this] { toggleSettings(); };
   bar_->setGeometry(0, 0, w, mini::kBarHeight);
-  bar_->setSpec(std::move(bar));
+  bar_->setLook(std::move(bar));
   const QRect body(0, mini::kBarHeight, w, std::max(0, h - mini::kBarHeight));
   if (settingsOpen_) {
     if (!panel_) panel_ = new MiniSettings([this] { toggleSettings(); }, this);
@@ -425,32 +425,32 @@ void MiniWindowState::arrange() {
   const MiniLinePlan plan = planMiniLines(counts, order, x, available);
   const bool twoLines = plan.twoLines && w >= 240;
 
-  mini::SectionsSpec spec;
-  spec.fontSize = x;
+  mini::SectionsData content;
+  content.fontSize = x;
   if (notice_) {
     const QString id = notice_->id;
-    spec.notice = mini::NoticeSpec{l.miniNewBig(), notice_->title, l.miniClose(),
-                                   [this, id] {
-                                     if (Desktop* d = Desktop::of(this)) d->openEvent(id);
-                                   },
-                                   [this] {
-                                     notice_.reset();
-                                     arrange();
-                                   }};
+    content.notice = mini::NoticeData{l.miniNewBig(), notice_->title, l.miniClose(),
+                                      [this, id] {
+                                        if (Desktop* d = Desktop::of(this)) d->openEvent(id);
+                                      },
+                                      [this] {
+                                        notice_.reset();
+                                        arrange();
+                                      }};
   } else if (welcome_) {
     // A first start opens this shape: the way to the main window shows, not only as a tip.
-    spec.notice = mini::NoticeSpec{l.appName(), l.miniOpenMain(), l.miniClose(),
-                                   [this] {
-                                     if (Desktop* d = Desktop::of(this)) d->openMain();
-                                   },
-                                   [this] {
-                                     welcome_ = false;
-                                     arrange();
-                                   }};
+    content.notice = mini::NoticeData{l.appName(), l.miniOpenMain(), l.miniClose(),
+                                      [this] {
+                                        if (Desktop* d = Desktop::of(this)) d->openMain();
+                                      },
+                                      [this] {
+                                        welcome_ = false;
+                                        arrange();
+                                      }};
   }
-  if (plan.sections.isEmpty() && ranks_.hasValue()) spec.allHidden = l.miniAllHidden();
+  if (plan.sections.isEmpty() && ranks_.hasValue()) content.allHidden = l.miniAllHidden();
   for (const MiniSection& p : plan.sections) {
-    mini::SectionSpec section;
+    mini::SectionData section;
     section.key = p.key;
     section.title = miniSectionTitle(l, p.key);
     if (p.key == kTrackingKey && trackingEmpty) {
@@ -458,12 +458,12 @@ void MiniWindowState::arrange() {
     } else {
       const QList<mini::Line> shown = lines.value(p.key).mid(0, p.lines);
       for (qsizetype i = 0; i < shown.size(); ++i) {
-        section.rows.append(mini::RowSpec{shown[i], i == 0, twoLines, x, mode, l.miniNewTag()});
+        section.rows.append(mini::RowData{shown[i], i == 0, twoLines, x, mode, l.miniNewTag()});
       }
     }
-    spec.sections.append(std::move(section));
+    content.sections.append(std::move(section));
   }
-  sections_->set(std::move(spec));
+  sections_->set(std::move(content));
 }
 
 void MiniWindowState::paintEvent(QPaintEvent*) {

@@ -14,10 +14,10 @@
 
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
+#include "app/features/causal_map/cz_tone_box.h"
 #include "app/features/causal_map/label_places.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
-#include "app/widgets/cz_tone_box.h"
 #include "app/widgets/delayed_tip.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/styled_text.h"
@@ -92,7 +92,7 @@ QString czToneLabel(const l10n::L& l, const data::MapNode& node) {
 
 double czClampedScale() { return std::min(widgets::textScaleFactor(), 2.0); }
 
-ui::TextStyle CzCardSpec::title(const core::Ql& ql, bool isCenter) const {
+ui::TextStyle CzCardScale::title(const core::Ql& ql, bool isCenter) const {
   ui::TextStyle s;
   s.pixelSize = base * scale;
   s.weight = isCenter ? 800 : 700;
@@ -102,7 +102,7 @@ ui::TextStyle CzCardSpec::title(const core::Ql& ql, bool isCenter) const {
   return s;
 }
 
-ui::TextStyle CzCardSpec::meta(const core::Ql& ql) const {
+ui::TextStyle CzCardScale::meta(const core::Ql& ql) const {
   ui::TextStyle s;
   s.pixelSize = base * 0.82 * scale;
   s.letterSpacing = 0;
@@ -112,9 +112,9 @@ ui::TextStyle CzCardSpec::meta(const core::Ql& ql) const {
   return s;
 }
 
-QList<widgets::Span> CzCardSpec::metaSpan(const core::Ql& ql, const l10n::L& l,
-                                          const data::MapNode& node, bool isCenter,
-                                          bool full) const {
+QList<widgets::Span> CzCardScale::metaSpan(const core::Ql& ql, const l10n::L& l,
+                                           const data::MapNode& node, bool isCenter,
+                                           bool full) const {
   const ui::TextStyle m = meta(ql);
   const QString two = QStringLiteral("  ");
   QList<widgets::Span> out;
@@ -132,18 +132,18 @@ QList<widgets::Span> CzCardSpec::metaSpan(const core::Ql& ql, const l10n::L& l,
   return out;
 }
 
-QMarginsF CzCardSpec::padding() const {
+QMarginsF CzCardScale::padding() const {
   const double side = base * scale * 0.93 - 2;
   return {side, base * scale * 0.64 - 2, side, base * scale * 0.72 - 2};
 }
 
-std::shared_ptr<CardTexts> measureCard(const CzCardSpec& spec, const core::Ql& ql,
-                                       const l10n::L& l, const data::MapNode& node,
-                                       bool isCenter, bool full, double cardWidth) {
+std::shared_ptr<CardTexts> measureCard(const CzCardScale& spec, const core::Ql& ql,
+                                       const l10n::L& l, const data::MapNode& node, bool isCenter,
+                                       bool full, double cardWidth) {
   ++gMeasurements;
   auto t = std::make_shared<CardTexts>();
   const QMarginsF pad = spec.padding();
-  const double border = 2 * widgets::CzToneBox::kBorder;
+  const double border = 2 * CzToneBox::kBorder;
   const double tw = std::max(cardWidth - border - pad.left() - pad.right(), 0.0);
   t->meta = widgets::TextLayout(spec.metaSpan(ql, l, node, isCenter, full), {.maxLines = 1});
   t->title = widgets::TextLayout({{widgets::keepAll(node.title), spec.title(ql, isCenter)}},
@@ -159,7 +159,7 @@ qint64 cardMeasurements() { return gMeasurements; }
 // ---------------------------------------------------------------------------------------
 // Card
 
-CzMapCard::CzMapCard(data::MapNode node, CzCardSpec spec, bool isCenter, bool isSelected,
+CzMapCard::CzMapCard(data::MapNode node, CzCardScale spec, bool isCenter, bool isSelected,
                      bool full, double opacity, std::function<void()> onTap, QWidget* parent)
     : Themed(parent),
       node_(std::move(node)),
@@ -294,10 +294,10 @@ void CzMapCard::paintEvent(QPaintEvent*) {
 void CzMapCard::paintLook(QPainter& p) const {
   const core::Ql q = ql();
   const QRectF r = QRectF(rect());
-  widgets::CzToneBox::paintLook(p, r, q, node_.tone, node_.indicator, isSelected_, isCenter_);
+  CzToneBox::paintLook(p, r, q, node_.tone, node_.indicator, isSelected_, isCenter_);
   const CardTexts& t = textsFor(width());
-  const QMarginsF inner = spec_.padding() + QMarginsF(widgets::CzToneBox::kBorder, widgets::CzToneBox::kBorder,
-                                                      widgets::CzToneBox::kBorder, widgets::CzToneBox::kBorder);
+  const QMarginsF inner = spec_.padding() + QMarginsF(CzToneBox::kBorder, CzToneBox::kBorder,
+                                                      CzToneBox::kBorder, CzToneBox::kBorder);
   const QRectF box = r.marginsRemoved(inner);
   const double metaH = t.meta.size().height(), titleH = t.title.size().height();
   const double content = metaH + spec_.gap() + titleH;
@@ -513,7 +513,7 @@ void CzMapBoard::rebuild() {
   const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
   const double scale = czClampedScale();
-  const CzCardSpec spec{14, scale};
+  const CzCardScale spec{14, scale};
   if (!view) {
     setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
     return;
@@ -657,7 +657,7 @@ void CzMapBoard::measureSome() {
   const std::vector<data::MapNode>& nodes = m.view->nodes();
   const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
-  const CzCardSpec spec{14, czClampedScale()};
+  const CzCardScale spec{14, czClampedScale()};
   const bool full = !m.view->center();
   // Only the heights are kept: the texts of thousands of cards took tens of megabytes, and
   // making each card's texts right after the last one's were freed keeps the allocator on
@@ -714,12 +714,13 @@ double CzMapBoard::targetOpacity(const data::MapNode& n) const {
 CzMapCard* CzMapBoard::makeCard(const data::MapNode& n, double opacity) {
   const data::MapView& view = *args_.view;
   const QString id = n.id;
-  auto* card = new CzMapCard(n, CzCardSpec{14, czClampedScale()}, view.center() == id,
-                             args_.selected == id, !view.center(), opacity,
-                             [this, id] {
-                               if (args_.onTap) args_.onTap(id);
-                             },
-                             this);
+  auto* card = new CzMapCard(
+      n, CzCardScale{14, czClampedScale()}, view.center() == id, args_.selected == id,
+      !view.center(), opacity,
+      [this, id] {
+        if (args_.onTap) args_.onTap(id);
+      },
+      this);
   cards_.insert(id, card);
   cardOpacity_.insert(id, {opacity, opacity});
   card->setTexts(texts_.value(id));
@@ -805,7 +806,7 @@ CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
   const data::MapView& view = *args.view;
   const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
-  const CzCardSpec spec{15, czClampedScale()};
+  const CzCardScale spec{15, czClampedScale()};
   std::optional<QSet<QString>> chainNodes;
   if (args.selected && view.byId(*args.selected)) {
     const data::EdgeChain c = view.chain(*args.selected);

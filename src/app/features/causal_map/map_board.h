@@ -42,7 +42,8 @@ QString czToneLabel(const l10n::L& l, const data::MapNode& node);
 // The app's text scale, at most 2.
 double czClampedScale();
 
-struct CzCardSpec {
+// A card's type at one size and text scale, and the styles, padding and gap it gives.
+struct CzCardScale {
   double base = 14;  // title size: 14 on the board, 15 in the stack
   double scale = 1;  // clamped text scale
 
@@ -60,16 +61,16 @@ struct CardTexts {
   double height = 0;
 };
 // Lays out a card's texts for a card `cardWidth` wide. Every call counts as one measurement.
-std::shared_ptr<CardTexts> measureCard(const CzCardSpec& spec, const core::Ql& ql,
-                                       const l10n::L& l, const data::MapNode& node,
-                                       bool isCenter, bool full, double cardWidth);
+std::shared_ptr<CardTexts> measureCard(const CzCardScale& spec, const core::Ql& ql,
+                                       const l10n::L& l, const data::MapNode& node, bool isCenter,
+                                       bool full, double cardWidth);
 qint64 cardMeasurements();
 
 class CzMapCard : public widgets::Themed<ui::TapTarget> {
  public:
   static constexpr int kTipDelayMs = 600;
 
-  CzMapCard(data::MapNode node, CzCardSpec spec, bool isCenter, bool isSelected, bool full,
+  CzMapCard(data::MapNode node, CzCardScale spec, bool isCenter, bool isSelected, bool full,
             double opacity, std::function<void()> onTap, QWidget* parent = nullptr);
 
   // A new look of the same card (the board keeps cards by node id).
@@ -104,7 +105,7 @@ class CzMapCard : public widgets::Themed<ui::TapTarget> {
   void paintLook(QPainter& p) const;
 
   data::MapNode node_;
-  CzCardSpec spec_;
+  CzCardScale spec_;
   bool isCenter_, isSelected_, full_;
   double opacity_;
   std::shared_ptr<CardTexts> given_;

@@ -12,7 +12,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/cz_draw.h"
-#include "app/widgets/cz_indicator_line.h"
+#include "app/features/causal_map/cz_indicator_line.h"
 #include "app/widgets/delayed_tip.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/icon.h"
@@ -482,7 +482,7 @@ CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId
     box->addSpacing(10);
     box->addWidget(new widgets::Rule(1));
     box->addSpacing(8);
-    if (edge_.fact) box->addWidget(new widgets::CzIndicatorLine(*edge_.fact));
+    if (edge_.fact) box->addWidget(new CzIndicatorLine(*edge_.fact));
     for (const data::CzEvidence& e : edge_.evidence) box->addWidget(new CzFactLine(e));
   }
 }

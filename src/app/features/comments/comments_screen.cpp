@@ -4,16 +4,15 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
+#include "app/browse/browse_list.h"
 #include "app/core/navigation.h"
 #include "app/core/theme.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/comments/comments_style.h"
 #include "app/features/comments/event_comments.h"
 #include "app/l10n/l.h"
@@ -542,10 +541,8 @@ QCoro::Task<void> CommentsScreen::like(data::EventComment comment) {
 }
 
 void CommentsScreen::openEvent(const QString& eventId, std::optional<QString> comment) {
-  const QString c = comment.value_or(QStringLiteral("all"));
   read(core::navigatorProvider)
-      ->push(widgets::eventRoute(eventId) + QStringLiteral("?c=") +
-             QString::fromLatin1(QUrl::toPercentEncoding(c)));
+      ->push(widgets::eventRoute(eventId, comment.value_or(QStringLiteral("all"))));
 }
 
 QWidget* buildCommentsScreen(state::Container& container, const router::RouteState&) { return new CommentsScreen(nullptr, &container); }

@@ -9,9 +9,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/browse/browse_list.h"
 #include "app/core/navigation.h"
 #include "app/core/theme.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/community/talk_common.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"

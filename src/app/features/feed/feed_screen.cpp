@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/browse/browse_list.h"
+#include "app/browse/country_confirm.h"
+#include "app/browse/photo_pick.h"
+#include "app/browse/scope_selector.h"
+#include "app/browse/tab_settings_sheet.h"
 #include "app/core/navigation.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/country_confirm.h"
-#include "app/features/browse_controls/photo_pick.h"
-#include "app/features/browse_controls/scope_selector.h"
-#include "app/features/browse_controls/tab_settings_sheet.h"
 #include "app/features/feed/feed_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/chip_tab.h"
@@ -165,7 +165,7 @@ void FeedScreen::rebuildChips(const core::TabPrefs& prefs) {
   chips_->addWidget(edit);
   for (const QString& key : keys) {
     auto* chip = new widgets::ChipTab(widgets::categoryLabel(l, key), [this, key] {
-      read(core::navigatorProvider)->push(QStringLiteral("/list/cat/") + key);
+      read(core::navigatorProvider)->push(widgets::categoryRoute(key));
     });
     chip->setObjectName(QStringLiteral("chip-") + key);
     chips_->addWidget(chip);
@@ -224,7 +224,7 @@ void FeedScreen::rebuild() {
   for (const auto& [key, events] : categorySections(b.categories, sectionOrder(prefs))) {
     sectionKeys_ << key;
     sections << eventSection(QStringLiteral("cat-") + key, widgets::categoryLabel(l, key),
-                             QStringLiteral("/list/cat/") + key, events, false, false, photos, c);
+                             widgets::categoryRoute(key), events, false, false, photos, c);
   }
   if (!b.classics.isEmpty())
     sections << eventSection(QStringLiteral("classic"), l.classicTitle(),

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "app/features/browse_controls/photo_pick.h"
+#include "app/browse/photo_pick.h"
 
 namespace home {
 

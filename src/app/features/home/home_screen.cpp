@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/browse/browse_list.h"
+#include "app/browse/country_confirm.h"
+#include "app/browse/nav.h"
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/data/local_time.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/country_confirm.h"
-#include "app/features/browse_controls/nav.h"
 #include "app/features/home/home_lead.h"
 #include "app/features/home/home_style.h"
 #include "app/features/ranking/rank_list.h"

@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
+#include "app/browse/browse_list.h"
 #include "app/data/inputs.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/lists/list_parts.h"
 #include "app/features/lists/lists_style.h"
 #include "app/l10n/l.h"

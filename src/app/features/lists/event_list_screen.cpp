@@ -4,12 +4,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/browse/browse_list.h"
+#include "app/browse/nav.h"
+#include "app/browse/photo_pick.h"
+#include "app/browse/scope_selector.h"
 #include "app/data/event_list.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/nav.h"
-#include "app/features/browse_controls/photo_pick.h"
-#include "app/features/browse_controls/scope_selector.h"
 #include "app/features/lists/list_parts.h"
 #include "app/features/lists/lists_style.h"
 #include "app/l10n/l.h"

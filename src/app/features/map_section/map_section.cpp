@@ -23,7 +23,7 @@
 #include "app/features/map_section/side_scroll.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
-#include "app/widgets/cz_ghost_button.h"
+#include "app/features/map_section/cz_ghost_button.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/panel.h"
@@ -508,14 +508,14 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
     auto* buttons = new widgets::FlowBox(kThinButtonGapX, kThinButtonGapY);
     if (chosen != CzPeriod::month) {
       const bool day = chosen == CzPeriod::day;
-      auto* see = new widgets::CzGhostButton(day ? l.czSee7() : l.czSee30(), [this, day] {
+      auto* see = new CzGhostButton(day ? l.czSee7() : l.czSee30(), [this, day] {
         setPeriod(day ? CzPeriod::week : CzPeriod::month);
       });
       see->setObjectName(QStringLiteral("cz-see-period"));
       buttons->addWidget(see);
     }
     if (filter_ != CzFilter::all) {
-      auto* all = new widgets::CzGhostButton(l.czSeeAllFields(), [this] { showAllFields(); });
+      auto* all = new CzGhostButton(l.czSeeAllFields(), [this] { showAllFields(); });
       all->setObjectName(QStringLiteral("cz-see-all-fields"));
       buttons->addWidget(all);
     }
@@ -557,7 +557,7 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
   const data::MapNode* centreNode = view->centerNode();
 
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  auto* back = new widgets::CzGhostButton(
+  auto* back = new CzGhostButton(
       l.czBackFull(), [this] { leave(); }, kBackButtonHeight, std::nullopt,
       rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
   back->setObjectName(QStringLiteral("cz-back"));

@@ -4,11 +4,11 @@
 
 #include <QVBoxLayout>
 
+#include "app/browse/browse_list.h"
+#include "app/browse/scope_selector.h"
 #include "app/data/clock.h"
 #include "app/data/providers.h"
 #include "app/features/ads/ad_slots.h"
-#include "app/features/browse_controls/browse_list.h"
-#include "app/features/browse_controls/scope_selector.h"
 #include "app/features/ranking/rank_labels.h"
 #include "app/features/ranking/rank_list.h"
 #include "app/features/ranking/ranking_style.h"

@@ -47,9 +47,9 @@ namespace {
 
 constexpr char kVersionFallback[] = "1.0.3";
 
-widgets::SettingsRow* row(const QString& name, widgets::SettingsRowSpec spec,
+widgets::SettingsRow* row(const QString& name, widgets::SettingsRowContent content,
                           std::function<void()> onTap = {}) {
-  auto* r = new widgets::SettingsRow(std::move(spec), std::move(onTap));
+  auto* r = new widgets::SettingsRow(std::move(content), std::move(onTap));
   r->setObjectName(name);
   return r;
 }

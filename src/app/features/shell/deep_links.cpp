@@ -34,7 +34,7 @@ std::optional<QString> widgetRoute(const QUrl& uri) {
     return QStringLiteral("/tracking");
   }
   if (first == QLatin1String("cat") && core::isCategoryKey(segments.value(1))) {
-    return QStringLiteral("/list/cat/") + segments.value(1);
+    return widgets::categoryRoute(segments.value(1));
   }
   return QStringLiteral("/");
 }

@@ -7,13 +7,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/browse/browse_list.h"
 #include "app/core/navigation.h"
 #include "app/data/auth/auth.h"
 #include "app/data/flow.h"
 #include "app/data/local_time.h"
 #include "app/data/providers.h"
 #include "app/data/repo.h"
-#include "app/features/browse_controls/browse_list.h"
 #include "app/features/tracking/track_row_view.h"
 #include "app/features/tracking/tracking_style.h"
 #include "app/l10n/l.h"

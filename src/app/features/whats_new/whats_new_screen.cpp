@@ -17,6 +17,7 @@
 #include "app/features/whats_new/whats_new_card.h"
 #include "app/features/whats_new/whats_new_style.h"
 #include "app/l10n/l.h"
+#include "app/widgets/ink_button.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/styled_text.h"
 #include "platform/router/router.h"
@@ -27,47 +28,6 @@ namespace whatsnew {
 using namespace metrics;
 namespace {
 
-// The full-width main button: ink with page-coloured text.
-class InkButton : public widgets::StyledText {
- public:
-  InkButton() {
-    setObjectName(QStringLiteral("whats-new-next"));
-    ui::setAccessibleRole(this, QAccessible::Button);
-    setFocusPolicy(Qt::StrongFocus);
-    setPadding(QMarginsF(kButtonPaddingX, kButtonPaddingY, kButtonPaddingX, kButtonPaddingY));
-    setOptions(
-        {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
-    setMinimumHeight(kButtonMinHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-  void setLabel(const QString& label) {
-    setAccessibleName(label);
-    setBuild([label](const core::Ql& q) {
-      return QList<widgets::Span>{
-          {label,
-           ui::TextStyle{
-               .pixelSize = kButtonTextSize, .weight = 700, .lineHeight = 1.3, .color = q.bg}}};
-    });
-  }
-  int heightForWidth(int w) const override {
-    return std::max(kButtonMinHeight, StyledText::heightForWidth(w));
-  }
-
- protected:
-  void paintBackground(QPainter& p) override {
-    const core::Ql q = ql();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(q.ink);
-    p.drawRoundedRect(QRectF(rect()), kButtonCornerRadius, kButtonCornerRadius);
-    if (isPressed() || hasFocus()) {
-      QColor veil = q.bg;
-      veil.setAlphaF(0.12);
-      p.setBrush(veil);
-      p.drawRoundedRect(QRectF(rect()), kButtonCornerRadius, kButtonCornerRadius);
-    }
-  }
-};
 
 // Covers the window it was opened over and follows its size.
 class WindowPage : public QWidget {
@@ -173,7 +133,8 @@ WhatsNewScreen::WhatsNewScreen(QList<data::WhatsNewItem> items, std::optional<QS
   column->addWidget(dots_);
   column->addSpacing(kDotsToButtonGap);
 
-  auto* button = new InkButton;
+  auto* button = new widgets::InkButton;
+  button->setObjectName(QStringLiteral("whats-new-next"));
   button->setOnTap([this] { next(); });
   next_ = button;
   auto* foot = new QHBoxLayout;
@@ -205,8 +166,7 @@ void WhatsNewScreen::setIndex(int index) {
   index_ = index;
   dots_->setCurrent(index);
   const l10n::L& l = l10n::L::of();
-  static_cast<InkButton*>(next_)->setLabel(index < count() - 1 ? l.whatsNewNext()
-                                                               : l.whatsNewStart());
+  next_->setLabel(index < count() - 1 ? l.whatsNewNext() : l.whatsNewStart());
 }
 
 void WhatsNewScreen::next() {

@@ -10,7 +10,7 @@
 #include "app/data/whats_new_items.h"
 
 namespace widgets {
-class StyledText;
+class InkButton;
 }
 
 namespace whatsnew {
@@ -32,7 +32,7 @@ class WhatsNewScreen : public QWidget {
   int count() const { return int(items_.size()); }
   CardPager* pager() const { return pager_; }
   PageDots* dots() const { return dots_; }
-  widgets::StyledText* mainButton() const { return next_; }
+  widgets::InkButton* mainButton() const { return next_; }
   void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
 
   void next();   // the main button
@@ -51,7 +51,7 @@ class WhatsNewScreen : public QWidget {
   int index_ = 0;
   CardPager* pager_;
   PageDots* dots_;
-  widgets::StyledText* next_;
+  widgets::InkButton* next_;
   bool focused_ = false;
 };
 

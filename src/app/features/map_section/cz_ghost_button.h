@@ -5,9 +5,9 @@
 
 #include "app/widgets/button.h"
 
-namespace widgets {
+namespace mapsection {
 
-class CzGhostButton : public Button {
+class CzGhostButton : public widgets::Button {
  public:
   CzGhostButton(QString label, std::function<void()> onPressed, int height = 44,
                 std::optional<bool> expanded = std::nullopt, QString icon = {},
@@ -15,4 +15,4 @@ class CzGhostButton : public Button {
   void setExpanded(std::optional<bool> expanded);
 };
 
-}  // namespace widgets
+}  // namespace mapsection

@@ -1,12 +1,12 @@
-#include "app/widgets/cz_ghost_button.h"
+#include "app/features/map_section/cz_ghost_button.h"
 
 #include "platform/ui/accessibility.h"
 
-namespace widgets {
+namespace mapsection {
 namespace {
 
-ButtonStyle ghostStyle(int height) {
-  ButtonStyle st;
+widgets::ButtonStyle ghostStyle(int height) {
+  widgets::ButtonStyle st;
   st.padding = QMarginsF(16, 8, 16, 8);
   st.minWidth = 0;
   st.minHeight = height;
@@ -23,7 +23,7 @@ ButtonStyle ghostStyle(int height) {
 
 CzGhostButton::CzGhostButton(QString label, std::function<void()> onPressed, int height,
                              std::optional<bool> expanded, QString icon, QWidget* parent)
-    : Button(std::move(label), ButtonKind::outlined, std::move(onPressed), std::move(icon), 1,
+    : Button(std::move(label), widgets::ButtonKind::outlined, std::move(onPressed), std::move(icon), 1,
              parent, ghostStyle(height)) {
   setExpanded(expanded);
 }
@@ -32,4 +32,4 @@ void CzGhostButton::setExpanded(std::optional<bool> expanded) {
   ui::setAccessibleExpanded(this, expanded);
 }
 
-}  // namespace widgets
+}  // namespace mapsection

@@ -1,10 +1,10 @@
-#include "app/features/browse_controls/scope_selector.h"
+#include "app/browse/scope_selector.h"
 
 #include <QVBoxLayout>
 
 #include "app/core/settings.h"
 #include "app/data/providers.h"
-#include "app/features/browse_controls/browse_controls_style.h"
+#include "app/browse/browse_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/seg_choice.h"
 

@@ -1,11 +1,11 @@
-#include "app/widgets/cz_tone_box.h"
+#include "app/features/causal_map/cz_tone_box.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/widgets/cz_draw.h"
 
-namespace widgets {
+namespace causalmap {
 namespace {
 
 constexpr QRgb kToneGold = 0xFFC9A86A;
@@ -74,7 +74,7 @@ void CzToneBox::retarget() {
   bgTo_ = targetBackground();
   borderTo_ = targetBorder();
   anim_.stop();
-  const int ms = int(czMotion().count());
+  const int ms = int(widgets::czMotion().count());
   if (ms <= 0) {
     t_ = 1;
     update();
@@ -138,7 +138,7 @@ void CzToneBox::paintBox(QPainter& p, const QRectF& r, const QColor& background,
   // The foreground line sits over the content's edge, like a decoration drawn on top.
   switch (overlay) {
     case Overlay::none: break;
-    case Overlay::dashed: paintDashedBorder(p, r, overlayColor); break;
+    case Overlay::dashed: widgets::paintDashedBorder(p, r, overlayColor); break;
     case Overlay::solid:
       p.setPen(QPen(overlayColor, 1));
       p.setBrush(Qt::NoBrush);
@@ -147,4 +147,4 @@ void CzToneBox::paintBox(QPainter& p, const QRectF& r, const QColor& background,
   }
 }
 
-}  // namespace widgets
+}  // namespace causalmap

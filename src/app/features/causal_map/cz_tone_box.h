@@ -1,5 +1,5 @@
 #pragma once
-// A box in the tint of a domain (the map's cards, the event panel's boxes). Its 2-px border
+// A box in the tint of a domain (the map's cards). Its 2-px border
 // is always reserved, so selecting a box does not move its content; colour and border
 // changes animate over czMotion().
 #include <QMarginsF>
@@ -9,9 +9,9 @@ class QPainter;
 
 #include "app/widgets/themed.h"
 
-namespace widgets {
+namespace causalmap {
 
-class CzToneBox : public Themed<QWidget> {
+class CzToneBox : public widgets::Themed<QWidget> {
  public:
   enum class Overlay { none, dashed, solid };
 
@@ -57,4 +57,4 @@ class CzToneBox : public Themed<QWidget> {
   QVariantAnimation anim_;
 };
 
-}  // namespace widgets
+}  // namespace causalmap

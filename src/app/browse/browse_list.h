@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/features/browse_controls/browse_controls_style.h"
+#include "app/browse/browse_style.h"
 #include "platform/services/clock.h"
 
 class QVBoxLayout;

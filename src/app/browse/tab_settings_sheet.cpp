@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/tab_settings_sheet.h"
+#include "app/browse/tab_settings_sheet.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/features/browse_controls/browse_controls_style.h"
+#include "app/browse/browse_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/check_box.h"

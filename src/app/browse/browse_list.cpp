@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/browse_list.h"
+#include "app/browse/browse_list.h"
 
 #include <QApplication>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "app/widgets/cz_indicator_line.h"
+#include "app/features/causal_map/cz_indicator_line.h"
 
 #include <QVBoxLayout>
 
@@ -8,7 +8,13 @@
 #include "app/widgets/flow_box.h"
 #include "app/widgets/styled_text.h"
 
-namespace widgets {
+namespace causalmap {
+
+using widgets::CzLinkText;
+using widgets::FlowBox;
+using widgets::Span;
+using widgets::StyledText;
+
 
 CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
     : QWidget(parent), indicator_(std::move(indicator)) {
@@ -51,7 +57,7 @@ CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
   }
   if (!indicator_.href.isEmpty()) {
     link_ = new CzLinkText(
-        l10n::L::of().czFinLink(), [this, href = indicator_.href] { czOpen(this, href); }, 12.5,
+        l10n::L::of().czFinLink(), [this, href = indicator_.href] { widgets::czOpen(this, href); }, 12.5,
         std::nullopt, 400, 2, wrap);
     wrap->addWidget(link_);
   }
@@ -60,4 +66,4 @@ CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
 
 QString CzIndicatorLine::lineText() const { return line_->text(); }
 
-}  // namespace widgets
+}  // namespace causalmap

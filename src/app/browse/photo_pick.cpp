@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/photo_pick.h"
+#include "app/browse/photo_pick.h"
 
 #include <QSet>
 

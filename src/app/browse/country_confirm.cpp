@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/country_confirm.h"
+#include "app/browse/country_confirm.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/data/inputs.h"
-#include "app/features/browse_controls/browse_controls_style.h"
+#include "app/browse/browse_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QTest>
 
+#include "app/browse/country_confirm.h"
+#include "app/browse/scope_selector.h"
+#include "app/browse/tab_settings_sheet.h"
 #include "app/core/countries.h"
 #include "app/core/locale_settings.h"
 #include "app/core/settings.h"
 #include "app/core/tab_prefs.h"
-#include "app/features/browse_controls/country_confirm.h"
-#include "app/features/browse_controls/scope_selector.h"
-#include "app/features/browse_controls/tab_settings_sheet.h"
 #include "app/features/feed/feed_screen.h"
 #include "app/features/home/home_screen.h"
 #include "app/widgets/button.h"

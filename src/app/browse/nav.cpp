@@ -1,4 +1,4 @@
-#include "app/features/browse_controls/nav.h"
+#include "app/browse/nav.h"
 
 #include <QUrl>
 
