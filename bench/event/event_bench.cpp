@@ -26,6 +26,7 @@
 #include "app/core/theme.h"
 #include "app/data/clock.h"
 #include "app/features/event/bars.h"
+#include "app/features/event/entry_row.h"
 #include "app/features/event/event_body.h"
 #include "app/widgets/styled_text.h"
 #include "platform/ui/paragraph.h"
@@ -124,6 +125,12 @@ QList<Text> textsOf(QWidget* page) {
   QList<Text> out;
   // The text classes have no meta object of their own: qobject_cast cannot tell them.
   for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (auto* row = dynamic_cast<eventpage::EntryRow*>(w); row && row->isVisibleTo(page)) {
+      for (const auto& [layout, width] : row->texts())
+        if (!layout->spans().isEmpty())
+          out.append({layout->plainText(), layout->spans().front().style.font(), width});
+      continue;
+    }
     auto* t = dynamic_cast<widgets::StyledText*>(w);
     if (!t || !t->isVisibleTo(page) || t->block().spans().isEmpty()) continue;
     const qreal inner = t->width() - t->padding().left() - t->padding().right();

@@ -1,7 +1,6 @@
 #include "host/host.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -25,6 +24,7 @@
 #include "platform/services/link_auth_session.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
+#include "platform/ui/first_frame.h"
 
 namespace host {
 
@@ -51,6 +51,9 @@ class LongTimersScaled final : public services::Clock {
   std::shared_ptr<services::Clock> real_;
   double scale_;
 };
+
+// A start that paints no window still installs the icon, this long after.
+constexpr int kIconLatestMs = 3000;
 
 void registerServices(services::Registry& registry, QWidget* window) {
   std::shared_ptr<services::Clock> clock = std::make_shared<services::SystemClock>();
@@ -130,8 +133,9 @@ int runHost(int argc, char** argv) {
   }
   services::debugLog(QStringLiteral("app: started"));
   // The desktop entries and the notices name the icon; a desktop finds it in the user's theme.
-  // After the first frame: the first start writes a few small files.
-  QTimer::singleShot(0, &app, [] {
+  // After the first frame: the first start scales the image to five sizes and writes them,
+  // which the event loop's first turns (before the window is painted) would otherwise carry.
+  ui::afterFirstFrame(&window, kIconLatestMs, [] {
     try {
       installAppIcon(userIconTheme());
     } catch (const std::exception& e) {

@@ -1,7 +1,10 @@
 // Timeline rows, link groups and the panels built from them.
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/core/theme.h"
 #include "app/data/clock.h"
@@ -70,12 +73,12 @@ TEST_F(RowsTest, MetaLineMarksAndHighlight) {
                      .confidence = c.confidence,
                      .precision = c.precision});
     EntryRow row({.record = r, .locale = "en", .fresh = c.fresh, .quiet = c.quiet, .last = c.last});
-    EXPECT_EQ(row.meta()->text(), c.meta);
+    EXPECT_EQ(row.meta().plainText(), c.meta);
     EXPECT_EQ(row.highlighted(), c.highlighted);
     EXPECT_EQ(row.hasHairline(), c.hairline);
     EXPECT_EQ(row.objectName(), c.key);
     if (c.fresh) {
-      const auto spans = row.meta()->block().spans();
+      const auto spans = row.meta().spans();
       EXPECT_EQ(spans.first().style.color, c.quiet ? ql.muted : ql.gold);
       EXPECT_EQ(spans.first().style.weight, 800);
     }
@@ -90,16 +93,110 @@ TEST_F(RowsTest, ArchivedSourceLabelAndTapTarget) {
                                  "https://web.archive.org/web/1/a"),
                           source("https://www.example.org/b", "", "archive"),
                           source("https://example.net/c", "", "news", "javascript:alert(1)")}});
-  EntryRow row({.record = r, .locale = "en"}, view());
-  const auto links = row.sourceLinks();
-  ASSERT_EQ(links.size(), 3);
-  EXPECT_EQ(links[0]->text(), "example.org · " + l().archived());
-  links[0]->activate();
-  links[1]->activate();
-  links[2]->activate();  // a script address opens nothing
+  auto* row = new EntryRow({.record = r, .locale = "en"}, view());
+  row->setGeometry(0, 0, 800, row->heightForWidth(800));
+  row->show();
+  ASSERT_EQ(row->sourceCount(), 3);
+  EXPECT_EQ(row->sourceText(0), "example.org · " + l().archived());
+  // A click on a link opens it; a click beside the links opens nothing.
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->sourceRect(0).center());
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->sourceRect(2).bottomRight() + QPoint(30, 0));
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->sourceRect(1).center());
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->sourceRect(2).center());  // a script address
   ASSERT_EQ(launcher->opened.size(), 2);
   EXPECT_EQ(launcher->opened[0].toString(), "https://web.archive.org/web/1/a");
   EXPECT_EQ(launcher->opened[1].toString(), "https://www.example.org/b");
+  // The links flow after the label in reading order, on one line while they fit.
+  EXPECT_EQ(row->sourceRect(0).top(), row->sourceRect(2).top());
+  EXPECT_LT(row->sourceRect(0).right(), row->sourceRect(1).left());
+  row->setLayoutDirection(Qt::RightToLeft);
+  EXPECT_GT(row->sourceRect(0).left(), row->sourceRect(1).right());
+}
+
+// The row paints its links itself: Tab still reaches each of them in turn, Enter opens the
+// focused one, and accessibility tools read every text and press every link.
+TEST_F(RowsTest, SourceLinksTakeTheKeyboardInTurnAndReadAsLinks) {
+  const auto withSources = [&](const char* id, int n) {
+    QList<data::Source> sources;
+    for (int i = 0; i < n; ++i)
+      sources << source(QStringLiteral("https://example.org/%1/%2").arg(id).arg(i), "", "news");
+    return record({.id = id, .on = QDate(2026, 2, 3), .sources = sources});
+  };
+  QWidget* window = view();
+  auto* column = new QVBoxLayout(window);
+  // Made without a parent, so the focus chain follows the column.
+  auto* before = new QPushButton("before");
+  auto* first = new EntryRow({.record = withSources("r1", 2), .locale = "en"});
+  auto* bare = new EntryRow({.record = withSources("r2", 0), .locale = "en"});
+  auto* second = new EntryRow({.record = withSources("r3", 1), .locale = "en"});
+  auto* after = new QPushButton("after");
+  for (QWidget* w : std::initializer_list<QWidget*>{before, first, bare, second, after})
+    column->addWidget(w);
+  column->addStretch();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  before->setFocus(Qt::OtherFocusReason);
+
+  const auto at = [] {
+    auto* row = dynamic_cast<EntryRow*>(QApplication::focusWidget());
+    return std::pair(QApplication::focusWidget(), row ? row->focusedSource() : -1);
+  };
+  using Stop = std::pair<QWidget*, int>;
+  const std::vector<Stop> forward{{first, 0}, {first, 1}, {second, 0}, {after, -1}};
+  for (const Stop& stop : forward) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(at(), stop);
+  }
+  const std::vector<Stop> back{{second, 0}, {first, 1}, {first, 0}, {before, -1}};
+  for (const Stop& stop : back) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(at(), stop);
+  }
+  // The ring goes round the focused link, from the keyboard only.
+  const auto ringed = [&](int link) {
+    const QRect r = first->sourceRect(link);
+    const QColor c = first->grab().toImage().pixelColor(r.center().x(), r.top() + 1);
+    return qGray(c.rgb()) < 100;
+  };
+  QTest::keyClick(before, Qt::Key_Tab);
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_TRUE(ringed(1));
+  EXPECT_FALSE(ringed(0));
+  QTest::keyClick(first, Qt::Key_Return);
+  ASSERT_EQ(launcher->opened.size(), 1);
+  EXPECT_EQ(launcher->opened[0].toString(), "https://example.org/r1/1");
+  before->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(ringed(1));
+
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(first);
+  ASSERT_NE(a, nullptr);
+  QStringList read;
+  for (int i = 0; i < a->childCount(); ++i)
+    read << QStringLiteral("%1 %2").arg(int(a->child(i)->role())).arg(
+                a->child(i)->text(QAccessible::Name));
+  const auto part = [](QAccessible::Role role, const QString& text) {
+    return QStringLiteral("%1 %2").arg(int(role)).arg(text);
+  };
+  EXPECT_EQ(read, (QStringList{part(QAccessible::StaticText, "Feb 3, 2026"),
+                               part(QAccessible::StaticText, "Record r1"),
+                               part(QAccessible::StaticText, "What happened on 2026-02-03."),
+                               part(QAccessible::StaticText, l().sourcesLabel()),
+                               part(QAccessible::Link, "example.org"),
+                               part(QAccessible::Link, "example.org")}));
+  QAccessibleInterface* link = a->child(4);
+  EXPECT_EQ(a->indexOfChild(link), 4);
+  EXPECT_EQ(link->parent(), a);
+  EXPECT_EQ(a->childAt(link->rect().center().x(), link->rect().center().y()), link);
+  EXPECT_TRUE(link->state().focusable);
+  EXPECT_TRUE(a->child(1)->actionInterface() == nullptr);
+  ASSERT_NE(link->actionInterface(), nullptr);
+  link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(launcher->opened.size(), 2);
+  EXPECT_EQ(launcher->opened[1].toString(), "https://example.org/r1/0");
+  QTest::keyClick(before, Qt::Key_Tab);
+  EXPECT_EQ(a->focusChild(), link);
+  EXPECT_TRUE(link->state().focused);
+  EXPECT_EQ(bare->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(RowsTest, LinkGroupsEncodeOneSegmentAndToggle) {

@@ -77,7 +77,7 @@ TEST_F(EventUpdateTest, ScrollingToTheEndBuildsEveryRowInOrder) {
   for (int i = 0; i < 500; ++i) {
     SCOPED_TRACE(i);
     const eventpage::EntryRow* row = list->rows()[i];
-    ASSERT_EQ(row->title()->text(), QStringLiteral("Step %1").arg(499 - i));  // newest first
+    ASSERT_EQ(row->title().plainText(), QStringLiteral("Step %1").arg(499 - i));  // newest first
     EXPECT_TRUE(row->isVisibleTo(p));
     EXPECT_EQ(row->hasHairline(), i != 499);
   }
@@ -169,7 +169,7 @@ TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {
   // Its lines had gone: coming back shapes them again, at the same height.
   EXPECT_GT(ui::Paragraph::builds(), shaped);
   EXPECT_EQ(first->height(), height);
-  const QImage title = first->title()->grab().toImage();
+  const QImage title = first->grab(first->titleRect()).toImage();
   bool inked = false;
   for (int x = 0; x < title.width() && !inked; ++x)
     for (int yy = 0; yy < title.height() && !inked; ++yy)

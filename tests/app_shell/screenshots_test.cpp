@@ -1,5 +1,6 @@
 // The shell in every look and in Arabic, wide and narrow, and its more sheet, paints
-// something; with QUILLET_SHOT_DIR set the grabs are kept for a look by eye.
+// something, and every icon it names has a drawing; with QUILLET_SHOT_DIR set the grabs are
+// kept for a look by eye.
 #include <gtest/gtest.h>
 #include <QDir>
 
@@ -9,6 +10,7 @@
 #include "app/features/shell/quillet_app.h"
 #include "app/features/shell/tab_cell.h"
 #include "grab.h"
+#include "platform/services/debug_log.h"
 #include "shell_fixture.h"
 #include "settle.h"
 
@@ -28,6 +30,10 @@ TEST(Screenshots, ShellInEveryLookAndInArabic) {
                         {"gray", core::AppTheme::gray, "en"},
                         {"dark", core::AppTheme::dark, "en"},
                         {"arabic", core::AppTheme::light, "ar"}};
+  QStringList missing;
+  const services::LogSink before = services::setLogSink([&missing](const QString& line) {
+    if (line.startsWith(QLatin1String("icon: "))) missing << line;
+  });
   for (const Shot& s : shots) {
     ShellFixture f;
     f.container->set(testBadge, 7);
@@ -47,6 +53,8 @@ TEST(Screenshots, ShellInEveryLookAndInArabic) {
     settled();
     EXPECT_TRUE(testsupport::grabShowsSomething(&f.window, QStringLiteral("more-") + s.name));
   }
+  services::setLogSink(before);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
   QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 

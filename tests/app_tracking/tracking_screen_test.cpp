@@ -277,6 +277,11 @@ TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
     const QPointer<TrackRowView> before = card(acted), untouched = card(other);
     const QPointer<QWidget> head = screen->findChild<QWidget*>("track-sec-watching");
     ASSERT_TRUE(head);
+    const auto partOf = [&](const char* name) -> QWidget* {
+      return card(acted)->findChild<QWidget*>(name);
+    };
+    const QPointer<QWidget> title = partOf("track-title"), line = partOf("track-tagline");
+    const QString lineBefore = tagline(acted);
 
     fake->onRpc(c.rpc, [&](const Json&, const Request&) -> Json {
       for (auto& r : rows)
@@ -290,6 +295,15 @@ TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
     }));
     EXPECT_EQ(card(acted), before.data());
     EXPECT_EQ(card(other), untouched.data());
+    // Only the parts whose texts changed are made again, and they stand in their order.
+    EXPECT_EQ(partOf("track-title"), title.data());
+    if (std::string(c.field) == "archived") {
+      EXPECT_NE(tagline(acted), lineBefore);
+    } else {
+      EXPECT_EQ(partOf("track-tagline"), line.data());
+    }
+    EXPECT_LT(partOf("track-tagline")->y(), title->y());
+    EXPECT_LT(title->y(), partOf("track-meta")->y());
     // The section's head stays (made again, it would cost a walk over the window's widgets)
     // and shows the new count.
     EXPECT_EQ(screen->findChild<QWidget*>("track-sec-watching"), head.data());

@@ -19,7 +19,9 @@ wait_for '^home: shows' "$work/app.log"
 grep -q '"path":"/images/' "$work/requests.jsonl" && { echo "the cards showed in the mini shape"; exit 1; }
 grep -q '"whats_new.seen": *"1.0.0"' "$prefs_file" && { echo "marked while not shown"; exit 1; }
 
-# The fixed hotkey, from the mini shape: the main window.
+# The fixed hotkey, from the mini shape: the main window. The keys are grabbed once the first
+# frame is drawn.
+wait_for '^desktop: hotkeys registered' "$work/app.log"
 xdotool key ctrl+shift+g
 wait_for '"path":"/images/'
 wait_for '"whats_new.seen": *"1.0.0"' "$prefs_file"

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 #include "app/data/mini_device.h"
@@ -20,6 +21,7 @@
 #include "platform/services/screens.h"
 #include "platform/state/consumer.h"
 #include "platform/state/state.h"
+#include "platform/ui/first_frame.h"
 
 namespace desktop {
 namespace {
@@ -300,6 +302,7 @@ QCoro::Task<void> Desktop::storeBounds(bool snapWanted) {
 }
 
 QCoro::Task<void> Desktop::beforeRun(QWidget* window) {
+  window_ = window;
   // Saves a kill cut short leave temporaries; a start in the mini shape keeps no window
   // memory, so they go here whatever the shape.
   prefs::removeStaleTemporaries(windowStatePath());
@@ -382,7 +385,16 @@ void Desktop::afterRun(state::Container& container, router::Router& router) {
   }
   data::SharedFuture<bool> done;
   setUp_ = done;
-  setUp(done);
+  // Notices, hotkeys and the tray wait on the session bus and the X server: they start once
+  // the window's first frame is drawn rather than hold it back.
+  const QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+  if (window_ && !(handle && handle->isExposed())) {
+    ui::afterFirstFrame(window_, kSetUpLatestMs, [self = QPointer<Desktop>(this), done] {
+      if (self) self->setUp(done);
+    });
+  } else {
+    setUp(done);
+  }
 }
 
 QCoro::Task<void> Desktop::setMini(bool on, bool showMain) {

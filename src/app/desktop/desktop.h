@@ -55,6 +55,8 @@ class Desktop : public QObject {
  public:
   static constexpr int kWidth = 480, kHeight = 860, kMinWidth = 380, kMinHeight = 600;
   static constexpr int kBoundsDelayMs = 450;
+  // The set-up waits for the window's first frame at most this long.
+  static constexpr int kSetUpLatestMs = 2000;
 
   // What the desktop drives: the host's services at start-up, fakes in tests.
   struct Services {
@@ -221,6 +223,7 @@ class Desktop : public QObject {
   QHash<QString, std::function<void()>> noticeActions_;  // notice id -> its click
   QPointer<WindowMemory> windowMemory_;  // the main shape's size and place across starts
   QPointer<QWidget> plainWindow_;        // the window the plain preparation showed
+  QPointer<QWidget> window_;             // the window start-up prepared
 };
 
 // Forwards the tray's and the window's events to a desktop; the root view holds one.

@@ -1,9 +1,9 @@
 #include "app/widgets/check_box.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "app/core/theme.h"
+#include "app/widgets/icon.h"
 
 namespace widgets {
 
@@ -32,16 +32,7 @@ void CheckBox::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(q.accent);
   p.drawRoundedRect(box, 2, 2);
-  QPainterPath tick;
-  tick.moveTo(box.left() + 4, box.center().y() + 0.5);
-  tick.lineTo(box.left() + 7.5, box.center().y() + 4);
-  tick.lineTo(box.right() - 3.5, box.top() + 5);
-  QPen pen(q.onAccent, 2);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(tick);
+  paintIcon(p, box, QStringLiteral("check"), q, IconRole::onAccent);
 }
 
 }  // namespace widgets

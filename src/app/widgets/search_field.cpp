@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QPainter>
 #include <QPixmap>
 
 #include "app/core/theme.h"
+#include "app/widgets/icon.h"
 #include "platform/router/navigation_keys.h"
 #include "platform/ui/text_direction.h"
 
@@ -13,14 +13,7 @@ namespace widgets {
 namespace {
 
 QIcon searchIcon(const QColor& colour) {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
-  p.drawEllipse(QRectF(6, 6, 15, 15));
-  p.drawLine(QPointF(19, 19), QPointF(26, 26));
-  return QIcon(pm);
+  return QIcon(iconPixmap(QStringLiteral("search"), QSize(32, 32), {colour}, 1));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/widgets/icon.h"
 #include "app/widgets/styled_text.h"
 
 namespace widgets {
@@ -72,38 +72,13 @@ void SettingsRow::paintEvent(QPaintEvent* e) {
   ui::TapTarget::paintEvent(e);
 }
 
-namespace {
-
-void strokeRound(QPainter& p, const QPainterPath& path, const QColor& colour, qreal width) {
-  QPen pen(colour, width);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(path);
-  p.restore();
-}
-
-}  // namespace
-
 void paintChevron(QPainter& p, QPointF c, bool rtl, const QColor& colour) {
-  const qreal dx = rtl ? 3 : -3;
-  QPainterPath path;
-  path.moveTo(c + QPointF(dx, -6));
-  path.lineTo(c + QPointF(-dx, 0));
-  path.lineTo(c + QPointF(dx, 6));
-  strokeRound(p, path, colour, 1.8);
+  paintIcon(p, QRectF(c.x() - 8, c.y() - 8, 16, 16), QStringLiteral("chevron"), {colour, rtl});
 }
 
 void paintCheckMark(QPainter& p, QPointF c, qreal size, const QColor& colour) {
-  const qreal s = size / 24.0;
-  QPainterPath tick;
-  tick.moveTo(c + QPointF(-7 * s, 0.5 * s));
-  tick.lineTo(c + QPointF(-2.5 * s, 5 * s));
-  tick.lineTo(c + QPointF(7.5 * s, -5.5 * s));
-  strokeRound(p, tick, colour, 2.4 * s);
+  paintIcon(p, QRectF(c.x() - size / 2, c.y() - size / 2, size, size), QStringLiteral("check"),
+            {colour});
 }
 
 StyledText* rowValue(const QString& text, bool bold) {

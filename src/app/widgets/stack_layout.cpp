@@ -35,75 +35,92 @@ QLayoutItem* StackLayout::takeAt(int index) {
   return item;
 }
 
-int StackLayout::heightOf(const QLayoutItem* item, int width) {
-  if (item->isEmpty()) return 0;
-  const int h = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-  return std::clamp(h, item->minimumSize().height(),
-                    std::max(item->minimumSize().height(), item->maximumSize().height()));
-}
-
-void StackLayout::measureHints() const {
-  if (hintsValid_) return;
+void StackLayout::measure() const {
+  if (measuredValid_) return;
+  measured_.assign(size_t(items_.size()), Measure{});
   int hintW = 0, hintH = 0, minW = 0, minH = 0;
-  for (const Item& it : items_) {
-    if (it.item->isEmpty()) continue;
-    const QSize hint = it.item->sizeHint();
-    const QSize min = it.item->minimumSize();
-    hintW = std::max(hintW, hint.width());
-    hintH += hint.height();
-    minW = std::max(minW, min.width());
-    minH += min.height();
+  for (qsizetype i = 0; i < items_.size(); ++i) {
+    const QLayoutItem* item = items_[i].item;
+    Measure& m = measured_[size_t(i)];
+    m.empty = item->isEmpty();
+    if (m.empty) continue;
+    m.hfw = item->hasHeightForWidth();
+    m.hint = item->sizeHint();
+    m.min = item->minimumSize();
+    m.maxHeight = item->maximumSize().height();
+    hintW = std::max(hintW, m.hint.width());
+    hintH += m.hint.height();
+    minW = std::max(minW, m.min.width());
+    minH += m.min.height();
   }
-  const QMargins m = contentsMargins();
-  const QSize edges(m.left() + m.right(), m.top() + m.bottom());
+  const QMargins margins = contentsMargins();
+  const QSize edges(margins.left() + margins.right(), margins.top() + margins.bottom());
   hint_ = QSize(hintW, hintH) + edges;
   minimum_ = QSize(minW, minH) + edges;
-  hintsValid_ = true;
+  measuredValid_ = true;
+}
+
+const std::vector<int>& StackLayout::heightsAt(int inner) const {
+  if (inner == heightsWidth_[1]) {
+    std::swap(heightsWidth_[0], heightsWidth_[1]);
+    std::swap(heights_[0], heights_[1]);
+    std::swap(heightsSum_[0], heightsSum_[1]);
+  }
+  if (inner != heightsWidth_[0]) {
+    measure();
+    std::swap(heightsWidth_[0], heightsWidth_[1]);
+    std::swap(heights_[0], heights_[1]);
+    std::swap(heightsSum_[0], heightsSum_[1]);
+    std::vector<int>& heights = heights_[0];
+    heights.assign(measured_.size(), -1);  // -1: the item takes no space
+    int sum = 0;
+    for (size_t i = 0; i < measured_.size(); ++i) {
+      const Measure& m = measured_[i];
+      if (m.empty) continue;
+      const int h = m.hfw ? items_[qsizetype(i)].item->heightForWidth(inner) : m.hint.height();
+      heights[i] = std::clamp(h, m.min.height(), std::max(m.min.height(), m.maxHeight));
+      sum += heights[i];
+    }
+    heightsWidth_[0] = inner;
+    heightsSum_[0] = sum;
+  }
+  return heights_[0];
 }
 
 QSize StackLayout::sizeHint() const {
-  measureHints();
+  measure();
   return hint_;
 }
 
 QSize StackLayout::minimumSize() const {
-  measureHints();
+  measure();
   return minimum_;
 }
 
 int StackLayout::heightForWidth(int width) const {
-  if (width == sumWidth_[1]) {
-    std::swap(sumWidth_[0], sumWidth_[1]);
-    std::swap(sumHeight_[0], sumHeight_[1]);
-  }
-  if (width != sumWidth_[0]) {
-    const QMargins m = contentsMargins();
-    const int inner = width - m.left() - m.right();
-    int sum = m.top() + m.bottom();
-    for (const Item& it : items_) sum += heightOf(it.item, inner);
-    sumWidth_[1] = sumWidth_[0];
-    sumHeight_[1] = sumHeight_[0];
-    sumWidth_[0] = width;
-    sumHeight_[0] = sum;
-  }
-  return sumHeight_[0];
+  const QMargins m = contentsMargins();
+  heightsAt(width - m.left() - m.right());
+  return heightsSum_[0] + m.top() + m.bottom();
 }
 
 void StackLayout::invalidate() {
-  sumWidth_[0] = sumWidth_[1] = -1;
-  hintsValid_ = false;
+  heightsWidth_[0] = heightsWidth_[1] = -1;
+  measuredValid_ = false;
   QLayout::invalidate();
 }
 
 void StackLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   const QRect r = contentsRect();
+  // A copy: placing an item may lay out its insides, which may ask the stack again.
+  const std::vector<int> heights = heightsAt(r.width());
   int y = r.y();
   lastMoved_ = 0;
-  for (Item& it : items_) {
+  for (qsizetype i = 0; i < items_.size(); ++i) {
+    Item& it = items_[i];
     // A hidden item keeps its place and takes none.
-    if (it.item->isEmpty()) continue;
-    const QRect target(r.x(), y, r.width(), heightOf(it.item, r.width()));
+    if (heights[size_t(i)] < 0) continue;
+    const QRect target(r.x(), y, r.width(), heights[size_t(i)]);
     // An item where it already stands is left alone: even the same geometry set again marks
     // the widget for Qt's next look at what covers what.
     if (it.placed != target) {

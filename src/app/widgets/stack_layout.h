@@ -6,6 +6,7 @@
 // card's change at about the cost of that card.
 #include <QLayout>
 #include <QList>
+#include <vector>
 
 namespace widgets {
 
@@ -39,15 +40,25 @@ class StackLayout : public QLayout {
     QLayoutItem* item;
     QRect placed;  // the rectangle last given to the item; null until placed
   };
-  // The item's height at `width` from its own kept sizes; 0 when it takes no space.
-  static int heightOf(const QLayoutItem* item, int width);
-  void measureHints() const;
+  // What the items said since the last change, read in one walk: Qt invalidates the stack
+  // each time the page is laid out, and a walk that asks every item of a long list costs
+  // more than a card's change.
+  struct Measure {
+    bool empty = true;
+    bool hfw = false;
+    QSize hint, min;
+    int maxHeight = 0;
+  };
+  void measure() const;
+  // The items' heights at the inner width `inner`, kept for the last two widths asked.
+  const std::vector<int>& heightsAt(int inner) const;
 
   QList<Item> items_;
-  // Sums for the last two widths asked, until an item changes.
-  mutable int sumWidth_[2] = {-1, -1};
-  mutable int sumHeight_[2] = {};
-  mutable bool hintsValid_ = false;
+  mutable std::vector<Measure> measured_;
+  mutable bool measuredValid_ = false;
+  mutable int heightsWidth_[2] = {-1, -1};
+  mutable std::vector<int> heights_[2];
+  mutable int heightsSum_[2] = {};
   mutable QSize hint_, minimum_;
   int lastMoved_ = 0;
 };

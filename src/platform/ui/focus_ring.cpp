@@ -49,20 +49,8 @@ class FocusRing final : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QVariant asked = parentWidget()->property(kRadiusProperty);
-    const qreal r = asked.isValid() ? asked.toReal() : kDefaultRadius;
-    const QRectF outer =
-        QRectF(rect()).adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
-    const qreal radius = r < 0 ? outer.height() / 2 : r;
-    p.setBrush(Qt::NoBrush);
-    // The gap keeps the ring apart from a fill of the same colour (a filled button).
-    const qreal in = (kRingWidth + kGapWidth) / 2;
-    p.setPen(QPen(uiStyle().surface, kGapWidth));
-    p.drawRoundedRect(outer.adjusted(in, in, -in, -in), std::max(0.0, radius - in),
-                      std::max(0.0, radius - in));
-    p.setPen(QPen(uiStyle().ink, kRingWidth));
-    p.drawRoundedRect(outer, radius, radius);
+    paintFocusRing(p, rect(), asked.isValid() ? std::optional(asked.toReal()) : std::nullopt);
   }
 };
 
@@ -113,6 +101,24 @@ class FocusRings final : public QObject {
 };
 
 }  // namespace
+
+void paintFocusRing(QPainter& p, const QRectF& area, std::optional<qreal> radius) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal r = radius.value_or(kDefaultRadius);
+  const QRectF outer =
+      area.adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
+  const qreal round = r < 0 ? outer.height() / 2 : r;
+  p.setBrush(Qt::NoBrush);
+  // The gap keeps the ring apart from a fill of the same colour (a filled button).
+  const qreal in = (kRingWidth + kGapWidth) / 2;
+  p.setPen(QPen(uiStyle().surface, kGapWidth));
+  p.drawRoundedRect(outer.adjusted(in, in, -in, -in), std::max(0.0, round - in),
+                    std::max(0.0, round - in));
+  p.setPen(QPen(uiStyle().ink, kRingWidth));
+  p.drawRoundedRect(outer, round, round);
+  p.restore();
+}
 
 void installFocusRings() {
   static QPointer<FocusRings> installed;

@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+class QPainter;
+
 namespace ui {
 
 void installFocusRings();
@@ -23,5 +27,9 @@ QWidget* focusRingOf(const QWidget* w);
 // Shows the ring on `w` while it has the focus: for code that moves the focus itself on
 // keys other than Tab (a list's arrow keys).
 void showFocusRing(QWidget* w);
+
+// Draws the ring inside `area`, for a widget that paints its focusable parts itself (and
+// shows no ring of its own: setFocusRingShown(w, false)). No radius: the default one.
+void paintFocusRing(QPainter& p, const QRectF& area, std::optional<qreal> radius = std::nullopt);
 
 }  // namespace ui

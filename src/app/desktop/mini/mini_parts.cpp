@@ -1,13 +1,12 @@
 #include "app/desktop/mini/mini_parts.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <cmath>
 
 #include "app/desktop/desktop.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_mark.h"
 #include "app/widgets/delayed_tip.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/styled_text.h"
 #include "platform/ui/accessibility.h"
 
@@ -43,49 +42,23 @@ class CloseMark final : public widgets::Themed<ui::TapTarget> {
 }  // namespace
 
 void paintMiniIcon(QPainter& p, const QRectF& box, Icon icon, const QColor& color) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.translate(box.topLeft());
-  p.scale(box.width() / 24, box.height() / 24);
-  QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
+  widgets::paintIcon(p, box, miniIconName(icon), {color});
+}
+
+QString miniIconName(Icon icon) {
   switch (icon) {
     case Icon::pin:
-    case Icon::pinned: {
-      QPainterPath head;
-      head.moveTo(8, 3);
-      head.lineTo(16, 3);
-      head.moveTo(9.5, 3);
-      head.lineTo(9.5, 9);
-      head.lineTo(6, 14);
-      head.lineTo(18, 14);
-      head.lineTo(14.5, 9);
-      head.lineTo(14.5, 3);
-      if (icon == Icon::pinned) p.setBrush(color);
-      p.drawPath(head);
-      p.drawLine(QPointF(12, 14), QPointF(12, 21));
-      break;
-    }
-    case Icon::sliders: {
-      const qreal rows[] = {6, 12, 18}, knobs[] = {9, 16, 7};
-      for (int i = 0; i < 3; ++i) {
-        const qreal y = rows[i], k = knobs[i], r = 2.5;
-        p.drawLine(QPointF(3, y), QPointF(k - r, y));
-        p.drawLine(QPointF(k + r, y), QPointF(21, y));
-        p.drawEllipse(QPointF(k, y), r, r);
-      }
-      break;
-    }
+      return QStringLiteral("pin");
+    case Icon::pinned:
+      return QStringLiteral("pin-filled");
+    case Icon::sliders:
+      return QStringLiteral("sliders");
     case Icon::check:
-      p.drawPolyline(QPolygonF{{5, 12.5}, {10, 17.5}, {19, 7}});
-      break;
+      return QStringLiteral("check");
     case Icon::close:
-      p.drawLine(QPointF(6, 6), QPointF(18, 18));
-      p.drawLine(QPointF(18, 6), QPointF(6, 18));
-      break;
+      return QStringLiteral("close");
   }
-  p.restore();
+  return {};
 }
 
 // Bar button.

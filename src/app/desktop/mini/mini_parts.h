@@ -128,5 +128,7 @@ class SecHead final : public widgets::Themed<QWidget> {
 
 // The close mark of the notice and the bar (13 or 16 px) and the other bar icons.
 void paintMiniIcon(QPainter& p, const QRectF& box, Icon icon, const QColor& color);
+// The icon's drawing in assets/icons.
+QString miniIconName(Icon icon);
 
 }  // namespace desktop::mini

@@ -18,6 +18,7 @@
 #include "app/desktop/mini/mini_row.h"
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/l10n/l.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/page_scroll.h"
 #include "app/widgets/seg_choice.h"
 #include "app/widgets/settings_row.h"
@@ -169,18 +170,16 @@ class Check : public Line {
 
 enum class Glyph { minus, plus, up, down };
 
-// A glyph's strokes on a 24-unit grid.
-QList<QPolygonF> strokes(Glyph glyph) {
-  const QPolygonF across{{5, 12}, {19, 12}};
+QString glyphName(Glyph glyph) {
   switch (glyph) {
     case Glyph::minus:
-      return {across};
+      return QStringLiteral("minus");
     case Glyph::plus:
-      return {across, QPolygonF{{12, 5}, {12, 19}}};
+      return QStringLiteral("plus");
     case Glyph::up:
-      return {QPolygonF{{12, 20}, {12, 4}}, QPolygonF{{6, 10}, {12, 4}, {18, 10}}};
+      return QStringLiteral("arrow-up");
     case Glyph::down:
-      return {QPolygonF{{12, 4}, {12, 20}}, QPolygonF{{6, 14}, {12, 20}, {18, 14}}};
+      return QStringLiteral("arrow-down");
   }
   return {};
 }
@@ -203,14 +202,10 @@ class Box : public widgets::Themed<ui::TapTarget> {
     QPainter p(this);
     if (!isTappable()) p.setOpacity(0.3);
     paintBox(p, rect(), q.line, Qt::NoBrush);
-    // The glyph on a 24-unit grid in a 13 px square; arrows point the same way in every
-    // reading direction.
+    // A 13 px glyph; arrows point the same way in every reading direction.
     const qreal side = 13;
-    p.translate((width() - side) / 2, (height() - side) / 2);
-    p.scale(side / 24, side / 24);
-    p.setPen(QPen(q.ink, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (const QPolygonF& stroke : strokes(glyph_)) p.drawPolyline(stroke);
-    p.resetTransform();
+    widgets::paintIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
+                       glyphName(glyph_), q, widgets::IconRole::ink);
     p.setOpacity(1);
     paintOverlay(p);
   }

@@ -197,6 +197,8 @@ QCoro::Task<void> Desktop::registerHotkeys() {
       services::debugLog(QStringLiteral("hotkey: ") + errorText(std::current_exception()));
     }
   }
+  // They are made after the first frame: a script that types one waits for this line.
+  if (self) services::debugLog(QStringLiteral("desktop: hotkeys registered"));
 }
 
 QString Desktop::miniHotkeyLabel() const {

@@ -20,8 +20,6 @@ class StoreButton : public widgets::Themed<ui::TapTarget> {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  void paintIcon(QPainter& p, const QRectF& box, const QColor& ink) const;
-
   StoreEntry entry_;
   widgets::TextLayout label_;
 };

@@ -1,8 +1,8 @@
 #include "app/features/auth/social_button.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
+#include "app/widgets/icon.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/reduced_motion.h"
 
@@ -89,7 +89,7 @@ void SocialButton::paintEvent(QPaintEvent*) {
   text_.paint(p, QPointF(kLabelInset, (height() - size.height()) / 2));
 }
 
-// Drawn marks, so no icon font or logo file is needed.
+// Lettered marks, or drawings from assets/icons.
 void SocialButton::paintMark(QPainter& p, const QRectF& b) const {
   p.save();
   const QPointF c = b.center();
@@ -107,33 +107,12 @@ void SocialButton::paintMark(QPainter& p, const QRectF& b) const {
     case SocialMark::naver:
       letter(QStringLiteral("N"), 18, 900, look_.text);
       break;
-    case SocialMark::kakao: {
-      // A rounded speech bubble with a small tail at its lower start side.
-      QPainterPath bubble;
-      const QRectF body(b.left() + 1, b.top() + 2, b.width() - 2, b.height() - 7);
-      bubble.addEllipse(body);
-      QPainterPath tail;
-      tail.moveTo(body.left() + body.width() * 0.3, body.bottom() - 3);
-      tail.lineTo(body.left() + body.width() * 0.22, b.bottom() - 1);
-      tail.lineTo(body.left() + body.width() * 0.48, body.bottom() - 1);
-      tail.closeSubpath();
-      p.setPen(Qt::NoPen);
-      p.setBrush(look_.text);
-      p.drawPath(bubble.united(tail));
+    case SocialMark::kakao:
+      widgets::paintIcon(p, b, QStringLiteral("bubble"), {look_.text});
       break;
-    }
-    case SocialMark::email: {
-      const QRectF env(b.left() + 1.5, b.top() + 4.5, b.width() - 3, b.height() - 9);
-      p.setPen(QPen(look_.text, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(env, 2.5, 2.5);
-      QPainterPath flap;
-      flap.moveTo(env.left() + 1.5, env.top() + 2);
-      flap.lineTo(env.center().x(), env.center().y() + 1);
-      flap.lineTo(env.right() - 1.5, env.top() + 2);
-      p.drawPath(flap);
+    case SocialMark::email:
+      widgets::paintIcon(p, b, QStringLiteral("mail"), {look_.text});
       break;
-    }
   }
   p.restore();
 }

@@ -74,6 +74,22 @@ bool BrowseList::viewportEvent(QEvent* e) {
   return QScrollArea::viewportEvent(e);
 }
 
+bool BrowseList::event(QEvent* e) {
+  // With the application's style sheet every move of the page into a new parent, while the
+  // screen is being built, is a style change, and the scroll area answers each one by laying
+  // out the whole content for its bars. Hidden, it has no bars to fit yet: the show does it.
+  if (e->type() == QEvent::StyleChange && !isVisible()) {
+    styleChangedHidden_ = true;
+    return QAbstractScrollArea::event(e);
+  }
+  if (e->type() == QEvent::Show && styleChangedHidden_) {
+    styleChangedHidden_ = false;
+    QEvent change(QEvent::StyleChange);
+    QScrollArea::event(&change);
+  }
+  return QScrollArea::event(e);
+}
+
 void BrowseList::addHead(QWidget* item) { head_->addWidget(item); }
 
 void BrowseList::holdInView(QWidget* item) { held_ = item; }

@@ -45,6 +45,7 @@ class BrowseList : public QScrollArea {
   ui::PullToRefresh* pull() const { return pull_; }
 
  protected:
+  bool event(QEvent* e) override;
   // Paints the page colour of the look under the content.
   bool viewportEvent(QEvent* e) override;
 
@@ -63,6 +64,7 @@ class BrowseList : public QScrollArea {
   QPointer<QWidget> placed_;
   int placedY_ = 0;
   bool placing_ = false;
+  bool styleChangedHidden_ = false;
   ui::PullToRefresh* pull_ = nullptr;
 };
 

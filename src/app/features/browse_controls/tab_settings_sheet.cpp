@@ -11,6 +11,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/check_box.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/styled_text.h"
 #include "platform/ui/accessibility.h"
@@ -55,10 +56,8 @@ class Handle : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(core::Ql::of(this).muted, 2, Qt::SolidLine, Qt::RoundCap));
-    const qreal cx = width() / 2.0, cy = height() / 2.0;
-    for (int i = -1; i <= 1; ++i)
-      p.drawLine(QPointF(cx - 8, cy + i * 5), QPointF(cx + 8, cy + i * 5));
+    widgets::paintIcon(p, QRectF(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20),
+                       QStringLiteral("handle"), core::Ql::of(this), widgets::IconRole::muted);
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return;

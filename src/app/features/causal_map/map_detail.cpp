@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -16,6 +15,7 @@
 #include "app/widgets/cz_indicator_line.h"
 #include "app/widgets/delayed_tip.h"
 #include "app/widgets/flow_box.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/rule.h"
 #include "app/widgets/styled_text.h"
@@ -127,19 +127,9 @@ class TrackButton : public widgets::Themed<ui::TapTarget> {
     const double y = (height() - used.height()) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (tracked_) {
-      // The check mark, drawn as our own path in an 18-px box.
       const double boxX = rtl ? x + used.width() + 6 : x;
-      const QPointF o(boxX, (height() - 18) / 2.0);
-      QPainterPath check;
-      check.moveTo(o + QPointF(3.5, 9.5));
-      check.lineTo(o + QPointF(7.5, 13.5));
-      check.lineTo(o + QPointF(14.5, 5));
-      QPen pen(textColor, 2);
-      pen.setCapStyle(Qt::RoundCap);
-      pen.setJoinStyle(Qt::RoundJoin);
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      p.drawPath(check);
+      widgets::paintIcon(p, QRectF(boxX, (height() - 18) / 2.0, 18, 18), QStringLiteral("check"),
+                         {textColor});
       if (!rtl) x += icon;
     }
     text.paint(p, QPointF(x, y));

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -14,6 +13,7 @@
 #include "app/widgets/cz_draw.h"
 #include "app/widgets/cz_link_text.h"
 #include "app/widgets/flow_box.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/routes.h"
 #include "platform/ui/accessibility.h"
@@ -85,32 +85,6 @@ bool evidenceInRow(qreal width, double scale) {
   return width >= 520 * std::clamp(scale, 1.0, 1.6);
 }
 
-QPainterPath foldIcon(bool open, Qt::LayoutDirection direction, qreal size) {
-  // A triangle with rounded corners: straight edges between arcs near each corner.
-  const qreal c = size / 2;
-  QPolygonF tri;
-  if (open)
-    tri << QPointF(c - 5, c - 2.5) << QPointF(c + 5, c - 2.5) << QPointF(c, c + 2.5);
-  else if (direction == Qt::RightToLeft)
-    tri << QPointF(c + 2.5, c - 5) << QPointF(c + 2.5, c + 5) << QPointF(c - 2.5, c);
-  else
-    tri << QPointF(c - 2.5, c - 5) << QPointF(c - 2.5, c + 5) << QPointF(c + 2.5, c);
-  constexpr qreal r = 1.2;  // how far each corner is cut back before rounding
-  QPainterPath path;
-  for (int i = 0; i < 3; ++i) {
-    const QPointF prev = tri[(i + 2) % 3], at = tri[i], next = tri[(i + 1) % 3];
-    const QLineF in(at, prev), out(at, next);
-    const QPointF a = in.pointAt(r / in.length()), b = out.pointAt(r / out.length());
-    if (i == 0)
-      path.moveTo(a);
-    else
-      path.lineTo(a);
-    path.quadTo(at, b);
-  }
-  path.closeSubpath();
-  return path;
-}
-
 Fold::Fold(QString label, bool open, std::function<void()> onTap, QWidget* parent)
     : Themed(parent), open_(open) {
   setObjectName(QStringLiteral("cz-fold"));
@@ -136,13 +110,11 @@ Fold::Fold(QString label, bool open, std::function<void()> onTap, QWidget* paren
 void Fold::paintEvent(QPaintEvent* e) {
   ui::TapTarget::paintEvent(e);
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  const qreal left = rtl ? width() - kFoldIcon : 0;
-  p.translate(left, (height() - kFoldIcon) / 2);
-  p.setPen(Qt::NoPen);
-  p.setBrush(ql().ink);
-  p.drawPath(foldIcon(open_, layoutDirection(), kFoldIcon));
+  const QRectF box(rtl ? width() - kFoldIcon : 0, (height() - kFoldIcon) / 2, kFoldIcon, kFoldIcon);
+  // Closed, it points along the reading; open, down.
+  widgets::paintIcon(p, box, open_ ? QStringLiteral("fold-open") : QStringLiteral("fold"), ql(),
+                     widgets::IconRole::ink, rtl && !open_);
 }
 
 EvidenceBlock::EvidenceBlock(const data::CzEvidence& ev, QWidget* parent) : Themed(parent) {

@@ -19,10 +19,6 @@ QString kindLabel(const l10n::L& l, const QString& kind);
 // Whether an evidence block of width `width` puts its pieces in one row.
 bool evidenceInRow(qreal width, double scale);
 
-// A rounded triangle pointing right (closed) or down (open), mirrored when closed in
-// right-to-left text; the icon's own path, in a box of `size`.
-QPainterPath foldIcon(bool open, Qt::LayoutDirection direction, qreal size);
-
 class Fold : public widgets::Themed<ui::TapTarget> {
  public:
   Fold(QString label, bool open, std::function<void()> onTap, QWidget* parent = nullptr);

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "app/core/navigation.h"
@@ -16,6 +15,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/dates.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/panel.h"
 #include "app/widgets/sec_head.h"
 #include "app/widgets/spinner.h"
@@ -30,34 +30,6 @@ namespace {
 constexpr int kLoginHeight = 52, kCollapsedLines = 1, kMinLines = 4, kMaxLines = 10;
 
 bool signedInOf(const data::AuthState& s) { return s.user.has_value(); }
-
-// The small down-and-right arrow before a reply's meta line; it turns with the direction.
-class ReplyArrow : public widgets::Themed<QWidget> {
- public:
-  explicit ReplyArrow(QWidget* parent) : Themed(parent) { setFixedSize(16, 16); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (layoutDirection() == Qt::RightToLeft) {
-      p.translate(width(), 0);
-      p.scale(-1, 1);
-    }
-    QPen pen(ql().muted, 1.4);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    QPainterPath path;
-    path.moveTo(4, 3);
-    path.lineTo(4, 10);
-    path.lineTo(13, 10);
-    path.moveTo(10, 7);
-    path.lineTo(13, 10);
-    path.lineTo(10, 13);
-    p.drawPath(path);
-  }
-};
 
 widgets::StyledText* plain(const QString& text, std::function<ui::TextStyle(const core::Ql&)> st,
                            QWidget* parent, int maxLines = 0) {
@@ -115,7 +87,11 @@ CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool repl
 
   auto* meta = new QHBoxLayout;
   meta->setSpacing(4);
-  if (reply) meta->addWidget(new ReplyArrow(this), 0, Qt::AlignVCenter);
+  // The small down-and-right arrow before a reply's meta line; it turns with the direction.
+  if (reply)
+    meta->addWidget(
+        new widgets::IconView(QStringLiteral("reply"), 16, widgets::IconRole::muted, true, this), 0,
+        Qt::AlignVCenter);
   const QString who = community::talkWho(l, c.who);
   const QString when = QStringLiteral(" · ") + widgets::timeAgo(l, c.createdAt, now);
   const bool mine = c.isMine;

@@ -17,6 +17,7 @@
 #include "app/widgets/button.h"
 #include "app/widgets/dates.h"
 #include "app/widgets/error_retry.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/routes.h"
@@ -110,12 +111,8 @@ class EventChip : public widgets::StyledText {
     // The clock at the start side.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QPointF c(rtl ? width() - 17 : 17, height() / 2.0);
-    QPen pen(q.muted, 1.3);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.drawEllipse(c, 5.5, 5.5);
-    p.drawLine(c, c + QPointF(0, -3.5));
-    p.drawLine(c, c + QPointF(rtl ? -2.5 : 2.5, 1.5));
+    widgets::paintIcon(p, QRectF(c.x() - 7, c.y() - 7, 14, 14), QStringLiteral("clock"), q,
+                       widgets::IconRole::muted, rtl);
   }
 };
 

@@ -1,33 +1,31 @@
 #include "app/features/event/entry_row.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
 #include "app/features/event/sources.h"
 #include "app/l10n/l.h"
 #include "app/widgets/dates.h"
-#include "app/widgets/flow_box.h"
 #include "app/widgets/keep_all.h"
-#include "app/widgets/styled_text.h"
-#include "app/widgets/text_link.h"
+#include "platform/ui/focus_ring.h"
 
 namespace eventpage {
 namespace {
 
-constexpr int kSourceMaxWidth = 220;
-
-// A source link no wider than 220; longer labels end in an ellipsis.
-class SourceLink : public widgets::TextLink {
- public:
-  using TextLink::TextLink;
-  QSize sizeHint() const override {
-    const int w = std::min(kSourceMaxWidth, TextLink::sizeHint().width());
-    return {w, heightForWidth(w)};
-  }
-};
+constexpr int kEdge = 14;
+constexpr int kSourceMaxWidth = 220;  // longer source names end in an ellipsis
+constexpr int kSourceSpacing = 12;
+constexpr int kSourceLineSpacing = 2;
+// The label is centred against the links' height.
+constexpr QMarginsF kLabelPadding(0, 5, 0, 5);
+constexpr QMarginsF kLinkPadding(0, 6, 0, 6);
 
 QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const EntryRowArgs& a) {
   const ui::TextStyle meta = core::metaStyle(ql);
@@ -45,96 +43,148 @@ QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const Entry
   return spans;
 }
 
+QList<widgets::Span> linkSpans(const core::Ql& ql, const l10n::L& l, const data::Source& s) {
+  QString text = sourceLabel(s);
+  if (isArchived(s)) text += QStringLiteral(" \u00B7 ") + l.archived();
+  const ui::TextStyle style{.pixelSize = 12.5, .weight = 500, .lineHeight = 1.3, .color = ql.muted};
+  return {{text, style.withUnderline()}};
+}
+
 }  // namespace
 
 EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(std::move(args)) {
-  const data::TimelineEntry& r = args_.record;
-  const l10n::L& l = l10n::L::of();
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-
-  meta_ = new widgets::StyledText(this);
-  meta_->setObjectName(QStringLiteral("entry-meta"));
+  const data::TimelineEntry& r = args_.record;
+  parts_.resize(2 + (r.description.isEmpty() ? 0 : 1));
+  if (!r.sources.isEmpty()) {
+    label_ = int(parts_.size());
+    parts_.push_back({.padding = kLabelPadding});
+  }
+  firstLink_ = int(parts_.size());
+  for (qsizetype i = 0; i < r.sources.size(); ++i) {
+    parts_.push_back({.padding = kLinkPadding});
+    parts_.back().layout.setOptions({.maxLines = 1});
+  }
+  ui::installAccessibility();
+  if (sourceCount() > 0) {
+    // Reached with Tab like the links it holds; it draws its own ring around the link.
+    setFocusPolicy(Qt::TabFocus);
+    ui::setFocusRingShown(this, false);
+    setMouseTracking(true);
+  }
   showFresh();
+}
 
-  title_ = new widgets::StyledText(this);
-  title_->setObjectName(QStringLiteral("entry-title"));
-  title_->setBuild([t = widgets::keepAll(r.title), major = args_.major](const core::Ql& ql) {
-    const ui::TextStyle s =
-        core::headStyle(17.5, {.color = ql.ink, .height = 1.38, .weight = major ? 800 : 700});
-    return QList<widgets::Span>{{t, s}};
-  });
+void EntryRow::buildTexts() const {
+  if (built_) return;
+  built_ = true;
+  const core::Ql ql = this->ql();
+  const l10n::L& l = l10n::L::of();
+  const data::TimelineEntry& r = args_.record;
+  parts_[kMeta].layout.setSpans(metaSpans(ql, l, args_));
+  const ui::TextStyle title = core::headStyle(
+      17.5, {.color = ql.ink, .height = 1.38, .weight = args_.major ? 800 : 700});
+  parts_[kTitle].layout.setSpans({{widgets::keepAll(r.title), title}});
+  if (!r.description.isEmpty())
+    parts_[kTitle + 1].layout.setSpans(
+        {{r.description, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.7, .color = ql.body}}});
+  if (label_ >= 0) parts_[size_t(label_)].layout.setSpans({{l.sourcesLabel(), core::metaStyle(ql)}});
+  for (int i = 0; i < sourceCount(); ++i)
+    parts_[size_t(firstLink_ + i)].layout.setSpans(linkSpans(ql, l, r.sources[i]));
+}
 
-  if (!r.description.isEmpty()) {
-    description_ = new widgets::StyledText(this);
-    description_->setObjectName(QStringLiteral("entry-description"));
-    description_->setBuild([t = r.description](const core::Ql& ql) {
-      return QList<widgets::Span>{
-          {t, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.7, .color = ql.body}}};
-    });
-  }
-
-  if (r.sources.isEmpty()) return;
-  auto* line = new widgets::FlowBox(12, 2, this);
-  line->setObjectName(QStringLiteral("entry-sources"));
-  auto* label = new widgets::StyledText;
-  label->setPadding(QMarginsF(0, 5, 0, 5));  // centred against the links' height
-  label->setBuild([t = l.sourcesLabel()](const core::Ql& ql) {
-    return QList<widgets::Span>{{t, core::metaStyle(ql)}};
-  });
-  line->addWidget(label);
-  sourcesLabel_ = label;
-  for (const data::Source& s : r.sources) {
-    QString text = sourceLabel(s);
-    if (isArchived(s)) text += QStringLiteral(" \u00B7 ") + l.archived();
-    auto* link = new SourceLink(text, [this, s] { openSource(this, s); }, {.size = 12.5, .color = ql().muted});
-    link->setObjectName(QStringLiteral("entry-source"));
-    links_ << link;
-    line->addWidget(link);
-  }
-  sources_ = line;
+const widgets::TextLayout& EntryRow::text(int i) const {
+  buildTexts();
+  return parts_[size_t(i)].layout;
 }
 
 void EntryRow::setFresh(bool fresh) {
   if (fresh == args_.fresh) return;
   args_.fresh = fresh;
   showFresh();
-  update();
 }
 
 void EntryRow::showFresh() {
   setObjectName(args_.fresh ? QStringLiteral("new-") + args_.record.id : QString());
-  meta_->setBuild(
-      [this, &l = l10n::L::of()](const core::Ql& ql) { return metaSpans(ql, l, args_); });
-  // The side margins follow the highlight.
+  // The mark and the side margins follow.
+  built_ = false;
   partsChanged();
 }
 
 void EntryRow::releaseText() {
-  for (widgets::StyledText* t : {meta_, title_, description_, sourcesLabel_})
-    if (t) t->releaseLayout();
-  for (widgets::TextLink* link : std::as_const(links_)) link->releaseLayout();
+  for (Text& t : parts_) t.layout.release();
+}
+
+int EntryRow::textHeight(int i, int width) const {
+  Text& t = parts_[size_t(i)];
+  const QMarginsF& pad = t.padding;
+  const qreal inner = width - pad.left() - pad.right();
+  // Nothing fits in no width: one line, without laying the text out for it.
+  if (inner <= 0) return int(std::ceil(t.layout.lineAdvance() + pad.top() + pad.bottom()));
+  const QSizeF s = t.layout.layout(inner, layoutDirection());
+  return int(std::ceil(s.height() + pad.top() + pad.bottom()));
+}
+
+int EntryRow::naturalWidth(int i) const {
+  const Text& t = parts_[size_t(i)];
+  const int w = int(std::ceil(t.layout.naturalWidth() + t.padding.left() + t.padding.right()));
+  return i >= firstLink_ ? std::min(kSourceMaxWidth, w) : w;
 }
 
 int EntryRow::arrange(int width, bool apply) const {
-  constexpr int kEdge = 14;
+  buildTexts();
   const int inner = std::max(0, width - 2 * side());
   int y = kEdge;
-  const auto put = [&](QWidget* part, int gap) {
-    if (!part || part->isHidden()) return;
+  const auto put = [&](int i, int gap) {
     y += gap;
-    const int h = part->heightForWidth(inner);
-    // The same geometry set again would still mark the part for Qt's next look at what
-    // covers what.
-    if (const QRect r(side(), y, inner, h); apply && part->geometry() != r) part->setGeometry(r);
+    const int h = textHeight(i, inner);
+    if (apply) parts_[size_t(i)].rect = QRect(side(), y, inner, h);
     y += h;
   };
-  put(meta_, 0);
-  put(title_, 5);
-  put(description_, 5);
-  put(sources_, 2);
-  return y + kEdge;
+  put(kMeta, 0);
+  put(kTitle, 5);
+  if (!args_.record.description.isEmpty()) put(kTitle + 1, 5);
+  if (label_ < 0) return y + kEdge;
+  // The label and the links flow in reading order, wrapping onto further lines.
+  y += 2;
+  const int flow = std::max(1, inner);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  int x = 0, line = 0, lineH = 0;
+  for (int i = label_; i < int(parts_.size()); ++i) {
+    const int iw = std::min(naturalWidth(i), flow);
+    const int ih = textHeight(i, iw);
+    if (i > label_ && x + iw > flow) {
+      x = 0;
+      line += lineH + kSourceLineSpacing;
+      lineH = 0;
+    }
+    if (apply) parts_[size_t(i)].rect = QRect(side() + (rtl ? flow - x - iw : x), y + line, iw, ih);
+    x += iw + kSourceSpacing;
+    lineH = std::max(lineH, ih);
+  }
+  return y + line + lineH + kEdge;
+}
+
+void EntryRow::placeTexts() const {
+  if (placedWidth_ == width()) return;
+  arrange(width(), true);
+  placedWidth_ = width();
+}
+
+QRect EntryRow::rectOf(int i) const {
+  placeTexts();
+  return parts_[size_t(i)].rect;
+}
+
+std::vector<std::pair<const widgets::TextLayout*, qreal>> EntryRow::texts() const {
+  placeTexts();
+  std::vector<std::pair<const widgets::TextLayout*, qreal>> out;
+  for (const Text& t : parts_)
+    out.emplace_back(&t.layout,
+                     std::max<qreal>(0, t.rect.width() - t.padding.left() - t.padding.right()));
+  return out;
 }
 
 int EntryRow::heightForWidth(int width) const {
@@ -153,11 +203,14 @@ int EntryRow::heightForWidth(int width) const {
 }
 
 QSize EntryRow::sizeHint() const {
+  buildTexts();
   int w = 0;
-  for (const QWidget* part : {static_cast<QWidget*>(meta_), static_cast<QWidget*>(title_),
-                              static_cast<QWidget*>(description_), sources_})
-    if (part && !part->isHidden()) w = std::max(w, part->sizeHint().width());
-  w += 2 * side();
+  for (int i = 0; i < std::min(label_ < 0 ? int(parts_.size()) : label_, int(parts_.size())); ++i)
+    w = std::max(w, naturalWidth(i));
+  int sources = 0;
+  if (label_ >= 0)
+    for (int i = label_; i < int(parts_.size()); ++i) sources += naturalWidth(i) + kSourceSpacing;
+  w = std::max(w, sources) + 2 * side();
   return {w, heightForWidth(w)};
 }
 
@@ -165,20 +218,22 @@ QSize EntryRow::minimumSizeHint() const { return {2 * side(), 0}; }
 
 void EntryRow::partsChanged() {
   std::fill(std::begin(hfwWidth_), std::end(hfwWidth_), -1);
+  placedWidth_ = -1;
   updateGeometry();
-  // Hidden, the width is not yet the row's: measured when it is shown.
-  if (isVisible()) arrange(width(), true);
+  update();
 }
 
 void EntryRow::themeChanged() {
+  built_ = false;
   partsChanged();
-  update();
 }
 
 bool EntryRow::event(QEvent* e) {
   switch (e->type()) {
-    case QEvent::LayoutRequest:
-      // A part's height may have changed (posted only while this row is visible).
+    case QEvent::ParentChange:
+      // Built under other tokens: build again under the new parent's.
+      if (built_) themeChanged();
+      break;
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::LanguageChange:
@@ -191,9 +246,9 @@ bool EntryRow::event(QEvent* e) {
   return Themed::event(e);
 }
 
-void EntryRow::resizeEvent(QResizeEvent*) { arrange(width(), true); }
+void EntryRow::resizeEvent(QResizeEvent*) { placeTexts(); }
 
-void EntryRow::paintEvent(QPaintEvent*) {
+void EntryRow::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const core::Ql q = ql();
   if (highlighted()) {
@@ -204,6 +259,137 @@ void EntryRow::paintEvent(QPaintEvent*) {
   } else if (!args_.last) {
     p.fillRect(QRectF(0, height() - 1, width(), 1), q.line);
   }
+  placeTexts();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  for (Text& t : parts_) {
+    if (!t.rect.intersects(e->rect())) continue;
+    const QMarginsF& pad = t.padding;
+    const QSizeF s =
+        t.layout.layout(std::max<qreal>(0, t.rect.width() - pad.left() - pad.right()),
+                        layoutDirection());
+    // Padding mirrors in right-to-left; a box taller than the text centres it.
+    const qreal spare = t.rect.height() - s.height() - pad.top() - pad.bottom();
+    t.layout.paint(p, QPointF(t.rect.x() + (rtl ? pad.right() : pad.left()),
+                              t.rect.y() + pad.top() + std::max<qreal>(0, spare / 2)));
+  }
+  if (ring_ && hasFocus() && focused_ >= 0)
+    ui::paintFocusRing(p, QRectF(parts_[size_t(firstLink_ + focused_)].rect));
+}
+
+ui::AccessibleParts::Part EntryRow::accessiblePart(int index) const {
+  return {.role = index >= firstLink_ ? QAccessible::Link : QAccessible::StaticText,
+          .text = text(index).plainText(),
+          .rect = rectOf(index)};
+}
+
+int EntryRow::accessibleFocusPart() const { return focused_ < 0 ? -1 : firstLink_ + focused_; }
+
+void EntryRow::pressAccessiblePart(int index) {
+  if (index >= firstLink_) openLink(index - firstLink_);
+}
+
+void EntryRow::openLink(int index) {
+  if (!isEnabled() || index < 0 || index >= sourceCount()) return;
+  openSource(this, args_.record.sources[index]);
+}
+
+int EntryRow::linkAt(QPoint at) const {
+  for (int i = 0; i < sourceCount(); ++i)
+    if (rectOf(firstLink_ + i).contains(at)) return i;
+  return -1;
+}
+
+void EntryRow::moveFocus(int link) {
+  focused_ = link;
+  update();
+  // A link the keyboard reaches is brought into view, as a focused widget is.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
+      const QRect r = rectOf(firstLink_ + link);
+      const QPoint c = mapTo(area->widget(), r.center());
+      area->ensureVisible(c.x(), c.y(), r.width() / 2 + 8, r.height() / 2 + 50);
+      break;
+    }
+  }
+  ui::notifyPartFocus(this, firstLink_ + link);
+}
+
+bool EntryRow::focusNextPrevChild(bool next) {
+  // Tab goes from link to link within the row before it leaves it.
+  const int to = focused_ + (next ? 1 : -1);
+  if (hasFocus() && focused_ >= 0 && to >= 0 && to < sourceCount()) {
+    ring_ = true;
+    moveFocus(to);
+    return true;
+  }
+  return Themed::focusNextPrevChild(next);
+}
+
+void EntryRow::focusInEvent(QFocusEvent* e) {
+  const Qt::FocusReason reason = e->reason();
+  int to = std::clamp(focused_, 0, std::max(0, sourceCount() - 1));
+  if (reason == Qt::TabFocusReason) to = 0;
+  if (reason == Qt::BacktabFocusReason) to = sourceCount() - 1;
+  // The ring shows for the keyboard, never after a click; back to the window, it comes back.
+  if (reason != Qt::ActiveWindowFocusReason)
+    ring_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason;
+  Themed::focusInEvent(e);
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+    moveFocus(to);
+    return;
+  }
+  focused_ = to;
+  update();
+  ui::notifyPartFocus(this, firstLink_ + to);
+}
+
+void EntryRow::focusOutEvent(QFocusEvent* e) {
+  if (e->reason() != Qt::ActiveWindowFocusReason) ring_ = false;
+  pressed_ = -1;
+  update();
+  Themed::focusOutEvent(e);
+}
+
+void EntryRow::keyPressEvent(QKeyEvent* e) {
+  const int k = e->key();
+  if (focused_ >= 0 && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) &&
+      !(e->modifiers() & ~Qt::KeypadModifier) && !e->isAutoRepeat()) {
+    openLink(focused_);
+    return;
+  }
+  Themed::keyPressEvent(e);
+}
+
+void EntryRow::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton ? linkAt(e->position().toPoint()) : -1;
+  // Elsewhere the click is the page's.
+  if (pressed_ < 0) Themed::mousePressEvent(e);
+}
+
+void EntryRow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || pressed_ < 0) return Themed::mouseReleaseEvent(e);
+  const int link = pressed_;
+  pressed_ = -1;
+  if (linkAt(e->position().toPoint()) == link) openLink(link);
+}
+
+void EntryRow::mouseMoveEvent(QMouseEvent* e) {
+  const bool over = linkAt(e->position().toPoint()) >= 0;
+  if (over != testAttribute(Qt::WA_SetCursor)) {
+    if (over)
+      setCursor(Qt::PointingHandCursor);
+    else
+      unsetCursor();
+  }
+  Themed::mouseMoveEvent(e);
+}
+
+void EntryRow::leaveEvent(QEvent* e) {
+  unsetCursor();
+  Themed::leaveEvent(e);
 }
 
 }  // namespace eventpage

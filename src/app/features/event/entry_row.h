@@ -1,15 +1,16 @@
 #pragma once
 // One dated record of the timeline: mark, date and confidence, title, description and its
-// sources. A fresh record of a non-quiet event is highlighted. The parts are placed by hand
-// from their heights for the row's width (no size hint is asked of them, so a wrapping text
-// is laid out at its real width only), and the row keeps its height for the last width.
-#include "app/data/models.h"
-#include "app/widgets/themed.h"
+// sources. A fresh record of a non-quiet event is highlighted. The row is one widget that
+// lays out and paints its texts itself: a long page holds thousands of rows, and a widget
+// per text cost most of a row's memory and of the time to build it. Its source links take
+// the keyboard focus one after another (Tab, Shift+Tab, Enter or Space opens), and
+// accessibility tools see each text and link as a part of the row.
+#include <vector>
 
-namespace widgets {
-class StyledText;
-class TextLink;
-}  // namespace widgets
+#include "app/data/models.h"
+#include "app/widgets/text_layout.h"
+#include "app/widgets/themed.h"
+#include "platform/ui/accessibility.h"
 
 namespace eventpage {
 
@@ -22,7 +23,7 @@ struct EntryRowArgs {
   bool last = false;
 };
 
-class EntryRow : public widgets::Themed<QWidget> {
+class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
  public:
   explicit EntryRow(EntryRowArgs args, QWidget* parent = nullptr);
 
@@ -32,9 +33,16 @@ class EntryRow : public widgets::Themed<QWidget> {
 
   bool highlighted() const { return args_.fresh && !args_.quiet; }
   bool hasHairline() const { return !highlighted() && !args_.last; }
-  widgets::StyledText* meta() const { return meta_; }
-  widgets::StyledText* title() const { return title_; }
-  QList<widgets::TextLink*> sourceLinks() const { return links_; }
+  const widgets::TextLayout& meta() const { return text(kMeta); }
+  const widgets::TextLayout& title() const { return text(kTitle); }
+  QRect titleRect() const { return rectOf(kTitle); }
+  int sourceCount() const { return int(parts_.size()) - firstLink_; }
+  QString sourceText(int i) const { return text(firstLink_ + i).plainText(); }
+  QRect sourceRect(int i) const { return rectOf(firstLink_ + i); }
+  // The source link with the keyboard focus while the row has it.
+  int focusedSource() const { return focused_; }
+  // Every text with the width it is laid out in (for measuring against a bare layout).
+  std::vector<std::pair<const widgets::TextLayout*, qreal>> texts() const;
   // Lets the texts' laid-out lines go while the row is far from view; its height stays
   // known, and painting lays them out again.
   void releaseText();
@@ -44,27 +52,63 @@ class EntryRow : public widgets::Themed<QWidget> {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  int accessiblePartCount() const override { return int(parts_.size()); }
+  Part accessiblePart(int index) const override;
+  int accessibleFocusPart() const override;
+  void pressAccessiblePart(int index) override;
+
  protected:
   bool event(QEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void focusInEvent(QFocusEvent*) override;
+  void focusOutEvent(QFocusEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void leaveEvent(QEvent*) override;
   void themeChanged() override;
 
  private:
+  static constexpr int kMeta = 0;
+  static constexpr int kTitle = 1;
+
+  struct Text {
+    widgets::TextLayout layout;
+    QMarginsF padding;
+    QRect rect;  // at placedWidth_
+  };
+
   void showFresh();
   int side() const { return highlighted() ? 10 : 0; }
-  // Lays the parts out from the top at `width`; moves them when `apply`. Returns the height.
+  // The spans from the current tokens, built when first needed (the row is in its page by
+  // then, under any tokens of its own).
+  void buildTexts() const;
+  const widgets::TextLayout& text(int i) const;
+  QRect rectOf(int i) const;
+  int textHeight(int i, int width) const;
+  int naturalWidth(int i) const;
+  // Lays the texts out from the top at `width`; keeps their places when `apply`. Returns
+  // the height.
   int arrange(int width, bool apply) const;
-  // A part may have changed its height: drop the kept height and tell the list.
+  void placeTexts() const;
+  // A text may have changed its height: drop the kept heights and tell the list.
   void partsChanged();
+  int linkAt(QPoint at) const;
+  void openLink(int index);
+  void moveFocus(int link);
 
   EntryRowArgs args_;
-  widgets::StyledText* meta_ = nullptr;
-  widgets::StyledText* title_ = nullptr;
-  widgets::StyledText* description_ = nullptr;
-  QWidget* sources_ = nullptr;
-  widgets::StyledText* sourcesLabel_ = nullptr;
-  QList<widgets::TextLink*> links_;
+  mutable std::vector<Text> parts_;  // meta, title, [description], [label, links...]
+  int firstLink_ = 0;                // parts_.size() when there are no sources
+  int label_ = -1;
+  mutable bool built_ = false;
+  mutable int placedWidth_ = -1;  // the width the texts' rects are for
+  int focused_ = -1;              // the focused link, counted from the first
+  int pressed_ = -1;
+  bool ring_ = false;  // the focus came from the keyboard
   // Heights for the last widths asked: each time the page grows its scroll area asks for
   // its width with and without the scroll bar, and the page's size hint for a third.
   static constexpr int kKept = 4;

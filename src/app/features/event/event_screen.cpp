@@ -23,6 +23,7 @@
 #include "app/widgets/app_bar.h"
 #include "app/widgets/empty_note.h"
 #include "app/widgets/error_retry.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/ql_scaffold.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/themed.h"
@@ -72,17 +73,8 @@ class ShareButton : public widgets::Themed<ui::TapTarget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = ql().ink;
-    const QRectF box(9.5, 9.5, 21, 21);
-    const QPointF a(box.right() - 4, box.top() + 4), b(box.left() + 4, box.center().y()),
-        c(box.right() - 4, box.bottom() - 4);
-    p.setPen(QPen(ink, 1.6));
-    p.drawLine(a, b);
-    p.drawLine(b, c);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    for (const QPointF& pt : {a, b, c}) p.drawEllipse(pt, 3, 3);
+    widgets::paintIcon(p, QRectF(9.5, 9.5, 21, 21), QStringLiteral("share"), ql(),
+                       widgets::IconRole::ink);
   }
 };
 

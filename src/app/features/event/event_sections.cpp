@@ -10,6 +10,7 @@
 #include "app/features/event/record_list.h"
 #include "app/features/event/report_link.h"
 #include "app/widgets/button.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/meta_line.h"
@@ -77,15 +78,8 @@ class InfoButton : public widgets::Themed<ui::TapTarget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor c = ql().muted;
-    const QRectF r(6, 6, 18, 18);
-    p.setPen(QPen(c, 1.5));
-    p.drawEllipse(r.adjusted(1, 1, -1, -1));
-    p.drawLine(QPointF(15, 13.5), QPointF(15, 19.5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawEllipse(QPointF(15, 10.5), 1.1, 1.1);
+    widgets::paintIcon(p, QRectF(6, 6, 18, 18), QStringLiteral("info-small"), ql(),
+                       widgets::IconRole::muted);
   }
 };
 

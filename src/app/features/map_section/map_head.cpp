@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "app/features/causal_map/map_board.h"
@@ -10,6 +9,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/flow_box.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/styled_text.h"
 #include "build_settings.h"
@@ -122,39 +122,16 @@ HelpToggle::HelpToggle(bool open, std::function<void()> onToggle, QWidget* paren
   setFixedSize(sizeHint());
 }
 
-QPainterPath HelpToggle::infoOutline(QRectF box) {
-  QPainterPath ring;
-  ring.addEllipse(box);
-  return ring;
-}
-
-// The "i": a dot over a stem, centred in the circle.
-QPainterPath HelpToggle::infoMark(QRectF box) {
-  const qreal u = box.width() / 19;
-  const QPointF c = box.center();
-  QPainterPath mark;
-  mark.addEllipse(QPointF(c.x(), c.y() - 4.2 * u), 1.25 * u, 1.25 * u);
-  mark.addRoundedRect(QRectF(c.x() - 1.05 * u, c.y() - 1.6 * u, 2.1 * u, 7.2 * u), 0.9 * u,
-                      0.9 * u);
-  return mark;
-}
-
 void HelpToggle::paintEvent(QPaintEvent* e) {
   Themed::paintEvent(e);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const core::Ql q = ql();
   const QRectF box(QPointF((width() - kIcon) / 2.0, (height() - kIcon) / 2.0), QSizeF(kIcon, kIcon));
-  if (open_) {
-    // Filled: the circle in ink with the mark cut out.
-    p.fillPath(infoOutline(box).subtracted(infoMark(box)), q.ink);
-  } else {
-    const QRectF ring = box.adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setPen(QPen(q.muted, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(infoOutline(ring));
-    p.fillPath(infoMark(box), q.muted);
-  }
+  // Open: the circle in ink with the mark cut out; closed: a ring round the mark.
+  if (open_)
+    widgets::paintIcon(p, box, QStringLiteral("info-filled"), ql(), widgets::IconRole::ink);
+  else
+    widgets::paintIcon(p, box, QStringLiteral("info-ring"), ql(), widgets::IconRole::muted);
   paintOverlay(p);
 }
 

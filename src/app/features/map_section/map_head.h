@@ -36,9 +36,6 @@ class HelpToggle : public widgets::Themed<ui::TapTarget> {
   static constexpr int kIcon = 19;
   HelpToggle(bool open, std::function<void()> onToggle, QWidget* parent = nullptr);
   bool isOpen() const { return open_; }
-  // The icon's outline and fill as painted (tests compare them).
-  static QPainterPath infoOutline(QRectF box);
-  static QPainterPath infoMark(QRectF box);
   QSize sizeHint() const override { return {34, 34}; }
 
  protected:

@@ -1,8 +1,8 @@
 #include "app/features/onboarding/language_row.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
+#include "app/widgets/icon.h"
 #include "platform/ui/accessibility.h"
 
 namespace onboarding {
@@ -53,16 +53,9 @@ void LanguageRow::paintEvent(QPaintEvent*) {
   text_.paint(p, QPointF(x, (height() - size.height()) / 2));
 
   if (!selected_) return;
-  // The check mark, drawn so it needs no icon font.
   const qreal cx = rtl ? kPadX + kMark / 2.0 : width() - kPadX - kMark / 2.0;
-  const qreal cy = height() / 2.0;
-  QPainterPath tick;
-  tick.moveTo(cx - 7, cy);
-  tick.lineTo(cx - 2, cy + 5);
-  tick.lineTo(cx + 8, cy - 6);
-  p.setPen(QPen(q.accent, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(tick);
+  widgets::paintIcon(p, QRectF(cx - 12, height() / 2.0 - 12, 24, 24), QStringLiteral("check"), q,
+                     widgets::IconRole::accent);
 }
 
 }  // namespace onboarding

@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "app/core/navigation.h"
@@ -12,6 +11,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/date_line.h"
 #include "app/widgets/flow_graph.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/meta_line.h"
@@ -80,18 +80,9 @@ void RankMove::paintEvent(QPaintEvent*) {
     return;
   }
   const qreal cy = height() / 2.0;
-  QPainterPath tri;
-  if (kind_ == Kind::up) {
-    tri.moveTo(0, cy + 3.5);
-    tri.lineTo(8, cy + 3.5);
-    tri.lineTo(4, cy - 3.5);
-  } else {
-    tri.moveTo(0, cy - 3.5);
-    tri.lineTo(8, cy - 3.5);
-    tri.lineTo(4, cy + 3.5);
-  }
-  tri.closeSubpath();
-  p.fillPath(tri, c);
+  widgets::paintIcon(p, QRectF(0, cy - 4, 8, 8),
+                     kind_ == Kind::up ? QStringLiteral("rank-up") : QStringLiteral("rank-down"),
+                     {c});
   p.drawText(QRect(11, 0, width() - 11, height()), Qt::AlignVCenter | Qt::AlignLeft,
              QString::number(std::abs(change_)));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "app/widgets/icon.h"
 #include "platform/ui/accessibility.h"
 
 namespace recall {
@@ -61,10 +62,8 @@ void SearchIcon::paintEvent(QPaintEvent*) {
     p.setBrush(q.press());
     p.drawEllipse(QRectF(rect()));
   }
-  p.setPen(QPen(q.ink, 2, Qt::SolidLine, Qt::RoundCap));
-  p.setBrush(Qt::NoBrush);
-  p.drawEllipse(QPointF(16, 16), 6.5, 6.5);
-  p.drawLine(QPointF(20.8, 20.8), QPointF(26, 26));
+  widgets::paintIcon(p, QRectF(0, 0, 32, 32), QStringLiteral("magnifier"), q,
+                     widgets::IconRole::ink);
 }
 
 ActionChip::ActionChip(const QString& label) {
@@ -107,11 +106,8 @@ void RecentRow::paintBackground(QPainter& p) {
   if (isPressed() || hasFocus()) p.fillRect(rect(), q.press());
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const QPointF c(rtl ? width() - 12 : 12, height() / 2.0);
-  p.setPen(QPen(q.muted, 1.6, Qt::SolidLine, Qt::RoundCap));
-  p.setBrush(Qt::NoBrush);
-  p.drawArc(QRectF(c.x() - 7, c.y() - 7, 14, 14), 120 * 16, 300 * 16);
-  p.drawLine(c, c + QPointF(0, -4));
-  p.drawLine(c, c + QPointF(3, 2));
+  widgets::paintIcon(p, QRectF(c.x() - 8, c.y() - 8, 16, 16), QStringLiteral("history"), q,
+                     widgets::IconRole::muted);
 }
 
 }  // namespace recall

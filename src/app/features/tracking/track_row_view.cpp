@@ -69,14 +69,15 @@ void TrackRowView::setInputs(data::TrackRow row, std::optional<QDate> since, boo
 
 void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::TrackSeries>& series) {
   // The card itself and its menu button stay (and with them the focus and the card's place);
-  // only what the row shows is built anew.
-  delete column_;
-  column_ = new QWidget(this);
-  column_->setObjectName(QStringLiteral("track-body"));
-  auto* column = new QVBoxLayout(column_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  line_->insertWidget(0, column_, 1);
+  // of what the row shows, only the parts whose texts changed are built anew.
+  if (!column_) {
+    column_ = new QWidget(this);
+    column_->setObjectName(QStringLiteral("track-body"));
+    auto* column = new QVBoxLayout(column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    line_->insertWidget(0, column_, 1);
+  }
   setAccessibleName(row_.title);
 
   const l10n::L& l = l10n::L::of();
@@ -88,80 +89,119 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
           : std::nullopt;
   const QString latestText = closing ? *closing : row_.latestTitle.value_or(QString());
   const int threadCount = row_.archived || !series ? 0 : series->seriesNewCount;
+  const QChar sep(0x1f);  // joins a part's inputs into its key; in none of the texts
+  const QString flags = quiet ? QStringLiteral("q") : QString();
 
   QStringList parts;
   if (row_.newCount == 0 && !row_.archived) parts << l.trackNoChange();
   if (row_.memorial) parts << l.remember();
-  auto* tagline = new widgets::Tagline(
-      new widgets::DomainPill(row_.category, quiet, widgets::categoryLabel(l, row_.category)),
-      {.status = row_.status,
-       .statusLabel = widgets::statusLabel(l, row_.status),
-       .highlight = row_.newCount > 0 ? std::optional(l.trackNewN(row_.newCount)) : std::nullopt,
-       .parts = parts,
-       .quiet = quiet});
-  tagline->setObjectName(QStringLiteral("track-tagline"));
-  column->addWidget(tagline);
-  column->addSpacing(6);
+  const QString categoryLabel = widgets::categoryLabel(l, row_.category);
+  const QString statusLabel = widgets::statusLabel(l, row_.status);
+  const std::optional<QString> highlight =
+      row_.newCount > 0 ? std::optional(l.trackNewN(row_.newCount)) : std::nullopt;
+  refit(Part::tagline,
+        QStringList{row_.category, categoryLabel, row_.status, statusLabel,
+                    highlight.value_or(QString()), parts.join(sep), flags}
+            .join(sep),
+        [&]() -> QWidget* {
+          auto* tagline = new widgets::Tagline(
+              new widgets::DomainPill(row_.category, quiet, categoryLabel),
+              {.status = row_.status,
+               .statusLabel = statusLabel,
+               .highlight = highlight,
+               .parts = parts,
+               .quiet = quiet});
+          tagline->setObjectName(QStringLiteral("track-tagline"));
+          return tagline;
+        });
 
-  auto* title = new widgets::StyledText;
-  title->setObjectName(QStringLiteral("track-title"));
-  title->setOptions({.maxLines = 3});
-  title->setBuild([t = widgets::keepAll(row_.title)](const core::Ql& q) {
-    return QList<widgets::Span>{
-        {t, core::headStyle(17, {.height = 1.4, .weight = 700}).withColor(q.ink)}};
-  });
-  column->addWidget(title);
-
-  if (!latestText.isEmpty()) {
-    column->addSpacing(5);
-    widgets::StyledText* latestView = nullptr;
-    if (closing) {
-      latestView = new widgets::LeadSentence(l.trackEnding(), *closing, 2, 14);
-    } else {
-      latestView = new widgets::StyledText;
-      latestView->setOptions({.maxLines = 2});
-      latestView->setBuild([latestText](const core::Ql& q) {
-        return QList<widgets::Span>{
-            {latestText, ui::TextStyle{.pixelSize = 14, .lineHeight = 1.6, .color = q.body}}};
-      });
-    }
-    latestView->setObjectName(QStringLiteral("track-latest"));
-    column->addWidget(latestView);
-  }
-
-  if (threadCount > 0) {
-    column->addSpacing(8);
-    auto* thread = new widgets::StyledText;
-    thread->setObjectName(QStringLiteral("track-series-") + row_.eventId);
-    thread->setOptions({.maxLines = 2});
-    const QString count = l.trackSeriesNewN(threadCount);
-    const QString latestTitle = series->latestEventTitle.value_or(QString());
-    thread->setBuild([count, latestTitle, quiet](const core::Ql& q) {
-      const ui::TextStyle base{.pixelSize = 13, .lineHeight = 1.45, .color = q.body};
-      QList<widgets::Span> spans{
-          {count, base.withWeight(800).withColor(quiet ? q.ink : q.gold)}};
-      if (!latestTitle.isEmpty()) spans.append({QStringLiteral("  ") + latestTitle, base});
-      return spans;
+  refit(Part::title, QStringLiteral("t") + row_.title, [&]() -> QWidget* {
+    auto* title = new widgets::StyledText;
+    title->setObjectName(QStringLiteral("track-title"));
+    title->setOptions({.maxLines = 3});
+    title->setBuild([t = widgets::keepAll(row_.title)](const core::Ql& q) {
+      return QList<widgets::Span>{
+          {t, core::headStyle(17, {.height = 1.4, .weight = 700}).withColor(q.ink)}};
     });
-    ui::setAccessibleRole(thread, QAccessible::Link);
-    // Without a latest event the line is part of the card: a tap opens the card's event.
-    if (series->latestEventId) {
-      thread->setOnTap([c = container_, route = widgets::eventRoute(*series->latestEventId)] {
-        c->read(core::navigatorProvider)->push(route);
-      });
-    }
-    column->addWidget(thread);
-  }
+    return title;
+  });
 
-  column->addSpacing(8);
+  refit(Part::latest,
+        latestText.isEmpty() ? QString()
+        : closing            ? QStringList{QStringLiteral("c"), l.trackEnding(), *closing}.join(sep)
+                             : QStringLiteral("l") + latestText,
+        [&]() -> QWidget* {
+          widgets::StyledText* latestView = nullptr;
+          if (closing) {
+            latestView = new widgets::LeadSentence(l.trackEnding(), *closing, 2, 14);
+          } else {
+            latestView = new widgets::StyledText;
+            latestView->setOptions({.maxLines = 2});
+            latestView->setBuild([latestText](const core::Ql& q) {
+              return QList<widgets::Span>{
+                  {latestText, ui::TextStyle{.pixelSize = 14, .lineHeight = 1.6, .color = q.body}}};
+            });
+          }
+          latestView->setObjectName(QStringLiteral("track-latest"));
+          return latestView;
+        });
+
+  const QString count = threadCount > 0 ? l.trackSeriesNewN(threadCount) : QString();
+  const QString seriesTitle =
+      threadCount > 0 ? series->latestEventTitle.value_or(QString()) : QString();
+  // Whether the line has an event of its own to open is part of what it shows.
+  const QString seriesEvent = threadCount > 0 && series->latestEventId
+                                  ? QStringLiteral("e") + *series->latestEventId
+                                  : QString();
+  refit(Part::thread,
+        threadCount > 0 ? QStringList{count, seriesTitle, seriesEvent, row_.eventId, flags}.join(sep)
+                        : QString(),
+        [&]() -> QWidget* {
+          auto* thread = new widgets::StyledText;
+          thread->setObjectName(QStringLiteral("track-series-") + row_.eventId);
+          thread->setOptions({.maxLines = 2});
+          thread->setBuild([count, latestTitle = seriesTitle, quiet](const core::Ql& q) {
+            const ui::TextStyle base{.pixelSize = 13, .lineHeight = 1.45, .color = q.body};
+            QList<widgets::Span> spans{
+                {count, base.withWeight(800).withColor(quiet ? q.ink : q.gold)}};
+            if (!latestTitle.isEmpty()) spans.append({QStringLiteral("  ") + latestTitle, base});
+            return spans;
+          });
+          ui::setAccessibleRole(thread, QAccessible::Link);
+          // Without a latest event the line is part of the card: a tap opens the card's event.
+          if (series->latestEventId) {
+            thread->setOnTap([c = container_, route = widgets::eventRoute(*series->latestEventId)] {
+              c->read(core::navigatorProvider)->push(route);
+            });
+          }
+          return thread;
+        });
+
   QStringList meta;
   if (since) meta << l.trackSince(data::dot(*since));
   if (latest) meta << l.trackLatestOn(dotOf(*latest));
   meta << l.entriesCount(row_.entryCount);
-  auto* metaLine = new widgets::MetaLine(meta, std::nullopt, 2);
-  metaLine->setObjectName(QStringLiteral("track-meta"));
-  column->addWidget(metaLine);
+  refit(Part::meta, meta.join(sep), [&]() -> QWidget* {
+    auto* metaLine = new widgets::MetaLine(meta, std::nullopt, 2);
+    metaLine->setObjectName(QStringLiteral("track-meta"));
+    return metaLine;
+  });
 
+  if (!refitted_) return;
+  refitted_ = false;
+  // The parts in their order, with the space above each one that is shown.
+  auto* column = static_cast<QVBoxLayout*>(column_->layout());
+  while (QLayoutItem* item = column->takeAt(0)) delete item;  // the parts themselves stay
+  static constexpr int spaceAbove[kParts] = {0, 6, 5, 8, 8};
+  for (int i = 0; i < kParts; ++i) {
+    QWidget* w = parts_[i].view;
+    if (!w) continue;
+    if (spaceAbove[i] > 0) column->addSpacing(spaceAbove[i]);
+    column->addWidget(w);
+    // Shown now with the card: a part added to a shown card would show a turn later,
+    // leaving a gap for a frame.
+    w->show();
+  }
   // Tab reaches what the card shows before its menu button, also when built anew.
   QWidget* previous = this;
   for (QWidget* w : column_->findChildren<QWidget*>()) {
@@ -170,9 +210,20 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
     previous = w;
   }
   QWidget::setTabOrder(previous, more_);
-  // Filled while hidden, shown now with all it holds: a body added to a shown card would show
-  // a turn later, leaving the card empty for a frame.
   column_->show();
+}
+
+void TrackRowView::refit(Part part, const QString& key, const std::function<QWidget*()>& make) {
+  PartView& shown = parts_[int(part)];
+  if (shown.view && shown.key == key) return;
+  if (!shown.view && key.isEmpty()) return;
+  delete shown.view;
+  shown.view = nullptr;
+  shown.key = key;
+  refitted_ = true;
+  if (key.isEmpty()) return;  // the part is not shown
+  shown.view = make();
+  shown.view->setParent(column_);
 }
 
 std::vector<std::pair<QString, QString>> TrackRowView::menuItems() const {

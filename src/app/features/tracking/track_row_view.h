@@ -3,6 +3,7 @@
 // line (news of connected events) and a menu of its own (notifications, archive, stop).
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -48,6 +49,16 @@ class TrackRowView : public widgets::Themed<ui::TapTarget> {
   QCoro::Task<void> open();
   QRectF cardRect() const;
   void fill(std::optional<QDate> since, const std::optional<data::TrackSeries>& series);
+  // The parts of the card's body, top to bottom.
+  enum class Part { tagline, title, latest, thread, meta };
+  static constexpr int kParts = 5;
+  // A part and the texts it was made from; an empty key leaves the part out.
+  struct PartView {
+    QString key;
+    QPointer<QWidget> view;
+  };
+  // Makes the part anew with `make` when its key changed.
+  void refit(Part part, const QString& key, const std::function<QWidget*()>& make);
 
   data::TrackRow row_;
   bool signedIn_;
@@ -55,6 +66,8 @@ class TrackRowView : public widgets::Themed<ui::TapTarget> {
   ui::TapTarget* more_ = nullptr;
   QHBoxLayout* line_ = nullptr;
   QWidget* column_ = nullptr;
+  PartView parts_[kParts];
+  bool refitted_ = false;  // a part was made or dropped since the column was last put together
   std::function<void()> onAction_;
 };
 
