@@ -10,8 +10,8 @@
 
 #include "fake_auth.h"
 #include "fake_backend.h"
-#include "procedures/refresh_event.h"
 #include "procedures/community_procedures.h"
+#include "procedures/refresh_event.h"
 #include "procedures/sample_procedures.h"
 #include "procedures/tracking_procedures.h"
 
@@ -42,8 +42,9 @@ static void addLongEvent(fakebackend::FakeBackend& backend, int records) {
   backend.table("events").push_back(
       {{"id", id},
        {"title", "강변 다리 보수 공사 기록"},
-       {"summary", "시가 강변 다리를 구간별로 보수하면서 남긴 긴 기록. 작업 단계, 통제, "
-                   "우회로와 주민 설명회가 날마다 이어졌다."},
+       {"summary",
+        "시가 강변 다리를 구간별로 보수하면서 남긴 긴 기록. 작업 단계, 통제, "
+        "우회로와 주민 설명회가 날마다 이어졌다."},
        {"current_status", "상판 교체가 이어지고 있다."},
        {"category", "society"},
        {"aliases", Json::array({"다리 보수"})},
@@ -67,13 +68,14 @@ static void addLongEvent(fakebackend::FakeBackend& backend, int records) {
   Json& entries = backend.table("timeline_entries");
   for (int i = 0; i < records; ++i) {
     std::string description;
-    for (int k = 0; k <= i % 3; ++k) description += std::string(k ? " " : "") + sentences[(i + k) % 4];
+    for (int k = 0; k <= i % 3; ++k)
+      description += std::string(k ? " " : "") + sentences[(i + k) % 4];
     Json sources = Json::array();
     for (int k = 0; k < 1 + i % 3; ++k)
-      sources.push_back({{"url", "https://news.example/bridge/" + std::to_string(i) + "/" +
-                                     std::to_string(k)},
-                         {"publisher", k % 2 ? "Daily" : ""},
-                         {"type", k == 2 ? "archive" : "news"}});
+      sources.push_back(
+          {{"url", "https://news.example/bridge/" + std::to_string(i) + "/" + std::to_string(k)},
+           {"publisher", k % 2 ? "Daily" : ""},
+           {"type", k == 2 ? "archive" : "news"}});
     char uuid[40];
     std::snprintf(uuid, sizeof uuid, "0a11ce00-0000-4000-8000-%012d", i);
     const int daysAgo = (records - i) * 2190 / std::max(records, 1);
@@ -116,8 +118,8 @@ int main(int argc, char** argv) {
                                         "Pause posting in the community (submits say \"closed\").");
   parser.addOption(closedOption);
   const QCommandLineOption risingOption(
-      "rising-news", "Every S seconds, one more new record on each tracked event (0 = never).",
-      "S", "0");
+      "rising-news", "Every S seconds, one more new record on each tracked event (0 = never).", "S",
+      "0");
   parser.addOption(risingOption);
   // Off by default, so that end-to-end runs see the fixed sample ranking.
   const QCommandLineOption movingOption(

@@ -222,8 +222,7 @@ void BM_RankingOfManyRows(benchmark::State& state) {
     server.script("POST", "/rest/v1/rpc/event_ranking", answer);
     state::Container& world = *runningWorld->container;
     auto container = std::make_unique<state::Container>(std::vector<state::Override>{
-        data::dbProvider.overrideWithValue(&client),
-        data::prefsProvider.overrideWithValue(&store),
+        data::dbProvider.overrideWithValue(&client), data::prefsProvider.overrideWithValue(&store),
         data::clockProvider.overrideWithValue(world.read(data::clockProvider)),
         data::servicesProvider.overrideWithValue(world.read(data::servicesProvider)),
         core::navigatorProvider.overrideWithValue(world.read(core::navigatorProvider))});
@@ -284,7 +283,6 @@ BENCHMARK(BM_RankingOfManyRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-
 // A frame as the app makes it: the scroll moves the content and the window's next update
 // paints what the move left dirty. The baseline, in the same run, is a frame that repaints
 // the whole viewport (what every frame cost when the content could not be shifted).
@@ -319,7 +317,9 @@ void BM_ScrollThousandCards(benchmark::State& state) {
   for (auto _ : state) frames.push_back(frame(false));
   std::sort(frames.begin(), frames.end());
   std::sort(wholes.begin(), wholes.end());
-  auto pct = [](const std::vector<double>& v, double p) { return v[size_t(p * double(v.size() - 1))]; };
+  auto pct = [](const std::vector<double>& v, double p) {
+    return v[size_t(p * double(v.size() - 1))];
+  };
   state.counters["p50_ms"] = pct(frames, 0.5);
   state.counters["p95_ms"] = pct(frames, 0.95);
   state.counters["max_ms"] = frames.back();

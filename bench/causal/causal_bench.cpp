@@ -8,10 +8,10 @@
 #include <QThreadPool>
 #include <map>
 
+#include <nlohmann/json.hpp>
 #include "app/data/map_graph.h"
 #include "causal_answers.h"
 #include "platform/json/json.h"
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -86,7 +86,9 @@ void BuildUncut(benchmark::State& state) {
   state.counters["edges"] = double(data::buildGraph(a, false, 400, kNow)->edges.size());
 }
 
-void BuildCut(benchmark::State& state) { buildEach(state, answerOf(int(state.range(0)), 30), true, 30); }
+void BuildCut(benchmark::State& state) {
+  buildEach(state, answerOf(int(state.range(0)), 30), true, 30);
+}
 
 // Month-sized graphs with hubs: the chains alone, and a full view with its layout.
 void Flows(benchmark::State& state) {

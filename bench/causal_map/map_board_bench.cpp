@@ -22,20 +22,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
-#include <functional>
 #include <ctime>
+#include <functional>
 
 #include "app/core/theme.h"
 #include "app/data/causal_maps.h"
 #include "app/data/map_graph.h"
 #include "app/data/tracking/track_repo.h"
-#include "platform/json/json.h"
 #include "app/features/causal_map/map_board.h"
 #include "app/features/causal_map/map_detail.h"
 #include "app/features/map_section/map_section.h"
 #include "app_harness.h"
 #include "causal_answers.h"
 #include "fake_clock.h"
+#include "platform/json/json.h"
 
 namespace {
 
@@ -84,12 +84,11 @@ std::pair<QString, QString> busiest(const data::MapView& v) {
 std::unique_ptr<causalmap::CzMapBoard> boardMidFade() {
   const auto& view = largestView();
   const auto [first, second] = busiest(*view);
-  causalmap::BoardArgs args{
-      .view = view,
-      .selected = first,
-      .width = kBoardWidth,
-      .linksInBackground = false,
-      .clock = &benchClock()};
+  causalmap::BoardArgs args{.view = view,
+                            .selected = first,
+                            .width = kBoardWidth,
+                            .linksInBackground = false,
+                            .clock = &benchClock()};
   auto board = std::make_unique<causalmap::CzMapBoard>(args);
   benchClock().advance(500);
   args.selected = second;
@@ -214,7 +213,8 @@ void FadeStart(benchmark::State& state) {
     p.translate(0, -area.top());
     const auto start = std::chrono::steady_clock::now();
     fresh.paint(p, QRectF(area), board.fade());
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   benchClock().advance(500);
 }
@@ -268,7 +268,8 @@ double rssMiB() {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
   return 0;
 }
 
@@ -369,7 +370,8 @@ class BusyMeter : public QObject {
 struct Frame {
   double uiMs = 0, uiCpuMs = 0, wholeMs = 0;
 };
-Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image, BusyMeter& meter) {
+Frame settleFrame(causalmap::CzMapBoard& board, const QRect& area, QImage& image,
+                  BusyMeter& meter) {
   Frame f;
   const auto start = Clock::now();
   meter.start();
@@ -447,7 +449,8 @@ Selection selectInSection(const json::Node& answer, BusyMeter& meter) {
   benchClock().advance(1000);
   const QString busy = busiest(*section->shownView()).first;
   Selection out;
-  out.links = int(section->shownView()->outOf(busy).size() + section->shownView()->into(busy).size());
+  out.links =
+      int(section->shownView()->outOf(busy).size() + section->shownView()->into(busy).size());
   // The panel's first paint; the board's links may be out of view by then (the page scrolls
   // to the panel), so they are not waited for.
   bool panelPainted = false;
@@ -493,7 +496,8 @@ Selection selectInSection(const json::Node& answer, BusyMeter& meter) {
 void MapAtScale(benchmark::State& state) {
   const int links = int(state.range(0));
   const std::string answer =
-      fakebackend::generateCausalMap({.links = links, .days = 30, .seed = 11, .today = kToday}).dump();
+      fakebackend::generateCausalMap({.links = links, .days = 30, .seed = 11, .today = kToday})
+          .dump();
   const double rssBefore = rssMiB();
   BusyMeter meter;
   for (auto _ : state) {
@@ -566,8 +570,10 @@ void MapAtScale(benchmark::State& state) {
     state.counters["select_x_build"] = select.wholeMs / std::max(buildMs, 0.001);
     state.counters["select_ui_x_build"] = select.uiMs / std::max(buildMs, 0.001);
     state.counters["card_widgets"] = cardWidgets;
-    state.counters["ui_max_ms"] = std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});  // board alone
-    state.counters["ui_max_cpu_ms"] = std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs});
+    state.counters["ui_max_ms"] =
+        std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});  // board alone
+    state.counters["ui_max_cpu_ms"] =
+        std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs});
     state.counters["first_ui_cpu_ms"] = first.uiCpuMs;
     state.counters["fade_ui_cpu_ms"] = fade.uiCpuMs;
     state.counters["cards"] = double(view->nodes().size());
@@ -603,12 +609,8 @@ BENCHMARK(SettledLinkFrame)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(FadeStart)
-    ->ArgName("ratio")
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FadeStart)->ArgName("ratio")->Arg(1)->Arg(2)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(MeasureCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(FadeFrame)
     ->ArgNames({"ratio", "whole"})

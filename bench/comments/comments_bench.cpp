@@ -6,10 +6,10 @@
 // A feed of about 10 MB and an event's 400 comments: the longest UI stall against the usual
 // page's. Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <malloc.h>
 
 #include <cstdio>
 #include <ctime>
@@ -33,12 +33,13 @@ testsupport::AppHarness* world = nullptr;
 Json sampleComments(int n) {
   Json list = Json::array();
   for (int i = 0; i < n; ++i) {
-    Json c{{"id", "c" + std::to_string(i)},
-           {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다. #" +
-                        std::to_string(i)},
-           {"who", "익명" + std::to_string(i % 9 + 1)},
-           {"likes", i % 5},
-           {"created_at", "2026-03-01T00:00:00Z"}};
+    Json c{
+        {"id", "c" + std::to_string(i)},
+        {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다. #" +
+                     std::to_string(i)},
+        {"who", "익명" + std::to_string(i % 9 + 1)},
+        {"likes", i % 5},
+        {"created_at", "2026-03-01T00:00:00Z"}};
     if (i % 4 == 3) c["reply_to"] = "c" + std::to_string(i - 1 - (i - 1) % 4);
     list.push_back(c);
   }
@@ -52,7 +53,8 @@ void drain() {
 
 std::unique_ptr<comments::EventCommentsPanel> openPanel() {
   world->container->invalidate(data::eventCommentsProvider("e1"));
-  auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr, world->container.get());
+  auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr,
+                                                              world->container.get());
   panel->resize(720, 900);
   panel->show();
   // The invalidated list loads again: wait for the fresh rows, not the kept ones.
@@ -71,7 +73,8 @@ void BM_PanelBuildAndLayout200(benchmark::State& state) {
     panel.reset();
     drain();
     state.PauseTiming();
-    auto fresh = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr, world->container.get());
+    auto fresh = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr,
+                                                                world->container.get());
     state.ResumeTiming();
     fresh->resize(720, 900);
     fresh->show();
@@ -135,18 +138,21 @@ Json feedPage(int page) {
     const std::string key = "e" + std::to_string(page * comments::kFeedPage + g);
     Json list = Json::array();
     for (int i = 0; i < 4; ++i)
-      list.push_back({{"id", key + "-" + std::to_string(i)},
-                      {"event_id", key},
-                      {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다."},
-                      {"who", "익명" + std::to_string(i + 1)},
-                      {"likes", i},
-                      {"created_at", "2026-03-01T00:00:00Z"}});
-    groups.push_back({{"key", key},
-                      {"lead_id", key},
-                      {"lead_title", "사건 " + key + " 의 제목은 두 줄까지 보입니다"},
-                      {"total", 9},
-                      {"events", Json::array({{{"id", key}, {"title", "사건 " + key}, {"count", 9}}})},
-                      {"comments", list}});
+      list.push_back(
+          {{"id", key + "-" + std::to_string(i)},
+           {"event_id", key},
+           {"body",
+            "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다."},
+           {"who", "익명" + std::to_string(i + 1)},
+           {"likes", i},
+           {"created_at", "2026-03-01T00:00:00Z"}});
+    groups.push_back(
+        {{"key", key},
+         {"lead_id", key},
+         {"lead_title", "사건 " + key + " 의 제목은 두 줄까지 보입니다"},
+         {"total", 9},
+         {"events", Json::array({{{"id", key}, {"title", "사건 " + key}, {"count", 9}}})},
+         {"comments", list}});
   }
   return groups;
 }
@@ -277,18 +283,21 @@ void BM_LongAnswerStall(benchmark::State& state) {
   const auto commentList = [](int n) {
     Json list = Json::array();
     for (int i = 0; i < n; ++i)
-      list.push_back({{"id", "x" + std::to_string(i)},
-                      {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다. "
-                               "오래 남을 기록입니다. #" + std::to_string(i)},
-                      {"who", "익명"},
-                      {"likes", i},
-                      {"created_at", "2026-03-01T00:00:00Z"}});
+      list.push_back(
+          {{"id", "x" + std::to_string(i)},
+           {"body",
+            "그날 뉴스를 보던 기억이 아직도 생생합니다. 기록으로 정리해 주셔서 고맙습니다. "
+            "오래 남을 기록입니다. #" +
+                std::to_string(i)},
+           {"who", "익명"},
+           {"likes", i},
+           {"created_at", "2026-03-01T00:00:00Z"}});
     return list;
   };
   Json events = Json::array();
   for (int i = 0; i < 100; ++i)
-    events.push_back({{"id", "e" + std::to_string(i)}, {"title", "사건 " + std::to_string(i)},
-                      {"count", 30}});
+    events.push_back(
+        {{"id", "e" + std::to_string(i)}, {"title", "사건 " + std::to_string(i)}, {"count", 30}});
   Json groups = Json::array();
   for (int g = 0; g < 1000; ++g)
     groups.push_back({{"key", "g" + std::to_string(g)},
@@ -308,11 +317,13 @@ void BM_LongAnswerStall(benchmark::State& state) {
     screen->show();
     return screen;
   };
-  const std::function<bool(comments::CommentsScreen&)> feedShown =
-      [](comments::CommentsScreen& s) { return s.groupCount() > 0 && !s.loading(); };
+  const std::function<bool(comments::CommentsScreen&)> feedShown = [](comments::CommentsScreen& s) {
+    return s.groupCount() > 0 && !s.loading();
+  };
   const std::function<std::unique_ptr<comments::EventCommentsPanel>()> openPanel = [] {
     world->container->invalidate(data::eventCommentsProvider("e1"));
-    auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr, world->container.get());
+    auto panel = std::make_unique<comments::EventCommentsPanel>("e1", std::nullopt, nullptr,
+                                                                world->container.get());
     panel->resize(720, 900);
     panel->show();
     return panel;
@@ -345,15 +356,21 @@ void BM_LongAnswerStall(benchmark::State& state) {
   state.counters["feed_block_ratio"] = fb > 0 ? fs / fb : 0;
   state.counters["event_block_ms"] = ps;
   state.counters["event_block_ratio"] = pb > 0 ? ps / pb : 0;
-  std::printf("comments feed of %.1f MB: longest UI stall %.0f ms, %.2f x the usual page's %.0f ms\n"
-              "event's 400 comments: longest UI stall %.0f ms, %.2f x 200 comments' %.0f ms\n",
-              double(longFeed.rawBody.size()) / 1e6, fs, fb > 0 ? fs / fb : 0.0, fb, ps,
-              pb > 0 ? ps / pb : 0.0, pb);
+  std::printf(
+      "comments feed of %.1f MB: longest UI stall %.0f ms, %.2f x the usual page's %.0f ms\n"
+      "event's 400 comments: longest UI stall %.0f ms, %.2f x 200 comments' %.0f ms\n",
+      double(longFeed.rawBody.size()) / 1e6, fs, fb > 0 ? fs / fb : 0.0, fb, ps,
+      pb > 0 ? ps / pb : 0.0, pb);
 }
 
 BENCHMARK(BM_PanelBuildAndLayout200)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LikeToRepaint)->Unit(benchmark::kMicrosecond)->Iterations(50);
-BENCHMARK(BM_FeedAppendPage)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FeedAppendPage)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_LongAnswerStall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
@@ -365,9 +382,11 @@ int main(int argc, char** argv) {
   world = harness.get();
   fakebackend::FakeAuth auth(*world->fake);
   auth.addUser("bench@example.org", "password-1");
-  testdata::run(world->container->notifier(data::authProvider).signInWithEmail("bench@example.org", "password-1"));
+  testdata::run(world->container->notifier(data::authProvider)
+                    .signInWithEmail("bench@example.org", "password-1"));
   const Json answer = sampleComments(200);
-  world->fake->onRpc("event_comments_get", [answer](const Json&, const fakebackend::Request&) { return answer; });
+  world->fake->onRpc("event_comments_get",
+                     [answer](const Json&, const fakebackend::Request&) { return answer; });
   world->fake->onRpc("event_comment_like", [](const Json&, const fakebackend::Request&) {
     return Json{{"liked", true}, {"likes", 1}};
   });

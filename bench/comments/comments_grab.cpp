@@ -39,7 +39,8 @@ struct SampleWorld {
       auth->addUser(account, "demo-password");
     registerCommunityProcedures(*world.fake, *auth);
     if (email)
-      testdata::run(world.container->notifier(data::authProvider).signInWithEmail(email, "demo-password"));
+      testdata::run(
+          world.container->notifier(data::authProvider).signInWithEmail(email, "demo-password"));
   }
   ~SampleWorld() { world.stopHarness(); }
   testsupport::AppHarness world;
@@ -63,10 +64,14 @@ void grabFeed(const QString& out) {
     int width;
   };
   const Shot shots[] = {
-      {"feed-light-1280", "en", core::AppTheme::light, 1280}, {"feed-dark-1280", "en", core::AppTheme::dark, 1280},
-      {"feed-gray-1280", "en", core::AppTheme::gray, 1280},   {"feed-light-480", "en", core::AppTheme::light, 480},
-      {"feed-dark-480", "en", core::AppTheme::dark, 480},     {"feed-gray-480", "en", core::AppTheme::gray, 480},
-      {"feed-ar-1280", "ar", core::AppTheme::light, 1280},    {"feed-ar-480", "ar", core::AppTheme::light, 480},
+      {"feed-light-1280", "en", core::AppTheme::light, 1280},
+      {"feed-dark-1280", "en", core::AppTheme::dark, 1280},
+      {"feed-gray-1280", "en", core::AppTheme::gray, 1280},
+      {"feed-light-480", "en", core::AppTheme::light, 480},
+      {"feed-dark-480", "en", core::AppTheme::dark, 480},
+      {"feed-gray-480", "en", core::AppTheme::gray, 480},
+      {"feed-ar-1280", "ar", core::AppTheme::light, 1280},
+      {"feed-ar-480", "ar", core::AppTheme::light, 480},
   };
   for (const Shot& s : shots) {
     SampleWorld sample("demo@example.org");
@@ -122,7 +127,8 @@ void grabPosts(const QString& out) {
   for (const Shot& s : shots) {
     SampleWorld sample(s.email);
     setLook(s.lang, s.look);
-    community::TalkPostScreen screen(QString::fromLatin1(s.post), nullptr, sample.world.container.get());
+    community::TalkPostScreen screen(QString::fromLatin1(s.post), nullptr,
+                                     sample.world.container.get());
     screen.resize(s.width, 820);
     screen.show();
     testsupport::settleFor(600);
@@ -141,19 +147,31 @@ int main(int argc, char** argv) {
   using Json = nlohmann::ordered_json;
   fakebackend::FakeAuth auth(*world->fake);
   auth.addUser("grab@example.org", "password-1");
-  testdata::run(world->container->notifier(data::authProvider).signInWithEmail("grab@example.org", "password-1"));
+  testdata::run(world->container->notifier(data::authProvider)
+                    .signInWithEmail("grab@example.org", "password-1"));
   world->fake->onRpc("community_me", [](const Json&, const fakebackend::Request&) {
     return Json{{"signed_in", true}, {"agreed", false}};
   });
   Json list = Json::array();
-  list.push_back({{"id", "a"}, {"who", "익명1"}, {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다."}, {"likes", 3},
+  list.push_back({{"id", "a"},
+                  {"who", "익명1"},
+                  {"body", "그날 뉴스를 보던 기억이 아직도 생생합니다."},
+                  {"likes", 3},
                   {"created_at", "2026-03-03T20:00:00Z"}});
-  list.push_back({{"id", "b"}, {"who", "익명2"}, {"reply_to", "a"}, {"body", "맞아요. 저도 그 장면을 봤어요."},
+  list.push_back({{"id", "b"},
+                  {"who", "익명2"},
+                  {"reply_to", "a"},
+                  {"body", "맞아요. 저도 그 장면을 봤어요."},
                   {"created_at", "2026-03-03T22:00:00Z"}});
-  list.push_back({{"id", "c"}, {"who", "나"}, {"is_mine", true}, {"status", "pending"},
-                  {"body", "참고 자료: https://example.org/x"}, {"created_at", "2026-03-04T01:00:00Z"}});
+  list.push_back({{"id", "c"},
+                  {"who", "나"},
+                  {"is_mine", true},
+                  {"status", "pending"},
+                  {"body", "참고 자료: https://example.org/x"},
+                  {"created_at", "2026-03-04T01:00:00Z"}});
   const Json answer{{"count", 3}, {"comments", list}};
-  world->fake->onRpc("event_comments_get", [answer](const Json&, const fakebackend::Request&) { return answer; });
+  world->fake->onRpc("event_comments_get",
+                     [answer](const Json&, const fakebackend::Request&) { return answer; });
 
   struct Shot {
     const char* name;

@@ -27,9 +27,12 @@ QWidget* stand(const QString& text) {
   return label;
 }
 
-QCoro::Task<void> openPost(std::shared_ptr<router::Router> router, QString route, QPointer<QLabel> out) {
+QCoro::Task<void> openPost(std::shared_ptr<router::Router> router, QString route,
+                           QPointer<QLabel> out) {
   const QVariant result = co_await router->push(route);
-  if (out) out->setText(QStringLiteral("closed with: ") + (result.isValid() ? result.toString() : "nothing"));
+  if (out)
+    out->setText(QStringLiteral("closed with: ") +
+                 (result.isValid() ? result.toString() : "nothing"));
 }
 
 }  // namespace
@@ -52,12 +55,14 @@ int main(int argc, char** argv) {
   if (!world.fake->loadDataDir(data)) return 1;
   registerSampleProcedures(*world.fake, data);
   fakebackend::FakeAuth auth(*world.fake);
-  for (const char* account : {"demo@example.org", "demo2@example.org", "agreed@example.org", "new@example.org",
-                              "banned@example.org", "banned-forever@example.org"})
+  for (const char* account :
+       {"demo@example.org", "demo2@example.org", "agreed@example.org", "new@example.org",
+        "banned@example.org", "banned-forever@example.org"})
     auth.addUser(account, "demo-password");
   registerCommunityProcedures(*world.fake, auth);
   if (email != u"-")
-    testdata::run(world.container->notifier(data::authProvider).signInWithEmail(email, "demo-password"));
+    testdata::run(
+        world.container->notifier(data::authProvider).signInWithEmail(email, "demo-password"));
 
   l10n::L::setCurrent(l10n::lookupL(intl::Locale::parse(lang.toStdString())));
   const bool rtl = lang == u"ar" || lang == u"he" || lang == u"fa";
@@ -72,25 +77,28 @@ int main(int argc, char** argv) {
   router::Config config;
   config.routes = {
       router::Route{.path = "/",
-                    .builder =
-                        [&](const router::RouteState&) -> QWidget* {
-                          auto* page = new QWidget;
-                          auto* col = new QVBoxLayout(page);
-                          auto* open = new QPushButton(QStringLiteral("Open ") + route);
-                          col->addWidget(open);
-                          result = new QLabel;
-                          col->addWidget(result);
-                          col->addStretch();
-                          QObject::connect(open, &QPushButton::clicked, page, [&world, route, &result] {
-                            openPost(world.router, route, result);
-                          });
-                          return page;
-                        }},
-      router::Route{.path = "/talk/post/:id", .builder = world.inWorld(community::buildTalkPostScreen)},
-      router::Route{.path = "/talk/rules", .builder = world.inWorld(community::buildTalkRulesScreen)},
-      router::Route{.path = "/event/:id",
-                    .builder = [](const router::RouteState& s) { return stand("event " + s.param("id")); }},
-      router::Route{.path = "/login", .builder = [](const router::RouteState&) { return stand("login"); }},
+                    .builder = [&](const router::RouteState&) -> QWidget* {
+                      auto* page = new QWidget;
+                      auto* col = new QVBoxLayout(page);
+                      auto* open = new QPushButton(QStringLiteral("Open ") + route);
+                      col->addWidget(open);
+                      result = new QLabel;
+                      col->addWidget(result);
+                      col->addStretch();
+                      QObject::connect(open, &QPushButton::clicked, page, [&world, route, &result] {
+                        openPost(world.router, route, result);
+                      });
+                      return page;
+                    }},
+      router::Route{.path = "/talk/post/:id",
+                    .builder = world.inWorld(community::buildTalkPostScreen)},
+      router::Route{.path = "/talk/rules",
+                    .builder = world.inWorld(community::buildTalkRulesScreen)},
+      router::Route{
+          .path = "/event/:id",
+          .builder = [](const router::RouteState& s) { return stand("event " + s.param("id")); }},
+      router::Route{.path = "/login",
+                    .builder = [](const router::RouteState&) { return stand("login"); }},
   };
   QWidget* window = world.useRouter(std::move(config)).widget();
   window->setLayoutDirection(QApplication::layoutDirection());

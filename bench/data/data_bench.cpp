@@ -57,7 +57,8 @@ std::string eventListText(int rows, int entriesPerRow) {
 const std::string& textOf(int entriesPerRow) {
   static std::map<int, std::string> texts;
   auto it = texts.find(entriesPerRow);
-  if (it == texts.end()) it = texts.emplace(entriesPerRow, eventListText(1000, entriesPerRow)).first;
+  if (it == texts.end())
+    it = texts.emplace(entriesPerRow, eventListText(1000, entriesPerRow)).first;
   return it->second;
 }
 
@@ -132,7 +133,8 @@ class Recorder : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
   }
   std::map<std::string, double> times;
@@ -151,8 +153,9 @@ int main(int argc, char** argv) {
          {"BM_DecodeEventList/", "BM_DecodeEventListTree/", "BM_DecodeEventListNlohmann/"}) {
       const auto ours = recorder.times.find(decode + std::string(records));
       if (ours == recorder.times.end()) continue;
-      std::printf("%s records per event: %-28s %8.2f ms, QJsonDocument parse %8.2f ms, ratio %.2f\n",
-                  records, decode, ours->second, qt->second, qt->second / ours->second);
+      std::printf(
+          "%s records per event: %-28s %8.2f ms, QJsonDocument parse %8.2f ms, ratio %.2f\n",
+          records, decode, ours->second, qt->second, qt->second / ours->second);
     }
   }
   benchmark::Shutdown();

@@ -1,9 +1,9 @@
 // The event page of 100, 500 and 2,000 records: opening it (build and layout at 1200x900)
 // and scrolling it to the end (a screen a frame with all it sets going, and for the frame
 // times 120 pixels and a page a frame as the event loop makes them),
-// each beside a bare QTextLayout pass over the texts it laid out, in the same run; the heap it holds; how scrolling grows with the length. Then the bar
-// chart for a flow of 10,000 daily bins at 400 pixels. Figures are printed; no goal is
-// checked here.
+// each beside a bare QTextLayout pass over the texts it laid out, in the same run; the heap it
+// holds; how scrolling grows with the length. Then the bar chart for a flow of 10,000 daily bins at
+// 400 pixels. Figures are printed; no goal is checked here.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -83,7 +83,6 @@ struct WheelFigures {
   double deepMax = 0;          // the longest frame in the last tenth of the page
   double paintedPx = 0;        // the height painted per frame
 };
-
 
 // Scrolls to the end `step` pixels a frame (120 as a wheel or a touchpad does; 0 for the page
 // step, as Page Down does), a frame made as the event loop makes it: the scroll, the events
@@ -335,13 +334,13 @@ void printEventPages(const QList<int>& lengths) {
     std::printf(
         "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %10.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  "
         "%10.1f  %6.1f\n",
-                f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
-                f.scrollMs / base.scrollMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheel.p95, f.wheel.max, f.page.p95,
-                f.page.max, f.heapEndMb,
-                f.records == base.records
-                    ? 0.0
-                    : (f.heapEndMb - base.heapEndMb) * 1024.0 / (f.records - base.records),
-                f.rssEndMb);
+        f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
+        f.scrollMs / base.scrollMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheel.p95,
+        f.wheel.max, f.page.p95, f.page.max, f.heapEndMb,
+        f.records == base.records
+            ? 0.0
+            : (f.heapEndMb - base.heapEndMb) * 1024.0 / (f.records - base.records),
+        f.rssEndMb);
   std::fflush(stdout);
 }
 
@@ -371,8 +370,9 @@ int main(int argc, char** argv) {
   const auto world = benchWorld(QDate(2026, 3, 4));
   // EVENT_BENCH_RECORDS: the lengths, comma-separated.
   QList<int> lengths;
-  for (const QString& n : qEnvironmentVariable("EVENT_BENCH_RECORDS", QStringLiteral("100,500,2000"))
-                              .split(QLatin1Char(','), Qt::SkipEmptyParts))
+  for (const QString& n :
+       qEnvironmentVariable("EVENT_BENCH_RECORDS", QStringLiteral("100,500,2000"))
+           .split(QLatin1Char(','), Qt::SkipEmptyParts))
     if (n.toInt() > 0) lengths << n.toInt();
   printEventPages(lengths);
   benchmark::Initialize(&argc, argv);

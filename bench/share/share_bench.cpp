@@ -15,8 +15,8 @@ void BM_EventShareImage(benchmark::State& state) {
   const data::EventItem e = sampleevent::event(int(state.range(0)));
   qint64 bytes = 0;
   for (auto _ : state) {
-    auto frame = std::make_unique<share::ShareFrame>(share::buildEventShareBody(e, QDate(2026, 3, 4)), false,
-                                                     share::ShareFrame::kEventWidth);
+    auto frame = std::make_unique<share::ShareFrame>(
+        share::buildEventShareBody(e, QDate(2026, 3, 4)), false, share::ShareFrame::kEventWidth);
     const std::optional<QByteArray> png = share::renderSharePng(nullptr, std::move(frame));
     bytes = png ? png->size() : 0;
     benchmark::DoNotOptimize(bytes);

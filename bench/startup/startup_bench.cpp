@@ -45,8 +45,8 @@ qint64 residentKb(qint64 pid) {
 struct Run {
   double toMainMs = -1;
   double toFrameMs = -1;
-  qint64 rssKb = -1;      // once the first frames settled
-  qint64 homeRssKb = -1;  // quillet: at home with its data
+  qint64 rssKb = -1;                   // once the first frames settled
+  qint64 homeRssKb = -1;               // quillet: at home with its data
   std::map<QByteArray, double> steps;  // quillet's marks on the way (ms after spawning)
 };
 
@@ -59,9 +59,9 @@ struct Backend {
 
 bool startBackend(Backend& backend, const QString& dir) {
   backend.log = dir + QStringLiteral("/requests.jsonl");
-  backend.process.start(QStringLiteral(DEVBACKEND_PATH),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"),
-                         backend.log});
+  backend.process.start(
+      QStringLiteral(DEVBACKEND_PATH),
+      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), backend.log});
   if (!backend.process.waitForStarted(5000)) return false;
   QByteArray out;
   QElapsedTimer waited;
@@ -90,9 +90,10 @@ void writeReturningGuest(const QString& configHome) {
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QFile prefs(dir + QStringLiteral("/prefs.json"));
   if (!prefs.open(QIODevice::WriteOnly)) return;
-  prefs.write(R"({"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":")" QUILLET_VERSION
-              R"(","guest":true,"country":"KR","country_asked":true,)"
-              R"("quillet.popup.device.v1":"{\"v\":1,\"mode\":\"main\"}"})");
+  prefs.write(
+      R"({"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":")" QUILLET_VERSION
+      R"(","guest":true,"country":"KR","country_asked":true,)"
+      R"("quillet.popup.device.v1":"{\"v\":1,\"mode\":\"main\"}"})");
   prefs.close();
   prefs.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -230,10 +231,11 @@ int main(int argc, char** argv) {
     ref.add(r);
     for (Program& p : programs) {
       const Run q = runOnce(p.path, &backend, p.own);
-      std::printf("run %d: %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB, at home "
-                  "with data %lld kB\n",
-                  i + 1, qPrintable(p.path), q.toMainMs, q.toFrameMs,
-                  static_cast<long long>(q.rssKb), static_cast<long long>(q.homeRssKb));
+      std::printf(
+          "run %d: %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB, at home "
+          "with data %lld kB\n",
+          i + 1, qPrintable(p.path), q.toMainMs, q.toFrameMs, static_cast<long long>(q.rssKb),
+          static_cast<long long>(q.homeRssKb));
       std::fflush(stdout);
       if (q.toFrameMs < 0) {
         std::fprintf(stderr, "no first frame seen\n");
@@ -242,23 +244,26 @@ int main(int argc, char** argv) {
       p.series.add(q);
     }
   }
-  std::printf("median of %d, minimal window: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB\n",
-              runs, median(ref.toMain), median(ref.toFrame), median(ref.rss));
+  std::printf(
+      "median of %d, minimal window: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB\n",
+      runs, median(ref.toMain), median(ref.toFrame), median(ref.rss));
   for (const Program& p : programs) {
     const Series& app = p.series;
-    std::printf("median of %d, %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB, "
-                "at home with data %.0f kB\n",
-                runs, qPrintable(p.path), median(app.toMain), median(app.toFrame), median(app.rss),
-                median(app.homeRss));
+    std::printf(
+        "median of %d, %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %.0f kB, "
+        "at home with data %.0f kB\n",
+        runs, qPrintable(p.path), median(app.toMain), median(app.toFrame), median(app.rss),
+        median(app.homeRss));
     std::printf("  steps, median ms after spawning:");
     for (const QByteArray& name : app.stepOrder) {
       std::printf(" %s %.0f", name.constData(), median(app.steps.at(name)));
     }
     std::printf("\n");
-    std::printf("first frame, %s / minimal window: %.2f (goal <= 1.5); at home with data: "
-                "%.1f MB (goal <= 70)\n",
-                qPrintable(QFileInfo(p.path).absolutePath()),
-                median(app.toFrame) / median(ref.toFrame), median(app.homeRss) / 1024.0);
+    std::printf(
+        "first frame, %s / minimal window: %.2f (goal <= 1.5); at home with data: "
+        "%.1f MB (goal <= 70)\n",
+        qPrintable(QFileInfo(p.path).absolutePath()), median(app.toFrame) / median(ref.toFrame),
+        median(app.homeRss) / 1024.0);
   }
   backend.process.terminate();
   backend.process.waitForFinished(5000);

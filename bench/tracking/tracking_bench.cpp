@@ -87,7 +87,8 @@ void BM_TrackingPageFromNewList(benchmark::State& state) {
     const QString last = QStringLiteral("track-") + uid(kRows - 1);
     auto laidOut = [&](int generation) {
       auto* card = testsupport::childOf<tracking::TrackRowView>(&screen, last);
-      return card && card->accessibleName().contains(QStringLiteral("generation %1,").arg(generation)) &&
+      return card &&
+             card->accessibleName().contains(QStringLiteral("generation %1,").arg(generation)) &&
              card->height() > 0;
     };
     if (!spinUntil([&] { return laidOut(0); })) state.SkipWithError("first page never came");
@@ -98,9 +99,9 @@ void BM_TrackingPageFromNewList(benchmark::State& state) {
       if (!spinUntil([&] { return laidOut(generation); })) state.SkipWithError("no new page");
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    state.counters["per_card"] = benchmark::Counter(double(state.iterations()) * kRows,
-                                                    benchmark::Counter::kIsRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_card"] =
+        benchmark::Counter(double(state.iterations()) * kRows,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   }
   world.stopHarness();
 }
@@ -120,7 +121,8 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     screen.show();
     const int acted = kRows / 2;
     auto cardOf = [&](int n) {
-      return testsupport::childOf<tracking::TrackRowView>(&screen, QStringLiteral("track-") + uid(n));
+      return testsupport::childOf<tracking::TrackRowView>(&screen,
+                                                          QStringLiteral("track-") + uid(n));
     };
     const bool came = spinUntil([&] { return cardOf(kRows - 1) != nullptr; });
     if (!came) state.SkipWithError("first page never came");

@@ -31,9 +31,9 @@ static QWidget* paperWidgets() {
   auto* r2 = new TextLink("Theme", [] {});
   auto* r3 = new TextLink("Country", [] {});
   c->addWidget(new GlassGroup({r1, r2, r3}));
-  const auto flow = data::flowOf(
-      {QDate(2024, 1, 1), QDate(2024, 1, 3), QDate(2024, 1, 3), QDate(2024, 2, 9)}, "ongoing",
-      samplecards::kToday);
+  const auto flow =
+      data::flowOf({QDate(2024, 1, 1), QDate(2024, 1, 3), QDate(2024, 1, 3), QDate(2024, 2, 9)},
+                   "ongoing", samplecards::kToday);
   c->addWidget(new DateLine(
       flow, {.status = "ongoing", .large = true, .showSpan = true, .today = samplecards::kToday}));
   c->addWidget(new FlowGraph(flow, false, 52));

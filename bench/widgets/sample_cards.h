@@ -56,9 +56,8 @@ inline QWidget* column(int count, bool showCategory = true) {
   for (int i = 0; i < count; ++i) {
     data::EventItem e = event(i);
     auto f = flow(i, e.status);
-    layout->addWidget(
-        new widgets::EventCard({.item = e, .flow = f, .showCategory = showCategory},
-                               {"KR", "en", data::instantOf(kToday)}));
+    layout->addWidget(new widgets::EventCard({.item = e, .flow = f, .showCategory = showCategory},
+                                             {"KR", "en", data::instantOf(kToday)}));
   }
   return host;
 }

@@ -10,21 +10,21 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* const kSubjects[] = {"반도체", "하람은행", "청솔전자", "물결증권", "항만",  "경전철",
-                                 "배터리", "신도시",   "조선",     "자동차",   "철강",  "원전",
-                                 "플랫폼", "여객선",   "데이터센터", "농산물", "해운",  "전력"};
-const char* const kPolicy[] = {"규제",     "수출 제한", "관세 부과", "법안 발의", "예산 편성",
-                               "협상 타결", "기준금리 동결", "금리 인상 결정", "제재", "정책 개편"};
-const char* const kMarket[] = {"주가 급락", "주가 급등", "환율 상승", "코스피 반등",
+const char* const kSubjects[] = {"반도체", "하람은행", "청솔전자",   "물결증권", "항만", "경전철",
+                                 "배터리", "신도시",   "조선",       "자동차",   "철강", "원전",
+                                 "플랫폼", "여객선",   "데이터센터", "농산물",   "해운", "전력"};
+const char* const kPolicy[] = {"규제",      "수출 제한", "관세 부과",     "법안 발의",
+                               "예산 편성", "협상 타결", "기준금리 동결", "금리 인상 결정",
+                               "제재",      "정책 개편"};
+const char* const kMarket[] = {"주가 급락",      "주가 급등", "환율 상승", "코스피 반등",
                                "국채 금리 상승", "유가 급등", "상장 추진", "가격 인상"};
-const char* const kPlain[] = {"논란", "점검", "발표", "공사 지연", "사고 조사", "수요 증가",
-                              "인력 충원", "시험 가동", "의혹 제기"};
-const char* const kCategories[] = {"politics", "international", "society",     "it_science",
-                                   "economy",  "finance",       "stock",       "real_estate",
-                                   "culture",  "sports",        "accident",    "crime",
-                                   "entertainment", "etc"};
-const char* const kKinds[] = {"policy", "bill", "election", "institution", "intl", "market",
-                              "event", "weather"};
+const char* const kPlain[] = {"논란",      "점검",      "발표",      "공사 지연", "사고 조사",
+                              "수요 증가", "인력 충원", "시험 가동", "의혹 제기"};
+const char* const kCategories[] = {
+    "politics",    "international", "society", "it_science", "economy", "finance",       "stock",
+    "real_estate", "culture",       "sports",  "accident",   "crime",   "entertainment", "etc"};
+const char* const kKinds[] = {"policy", "bill",   "election", "institution",
+                              "intl",   "market", "event",    "weather"};
 const char* const kStrengths[] = {"강", "중", "약", "중"};
 
 struct Indicator {
@@ -32,9 +32,10 @@ struct Indicator {
   const char* name;
   const char* unit;
 };
-const Indicator kIndicators[] = {{"ktb10", "국고채 10년물 금리", "%"}, {"cpi", "소비자물가지수", ""},
-                                 {"usdkrw", "원/달러 환율", "원"},     {"kospi", "코스피", "pt"},
-                                 {"wti", "서부텍사스유", "달러"},      {"base", "기준금리", "%"}};
+const Indicator kIndicators[] = {
+    {"ktb10", "국고채 10년물 금리", "%"}, {"cpi", "소비자물가지수", ""},
+    {"usdkrw", "원/달러 환율", "원"},     {"kospi", "코스피", "pt"},
+    {"wti", "서부텍사스유", "달러"},      {"base", "기준금리", "%"}};
 
 }  // namespace
 
@@ -53,7 +54,7 @@ Json generateCausalMap(const CausalAnswerSpec& spec) {
     std::string title = kSubjects[pick(std::size(kSubjects))];
     const int form = pick(3);
     title += ' ';
-    title += form == 0 ? kPolicy[pick(std::size(kPolicy))]
+    title += form == 0   ? kPolicy[pick(std::size(kPolicy))]
              : form == 1 ? kMarket[pick(std::size(kMarket))]
                          : kPlain[pick(std::size(kPlain))];
     const int first = pick(span + 30);
@@ -99,12 +100,15 @@ Json generateCausalMap(const CausalAnswerSpec& spec) {
   while (made < spec.links) {
     const int a = endpoint(), b = endpoint();
     const int on = pick(span + 10);  // some fall before the period
-    if (chance(0.08)) {  // an indicator that an event points to
+    if (chance(0.08)) {              // an indicator that an event points to
       const Indicator& ind = kIndicators[pick(std::size(kIndicators))];
       Json l = link(-1, on);
-      l["indicator"] = {{"code", ind.code}, {"name", ind.name}, {"unit", ind.unit},
+      l["indicator"] = {{"code", ind.code},
+                        {"name", ind.name},
+                        {"unit", ind.unit},
                         {"from", {{"t", day(on + 3)}, {"v", 100 + pick(50)}}},
-                        {"to", {{"t", day(on)}, {"v", 100 + pick(50)}}}, {"diff", pick(9) - 4}};
+                        {"to", {{"t", day(on)}, {"v", 100 + pick(50)}}},
+                        {"diff", pick(9) - 4}};
       effects[size_t(a)].push_back(std::move(l));
       ++made;
       continue;

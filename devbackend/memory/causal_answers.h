@@ -11,9 +11,9 @@ namespace fakebackend {
 
 struct CausalAnswerSpec {
   int links = 1000;
-  int days = 30;           // the answer's "days" and the span its dates cover (at most 400)
+  int days = 30;  // the answer's "days" and the span its dates cover (at most 400)
   unsigned seed = 1;
-  QDate today;             // Korea-time today; dates are "today - n"
+  QDate today;  // Korea-time today; dates are "today - n"
 };
 
 nlohmann::ordered_json generateCausalMap(const CausalAnswerSpec& spec);

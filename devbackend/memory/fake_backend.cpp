@@ -414,8 +414,7 @@ void FakeBackend::onReadable(QTcpSocket* socket) {
         typed = typed || name.compare("content-type", Qt::CaseInsensitive) == 0;
       }
       if (!typed) head += "\r\nContent-Type: application/json; charset=utf-8";
-      head += "\r\nContent-Length: " +
-              QByteArray::number(out.body.size()) +
+      head += "\r\nContent-Length: " + QByteArray::number(out.body.size()) +
               (close ? "\r\nConnection: close" : "\r\nConnection: keep-alive") + "\r\n\r\n";
       socket->write(head + out.body);
       if (close) socket->disconnectFromHost();

@@ -18,7 +18,8 @@ void fillTitles(const SampleContext& c, Json& links) {
   for (Json& link : links) {
     if (!link.is_object() || !link.contains("linked") || !link["linked"].is_object()) continue;
     Json& linked = link["linked"];
-    if (const Json* e = findById(c.events(), str(linked, "id"))) linked["title"] = e->value("title", "");
+    if (const Json* e = findById(c.events(), str(linked, "id")))
+      linked["title"] = e->value("title", "");
   }
 }
 

@@ -33,7 +33,7 @@ struct Item {
   QString parentId;  // the event of an event comment, the post of a post comment
   QString author;    // a user id, or a sample author's name
   QString body;
-  QString title;     // posts
+  QString title;  // posts
   QDateTime at;
   QString replyTo;
   QString status = QStringLiteral("visible");
@@ -104,10 +104,12 @@ class Community {
     return QStringLiteral("익명%1").arg(numbers.value(it.author));
   }
 
-  std::vector<const Item*> commentsOf(const QString& eventId, const std::optional<QString>& v) const {
+  std::vector<const Item*> commentsOf(const QString& eventId,
+                                      const std::optional<QString>& v) const {
     std::vector<const Item*> out;
     for (const auto& it : items)
-      if (it->kind == "ecomment" && it->parentId == eventId && shown(*it, v)) out.push_back(it.get());
+      if (it->kind == "ecomment" && it->parentId == eventId && shown(*it, v))
+        out.push_back(it.get());
     return out;
   }
 
@@ -116,7 +118,8 @@ class Community {
     return e ? (*e)["title"] : Json();
   }
 
-  Json commentJson(const Item& c, const std::optional<QString>& v, QHash<QString, int>& numbers) const {
+  Json commentJson(const Item& c, const std::optional<QString>& v,
+                   QHash<QString, int>& numbers) const {
     Json row{{"id", c.id.toStdString()},
              {"event_id", c.parentId.toStdString()},
              {"event_title", eventTitle(c.parentId)},
@@ -136,7 +139,8 @@ class Community {
     static const QRegularExpression phone(QStringLiteral("\\d{2,3}-\\d{3,4}-\\d{4}"));
     static const QRegularExpression mail(QStringLiteral("[\\w.+-]+@[\\w-]+\\.[\\w.]+"));
     static const QRegularExpression link(QStringLiteral("https?://"));
-    if (phone.match(body).hasMatch() || mail.match(body).hasMatch()) return QStringLiteral("privacy");
+    if (phone.match(body).hasMatch() || mail.match(body).hasMatch())
+      return QStringLiteral("privacy");
     if (body.count(link) > 3) return QStringLiteral("spam");
     if (body.size() > 1000) return QStringLiteral("length");
     return std::nullopt;
@@ -149,13 +153,15 @@ class Community {
     if (!body.is_object()) return {400, {{"message", "bad_request"}}};
     if (options.closed) return {403, {{"reason", "closed"}}};
     const Member m = members.value(*user);
-    if (m.bannedForever || (m.bannedUntil.isValid() && m.bannedUntil > QDateTime::currentDateTimeUtc()))
+    if (m.bannedForever ||
+        (m.bannedUntil.isValid() && m.bannedUntil > QDateTime::currentDateTimeUtc()))
       return {403, {{"reason", "banned"}}};
     if (m.agreedVersion < options.rulesVersion) return {200, {{"ok", false}, {"reason", "agree"}}};
     const QString type = str(body, "type");
     const QString text = str(body, "body").trimmed();
     if (text.isEmpty()) return {400, {{"reason", "other"}}};
-    if (const auto reason = moderate(text)) return {200, {{"ok", false}, {"reason", reason->toStdString()}}};
+    if (const auto reason = moderate(text))
+      return {200, {{"ok", false}, {"reason", reason->toStdString()}}};
     Item item;
     item.author = *user;
     item.body = text;
@@ -177,7 +183,8 @@ class Community {
     static const QRegularExpression link(QStringLiteral("https?://"));
     if (text.count(link) == 1) item.status = QStringLiteral("pending");
     const Item& added = add(std::move(item));
-    return {200, {{"ok", true}, {"id", added.id.toStdString()}, {"status", added.status.toStdString()}}};
+    return {200,
+            {{"ok", true}, {"id", added.id.toStdString()}, {"status", added.status.toStdString()}}};
   }
 
   Json feed(const Json& p, const Request& r) {
@@ -330,7 +337,8 @@ class Community {
   }
 
   Item& target(const Json& p) {
-    return find(textParam(p, "p_type").value_or(QString()), textParam(p, "p_id").value_or(QString()));
+    return find(textParam(p, "p_type").value_or(QString()),
+                textParam(p, "p_id").value_or(QString()));
   }
 
   Json remove(const Json& p, const Request& r) {
@@ -405,13 +413,18 @@ void seed(Community& c, const QDateTime& now) {
   const QString first = ids[0];
   Item& a = comment(first, "sample-1", sentence(0), 600);
   a.likers = {"sample-2", "sample-3", demo2};
-  Item& b = comment(first, "sample-2", QStringLiteral("맞아요. 저도 그 장면을 텔레비전으로 봤어요."), 540, a.id);
+  Item& b = comment(first, "sample-2",
+                    QStringLiteral("맞아요. 저도 그 장면을 텔레비전으로 봤어요."), 540, a.id);
   b.likers = {"sample-1"};
-  comment(first, "sample-3", QStringLiteral("두 분 다 같은 세대시군요."), 500, b.id);  // hidden: a reply to a reply
-  comment(first, "sample-4", QStringLiteral("삭제된 댓글에 대한 답글입니다."), 480, QStringLiteral("ecomment-gone"));
-  Item& mine = comment(first, demo, QStringLiteral("처음 남기는 댓글입니다. 잘 정리되어 있네요."), 420);
+  comment(first, "sample-3", QStringLiteral("두 분 다 같은 세대시군요."), 500,
+          b.id);  // hidden: a reply to a reply
+  comment(first, "sample-4", QStringLiteral("삭제된 댓글에 대한 답글입니다."), 480,
+          QStringLiteral("ecomment-gone"));
+  Item& mine =
+      comment(first, demo, QStringLiteral("처음 남기는 댓글입니다. 잘 정리되어 있네요."), 420);
   mine.likers = {"sample-1"};
-  Item& pending = comment(first, demo, QStringLiteral("참고 자료: https://example.org/apollo"), 300);
+  Item& pending =
+      comment(first, demo, QStringLiteral("참고 자료: https://example.org/apollo"), 300);
   pending.status = QStringLiteral("pending");
   Item& hidden = comment(first, demo, QStringLiteral("숨김 처리된 제 댓글입니다."), 200);
   hidden.status = QStringLiteral("hidden");
@@ -419,16 +432,18 @@ void seed(Community& c, const QDateTime& now) {
   comment(first, "sample-5", sentence(3), 60, a.id);
   comment(first, "sample-6",
           QStringLiteral("아주 긴 댓글입니다. ") +
-              QStringLiteral("이 사건을 처음 접했을 때의 충격과 그 이후 몇 년 동안 이어진 변화들을 돌아보면, "
-                             "우리가 기록을 남기는 이유가 무엇인지 다시 생각하게 됩니다. ")
+              QStringLiteral(
+                  "이 사건을 처음 접했을 때의 충격과 그 이후 몇 년 동안 이어진 변화들을 돌아보면, "
+                  "우리가 기록을 남기는 이유가 무엇인지 다시 생각하게 됩니다. ")
                   .repeated(4),
           30);
 
   // One event with 250 comments, more than a page loads.
   const QString busy = ids[2];
   for (int i = 0; i < 250; ++i) {
-    Item& it = comment(busy, QStringLiteral("sample-%1").arg(10 + i % 17),
-                       QStringLiteral("%1번째 댓글: %2").arg(i + 1).arg(sentence(i)), 5000 - i * 15);
+    Item& it =
+        comment(busy, QStringLiteral("sample-%1").arg(10 + i % 17),
+                QStringLiteral("%1번째 댓글: %2").arg(i + 1).arg(sentence(i)), 5000 - i * 15);
     if (i % 7 == 0) it.likers.insert(QStringLiteral("sample-%1").arg(i % 5));
   }
 
@@ -470,18 +485,21 @@ void seed(Community& c, const QDateTime& now) {
     it.at = now.addSecs(-60LL * minutesAgo);
     c.add(std::move(it));
   };
-  const Item& p1 = post("post-1", "sample-1", ids[0], QStringLiteral("달 착륙 영상 원본을 찾았어요"),
-                        QStringLiteral("기록 보관소에서 복원된 영상이 공개되었다고 합니다."), 800);
+  const Item& p1 =
+      post("post-1", "sample-1", ids[0], QStringLiteral("달 착륙 영상 원본을 찾았어요"),
+           QStringLiteral("기록 보관소에서 복원된 영상이 공개되었다고 합니다."), 800);
   postComment(p1, "sample-2", sentence(4), 700);
   postComment(p1, demo, QStringLiteral("좋은 정보 감사합니다."), 650);
   postComment(p1, "sample-1", QStringLiteral("도움이 되었다니 다행이에요."), 600);
   const Item& p2 = post("post-2", "sample-9", ids[4], QStringLiteral("그때 현장에 있었습니다"),
                         QStringLiteral("직접 겪은 일을 조금 적어 봅니다."), 1500);
   postComment(p2, "sample-3", sentence(8), 1400);
-  post("post-3", demo, {}, QStringLiteral("커뮤니티 첫 글"), QStringLiteral("모두 반갑습니다."), 100);
+  post("post-3", demo, {}, QStringLiteral("커뮤니티 첫 글"), QStringLiteral("모두 반갑습니다."),
+       100);
   // The demo account's own post under review, and one about an event that is gone.
-  Item& waiting = post("post-4", demo, ids[5], QStringLiteral("검토 중인 글"),
-                       QStringLiteral("자료 링크를 함께 올립니다: https://example.org/archive"), 90);
+  Item& waiting =
+      post("post-4", demo, ids[5], QStringLiteral("검토 중인 글"),
+           QStringLiteral("자료 링크를 함께 올립니다: https://example.org/archive"), 90);
   waiting.status = QStringLiteral("pending");
   const Item& orphan = post("post-5", "sample-2", QStringLiteral("event-gone"),
                             QStringLiteral("사라진 사건에 대한 글"),
@@ -518,12 +536,15 @@ void registerCommunityProcedures(fakebackend::FakeBackend& backend, fakebackend:
   backend.onRpc("comments_feed", [c](const Json& p, const Request& r) { return c->feed(p, r); });
   backend.onRpc("event_comments_get",
                 [c](const Json& p, const Request& r) { return c->eventComments(p, r); });
-  backend.onRpc("event_comment_like", [c](const Json& p, const Request& r) { return c->like(p, r); });
+  backend.onRpc("event_comment_like",
+                [c](const Json& p, const Request& r) { return c->like(p, r); });
   backend.onRpc("community_me", [c](const Json&, const Request& r) { return c->me(r); });
   backend.onRpc("community_agree", [c](const Json& p, const Request& r) { return c->agree(p, r); });
   backend.onRpc("community_get", [c](const Json& p, const Request& r) { return c->post(p, r); });
-  backend.onRpc("community_delete", [c](const Json& p, const Request& r) { return c->remove(p, r); });
+  backend.onRpc("community_delete",
+                [c](const Json& p, const Request& r) { return c->remove(p, r); });
   backend.onRpc("community_block", [c](const Json& p, const Request& r) { return c->block(p, r); });
-  backend.onRpc("community_report", [c](const Json& p, const Request& r) { return c->report(p, r); });
+  backend.onRpc("community_report",
+                [c](const Json& p, const Request& r) { return c->report(p, r); });
   backend.onFunction("community-submit", [c](const Request& r) { return c->submit(r); });
 }

@@ -41,18 +41,19 @@ void applyRefresh(fakebackend::FakeBackend& b, const QString& id) {
   (*e)["last_update_at"] = instantText(now).toStdString();
   const QString recordId = QUuid::createUuid().toString(QUuid::WithoutBraces);
   b.table("timeline_entries")
-      .push_back({{"id", recordId.toStdString()},
-                  {"event_id", id.toStdString()},
-                  {"occurred_on", now.date().toString(Qt::ISODate).toStdString()},
-                  {"date_precision", "day"},
-                  {"title", QStringLiteral("Latest check found update %1").arg(count).toStdString()},
-                  {"description", "A newer report was found by the latest-records check."},
-                  {"kind", "development"},
-                  {"confidence", "reported"},
-                  {"sources", Json::array({{{"url", "https://www.example.org/latest"},
-                                            {"publisher", "Example Wire"},
-                                            {"type", "news"}}})},
-                  {"created_at", instantText(now).toStdString()}});
+      .push_back(
+          {{"id", recordId.toStdString()},
+           {"event_id", id.toStdString()},
+           {"occurred_on", now.date().toString(Qt::ISODate).toStdString()},
+           {"date_precision", "day"},
+           {"title", QStringLiteral("Latest check found update %1").arg(count).toStdString()},
+           {"description", "A newer report was found by the latest-records check."},
+           {"kind", "development"},
+           {"confidence", "reported"},
+           {"sources", Json::array({{{"url", "https://www.example.org/latest"},
+                                     {"publisher", "Example Wire"},
+                                     {"type", "news"}}})},
+           {"created_at", instantText(now).toStdString()}});
 }
 
 }  // namespace

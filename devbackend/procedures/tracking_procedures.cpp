@@ -36,8 +36,8 @@ struct Tracked {
 
 struct UserState {
   std::vector<Tracked> items;
-  Json prefs = {{"mode", "instant"},   {"digest_time", "08:00"}, {"quiet_on", false},
-                {"quiet_start", "22:00"}, {"quiet_end", "08:00"}, {"tz", "Asia/Seoul"}};
+  Json prefs = {{"mode", "instant"},      {"digest_time", "08:00"}, {"quiet_on", false},
+                {"quiet_start", "22:00"}, {"quiet_end", "08:00"},   {"tz", "Asia/Seoul"}};
   Tracked* find(const QString& id) {
     for (Tracked& t : items)
       if (t.eventId == id) return &t;
@@ -76,8 +76,8 @@ class Tracking {
   fakebackend::FakeBackend& b_;
   fakebackend::FakeAuth& auth_;
   QHash<QString, UserState> users;
-  QHash<QString, SeriesInfo> seriesOf;    // event id -> its series
-  QHash<QString, QString> closing;        // event id -> closing summary (sample data)
+  QHash<QString, SeriesInfo> seriesOf;  // event id -> its series
+  QHash<QString, QString> closing;      // event id -> closing summary (sample data)
   std::map<std::string, Json> translations;
   qint64 risePeriodMs = 0;
   QDateTime riseFrom;
@@ -107,7 +107,8 @@ class Tracking {
   int risenSince(const QDateTime& since) const {
     if (risePeriodMs <= 0) return 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch();
-    const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch() : 0;
+    const qint64 from =
+        since.isValid() ? since.toMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch() : 0;
     return int(now / risePeriodMs - std::max<qint64>(from, 0) / risePeriodMs);
   }
 
@@ -173,7 +174,7 @@ class Tracking {
                       ? Json()
                       : Json{{"id", s->id.toStdString()}, {"name", s->name.toStdString()}};
     if (!t) {
-      return {{"tracking", false}, {"new_count", 0}, {"notify", false}, {"archived", false},
+      return {{"tracking", false}, {"new_count", 0},   {"notify", false},      {"archived", false},
               {"scope", "event"},  {"series", series}, {"series_new_count", 0}};
     }
     return {{"tracking", true},
@@ -408,19 +409,20 @@ void registerAll(const std::shared_ptr<Tracking>& tr) {
       if (mode != "instant" && mode != "daily") refuse("bad_mode");
       next["mode"] = mode.toStdString();
     }
-    for (const auto& [param, key] : {std::pair{"p_digest_time", "digest_time"},
-                                     std::pair{"p_quiet_start", "quiet_start"},
-                                     std::pair{"p_quiet_end", "quiet_end"}}) {
+    for (const auto& [param, key] :
+         {std::pair{"p_digest_time", "digest_time"}, std::pair{"p_quiet_start", "quiet_start"},
+          std::pair{"p_quiet_end", "quiet_end"}}) {
       if (!p.contains(param) || p[param].is_null()) continue;
       if (!p[param].is_string()) refuse("bad_time");
       const QString t = QString::fromStdString(p[param].get<std::string>());
       if (!hhmm.match(t).hasMatch()) refuse("bad_time");
       next[key] = t.toStdString();
     }
-    if (p.contains("p_quiet_on") && !p["p_quiet_on"].is_null()) next["quiet_on"] = tr->flag(p, "p_quiet_on");
+    if (p.contains("p_quiet_on") && !p["p_quiet_on"].is_null())
+      next["quiet_on"] = tr->flag(p, "p_quiet_on");
     if (p.contains("p_tz") && !p["p_tz"].is_null()) {
-      const QString tz = p["p_tz"].is_string() ? QString::fromStdString(p["p_tz"].get<std::string>())
-                                               : QString();
+      const QString tz =
+          p["p_tz"].is_string() ? QString::fromStdString(p["p_tz"].get<std::string>()) : QString();
       // Qt's list of zone names leaves out the fixed-offset "Etc/..." zones the app sends
       // for offsets without a zone of their own; loading the zone accepts them.
       if (tz.isEmpty() || !QTimeZone(tz.toUtf8()).isValid()) refuse("bad_tz");
@@ -461,7 +463,8 @@ void registerTrackingProcedures(fakebackend::FakeBackend& backend, fakebackend::
   const Json summaries = seed.value("closing_summaries", Json::object());
   const Json accounts = seed.value("accounts", Json::object());
   for (const auto& [id, text] : summaries.items())
-    if (text.is_string()) tr->closing.insert(QString::fromStdString(id), QString::fromStdString(text));
+    if (text.is_string())
+      tr->closing.insert(QString::fromStdString(id), QString::fromStdString(text));
   for (const auto& [email, items] : accounts.items()) {
     const QString userId = auth.idOf(QString::fromStdString(email));
     if (userId.isEmpty() || !items.is_array()) continue;

@@ -21,9 +21,9 @@ const QString kSource = QStringLiteral(":/host/quillet.png");
 constexpr std::array kSizes = {32, 48, 64, 128, 256};
 
 QByteArray pngAt(const QImage& source, int side) {
-  const QImage image =
-      source.width() == side ? source
-                             : source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QImage image = source.width() == side ? source
+                                              : source.scaled(side, side, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -47,8 +47,8 @@ void installAppIcon(const QString& themeDir) {
   QImage source;
   for (const int side : kSizes) {
     const QString folder = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(side);
-    const QString path = folder + QLatin1Char('/') + QLatin1String(kAppIconName) +
-                         QStringLiteral(".png");
+    const QString path =
+        folder + QLatin1Char('/') + QLatin1String(kAppIconName) + QStringLiteral(".png");
     if (QFileInfo(path).size() > 0) continue;  // a later start: only a stat per size
     if (source.isNull() && !source.load(kSource)) {
       throw services::ServiceError(QStringLiteral("io"), QStringLiteral("no icon"));

@@ -73,8 +73,7 @@ QCoro::Task<void> DbusNotifications::show(services::Notice notice) {
   const uint replaces = notice.kind.isEmpty() ? 0 : byKind_.value(notice.kind, 0);
   QDBusMessage call = method(QStringLiteral("Notify"));
   call << appName_ << replaces << kAppIcon << notice.title
-       << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body) << actions << hints
-       << int(-1);
+       << (bodyMarkup_ ? notice.body.toHtmlEscaped() : notice.body) << actions << hints << int(-1);
   QDBusPendingReply<uint> reply = co_await bus.asyncCall(call);
   if (reply.isError()) throw notifyFailure(reply.error().message());
   if (replaces != 0 && replaces != reply.value()) shown_.remove(replaces);

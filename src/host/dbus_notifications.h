@@ -26,9 +26,9 @@ class DbusNotifications final : public QObject, public services::Notifications {
 
  private:
   QString appName_;
-  bool bodyMarkup_ = false;     // the server reads markup in bodies: ours must be escaped
-  bool actions_ = false;        // the server reports clicks
-  QHash<uint, QString> shown_;  // server id -> the caller's notice id
+  bool bodyMarkup_ = false;      // the server reads markup in bodies: ours must be escaped
+  bool actions_ = false;         // the server reports clicks
+  QHash<uint, QString> shown_;   // server id -> the caller's notice id
   QHash<QString, uint> byKind_;  // a notice kind -> the server id of its last notice
   std::vector<services::NotificationListener*> listeners_;
 };

@@ -18,8 +18,8 @@ bool browserAvailable() {
   if (found) return true;
   if (!qEnvironmentVariableIsEmpty("BROWSER")) return found = true;
   for (const char* name : {"x-www-browser", "www-browser", "firefox", "firefox-esr", "chromium",
-                           "chromium-browser", "google-chrome", "epiphany", "konqueror",
-                           "falkon", "qutebrowser", "lynx", "w3m", "links", "elinks"}) {
+                           "chromium-browser", "google-chrome", "epiphany", "konqueror", "falkon",
+                           "qutebrowser", "lynx", "w3m", "links", "elinks"}) {
     if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty()) return found = true;
   }
   const QString settings = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));

@@ -117,9 +117,8 @@ int runHost(int argc, char** argv) {
   if (link) services::debugLog(QStringLiteral("link: started with ") + describeLink(*link));
   QObject::connect(&instance, &SingleInstance::linkReceived, &registry.appLinks(),
                    &services::AppLinks::deliver);
-  QObject::connect(&instance, &SingleInstance::reopenRequested, &window, [&window, &registry] {
-    reopenWindows(*registry.windowControl(), &window);
-  });
+  QObject::connect(&instance, &SingleInstance::reopenRequested, &window,
+                   [&window, &registry] { reopenWindows(*registry.windowControl(), &window); });
 
   services::HostContext context;
   context.window = &window;

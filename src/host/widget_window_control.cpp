@@ -242,8 +242,8 @@ void WidgetWindowControl::place(const QRect& bounds) {
     return;
   }
   // As the widget will have it, within its size limits, so that a report can match.
-  held_ = QRect(bounds.topLeft(),
-                bounds.size().expandedTo(w.minimumSize()).boundedTo(w.maximumSize()));
+  held_ =
+      QRect(bounds.topLeft(), bounds.size().expandedTo(w.minimumSize()).boundedTo(w.maximumSize()));
   heldTries_ = 0;
   heldConfirmed_ = false;
   if (flags_) return;  // the flag change maps the window there

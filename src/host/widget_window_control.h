@@ -94,7 +94,8 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   std::optional<Qt::WindowFlags> flags_;
   bool minimizeWanted_ = false;
   bool focusWanted_ = false;
-  bool centerWanted_ = false;  // centred before a frame change: centred again after it  // asked while settling: given again once the window shows
+  bool centerWanted_ = false;  // centred before a frame change: centred again after it  // asked
+                               // while settling: given again once the window shows
   bool settleQueued_ = false;
   // Bounds asked for while the manager may still answer with stale geometry (in transit, with a
   // flag change to come, and up to 1 s after the window shows): held, set again while the server
@@ -103,7 +104,7 @@ class WidgetWindowControl final : public QObject, public services::WindowControl
   std::optional<QRect> held_;
   int heldTries_ = 0;
   bool heldConfirmed_ = false;  // the server has had the window there since
-  QDeadlineTimer quietAfter_;  // the end of that second
+  QDeadlineTimer quietAfter_;   // the end of that second
   bool checkQueued_ = false;
   // The bounds the hidden window was given: the manager's report of an earlier size can still
   // come after the hide (on a busy machine), and would otherwise be where it shows next.

@@ -81,17 +81,28 @@ std::optional<quint8> x11KeycodeOf(quint32 physicalKey) {
   static constexpr quint8 kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
   quint32 evdev = 0;
-  if (usage >= 0x04 && usage <= 0x1D) evdev = kLetters[usage - 0x04];
-  else if (usage >= 0x1E && usage <= 0x27) evdev = 2 + (usage - 0x1E);  // 1-9, then 0
-  else if (usage == 0x28) evdev = 28;                                   // Return
-  else if (usage == 0x29) evdev = 1;                                    // Escape
-  else if (usage == 0x2A) evdev = 14;                                   // Backspace
-  else if (usage == 0x2B) evdev = 15;                                   // Tab
-  else if (usage == 0x2C) evdev = 57;                                   // Space
-  else if (usage >= 0x3A && usage <= 0x43) evdev = 59 + (usage - 0x3A);  // F1-F10
-  else if (usage == 0x44) evdev = 87;                                   // F11
-  else if (usage == 0x45) evdev = 88;                                   // F12
-  else return std::nullopt;
+  if (usage >= 0x04 && usage <= 0x1D)
+    evdev = kLetters[usage - 0x04];
+  else if (usage >= 0x1E && usage <= 0x27)
+    evdev = 2 + (usage - 0x1E);  // 1-9, then 0
+  else if (usage == 0x28)
+    evdev = 28;  // Return
+  else if (usage == 0x29)
+    evdev = 1;  // Escape
+  else if (usage == 0x2A)
+    evdev = 14;  // Backspace
+  else if (usage == 0x2B)
+    evdev = 15;  // Tab
+  else if (usage == 0x2C)
+    evdev = 57;  // Space
+  else if (usage >= 0x3A && usage <= 0x43)
+    evdev = 59 + (usage - 0x3A);  // F1-F10
+  else if (usage == 0x44)
+    evdev = 87;  // F11
+  else if (usage == 0x45)
+    evdev = 88;  // F12
+  else
+    return std::nullopt;
   return quint8(evdev + 8);
 }
 
@@ -117,9 +128,8 @@ QCoro::Task<void> X11Hotkeys::registerHotKey(services::HotKey key,
   const xcb_window_t root = rootOf(c);
   std::vector<xcb_void_cookie_t> cookies;
   for (quint16 lock : lockVariants(grab.numLock)) {
-    cookies.push_back(xcb_grab_key_checked(c, 0, root, quint16(grab.modifiers | lock),
-                                           grab.keycode, XCB_GRAB_MODE_ASYNC,
-                                           XCB_GRAB_MODE_ASYNC));
+    cookies.push_back(xcb_grab_key_checked(c, 0, root, quint16(grab.modifiers | lock), grab.keycode,
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
   }
   bool taken = false, failed = false;
   for (const xcb_void_cookie_t& cookie : cookies) {

@@ -16,7 +16,9 @@ namespace host {
 // physical key is meant whatever the layout. None for keys outside the table.
 std::optional<quint8> x11KeycodeOf(quint32 physicalKey);
 
-class X11Hotkeys final : public QObject, public QAbstractNativeEventFilter, public services::Hotkeys {
+class X11Hotkeys final : public QObject,
+                         public QAbstractNativeEventFilter,
+                         public services::Hotkeys {
  public:
   X11Hotkeys();
   ~X11Hotkeys() override;

@@ -45,8 +45,7 @@ bool mapped(xcb_connection_t* c, xcb_window_t w) {
   return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-void askManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
-                std::array<quint32, 5> data) {
+void askManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type, std::array<quint32, 5> data) {
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -73,7 +72,8 @@ bool setOnAllWorkspaces(QWidget& window, bool on) {
   const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
   quint32 desktop = kAllDesktops;
   if (!on) {
-    const auto current = cardinals(c, rootOf(c), atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    const auto current =
+        cardinals(c, rootOf(c), atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
     desktop = current.empty() ? 0 : current.front();
   }
   const bool onScreen = mapped(c, w);
@@ -132,7 +132,8 @@ std::optional<QRect> serverGeometry(WId window) {
   const auto w = xcb_window_t(window);
   const auto geometryCookie = xcb_get_geometry(c, w);
   const auto placeCookie = xcb_translate_coordinates(c, w, rootOf(c), 0, 0);
-  const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+  const Reply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(c, geometryCookie, nullptr));
   const Reply<xcb_translate_coordinates_reply_t> place(
       xcb_translate_coordinates_reply(c, placeCookie, nullptr));
   if (!geometry || !place) return std::nullopt;

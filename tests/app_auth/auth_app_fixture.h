@@ -9,12 +9,12 @@
 
 #include "app/data/auth/auth.h"
 #include "app/data/auth/link_dispatcher.h"
-#include "platform/secrets/secret_storage.h"
+#include "app_harness.h"
 #include "backend_fixture.h"
 #include "fake_auth.h"
-#include "app_harness.h"
 #include "fake_clock.h"
 #include "platform/prefs/store.h"
+#include "platform/secrets/secret_storage.h"
 #include "platform/services/link_auth_session.h"
 #include "platform/services/registry.h"
 

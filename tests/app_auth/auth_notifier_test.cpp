@@ -157,7 +157,8 @@ TEST_F(AuthAppTest, ARefusedCallEndsTheSessionOnlyWhenItCannotBeRenewed) {
     const QString token = auth->currentSession()->accessToken;
     if (c.refreshRefused) fakeAuth->revokeRefreshTokens();
     fake->script("POST", "/rest/v1/rpc/my_tracking",
-                 {.status = 400, .body = Json{{"code", "P0001"}, {"message", "login_required"}},
+                 {.status = 400,
+                  .body = Json{{"code", "P0001"}, {"message", "login_required"}},
                   .count = 2});
     for (int i = 0; i < 2; ++i) {
       try {
@@ -166,8 +167,9 @@ TEST_F(AuthAppTest, ARefusedCallEndsTheSessionOnlyWhenItCannotBeRenewed) {
       }
     }
     ASSERT_TRUE(testsupport::spinUntil([&] {
-      return c.refreshRefused ? !current().user.has_value()
-                              : auth->currentSession() && auth->currentSession()->accessToken != token;
+      return c.refreshRefused
+                 ? !current().user.has_value()
+                 : auth->currentSession() && auth->currentSession()->accessToken != token;
     }));
     EXPECT_EQ(sessionNotices, c.refreshRefused ? 1 : 0);
     EXPECT_EQ(current().user.has_value(), !c.refreshRefused);

@@ -9,7 +9,9 @@ namespace {
 QUrlQuery queryOf(const QUrl& url) { return QUrlQuery(url); }
 
 TEST_F(AuthAppTest, GoogleAndKakaoSignInWithPkce) {
-  browser.answer = [this](const QUrl& start) { return fakeAuth->authorize(start, "gina@example.org"); };
+  browser.answer = [this](const QUrl& start) {
+    return fakeAuth->authorize(start, "gina@example.org");
+  };
   wait(notifier().signInWithGoogle());
   ASSERT_TRUE(current().user.has_value());
   EXPECT_EQ(current().user->email, "gina@example.org");
@@ -21,7 +23,9 @@ TEST_F(AuthAppTest, GoogleAndKakaoSignInWithPkce) {
   EXPECT_EQ(exchange.queryValue("grant_type"), "pkce");
 
   wait(notifier().signOut());
-  browser.answer = [this](const QUrl& start) { return fakeAuth->authorize(start, "kim@example.org"); };
+  browser.answer = [this](const QUrl& start) {
+    return fakeAuth->authorize(start, "kim@example.org");
+  };
   wait(notifier().signInWithKakao());
   EXPECT_EQ(current().user->email, "kim@example.org");
   const QUrlQuery kakao = queryOf(browser.opened.last());

@@ -108,8 +108,8 @@ TEST_F(AuthAppTest, NewerFileCopyWinsOverTheKeyringAndLeavesTheFile) {
   wait(store->setString("session", "newer"));
   wait(store->setString("theme", "dark"));
   const auto open = [&] {
-    return std::make_unique<secrets::SecretStorage>(
-        *store, secrets::SecretStorage::Mode::Auto, std::make_unique<MemoryKeyring>(&keyring));
+    return std::make_unique<secrets::SecretStorage>(*store, secrets::SecretStorage::Mode::Auto,
+                                                    std::make_unique<MemoryKeyring>(&keyring));
   };
   auto secrets = open();
   wait(secrets->load({"session", "verifier"}));

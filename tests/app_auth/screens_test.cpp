@@ -11,9 +11,9 @@
 #include "app/l10n/l.h"
 #include "app/l10n/lookup.h"
 #include "auth_app_fixture.h"
+#include "find.h"
 #include "platform/intl/locale.h"
 #include "platform/ui/message_area.h"
-#include "find.h"
 #include "settle.h"
 
 namespace authapp {

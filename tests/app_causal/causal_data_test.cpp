@@ -8,8 +8,8 @@
 #include "app/data/causal_read.h"
 #include "app/data/local_time.h"
 #include "app_harness.h"
-#include "repo_fixture.h"
 #include "qt_print.h"
+#include "repo_fixture.h"
 
 using data::Json;
 
@@ -36,11 +36,11 @@ TEST(CausalData, ReadsAnalysesLeniently) {
   };
   const Case cases[] = {
       {"not an object", Json::parse("[1, 2]"), false, 0, 0, 0},
-      {"two causes no effects", Json::parse(R"({"causes": [{"key": "a"}, {"key": "b"}]})"), true,
-       2, 0, 0},
+      {"two causes no effects", Json::parse(R"({"causes": [{"key": "a"}, {"key": "b"}]})"), true, 2,
+       0, 0},
       {"keys: empty and missing dropped, number kept",
-       Json::parse(R"({"causes": [{"key": ""}, {"label": "x"}, {"key": 7}, "text", 3]})"), true,
-       1, 0, 0},
+       Json::parse(R"({"causes": [{"key": ""}, {"label": "x"}, {"key": 7}, "text", 3]})"), true, 1,
+       0, 0},
       {"lists of the wrong type",
        Json::parse(R"({"causes": "x", "effects": {"a": 1}, "views": 3})"), true, 0, 0, 0},
       {"views need text",
@@ -138,10 +138,15 @@ TEST(CausalData, KoreaDays) {
     qint64 days;
     const char* want;
   };
-  const Case periods[] = {{0, "2024-03-05"},  {1, "2024-03-05"},   {2, "2024-03-05"},
-                          {7, "2024-02-29"},  {30, "2024-02-06"},  {-5, "2024-03-05"},
+  const Case periods[] = {{0, "2024-03-05"},
+                          {1, "2024-03-05"},
+                          {2, "2024-03-05"},
+                          {7, "2024-02-29"},
+                          {30, "2024-02-06"},
+                          {-5, "2024-03-05"},
                           {std::numeric_limits<qint64>::min(), "2024-03-05"}};
-  for (const Case& c : periods) EXPECT_EQ(data::periodFrom(c.days, noon), QString(c.want)) << c.days;
+  for (const Case& c : periods)
+    EXPECT_EQ(data::periodFrom(c.days, noon), QString(c.want)) << c.days;
   EXPECT_FALSE(data::periodFrom(std::numeric_limits<qint64>::max(), noon).isEmpty());
 
   EXPECT_EQ(data::dotDay(""), QString(""));
@@ -181,10 +186,24 @@ TEST(CausalData, KoreaDays) {
 // The builder's own UTF-8 reader gives what Qt's gives, on the texts it decodes itself and
 // on those it hands over.
 TEST(CausalData, TextsReadAsQtReadsThem) {
-  const char* texts[] = {"", "plain", "연결 7", "é and ß", "\xEF\xBB\xBF" "bom", "a\xEF\xBB\xBF",
-                         "𝄞 four bytes", "\xED\xA0\x80 surrogate", "\xC0\xAF overlong",
-                         "\xE0\x80\xAF overlong", "cut \xEC\x97", "\xEF\xB7\x90 nonchar",
-                         "\xEF\xBF\xBE", "\xEF\xB7\x8F", "\x80 lone", "\xFF", "\xF4\x90\x80\x80",
+  const char* texts[] = {"",
+                         "plain",
+                         "연결 7",
+                         "é and ß",
+                         "\xEF\xBB\xBF"
+                         "bom",
+                         "a\xEF\xBB\xBF",
+                         "𝄞 four bytes",
+                         "\xED\xA0\x80 surrogate",
+                         "\xC0\xAF overlong",
+                         "\xE0\x80\xAF overlong",
+                         "cut \xEC\x97",
+                         "\xEF\xB7\x90 nonchar",
+                         "\xEF\xBF\xBE",
+                         "\xEF\xB7\x8F",
+                         "\x80 lone",
+                         "\xFF",
+                         "\xF4\x90\x80\x80",
                          "\xDF\xBF\xE0\xA0\x80"};
   for (const char* t : texts) {
     const std::string_view bytes(t);
@@ -225,8 +244,14 @@ TEST(CausalData, FactTexts) {
 
 TEST(CausalData, IntegerPartsSaturate) {
   const Json values[] = {1e300, -1e300, 7.9, -7.9, "5", true, 18446744073709551615u, -3};
-  const int want[] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 7, -7,
-                      0, 0, std::numeric_limits<int>::max(), -3};
+  const int want[] = {std::numeric_limits<int>::max(),
+                      std::numeric_limits<int>::min(),
+                      7,
+                      -7,
+                      0,
+                      0,
+                      std::numeric_limits<int>::max(),
+                      -3};
   for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(data::czInt(&values[i]), want[i]);
 }
 
@@ -248,16 +273,16 @@ TEST_F(CausalProviderTest, AnalysisOrNone) {
   };
   const Case cases[] = {
       {"two causes", {{"causes", {cause("a"), cause("b")}}}, true},
-      {"one cause, effects", {{"causes", {cause("a")}}, {"effects", {cause("b"), cause("c")}}},
+      {"one cause, effects",
+       {{"causes", {cause("a")}}, {"effects", {cause("b"), cause("c")}}},
        false},
       {"no object", Json::array(), false},
       {"null", nullptr, false},
   };
   const QString id = QStringLiteral("7f1c2d3e-0000-4000-8000-000000000001");
   for (const Case& c : cases) {
-    fake->onRpc("event_causal", [reply = c.reply](const Json&, const fakebackend::Request&) {
-      return reply;
-    });
+    fake->onRpc("event_causal",
+                [reply = c.reply](const Json&, const fakebackend::Request&) { return reply; });
     auto p = data::eventCausalProvider(id);
     auto sub = container->listen(p, [](const auto&) {});
     container->invalidate(p);

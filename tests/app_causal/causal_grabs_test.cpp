@@ -46,13 +46,13 @@ QWidget* sheet(const core::Ql& ql) {
   };
   auto* row = new QHBoxLayout;
   row->addWidget(new causalmap::CzToneBox("politics", false, false, false, {12, 10, 12, 10},
-                                        card("하람시장 주민소환 투표 추진")));
+                                          card("하람시장 주민소환 투표 추진")));
   row->addWidget(new causalmap::CzToneBox("economy", false, true, false, {12, 10, 12, 10},
-                                        card("하람은행 예금금리 인상")));
+                                          card("하람은행 예금금리 인상")));
   row->addWidget(new causalmap::CzToneBox("economy", true, false, false, {12, 10, 12, 10},
-                                        card("국고채 10년물 금리")));
+                                          card("국고채 10년물 금리")));
   row->addWidget(new causalmap::CzToneBox("society", false, false, true, {12, 10, 12, 10},
-                                        card("하람시 심야버스 노선 개편")));
+                                          card("하람시 심야버스 노선 개편")));
   box->addLayout(row);
   data::CzIndicator i;
   i.code = "ktb10";
@@ -66,8 +66,10 @@ QWidget* sheet(const core::Ql& ql) {
   i.source = QStringLiteral("예시 통계 포털");
   i.href = "https://example.org/ktb10";
   box->addWidget(new causalmap::CzIndicatorLine(i));
-  box->addWidget(new widgets::CzLinkText("Read the report", [] {}, 13, ql.ink, 600, 1));
-  box->addWidget(new mapsection::CzGhostButton("Show all", [] {}, 44, false, "↓"));
+  box->addWidget(new widgets::CzLinkText(
+      "Read the report", [] {}, 13, ql.ink, 600, 1));
+  box->addWidget(new mapsection::CzGhostButton(
+      "Show all", [] {}, 44, false, "↓"));
   box->addStretch(1);
   page->resize(720, 360);
   return page;

@@ -51,14 +51,23 @@ TEST_F(CausalMapsTest, Answers) {
   };
   const Json none = Json::array();
   const Case cases[] = {
-      {"only the week an object", {{1, none}, {7, linked()}, {30, nullptr}, {400, none}}, true,
-       false, 0},
-      {"only the week, with the long span", {{1, none}, {7, linked()}, {30, nullptr}, {400, linked()}},
-       true, false, 1},
+      {"only the week an object",
+       {{1, none}, {7, linked()}, {30, nullptr}, {400, none}},
+       true,
+       false,
+       0},
+      {"only the week, with the long span",
+       {{1, none}, {7, linked()}, {30, nullptr}, {400, linked()}},
+       true,
+       false,
+       1},
       {"none of the three", {{1, none}, {7, 3}, {30, "x"}, {400, linked()}}, false, false, 0},
       {"the week fails", {{1, linked()}, {30, linked()}, {400, linked()}}, false, false, 0},
-      {"the long span fails alone: the month stands in", {{1, linked()}, {7, linked()}, {30, linked()}},
-       true, true, 1},
+      {"the long span fails alone: the month stands in",
+       {{1, linked()}, {7, linked()}, {30, linked()}},
+       true,
+       true,
+       1},
   };
   for (const Case& c : cases) {
     answerWith(c.answers);

@@ -183,7 +183,7 @@ TEST_F(CausalPartsTest, ToneBox) {
   for (const Case& c : cases) {
     auto* child = new QWidget;
     causalmap::CzToneBox box("economy", c.dashed, c.selected, c.center, QMarginsF(10, 8, 10, 8),
-                           child);
+                             child);
     box.resize(200, 80);
     box.show();
     EXPECT_EQ(box.borderColor(), c.border) << c.name;

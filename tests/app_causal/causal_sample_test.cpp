@@ -64,7 +64,9 @@ TEST_F(CausalSampleTest, FourMapsWithLinks) {
   EXPECT_GT(maps->of(data::CzPeriod::week)->backwards, 0);
   // One field has nothing today, so the thin-map note can be seen by hand.
   EXPECT_TRUE(data::viewOf(*maps->of(data::CzPeriod::day), data::CzFilter::international, true)
-                  ->nodes().empty());
+                  ->nodes()
+                  .empty());
   EXPECT_FALSE(data::viewOf(*maps->of(data::CzPeriod::month), data::CzFilter::international, true)
-                   ->nodes().empty());
+                   ->nodes()
+                   .empty());
 }

@@ -16,21 +16,33 @@ TEST(MapBuild, DropsAndCountsLinks) {
   const Case cases[] = {
       {"self link", {analysis("a", {czLink("a"), czLink("b")})}, {"b>a"}, 0},
       {"backward cause counted",
-       {analysis("a", {czLink("b", "중", "2024-03-06", {{"anchor_on", "2024-03-04"}})})}, {}, 1},
-      {"anchor after on", {analysis("a", {czLink("b", "중", "2024-03-04", {{"anchor_on", "2024-03-06"}})})},
-       {"b>a"}, 0},
+       {analysis("a", {czLink("b", "중", "2024-03-06", {{"anchor_on", "2024-03-04"}})})},
+       {},
+       1},
+      {"anchor after on",
+       {analysis("a", {czLink("b", "중", "2024-03-04", {{"anchor_on", "2024-03-06"}})})},
+       {"b>a"},
+       0},
       {"an effect never counts: its start is the earlier of first record and date",
-       {analysis("c", {}, {czLink("b", "중", "2024-03-03")})}, {"c>b"}, 0},
+       {analysis("c", {}, {czLink("b", "중", "2024-03-03")})},
+       {"c>b"},
+       0},
       {"before the period", {analysis("a", {czLink("b", "중", "2024-02-29")})}, {}, 0},
       {"no usable date passes", {analysis("a", {czLink("b", "중", "2024-2")})}, {"b>a"}, 0},
       {"unknown event", {analysis("a", {czLink("zz")}), analysis("zz", {czLink("a")})}, {}, 0},
       {"duplicate: the stronger replaces in place",
-       {analysis("a", {czLink("b", "중"), czLink("c", "중")}), analysis("b", {}, {czLink("a", "강")})},
-       {"b>a", "c>a"}, 0},
+       {analysis("a", {czLink("b", "중"), czLink("c", "중")}),
+        analysis("b", {}, {czLink("a", "강")})},
+       {"b>a", "c>a"},
+       0},
       {"reverse pair of equal strength: both go",
-       {analysis("a", {czLink("b", "중"), czLink("c")}, {czLink("b", "중")})}, {"c>a"}, 0},
+       {analysis("a", {czLink("b", "중"), czLink("c")}, {czLink("b", "중")})},
+       {"c>a"},
+       0},
       {"reverse pair 3 and 1: the strong stays",
-       {analysis("a", {czLink("b", "강")}, {czLink("b", "약")})}, {"b>a"}, 0},
+       {analysis("a", {czLink("b", "강")}, {czLink("b", "약")})},
+       {"b>a"},
+       0},
   };
   const std::vector<Json> events = {event("a", "가"), event("b", "나"),
                                     event("c", "다", "society", {{"first_on", "2024-03-01"}})};
@@ -40,13 +52,14 @@ TEST(MapBuild, DropsAndCountsLinks) {
     EXPECT_EQ(g->backwards, c.backwards) << c.name;
   }
   // The replacing link brings its label and strength; equal strength keeps the first.
-  const auto dup = build(answer(events, {analysis("a", {czLink("b", "중"), czLink("c")}),
-                                         analysis("b", {}, {czLink("a", "강", "2024-03-06",
-                                                                 {{"label", "strong"}})})}));
+  const auto dup = build(answer(
+      events, {analysis("a", {czLink("b", "중"), czLink("c")}),
+               analysis("b", {}, {czLink("a", "강", "2024-03-06", {{"label", "strong"}})})}));
   EXPECT_EQ(dup->edges[0].strength, 3);
   EXPECT_EQ(dup->edges[0].label, QString("strong"));
-  const auto same = build(answer(events, {analysis("a", {czLink("b", "중", "2024-03-06", {{"label", "first"}}),
-                                                         czLink("b", "중", "2024-03-06", {{"label", "second"}})})}));
+  const auto same = build(
+      answer(events, {analysis("a", {czLink("b", "중", "2024-03-06", {{"label", "first"}}),
+                                     czLink("b", "중", "2024-03-06", {{"label", "second"}})})}));
   EXPECT_EQ(same->edges[0].label, QString("first"));
   // An effect starts at the event's first record when that is earlier.
   const auto start = build(answer(events, {analysis("c", {}, {czLink("b", "중", "2024-03-06")})}));
@@ -57,7 +70,8 @@ TEST(MapBuild, DropsAndCountsLinks) {
 
 TEST(MapBuild, DaysSinceAndEvidence) {
   const std::vector<Json> events = {event("a", "가"), event("b", "나")};
-  const std::vector<Json> links = {analysis("a", {czLink("b", "중", "2024-03-06", {{"evidence", Json::parse(R"([
+  const std::vector<Json> links = {
+      analysis("a", {czLink("b", "중", "2024-03-06", {{"evidence", Json::parse(R"([
       {"title": "t1", "quote": "q1", "url": "u1"}, {"title": "t2"}, {"title": "t3"}])")}})})};
   struct Case {
     Json days;
@@ -65,8 +79,10 @@ TEST(MapBuild, DaysSinceAndEvidence) {
     int want;
     const char* since;
   };
-  const Case cases[] = {{nullptr, 30, 30, "2024-02-07"}, {7.9, 1, 7, "2024-03-01"},
-                        {"7", 1, 1, "2024-03-06"},       {1e300, 7, std::numeric_limits<int>::max(), "2024-03-07"}};
+  const Case cases[] = {{nullptr, 30, 30, "2024-02-07"},
+                        {7.9, 1, 7, "2024-03-01"},
+                        {"7", 1, 1, "2024-03-06"},
+                        {1e300, 7, std::numeric_limits<int>::max(), "2024-03-07"}};
   for (const Case& c : cases) {
     Json a = answer(events, links, nullptr);
     if (!c.days.is_null()) a["days"] = c.days;
@@ -89,13 +105,18 @@ TEST(MapBuild, DaysSinceAndEvidence) {
 TEST(MapBuild, NodeFields) {
   const std::vector<Json> events = {
       event("e", "하람은행 규제 강화", "finance",
-            {{"heat", 12.7}, {"heat_w", 3}, {"status", "ongoing"}, {"current_status", "  "},
-             {"last_update_at", "2024-03-06T16:30:00Z"}, {"first_on", "2024-03-05T00:00"}}),
-      event("p", "코스피 반등 기대", "politics", {{"current_status", " 진행 "}, {"first_on", "2024"}}),
+            {{"heat", 12.7},
+             {"heat_w", 3},
+             {"status", "ongoing"},
+             {"current_status", "  "},
+             {"last_update_at", "2024-03-06T16:30:00Z"},
+             {"first_on", "2024-03-05T00:00"}}),
+      event("p", "코스피 반등 기대", "politics",
+            {{"current_status", " 진행 "}, {"first_on", "2024"}}),
       event("s", "도서관 개관", "weird", {{"status", 3}}),
   };
-  const auto g = build(answer(events, {analysis("e", {czLink("p")}, {czLink("s"), indicatorLink("cpi")})}),
-                       false);
+  const auto g = build(
+      answer(events, {analysis("e", {czLink("p")}, {czLink("s"), indicatorLink("cpi")})}), false);
   ASSERT_EQ(idsOf(g->nodes), QStringList({"p", "e", "s", "ind:cpi"}));
   const data::MapNode& e = g->nodes[1];
   EXPECT_EQ(e.baseSide, CzSide::cause);  // an economy title with a policy word
@@ -154,7 +175,7 @@ TEST(MapBuild, ToneOf) {
 TEST(MapBuild, CutFillLimitAndHidden) {
   // A hub linked weakly to 19 events (no chains): the fill alone decides the kept set.
   std::vector<Json> events = {event("hub", "중심", "society", {{"heat", 100}}),
-                             event("z", "지표원")};
+                              event("z", "지표원")};
   std::vector<Json> effects;
   for (int i = 0; i < 19; ++i) {
     const std::string id = "x" + std::to_string(100 + i);
@@ -169,7 +190,8 @@ TEST(MapBuild, CutFillLimitAndHidden) {
     std::vector<Json> dropped;  // indicator links before the period still count
     for (int i = 0; i < c.indicators; ++i)
       dropped.push_back(indicatorLink(("c" + std::to_string(i)).c_str(), "2024-01-01"));
-    const auto g = build(answer(events, {analysis("hub", {}, effects), analysis("z", {}, dropped)}));
+    const auto g =
+        build(answer(events, {analysis("hub", {}, effects), analysis("z", {}, dropped)}));
     EXPECT_EQ(g->nodes.size(), c.kept) << c.indicators;
     EXPECT_EQ(g->nodes.size() + g->hidden.size(), 20u) << c.indicators;
     EXPECT_EQ(g->edges.size(), 19u);  // edges to hidden nodes stay
@@ -194,24 +216,30 @@ TEST(MapBuild, SpreadSides) {
   using maptest::edge;
   const Case cases[] = {
       {"cause to cause: b moves right",
-       {node("a", CzSide::cause), node("b", CzSide::cause)}, {edge("a", "b")},
+       {node("a", CzSide::cause), node("b", CzSide::cause)},
+       {edge("a", "b")},
        {CzSide::cause, CzSide::mid}},
       {"effect to effect without a fed start: a moves left",
-       {node("a", CzSide::effect), node("b", CzSide::effect)}, {edge("a", "b")},
+       {node("a", CzSide::effect), node("b", CzSide::effect)},
+       {edge("a", "b")},
        {CzSide::mid, CzSide::effect}},
       {"mid fed by mid: b moves right, then the feeder moves left",
        {node("f", CzSide::mid), node("a", CzSide::mid), node("b", CzSide::mid)},
-       {edge("a", "b"), edge("f", "a")}, {CzSide::cause, CzSide::mid, CzSide::effect}},
+       {edge("a", "b"), edge("f", "a")},
+       {CzSide::cause, CzSide::mid, CzSide::effect}},
       {"later edges see earlier moves",
        {node("f", CzSide::mid), node("a", CzSide::mid), node("b", CzSide::mid)},
-       {edge("f", "a"), edge("a", "b")}, {CzSide::cause, CzSide::cause, CzSide::mid}},
+       {edge("f", "a"), edge("a", "b")},
+       {CzSide::cause, CzSide::cause, CzSide::mid}},
       {"an indicator never moves",
-       {node("a", CzSide::effect), [] {
+       {node("a", CzSide::effect),
+        [] {
           auto n = node("ind:x", CzSide::effect);
           n.indicator = true;
           return n;
         }()},
-       {edge("a", "ind:x")}, {CzSide::effect, CzSide::effect}},
+       {edge("a", "ind:x")},
+       {CzSide::effect, CzSide::effect}},
   };
   for (Case c : cases) {
     for (auto& n : c.nodes) n.baseSide = n.side;

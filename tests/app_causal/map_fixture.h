@@ -10,7 +10,9 @@ namespace maptest {
 using data::Json;
 
 // 2024-03-07 12:00 in Korea: yesterday is 03-06, two days ago 03-05, the week from 03-01.
-inline data::Instant now() { return *data::Instant::parseIso(std::string_view("2024-03-07T03:00:00Z")); }
+inline data::Instant now() {
+  return *data::Instant::parseIso(std::string_view("2024-03-07T03:00:00Z"));
+}
 
 inline Json event(const char* id, const char* title, const char* category = "society",
                   Json extra = Json::object()) {
@@ -20,15 +22,20 @@ inline Json event(const char* id, const char* title, const char* category = "soc
 }
 
 inline Json czLink(const char* to, Json strength = "중", const char* on = "2024-03-06",
-                 Json extra = Json::object()) {
-  Json l = {{"key", std::string("k-") + to}, {"label", std::string("to ") + to},
-            {"strength", strength}, {"on", on}, {"linked", {{"id", to}}}};
+                   Json extra = Json::object()) {
+  Json l = {{"key", std::string("k-") + to},
+            {"label", std::string("to ") + to},
+            {"strength", strength},
+            {"on", on},
+            {"linked", {{"id", to}}}};
   for (auto& [k, v] : extra.items()) l[k] = v;
   return l;
 }
 
 inline Json indicatorLink(const char* code, const char* on = "2024-03-06") {
-  return {{"key", std::string("i-") + code}, {"strength", "중"}, {"on", on},
+  return {{"key", std::string("i-") + code},
+          {"strength", "중"},
+          {"on", on},
           {"indicator", {{"code", code}, {"name", std::string("지표 ") + code}, {"unit", "%"}}}};
 }
 

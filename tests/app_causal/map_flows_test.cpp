@@ -15,7 +15,8 @@ namespace {
 QStringList piecesByPattern(const QString& title) {
   constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
   static const QRegularExpression split(QStringLiteral("[\\s·,()/'\"‘’“”\\-]+"), unicode);
-  static const QRegularExpression josa(QStringLiteral("(의|은|는|이|가|을|를|과|와|에|도)$"), unicode);
+  static const QRegularExpression josa(QStringLiteral("(의|은|는|이|가|을|를|과|와|에|도)$"),
+                                       unicode);
   QStringList out;
   for (QString piece : title.split(split)) {
     const QRegularExpressionMatch m = josa.match(piece);
@@ -33,8 +34,8 @@ std::vector<data::Chain> flows(const std::vector<data::MapNode>& nodes,
 }  // namespace
 
 TEST(MapFlows, WorkedExample) {
-  const std::vector<data::MapNode> nodes = {node("P", CzSide::cause, 8),
-                                            node("Q", CzSide::mid, 40), node("R", CzSide::effect)};
+  const std::vector<data::MapNode> nodes = {node("P", CzSide::cause, 8), node("Q", CzSide::mid, 40),
+                                            node("R", CzSide::effect)};
   const auto got = flows(nodes, {edge("P", "Q", 3, "2024-03-01", "2024-03-02"),
                                  edge("Q", "R", 2, "2024-03-02", "2024-03-03")});
   EXPECT_EQ(got, (std::vector<data::Chain>{{"P", "Q", "R"}}));
@@ -55,23 +56,32 @@ TEST(MapFlows, Rules) {
   auto based = node("b", CzSide::cause);
   based.baseSide = CzSide::mid;  // chains follow the side before spreading
   const Case cases[] = {
-      {"strength 1 never joins", {node("a", CzSide::cause), node("b", CzSide::effect)},
-       {edge("a", "b", 1)}, {}},
+      {"strength 1 never joins",
+       {node("a", CzSide::cause), node("b", CzSide::effect)},
+       {edge("a", "b", 1)},
+       {}},
       {"no start at an indicator or an effect node; may end at one",
-       {indMid, node("e", CzSide::effect), node("f", CzSide::effect), node("a", CzSide::cause), ind},
-       {edge("ind:y", "e"), edge("e", "f"), edge("a", "ind:x")}, {{"a", "ind:x"}}},
-      {"never to a lower column", {node("a", CzSide::mid), node("b", CzSide::cause)},
-       {edge("a", "b")}, {}},
+       {indMid, node("e", CzSide::effect), node("f", CzSide::effect), node("a", CzSide::cause),
+        ind},
+       {edge("ind:y", "e"), edge("e", "f"), edge("a", "ind:x")},
+       {{"a", "ind:x"}}},
+      {"never to a lower column",
+       {node("a", CzSide::mid), node("b", CzSide::cause)},
+       {edge("a", "b")},
+       {}},
       {"never to an earlier end date",
        {node("a", CzSide::cause), node("b", CzSide::mid), node("c", CzSide::effect)},
-       {edge("a", "b", 2, std::nullopt, "2024-03-05"), edge("b", "c", 2, std::nullopt, "2024-03-04")},
+       {edge("a", "b", 2, std::nullopt, "2024-03-05"),
+        edge("b", "c", 2, std::nullopt, "2024-03-04")},
        {{"a", "b"}, {"b", "c"}}},  // b-c alone starts without a date
       {"a backward link is not usable",
        {node("a", CzSide::cause), node("b", CzSide::effect)},
-       {edge("a", "b", 3, "2024-03-05", "2024-03-04")}, {}},
+       {edge("a", "b", 3, "2024-03-05", "2024-03-04")},
+       {}},
       {"a step inside one column is extended into the next",
        {node("a", CzSide::cause), node("b", CzSide::cause), node("c", CzSide::mid)},
-       {edge("a", "b"), edge("b", "c")}, {{"a", "b", "c"}}},
+       {edge("a", "b"), edge("b", "c")},
+       {{"a", "b", "c"}}},
       {"at most four ids along five",
        {node("a", CzSide::cause), node("b", CzSide::cause), node("c", CzSide::mid),
         node("d", CzSide::mid), node("e", CzSide::effect)},
@@ -85,13 +95,13 @@ TEST(MapFlows, Rules) {
 TEST(MapFlows, ChoosingByUsedIds) {
   // a-b-c-d scores highest; then e-b-f-d (two of four used: allowed), while g-b-c and e-b-c
   // (two of three used) are skipped.
-  std::vector<data::MapNode> nodes = {
-      node("a", CzSide::cause, 24), node("b", CzSide::mid, 24), node("c", CzSide::mid, 24),
-      node("d", CzSide::effect, 24), node("e", CzSide::cause, 0), node("f", CzSide::mid, 0),
-      node("g", CzSide::cause, 0)};
-  const std::vector<data::MapEdge> edges = {
-      edge("a", "b", 3), edge("b", "c", 3), edge("c", "d", 3), edge("e", "b", 2),
-      edge("b", "f", 2), edge("f", "d", 2), edge("g", "b", 2)};
+  std::vector<data::MapNode> nodes = {node("a", CzSide::cause, 24), node("b", CzSide::mid, 24),
+                                      node("c", CzSide::mid, 24),   node("d", CzSide::effect, 24),
+                                      node("e", CzSide::cause, 0),  node("f", CzSide::mid, 0),
+                                      node("g", CzSide::cause, 0)};
+  const std::vector<data::MapEdge> edges = {edge("a", "b", 3), edge("b", "c", 3), edge("c", "d", 3),
+                                            edge("e", "b", 2), edge("b", "f", 2), edge("f", "d", 2),
+                                            edge("g", "b", 2)};
   const auto got = flows(nodes, edges);
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got[0], (data::Chain{"a", "b", "c", "d"}));
@@ -101,7 +111,8 @@ TEST(MapFlows, ChoosingByUsedIds) {
     EXPECT_NE(c, (data::Chain{"e", "b", "c"}));
   }
   // g-b: one of two used is not more than half.
-  EXPECT_EQ(got, (std::vector<data::Chain>{{"a", "b", "c", "d"}, {"e", "b", "f", "d"}, {"g", "b"}}));
+  EXPECT_EQ(got,
+            (std::vector<data::Chain>{{"a", "b", "c", "d"}, {"e", "b", "f", "d"}, {"g", "b"}}));
   EXPECT_EQ(flows(nodes, edges, 1).size(), 1u);
 }
 
@@ -130,7 +141,8 @@ TEST(MapFlows, Subjects) {
       {"하람은행\u3000예금을 인상", {"하람은행", "예금"}},
       {"가 나 다의 AB", {"AB"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(data::subjectsOf(QString::fromUtf8(c.title)), c.want) << c.title;
+  for (const Case& c : cases)
+    EXPECT_EQ(data::subjectsOf(QString::fromUtf8(c.title)), c.want) << c.title;
   // Every code unit between two words, alone and before a particle, splits them exactly
   // where the pattern does; so does a text that is not valid UTF-16.
   for (char32_t u = 1; u < 0x10000; ++u) {
@@ -151,7 +163,7 @@ TEST(MapFlows, Subjects) {
   auto presidentToo = node("r", CzSide::cause, 0, "대통령의 발언 논란");
   EXPECT_FALSE(data::sameSubject(policy, market));  // a market reaction in another column
   EXPECT_TRUE(data::sameSubject(market, policy));
-  EXPECT_TRUE(data::sameSubject(policy, mid));      // other column, no market word
+  EXPECT_TRUE(data::sameSubject(policy, mid));  // other column, no market word
   EXPECT_FALSE(data::sameSubject(president, presidentToo));
   auto ind = market;
   ind.indicator = true;

@@ -63,15 +63,56 @@ std::vector<data::MapEdge> randomEdges(std::mt19937& rng, int nodeCount, int cou
 }
 
 Json randomJson(std::mt19937& rng, int depth) {
-  static const char* keys[] = {"id",       "event_id", "title", "causes", "effects", "days",
-                               "events",   "analyses", "key",   "linked", "on",      "anchor_on",
-                               "strength", "indicator", "code", "name",   "from",    "to",
-                               "v",        "heat",      "heat_w", "first_on", "last_update_at",
-                               "evidence", "quote",     "views", "text",  "generated_at"};
-  static const Json leaves[] = {nullptr, true, 0, -1, 7, 7.5, 1e300, -1e300, 1e-300,
-                                18446744073709551615u, -9223372036854775807LL - 1, "",
-                                "강", "중", "2024-03-06", "2024-03-06T16:30:00Z", "2024-13-45",
-                                "e1", "e2", "ind:x", "9999-12-31T23:59:59+14:00", "x\u00a0y"};
+  static const char* keys[] = {"id",
+                               "event_id",
+                               "title",
+                               "causes",
+                               "effects",
+                               "days",
+                               "events",
+                               "analyses",
+                               "key",
+                               "linked",
+                               "on",
+                               "anchor_on",
+                               "strength",
+                               "indicator",
+                               "code",
+                               "name",
+                               "from",
+                               "to",
+                               "v",
+                               "heat",
+                               "heat_w",
+                               "first_on",
+                               "last_update_at",
+                               "evidence",
+                               "quote",
+                               "views",
+                               "text",
+                               "generated_at"};
+  static const Json leaves[] = {nullptr,
+                                true,
+                                0,
+                                -1,
+                                7,
+                                7.5,
+                                1e300,
+                                -1e300,
+                                1e-300,
+                                18446744073709551615u,
+                                -9223372036854775807LL - 1,
+                                "",
+                                "강",
+                                "중",
+                                "2024-03-06",
+                                "2024-03-06T16:30:00Z",
+                                "2024-13-45",
+                                "e1",
+                                "e2",
+                                "ind:x",
+                                "9999-12-31T23:59:59+14:00",
+                                "x\u00a0y"};
   const int kind = int(rng() % 10);
   if (depth <= 0 || kind < 4) return leaves[rng() % std::size(leaves)];
   if (kind < 7) {
@@ -80,14 +121,16 @@ Json randomJson(std::mt19937& rng, int depth) {
     return a;
   }
   Json o = Json::object();
-  for (int i = int(rng() % 6); i > 0; --i) o[keys[rng() % std::size(keys)]] = randomJson(rng, depth - 1);
+  for (int i = int(rng() % 6); i > 0; --i)
+    o[keys[rng() % std::size(keys)]] = randomJson(rng, depth - 1);
   return o;
 }
 
 // An answer of the right shape around random values: two events and random analyses.
 Json randomAnswer(std::mt19937& rng) {
   return Json::object({{"days", randomJson(rng, 1)},
-                       {"events", Json::array({{{"id", "e1"}, {"title", randomJson(rng, 1)},
+                       {"events", Json::array({{{"id", "e1"},
+                                                {"title", randomJson(rng, 1)},
                                                 {"heat", randomJson(rng, 0)},
                                                 {"first_on", randomJson(rng, 0)},
                                                 {"last_update_at", randomJson(rng, 0)}},
@@ -98,22 +141,38 @@ Json randomAnswer(std::mt19937& rng) {
 // Every field of a graph as text, so two builds can be compared whole.
 QString describe(const data::MapGraph& g) {
   QString out;
-  const auto opt = [](const std::optional<QString>& t) { return t ? "'" + *t + "'" : QString("-"); };
+  const auto opt = [](const std::optional<QString>& t) {
+    return t ? "'" + *t + "'" : QString("-");
+  };
   const auto nodeText = [&](const data::MapNode& n) {
-    return QStringList{n.id, n.title, toString(n.side),
-                       n.baseSide ? toString(*n.baseSide) : QString("-"), toString(n.field),
-                       QString::number(n.heat), QString::number(n.indicator), opt(n.status),
-                       opt(n.currentStatus), opt(n.category), opt(n.lastDay),
-                       QString::number(n.heatD), QString::number(n.heatW), opt(n.lastOn),
-                       opt(n.firstOn), QString::number(n.fresh), n.tone,
-                       QString::number(n.policyTone), QString::number(n.marketTone)}
+    return QStringList{n.id,
+                       n.title,
+                       toString(n.side),
+                       n.baseSide ? toString(*n.baseSide) : QString("-"),
+                       toString(n.field),
+                       QString::number(n.heat),
+                       QString::number(n.indicator),
+                       opt(n.status),
+                       opt(n.currentStatus),
+                       opt(n.category),
+                       opt(n.lastDay),
+                       QString::number(n.heatD),
+                       QString::number(n.heatW),
+                       opt(n.lastOn),
+                       opt(n.firstOn),
+                       QString::number(n.fresh),
+                       n.tone,
+                       QString::number(n.policyTone),
+                       QString::number(n.marketTone)}
         .join('|');
   };
-  out += QStringLiteral("days %1 since %2 backwards %3\n").arg(g.days).arg(g.since).arg(g.backwards);
+  out +=
+      QStringLiteral("days %1 since %2 backwards %3\n").arg(g.days).arg(g.since).arg(g.backwards);
   for (const auto& n : g.nodes) out += "node " + nodeText(n) + "\n";
   for (const auto& n : g.hidden) out += "hidden " + nodeText(n) + "\n";
   for (const auto& e : g.edges) {
-    QStringList f{e.key, e.from, e.to, e.label, e.body, QString::number(e.strength),
+    QStringList f{e.key,         e.from,      e.to,
+                  e.label,       e.body,      QString::number(e.strength),
                   opt(e.fromOn), opt(e.toOn), QString::number(e.recent)};
     if (e.fact) {
       const auto& i = *e.fact;
@@ -140,34 +199,40 @@ void expectSameFromDocument(const Json& a, bool cut, const std::string& what) {
 TEST(MapRandom, DocumentAndTreeGiveTheSameGraph) {
   // Generated answers of every size class, both builds.
   for (unsigned seed = 1; seed <= 12; ++seed) {
-    const Json a = fakebackend::generateCausalMap(
-        {.links = 40 + int(seed) * 60, .days = int(seed % 3 == 0 ? 7 : 400), .seed = seed,
-         .today = QDate(2024, 3, 7)});
+    const Json a = fakebackend::generateCausalMap({.links = 40 + int(seed) * 60,
+                                                   .days = int(seed % 3 == 0 ? 7 : 400),
+                                                   .seed = seed,
+                                                   .today = QDate(2024, 3, 7)});
     for (const bool cut : {true, false})
       expectSameFromDocument(a, cut, "generated " + std::to_string(seed));
   }
   // Ids and texts the byte-keyed tables must read as the texts they print as: numbers as
   // ids, ids holding '>' whose keys meet, an event named like an indicator, dates that are
   // not ASCII or too short, evidence, and an indicator of every shape.
-  const Json ind = {{"code", "x"}, {"name", "지표"}, {"unit", "%"},
-                    {"from", {{"t", "a"}, {"v", "3.5"}}}, {"to", 7}, {"diff", -1.25}};
+  const Json ind = {{"code", "x"}, {"name", "지표"},
+                    {"unit", "%"}, {"from", {{"t", "a"}, {"v", "3.5"}}},
+                    {"to", 7},     {"diff", -1.25}};
   const Json ev = Json::array({{{"url", "u"}, {"quote", "q"}}, 3, {{"title", 7.5}}, {{"on", "d"}}});
   const std::vector<Json> cases = {
       answer({event("a>b", "규제 법안"), event("c", "x"), event("a", "환율"), event("b>c", "y")},
              {analysis("a>b", {czLink("c"), czLink("a")}, {czLink("c", "강")}),
               analysis("a", {czLink("b>c", "강")}, {czLink("a>b")}),
               analysis("c", {czLink("a>b", "강")})}),
-      answer({{{"id", 7}, {"title", "seven"}}, {{"id", 7.5}, {"first_on", "2024-03-01"}},
-              event("8", "eight", "economy"), event("ind:x", "이름이 같은 사건")},
-             {analysis("7", {czLink("8", "강", "2024-03-05", {{"linked", {{"id", 7.5}}}})},
-                       {czLink("8", "중", "2024-03-06", {{"evidence", ev}}),
-                        {{"key", 1}, {"on", 20240306}, {"indicator", ind}},
-                        {{"key", "k"}, {"on", "2024-03-06"}, {"indicator", ind}, {"strength", "강"}}}),
-              analysis("ind:x", {}, {{{"key", "i"}, {"on", "2024-03-06"}, {"indicator", ind}}}),
-              analysis("8", {czLink("7", "강", "２０２４-03-06")}, {czLink("7", "중", "2024-3-6")})}),
+      answer(
+          {{{"id", 7}, {"title", "seven"}},
+           {{"id", 7.5}, {"first_on", "2024-03-01"}},
+           event("8", "eight", "economy"),
+           event("ind:x", "이름이 같은 사건")},
+          {analysis("7", {czLink("8", "강", "2024-03-05", {{"linked", {{"id", 7.5}}}})},
+                    {czLink("8", "중", "2024-03-06", {{"evidence", ev}}),
+                     {{"key", 1}, {"on", 20240306}, {"indicator", ind}},
+                     {{"key", "k"}, {"on", "2024-03-06"}, {"indicator", ind}, {"strength", "강"}}}),
+           analysis("ind:x", {}, {{{"key", "i"}, {"on", "2024-03-06"}, {"indicator", ind}}}),
+           analysis("8", {czLink("7", "강", "２０２４-03-06")}, {czLink("7", "중", "2024-3-6")})}),
   };
   for (size_t i = 0; i < cases.size(); ++i)
-    for (const bool cut : {true, false}) expectSameFromDocument(cases[i], cut, "case " + std::to_string(i));
+    for (const bool cut : {true, false})
+      expectSameFromDocument(cases[i], cut, "case " + std::to_string(i));
   // Hostile answers.
   std::mt19937 rng(11);
   for (int round = 0; round < 1500; ++round) {
@@ -197,9 +262,10 @@ TEST(MapRandom, IndexedSpreadAgreesWithThePlainRule) {
 
 TEST(MapRandom, GraphsKeepTheirInvariants) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
-    const Json a = fakebackend::generateCausalMap(
-        {.links = 50 + int(seed) * 10, .days = int(seed % 3 == 0 ? 1 : 30), .seed = seed,
-         .today = QDate(2024, 3, 7)});
+    const Json a = fakebackend::generateCausalMap({.links = 50 + int(seed) * 10,
+                                                   .days = int(seed % 3 == 0 ? 1 : 30),
+                                                   .seed = seed,
+                                                   .today = QDate(2024, 3, 7)});
     for (const bool cut : {true, false}) {
       const auto g = data::buildGraph(a, cut, 7, now());
       QSet<QString> ids, edgeKeys;

@@ -23,18 +23,16 @@ data::MapNode withField(data::MapNode n, CzFilter f) {
   return n;
 }
 
-
 }  // namespace
 
 TEST(MapView, ViewOfFilters) {
   auto ind = withField(node("ind:x", CzSide::effect), CzFilter::economy);
   ind.indicator = true;
-  const data::MapGraph g = graphOf(
-      {withField(node("p", CzSide::cause), CzFilter::politics),
-       withField(node("e", CzSide::effect), CzFilter::economy), ind,
-       withField(node("lonely", CzSide::mid), CzFilter::society)},
-      {edge("p", "e"), edge("ind:x", "e"), edge("p", "h")},
-      {withField(node("h", CzSide::mid), CzFilter::society)});
+  const data::MapGraph g = graphOf({withField(node("p", CzSide::cause), CzFilter::politics),
+                                    withField(node("e", CzSide::effect), CzFilter::economy), ind,
+                                    withField(node("lonely", CzSide::mid), CzFilter::society)},
+                                   {edge("p", "e"), edge("ind:x", "e"), edge("p", "h")},
+                                   {withField(node("h", CzSide::mid), CzFilter::society)});
   struct Case {
     const char* name;
     CzFilter filter;
@@ -44,12 +42,24 @@ TEST(MapView, ViewOfFilters) {
   };
   const Case cases[] = {
       {"all", CzFilter::all, false, {"p", "e", "ind:x"}, {"p>e", "ind:x>e"}, 2},
-      {"politics keeps the economy end, not the indicator", CzFilter::politics, false, {"p", "e"},
-       {"p>e"}, 2},
-      {"economy keeps the indicator's link to an economy event", CzFilter::economy, false,
-       {"p", "e", "ind:x"}, {"p>e", "ind:x>e"}, 2},
-      {"hidden shown with all", CzFilter::all, true, {"p", "e", "ind:x", "h"},
-       {"p>e", "ind:x>e", "p>h"}, 3},
+      {"politics keeps the economy end, not the indicator",
+       CzFilter::politics,
+       false,
+       {"p", "e"},
+       {"p>e"},
+       2},
+      {"economy keeps the indicator's link to an economy event",
+       CzFilter::economy,
+       false,
+       {"p", "e", "ind:x"},
+       {"p>e", "ind:x>e"},
+       2},
+      {"hidden shown with all",
+       CzFilter::all,
+       true,
+       {"p", "e", "ind:x", "h"},
+       {"p>e", "ind:x>e", "p>h"},
+       3},
       {"society: only the hidden one's link", CzFilter::society, true, {"p", "h"}, {"p>h"}, 2},
       {"international: nothing", CzFilter::international, true, {}, {}, 1},
   };
@@ -162,10 +172,10 @@ TEST(MapView, Operations) {
   EXPECT_FALSE(v->centerNode());
   EXPECT_EQ(v->near(1).size(), 3);  // no centre: every edge is near
 
-  const auto around = data::aroundView(graphOf({c, node("x", CzSide::cause)},
-                                               {edge("x", "c", 2, std::nullopt, "2024-03-17"),
-                                                edge("c", "y")}),
-                                       "c", false);
+  const auto around =
+      data::aroundView(graphOf({c, node("x", CzSide::cause)},
+                               {edge("x", "c", 2, std::nullopt, "2024-03-17"), edge("c", "y")}),
+                       "c", false);
   EXPECT_EQ(around->lit({}), QStringList({"c"}));
   EXPECT_EQ(around->centerNode()->id, QString("c"));
 
@@ -185,8 +195,8 @@ TEST(MapView, ChainWalksCyclesStrayEndsAndRepeatedKeys) {
   // "ghost" is an end that is no node of the view; a>b twice under one key; b>c>a a cycle.
   data::MapEdge again = edge("a", "b");
   again.body = "again";
-  const data::MapView v({node("a", CzSide::cause), node("b", CzSide::mid), node("c", CzSide::effect),
-                         node("lone", CzSide::mid)},
+  const data::MapView v({node("a", CzSide::cause), node("b", CzSide::mid),
+                         node("c", CzSide::effect), node("lone", CzSide::mid)},
                         {edge("a", "b"), edge("b", "c"), edge("c", "a"), again, edge("ghost", "b"),
                          edge("c", "ghost"), edge("lone", "lone")},
                         {}, 100);
@@ -220,20 +230,26 @@ TEST(MapView, Days) {
     std::optional<QString> from, to;
     std::optional<int> want;
   };
-  const Gap gaps[] = {{"2024-03-05", "2024-03-07", 2}, {"2024-03-05", "2024-03-05", 0},
-                      {"2024-03-07", "2024-03-05", std::nullopt}, {std::nullopt, "2024-03-05", std::nullopt},
-                      {"2024-02-30", "2024-03-05", std::nullopt}, {"2024-3-05", "2024-03-05", std::nullopt},
+  const Gap gaps[] = {{"2024-03-05", "2024-03-07", 2},
+                      {"2024-03-05", "2024-03-05", 0},
+                      {"2024-03-07", "2024-03-05", std::nullopt},
+                      {std::nullopt, "2024-03-05", std::nullopt},
+                      {"2024-02-30", "2024-03-05", std::nullopt},
+                      {"2024-3-05", "2024-03-05", std::nullopt},
                       {"2024-03-05T00:00:00Z", "2024-03-06", std::nullopt}};
-  for (const Gap& g : gaps) EXPECT_EQ(edge("a", "b", 2, g.from, g.to).gapDays(), g.want) << g.from.value_or("-");
+  for (const Gap& g : gaps)
+    EXPECT_EQ(edge("a", "b", 2, g.from, g.to).gapDays(), g.want) << g.from.value_or("-");
   struct Near {
     std::optional<QString> to, day;
     bool want;
   };
-  const Near nears[] = {{"2024-03-17", "2024-03-10", true}, {"2024-03-18", "2024-03-10", false},
+  const Near nears[] = {{"2024-03-17", "2024-03-10", true},  {"2024-03-18", "2024-03-10", false},
                         {"2024-03-02", "2024-03-10", false}, {"2024-03-03", "2024-03-10", true},
                         {std::nullopt, "2024-03-10", true},  {"2024-03-18", std::nullopt, true},
                         {"bad", "2024-03-10", true}};
-  for (const Near& n : nears) EXPECT_EQ(data::nearCenter(edge("a", "b", 2, std::nullopt, n.to), n.day, 7), n.want) << n.to.value_or("-");
+  for (const Near& n : nears)
+    EXPECT_EQ(data::nearCenter(edge("a", "b", 2, std::nullopt, n.to), n.day, 7), n.want)
+        << n.to.value_or("-");
 }
 
 TEST(MapAround, Neighbourhood) {
@@ -248,30 +264,58 @@ TEST(MapAround, Neighbourhood) {
   const auto strong = [](const char* a, const char* b) { return edge(a, b, 3); };
   const Case cases[] = {
       {"alone", {edge("x", "y")}, false, {"c:0"}, {}, 1, 0},
-      {"two steps of causes", {edge("e1", "e2"), edge("e2", "c")}, false, {"c:0", "e2:-1", "e1:-2"},
-       {"e1>e2", "e2>c"}, 5, 0},
+      {"two steps of causes",
+       {edge("e1", "e2"), edge("e2", "c")},
+       false,
+       {"c:0", "e2:-1", "e1:-2"},
+       {"e1>e2", "e2>c"},
+       5,
+       0},
       {"one step of causes", {edge("e2", "c")}, false, {"c:0", "e2:-1"}, {"e2>c"}, 3, 0},
       {"a cause reached again as an effect stays a cause (mended example)",
-       {edge("x", "c"), edge("c", "y"), edge("y", "x")}, false, {"c:0", "x:-1", "y:-2"},
-       {"x>c", "y>x"}, 5, 0},
+       {edge("x", "c"), edge("c", "y"), edge("y", "x")},
+       false,
+       {"c:0", "x:-1", "y:-2"},
+       {"x>c", "y>x"},
+       5,
+       0},
       {"e1>e2>c>e3 with e3>e1 undrawn",
-       {edge("e1", "e2"), edge("e2", "c"), edge("c", "e3"), edge("e3", "e1")}, false,
-       {"c:0", "e2:-1", "e1:-2", "e3:1"}, {"e1>e2", "e2>c", "c>e3"}, 5, 0},
+       {edge("e1", "e2"), edge("e2", "c"), edge("c", "e3"), edge("e3", "e1")},
+       false,
+       {"c:0", "e2:-1", "e1:-2", "e3:1"},
+       {"e1>e2", "e2>c", "c>e3"},
+       5,
+       0},
       {"six effects, four shown",
        {edge("c", "f1"), edge("c", "f2"), edge("c", "f3"), edge("c", "f4"), edge("c", "f5"),
         strong("c", "f6")},
-       false, {"c:0", "f6:1", "f1:1", "f2:1", "f3:1"}, {"c>f1", "c>f2", "c>f3", "c>f6"}, 3, 2},
+       false,
+       {"c:0", "f6:1", "f1:1", "f2:1", "f3:1"},
+       {"c>f1", "c>f2", "c>f3", "c>f6"},
+       3,
+       2},
       {"six effects with show-all",
        {edge("c", "f1"), edge("c", "f2"), edge("c", "f3"), edge("c", "f4"), edge("c", "f5"),
         edge("c", "f6")},
-       true, {"c:0", "f1:1", "f2:1", "f3:1", "f4:1", "f5:1", "f6:1"},
-       {"c>f1", "c>f2", "c>f3", "c>f4", "c>f5", "c>f6"}, 3, 0},
+       true,
+       {"c:0", "f1:1", "f2:1", "f3:1", "f4:1", "f5:1", "f6:1"},
+       {"c>f1", "c>f2", "c>f3", "c>f4", "c>f5", "c>f6"},
+       3,
+       0},
       {"the strong link of two frontier nodes ranks",
        {edge("c", "a"), edge("c", "b"), edge("a", "z", 1), edge("b", "z", 3), edge("a", "y", 2)},
-       false, {"c:0", "a:1", "b:1", "z:2", "y:2"},
-       {"c>a", "c>b", "a>z", "b>z", "a>y"}, 5, 0},
+       false,
+       {"c:0", "a:1", "b:1", "z:2", "y:2"},
+       {"c>a", "c>b", "a>z", "b>z", "a>y"},
+       5,
+       0},
       {"indicators only on the effect side",
-       {edge("ind:i", "c"), edge("c", "ind:j")}, false, {"c:0", "ind:j:1"}, {"c>ind:j"}, 3, 0},
+       {edge("ind:i", "c"), edge("c", "ind:j")},
+       false,
+       {"c:0", "ind:j:1"},
+       {"c>ind:j"},
+       3,
+       0},
   };
   for (const Case& c : cases) {
     std::vector<data::MapNode> nodes = {node("c", CzSide::mid)};
@@ -302,9 +346,9 @@ TEST(MapAround, Neighbourhood) {
   // Ties: heatW, then the id in text order.
   auto hot = node("b", CzSide::mid);
   hot.heatW = 5;
-  const data::MapGraph ties = graphOf({node("c", CzSide::mid), node("a", CzSide::mid), hot,
-                                       node("B", CzSide::mid)},
-                                      {edge("c", "a"), edge("c", "b"), edge("c", "B")});
+  const data::MapGraph ties =
+      graphOf({node("c", CzSide::mid), node("a", CzSide::mid), hot, node("B", CzSide::mid)},
+              {edge("c", "a"), edge("c", "b"), edge("c", "B")});
   const auto a = data::around(ties, "c", 4);
   EXPECT_EQ(idsOf(a.nodes), QStringList({"c", "b", "B", "a"}));
   const auto missing = data::aroundView(ties, "nope", true);

@@ -67,13 +67,12 @@ inline data::MapViewPtr fullView() {
 
 // A centred view of five levels around "c0", one or two nodes each.
 inline data::MapViewPtr centredView() {
-  std::vector<data::MapNode> nodes = {
-      mapNode("f1", data::CzSide::cause, "politics", 0, 0, -2),
-      mapNode("n1", data::CzSide::cause, "society", 0, 0, -1),
-      mapNode("c0", data::CzSide::mid, "economy", 0, 0, 0),
-      mapNode("n2", data::CzSide::effect, "economy", 0, 0, 1),
-      mapNode("n3", data::CzSide::effect, "politics", 0, 0, 1),
-      mapNode("f2", data::CzSide::effect, "society", 0, 0, 2)};
+  std::vector<data::MapNode> nodes = {mapNode("f1", data::CzSide::cause, "politics", 0, 0, -2),
+                                      mapNode("n1", data::CzSide::cause, "society", 0, 0, -1),
+                                      mapNode("c0", data::CzSide::mid, "economy", 0, 0, 0),
+                                      mapNode("n2", data::CzSide::effect, "economy", 0, 0, 1),
+                                      mapNode("n3", data::CzSide::effect, "politics", 0, 0, 1),
+                                      mapNode("f2", data::CzSide::effect, "society", 0, 0, 2)};
   return viewOf(std::move(nodes),
                 {mapEdge("f1", "n1", 1), mapEdge("n1", "c0", 3), mapEdge("c0", "n2", 2),
                  mapEdge("c0", "n3", 1), mapEdge("n2", "f2", 2)},

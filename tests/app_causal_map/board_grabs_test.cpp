@@ -82,8 +82,11 @@ class BoardGrabs : public BoardTest {
       box->setContentsMargins(0, 0, 0, 0);
       box->setSpacing(4);
       box->addWidget(new causalmap::CzLevelTitles(around, 900));
-      causalmap::BoardArgs a{
-          .view = around, .selected = std::nullopt, .width = 900, .near = nearKeys, .clock = &clock};
+      causalmap::BoardArgs a{.view = around,
+                             .selected = std::nullopt,
+                             .width = 900,
+                             .near = nearKeys,
+                             .clock = &clock};
       box->addWidget(new causalmap::CzMapBoard(a));
       shot(col, 900, "map-centred");
     }
@@ -111,7 +114,8 @@ class BoardGrabs : public BoardTest {
       d.view = full;
       d.node = *full->byId(centre);
       d.wide = wide;
-      shot(new causalmap::CzDetailPanel(d), wide ? 1000 : 380, wide ? "map-detail-wide" : "map-detail-narrow");
+      shot(new causalmap::CzDetailPanel(d), wide ? 1000 : 380,
+           wide ? "map-detail-wide" : "map-detail-narrow");
     }
     // The legend marks in one row.
     {

@@ -53,7 +53,8 @@ TEST(CardOpacity, FirstRuleThatApplies) {
     double want;
   };
   const Case cases[] = {
-      {"outside the chain though near and in the field", "n1", &chain, CzFilter::society, &near, false, 0.14},
+      {"outside the chain though near and in the field", "n1", &chain, CzFilter::society, &near,
+       false, 0.14},
       {"in the chain", "c0", &chain, CzFilter::all, &near, false, 1},
       {"neither centre nor near", "n3", nullptr, CzFilter::all, &near, false, 0.45},
       {"politics under the economy filter", "n3", nullptr, CzFilter::economy, nullptr, false, 0.45},
@@ -69,7 +70,8 @@ TEST(CardOpacity, FirstRuleThatApplies) {
   }
   // A centre outside a given chain is dimmed like any other card.
   const QSet<QString> others = {"n2"};
-  EXPECT_DOUBLE_EQ(causalmap::czCardOpacity(*view, *view->byId("c0"), &others, CzFilter::all, nullptr), 0.14);
+  EXPECT_DOUBLE_EQ(
+      causalmap::czCardOpacity(*view, *view->byId("c0"), &others, CzFilter::all, nullptr), 0.14);
 }
 
 QString runs(const QList<widgets::Span>& spans) {
@@ -162,7 +164,8 @@ TEST_F(BoardTest, SideAndLevelTitles) {
 
 class BoardStateTest : public BoardTest {
  protected:
-  std::unique_ptr<CzMapBoard> makeBoard(data::MapViewPtr view, std::optional<QString> selected = {}) {
+  std::unique_ptr<CzMapBoard> makeBoard(data::MapViewPtr view,
+                                        std::optional<QString> selected = {}) {
     BoardArgs a;
     a.view = std::move(view);
     a.selected = std::move(selected);
@@ -212,11 +215,30 @@ TEST_F(BoardStateTest, FadeRunsOnTheSameViewOnly) {
     bool fades;
   };
   const Step steps[] = {
-      {"select on the same view", [&](const CzMapBoard& b) { return with(b, [](BoardArgs& a) { a.selected = "b"; }); }, false, true},
-      {"a near set on the same view", [&](const CzMapBoard& b) { return with(b, [](BoardArgs& a) { a.near = causalmap::keySet({"a>b"}); }); }, false, true},
-      {"an equal near set changes nothing", [&](const CzMapBoard& b) { return with(b, [](BoardArgs& a) { a.near = causalmap::keySet({"a>b"}); }); }, false, false},
-      {"a new view", [&](const CzMapBoard& b) { return with(b, [](BoardArgs& a) { a.view = fullView(); a.selected = "c"; }); }, false, false},
-      {"reduced motion", [&](const CzMapBoard& b) { return with(b, [](BoardArgs& a) { a.selected = "a"; }); }, true, false},
+      {"select on the same view",
+       [&](const CzMapBoard& b) { return with(b, [](BoardArgs& a) { a.selected = "b"; }); }, false,
+       true},
+      {"a near set on the same view",
+       [&](const CzMapBoard& b) {
+         return with(b, [](BoardArgs& a) { a.near = causalmap::keySet({"a>b"}); });
+       },
+       false, true},
+      {"an equal near set changes nothing",
+       [&](const CzMapBoard& b) {
+         return with(b, [](BoardArgs& a) { a.near = causalmap::keySet({"a>b"}); });
+       },
+       false, false},
+      {"a new view",
+       [&](const CzMapBoard& b) {
+         return with(b, [](BoardArgs& a) {
+           a.view = fullView();
+           a.selected = "c";
+         });
+       },
+       false, false},
+      {"reduced motion",
+       [&](const CzMapBoard& b) { return with(b, [](BoardArgs& a) { a.selected = "a"; }); }, true,
+       false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -312,7 +334,8 @@ TEST_F(BoardStateTest, CardsFadeFromAKeptImage) {
   EXPECT_EQ(worstDiff(board->card("d")), 0);
   EXPECT_EQ(worstDiff(board->card("b")), 0);
   clock.advance(200);
-  for (const data::MapNode& n : board->laid()->nodes()) EXPECT_FALSE(board->card(n.id)->keepsImage());
+  for (const data::MapNode& n : board->laid()->nodes())
+    EXPECT_FALSE(board->card(n.id)->keepsImage());
   // A dimmed card over white is its full look laid on at its opacity: the tint under the
   // title does not darken the title.
   causalmap::CzMapCard* dim = board->card("d");  // off the chain of b
@@ -330,7 +353,8 @@ TEST_F(BoardStateTest, CardsFadeFromAKeptImage) {
   for (int y = 0; y < full.height(); ++y)
     for (int x = 0; x < full.width(); ++x) {
       const QRgb f = full.pixel(x, y), d = faded.pixel(x, y);
-      for (auto [a, b] : {std::pair{qRed(f), qRed(d)}, {qGreen(f), qGreen(d)}, {qBlue(f), qBlue(d)}})
+      for (auto [a, b] :
+           {std::pair{qRed(f), qRed(d)}, {qGreen(f), qGreen(d)}, {qBlue(f), qBlue(d)}})
         worst = std::max(worst, int(std::abs(255 + op * (a - 255) - b)));
     }
   EXPECT_LE(worst, 2);
@@ -386,7 +410,8 @@ TEST_F(BoardStateTest, NoTooltipOutlivesItsCard) {
     const char* name;
     data::MapViewPtr view;  // none: the board hides
   };
-  const Case cases[] = {{"the card moves", moved}, {"the card goes", without}, {"the board hides", nullptr}};
+  const Case cases[] = {
+      {"the card moves", moved}, {"the card goes", without}, {"the board hides", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto board = makeBoard(fullView());
@@ -426,13 +451,15 @@ TEST_F(BoardStateTest, AManyCardBoardMakesTheCardsItShows) {
   ASSERT_TRUE(board->cardsOnDemand());
   ASSERT_GT(board->height(), 15 * 600);
   const auto shownNodes = [&] {
-    const QRect seen(0, page.verticalScrollBar()->value(), board->width(), page.viewport()->height());
+    const QRect seen(0, page.verticalScrollBar()->value(), board->width(),
+                     page.viewport()->height());
     std::vector<const data::MapNode*> out;
     for (const data::MapNode& n : board->laid()->nodes())
       if (board->cardGeometry(n).intersects(seen)) out.push_back(&n);
     return out;
   };
-  for (const int at : {0, page.verticalScrollBar()->maximum() / 2, page.verticalScrollBar()->maximum()}) {
+  for (const int at :
+       {0, page.verticalScrollBar()->maximum() / 2, page.verticalScrollBar()->maximum()}) {
     SCOPED_TRACE(at);
     page.verticalScrollBar()->setValue(at);
     const auto shown = shownNodes();
@@ -504,7 +531,8 @@ TEST_F(BoardStateTest, AManyCardBoardMeasuredOverTurnsMatchesOneMeasuredAtOnce) 
   args.view = view;
   board->setArgs(args);
   ASSERT_TRUE(testsupport::waitUntil([&] { return !board->measuring(); }, "the measuring"));
-  ASSERT_TRUE(testsupport::waitUntil([&] { return board->painter().planned(); }, "the links' plan"));
+  ASSERT_TRUE(
+      testsupport::waitUntil([&] { return board->painter().planned(); }, "the links' plan"));
   EXPECT_EQ(placed, 1);
   EXPECT_EQ(board->args().view, view);
   EXPECT_EQ(board->height(), atOnce.height());
@@ -527,14 +555,16 @@ TEST_F(BoardStateTest, AManyCardBoardMeasuredOverTurnsMatchesOneMeasuredAtOnce) 
   EXPECT_GT(shown, 0);
   // Its links' plan, made on a worker, is the one a board made at once draws, with no
   // selection and on a selected chain.
-  for (const std::optional<QString>& selected : {std::optional<QString>(), std::optional<QString>(QStringLiteral("n6"))}) {
+  for (const std::optional<QString>& selected :
+       {std::optional<QString>(), std::optional<QString>(QStringLiteral("n6"))}) {
     SCOPED_TRACE(selected.value_or(QStringLiteral("none")).toStdString());
     atOnceArgs.selected = args.selected = selected;
     atOnce.setArgs(atOnceArgs);
     board->setArgs(args);
     clock.advance(1000);
     board->linkLayer()->update();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return board->painter().planned(); }, "the links' plan"));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return board->painter().planned(); }, "the links' plan"));
     const auto got = board->painter().plan(1), want = atOnce.painter().plan(1);
     ASSERT_EQ(got.size(), want.size());
     int labels = 0;

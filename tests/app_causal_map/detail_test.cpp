@@ -5,8 +5,8 @@
 #include "app/widgets/text_scale.h"
 #include "board_fixture.h"
 #include "fake_url_launcher.h"
-#include "platform/ui/text_block.h"
 #include "find.h"
+#include "platform/ui/text_block.h"
 
 using namespace boardtest;
 using causalmap::CzDetailPanel;
@@ -152,7 +152,7 @@ TEST_F(DetailTest, ArrowLabelsByDays) {
   };
   const Case cases[] = {
       {"self>e1", true, l().czGapSame()},
-      {"self>e2", false, QString()},  // a missing day
+      {"self>e2", false, QString()},   // a missing day
       {"self>ind", false, QString()},  // reversed days
       {"c1>self", true, l().czNewMark() + " · " + l().czGapDays(3)},
   };
@@ -182,8 +182,8 @@ TEST_F(DetailTest, EndsSplitByWidthAndTextScale) {
     int width;
     bool row;
   };
-  for (const Case& c : {Case{1, 419, false}, Case{1, 420, true}, Case{1.5, 629, false},
-                        Case{1.5, 630, true}}) {
+  for (const Case& c :
+       {Case{1, 419, false}, Case{1, 420, true}, Case{1.5, 629, false}, Case{1.5, 630, true}}) {
     SCOPED_TRACE(testing::Message() << c.width << " at " << c.scale);
     widgets::setTextScaleFactor(c.scale);
     auto p = panel("c1");
@@ -204,8 +204,8 @@ TEST_F(DetailTest, RightToLeftPutsTheCauseOnTheRightAndPointsLeft) {
   EXPECT_GT(card->causeEnd()->x(), card->effectEnd()->x());
   const QPolygonF rtl = causalmap::paintFlowArrow(nullptr, {76, 10}, Qt::black, false, true);
   const QPolygonF ltr = causalmap::paintFlowArrow(nullptr, {76, 10}, Qt::black, false, false);
-  EXPECT_DOUBLE_EQ(rtl[2].x(), 1);    // the tip, at the left end
-  EXPECT_DOUBLE_EQ(ltr[2].x(), 75);   // the tip, at the right end
+  EXPECT_DOUBLE_EQ(rtl[2].x(), 1);   // the tip, at the left end
+  EXPECT_DOUBLE_EQ(ltr[2].x(), 75);  // the tip, at the right end
   EXPECT_LT(rtl[2].x(), rtl[0].x());
   const QPolygonF down = causalmap::paintFlowArrow(nullptr, {34, 34}, Qt::black, true, true);
   EXPECT_DOUBLE_EQ(down[2].y(), 33);

@@ -67,9 +67,8 @@ TEST_F(LabelPlacesTest, NoLabelLiesOnACardOfTheBusiestViews) {
     if (!busiest || v->edges().size() > busiest->edges().size()) busiest = v;
   }
   const data::MapViewPtr around = data::aroundView(*maps->full(), centre, true);
-  const std::vector<Shown> views = {
-      {"busiest full map", busiest, nullptr},
-      {"centred view", around, causalmap::keySet(around->near(30))}};
+  const std::vector<Shown> views = {{"busiest full map", busiest, nullptr},
+                                    {"centred view", around, causalmap::keySet(around->near(30))}};
   int placed = 0;
   for (const Shown& s : views) {
     // The board widths of a 480, 900 and 1340 wide window (narrow full maps scroll at 760).
@@ -88,7 +87,8 @@ TEST_F(LabelPlacesTest, NoLabelLiesOnACardOfTheBusiestViews) {
         std::vector<QRectF> cards;
         for (const data::MapNode& n : board.laid()->nodes()) {
           ASSERT_NE(board.card(n.id), nullptr);
-          cards.push_back(QRectF(board.card(n.id)->geometry()).translated(0, -EdgePainter::kOriginDown));
+          cards.push_back(
+              QRectF(board.card(n.id)->geometry()).translated(0, -EdgePainter::kOriginDown));
         }
         for (const EdgePainter::Drawn& d : plan) {
           if (!d.label) continue;
@@ -123,7 +123,8 @@ TEST_F(LabelPlacesTest, ALabelWithoutRoomReadsInItsLinksTooltip) {
     for (const double t : {0.5, 0.3, 0.7}) {
       const QPointF at = causalmap::pointOn(*shape, t) + QPointF(0, EdgePainter::kOriginDown);
       if (board.childAt(at.toPoint())) continue;  // under a card
-      const std::optional<size_t> link = causalmap::linkAt(painter, at - QPointF(0, EdgePainter::kOriginDown), 0.5);
+      const std::optional<size_t> link =
+          causalmap::linkAt(painter, at - QPointF(0, EdgePainter::kOriginDown), 0.5);
       if (link != size_t(d.edge)) continue;
       EXPECT_EQ(board.linkTextAt(at), text);
       ++checked;

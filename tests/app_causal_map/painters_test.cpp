@@ -25,14 +25,50 @@ struct ShapeCase {
 // Column positions in percent of a 760-wide board with 205-wide cards.
 TEST(EdgeShape, MatchesTheBoardsColumns) {
   const ShapeCase cases[] = {
-      {"between columns", CzSide::cause, 14, 80, 86, 120, {208.9, 80}, {376.5, 80}, {376.5, 120},
-       {544.1, 120}, 550.5},
-      {"loop right in the middle", CzSide::mid, 50, 49, 50, 139, {482.5, 49}, {531.5, 49},
-       {538.5, 139}, {489.5, 139}, 483.1},
-      {"loop left in the effect column", CzSide::effect, 50, 49, 50, 139, {277.5, 49},
-       {228.5, 49}, {221.5, 139}, {270.5, 139}, 276.9},
-      {"bulge capped at 74", CzSide::cause, 50, 0, 50, 500, {482.5, 0}, {556.5, 0}, {563.5, 500},
-       {489.5, 500}, 483.1},
+      {"between columns",
+       CzSide::cause,
+       14,
+       80,
+       86,
+       120,
+       {208.9, 80},
+       {376.5, 80},
+       {376.5, 120},
+       {544.1, 120},
+       550.5},
+      {"loop right in the middle",
+       CzSide::mid,
+       50,
+       49,
+       50,
+       139,
+       {482.5, 49},
+       {531.5, 49},
+       {538.5, 139},
+       {489.5, 139},
+       483.1},
+      {"loop left in the effect column",
+       CzSide::effect,
+       50,
+       49,
+       50,
+       139,
+       {277.5, 49},
+       {228.5, 49},
+       {221.5, 139},
+       {270.5, 139},
+       276.9},
+      {"bulge capped at 74",
+       CzSide::cause,
+       50,
+       0,
+       50,
+       500,
+       {482.5, 0},
+       {556.5, 0},
+       {563.5, 500},
+       {489.5, 500},
+       483.1},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,9 +109,9 @@ TEST(EdgePainterOp, ByStrengthNearAndChain) {
     double want;
   };
   const Case cases[] = {
-      {none, none, 3, 1},       {none, none, 2, 0.72},    {none, none, 1, 0.4},
-      {none, other, 3, 0.16},   {none, holds, 1, 0.4},    {other, none, 3, 0.05},
-      {other, holds, 3, 0.05},  {holds, none, 1, 0.75},   {holds, other, 2, 1},
+      {none, none, 3, 1},      {none, none, 2, 0.72},  {none, none, 1, 0.4},
+      {none, other, 3, 0.16},  {none, holds, 1, 0.4},  {other, none, 3, 0.05},
+      {other, holds, 3, 0.05}, {holds, none, 1, 0.75}, {holds, other, 2, 1},
       {holds, none, 3, 1},
   };
   for (const Case& c : cases) {
@@ -99,7 +135,9 @@ class PainterTest : public BoardTest {
     in.prevNear = std::move(prevNear);
     const core::Ql q = ql;
     in.colorOf = [q](const data::MapNode& n) { return q.dom(n.tone).text; };
-    in.labelOf = [q](const data::MapEdge& e) { return causalmap::edgeLabel(l10n::L::of(), q, 1, e); };
+    in.labelOf = [q](const data::MapEdge& e) {
+      return causalmap::edgeLabel(l10n::L::of(), q, 1, e);
+    };
     in.labelBackground = ql.surface;
     return EdgePainter(std::move(in));
   }
@@ -131,7 +169,8 @@ TEST_F(PainterTest, NearSetAndChainDimLinksAndDropTheirLabels) {
                       mapNode("c", CzSide::effect, "economy", 86, 300)},
                      {mapEdge("a", "b", 1), mapEdge("a", "c", 3)});
   {
-    EdgePainter p = painterFor(view, {}, {}, causalmap::keySet({"a>b"}), causalmap::keySet({"a>b"}));
+    EdgePainter p =
+        painterFor(view, {}, {}, causalmap::keySet({"a>b"}), causalmap::keySet({"a>b"}));
     const auto plan = p.plan(1);
     EXPECT_DOUBLE_EQ(plan[1].alpha, 0.16);
     EXPECT_FALSE(plan[1].label);
@@ -162,7 +201,7 @@ TEST_F(PainterTest, LabelAppearsAndVanishesAsTheFadeCrossesThreeTenths) {
     double t;
     bool leavingShown, comingShown;
   };
-  const Case cases[] = {{0, true, false}, {0.28, true, false}, {0.29, false, false},
+  const Case cases[] = {{0, true, false},     {0.28, true, false}, {0.29, false, false},
                         {0.71, false, false}, {0.72, false, true}, {1, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
@@ -186,7 +225,8 @@ TEST_F(PainterTest, CollidingLabelsFirstComeFirstServed) {
   ASSERT_TRUE(plan[0].label);
   ASSERT_TRUE(plan[1].label) << "the later link's label moves along its link";
   EXPECT_FALSE(plan[1].label->intersects(*plan[0].label));
-  EXPECT_NE(plan[1].label->center(), p.shape(1)->middle()) << "the later, stronger link still yields the middle";
+  EXPECT_NE(plan[1].label->center(), p.shape(1)->middle())
+      << "the later, stronger link still yields the middle";
   EXPECT_TRUE(plan[2].label);
   // Labels are centred on the curve's middle, padded 4 and 1.
   const QPointF m = p.shape(0)->middle();
@@ -212,7 +252,8 @@ TEST_F(PainterTest, LabelsNeedDatesUnlessRecent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto spans = causalmap::edgeLabel(t, ql, 1, mapEdge("a", "b", 2, c.fromOn, c.toOn, c.recent));
+    const auto spans =
+        causalmap::edgeLabel(t, ql, 1, mapEdge("a", "b", 2, c.fromOn, c.toOn, c.recent));
     ASSERT_EQ(bool(spans), bool(c.want));
     if (!spans) continue;
     QString text;
@@ -390,14 +431,14 @@ TEST_F(PainterTest, FramesOnComingAndGoingWorkersEqualOnesDrawnOnTheUiThread) {
   QThreadPool* pool = QThreadPool::globalInstance();
   const int expiry = pool->expiryTimeout();
   pool->setExpiryTimeout(0);
-  auto view = viewOf({mapNode("a", CzSide::cause, "politics", 14, 40),
-                      mapNode("b", CzSide::effect, "economy", 86, 420),
-                      mapNode("c", CzSide::cause, "society", 14, 300),
-                      mapNode("d", CzSide::effect, "politics", 86, 90),
-                      mapNode("e", CzSide::mid, "economy", 50, 200)},
-                     {mapEdge("a", "b", 3, "2024-03-01", "2024-03-04", true), mapEdge("c", "d", 2),
-                      mapEdge("a", "d", 1), mapEdge("c", "b", 3), mapEdge("e", "b", 2),
-                      mapEdge("e", "d", 1)});
+  auto view = viewOf(
+      {mapNode("a", CzSide::cause, "politics", 14, 40),
+       mapNode("b", CzSide::effect, "economy", 86, 420),
+       mapNode("c", CzSide::cause, "society", 14, 300),
+       mapNode("d", CzSide::effect, "politics", 86, 90),
+       mapNode("e", CzSide::mid, "economy", 50, 200)},
+      {mapEdge("a", "b", 3, "2024-03-01", "2024-03-04", true), mapEdge("c", "d", 2),
+       mapEdge("a", "d", 1), mapEdge("c", "b", 3), mapEdge("e", "b", 2), mapEdge("e", "d", 1)});
   const KeySet ab = causalmap::keySet({"a>b", "e>b"}), cd = causalmap::keySet({"c>d"});
   struct Case {
     const char* name;

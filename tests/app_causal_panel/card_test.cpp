@@ -12,9 +12,9 @@
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_scale.h"
 #include "app_harness.h"
+#include "find.h"
 #include "panel_data.h"
 #include "qstring_print.h"
-#include "find.h"
 
 namespace paneltest {
 namespace {
@@ -94,7 +94,8 @@ TEST_F(LinkCardTest, PartsFollowTheLink) {
     EXPECT_EQ(card.findChild<QWidget*>("cz-card-go") != nullptr, c.go);
     const QString side = c.cause ? l.czCauses() : l.czEffects();
     EXPECT_EQ(card.metaText(), side + "  ·  " + c.kind + "  ·  " +
-                                   widgets::czStrengthLabel(l, c.link.strength) + "  ·  2024.03.05");
+                                   widgets::czStrengthLabel(l, c.link.strength) +
+                                   "  ·  2024.03.05");
     // The side is written in the colour of the twig's field.
     auto* meta = testsupport::childOf<widgets::StyledText>(&card, "cz-card-meta");
     EXPECT_EQ(meta->block().spans().front().style.color, core::Ql::of().dom(twig.field).text);
@@ -112,7 +113,8 @@ TEST_F(LinkCardTest, OpenRecordPushesTheLinkedEventAndTheFoldShowsTheBody) {
   namedOne<causalpanel::Fold>(&closed, "cz-fold")->activate();
   EXPECT_EQ(toggles, 1);
   EXPECT_EQ(closed.findChild<QWidget*>("cz-ai-body"), nullptr);
-  LinkCard open(twig, "2024-03-05", true, [] {}, view());
+  LinkCard open(
+      twig, "2024-03-05", true, [] {}, view());
   EXPECT_EQ(textOf(&open, "cz-ai-body"), "body a");
   EXPECT_TRUE(namedOne<causalpanel::Fold>(&open, "cz-fold")->isOpen());
   testsupport::childOf<widgets::CzLinkText>(&open, "cz-card-go")->activate();
@@ -125,9 +127,9 @@ TEST_F(LinkCardTest, EvidenceBlocksStandInARowFromTheirScaledWidth) {
     double scale;
     bool row;
   };
-  for (const Case& c : {Case{519, 1, false}, Case{520, 1, true}, Case{520, 0.8, true},
-                        Case{831, 2, false}, Case{832, 2, true}, Case{675, 1.3, false},
-                        Case{676, 1.3, true}}) {
+  for (const Case& c :
+       {Case{519, 1, false}, Case{520, 1, true}, Case{520, 0.8, true}, Case{831, 2, false},
+        Case{832, 2, true}, Case{675, 1.3, false}, Case{676, 1.3, true}}) {
     SCOPED_TRACE(c.width);
     SCOPED_TRACE(c.scale);
     EXPECT_EQ(causalpanel::evidenceInRow(c.width, c.scale), c.row);
@@ -157,7 +159,8 @@ TEST_F(LinkCardTest, EvidenceWithoutPublisherOrDayAndAFourthReport) {
                            l.czEvidence()};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(testsupport::childOf<widgets::CzLinkText>(blocks[i], "cz-evidence-source")->text(), sources[i]);
+    EXPECT_EQ(testsupport::childOf<widgets::CzLinkText>(blocks[i], "cz-evidence-source")->text(),
+              sources[i]);
     EXPECT_EQ(textOf(blocks[i], "cz-evidence-head"), heads[i]);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Links and analyses for the causal panel's tests.
-#include <QString>
 #include <QObject>
+#include <QString>
 #include <QWidget>
 #include <optional>
 

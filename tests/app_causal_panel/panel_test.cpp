@@ -15,15 +15,15 @@
 #include "app/features/event/event_settings.h"
 #include "app/l10n/l.h"
 #include "app/l10n/lookup.h"
-#include "platform/intl/locale.h"
 #include "app/widgets/button.h"
 #include "app/widgets/text_scale.h"
 #include "event_fixture.h"
-#include "grab.h"
-#include "platform/ui/pull_to_refresh.h"
-#include "panel_data.h"
-#include "qstring_print.h"
 #include "find.h"
+#include "grab.h"
+#include "panel_data.h"
+#include "platform/intl/locale.h"
+#include "platform/ui/pull_to_refresh.h"
+#include "qstring_print.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -37,8 +37,8 @@ using paneltest::namedOne;
 
 Json linkJson(const std::string& key, const char* strength, const std::string& on,
               std::optional<QString> linked = std::nullopt) {
-  Json l{{"key", key},  {"label", "label " + key}, {"body", "body " + key},
-         {"kind", "market"}, {"on", on},            {"strength", strength}};
+  Json l{{"key", key}, {"label", "label " + key}, {"body", "body " + key}, {"kind", "market"},
+         {"on", on},   {"strength", strength}};
   if (linked) l["linked"] = Json{{"id", linked->toStdString()}, {"title", "linked " + key}};
   l["evidence"] = Json::array({Json{{"url", "https://example.org/" + key},
                                     {"publisher", "Daily"},
@@ -221,7 +221,8 @@ TEST_F(CausalPanelTest, TwoSidedNeedsCausesRoomAndAModestScale) {
     bool two;
   };
   int n = 0;
-  for (const Placed& c : {Placed{600, 1.0, true}, Placed{600, 1.5, false}, Placed{500, 1.0, false}}) {
+  for (const Placed& c :
+       {Placed{600, 1.0, true}, Placed{600, 1.5, false}, Placed{500, 1.0, false}}) {
     SCOPED_TRACE(c.content);
     SCOPED_TRACE(c.scale);
     widgets::setTextScaleFactor(c.scale);
@@ -327,8 +328,8 @@ TEST_F(CausalPanelTest, ViewsSectionAndFooterDate) {
   };
   int n = 0;
   causalpanel::FooterText* footer = nullptr;
-  for (const Case& c : {Case{1, "2026-03-03T20:00:00Z", false, "2026.03.04"},
-                        Case{2, nullptr, true, ""}}) {
+  for (const Case& c :
+       {Case{1, "2026-03-03T20:00:00Z", false, "2026.03.04"}, Case{2, nullptr, true, ""}}) {
     SCOPED_TRACE(c.views);
     addEvent({.n = ++n});
     answers[uid(n).toStdString()] = analysis(1, c.views, c.generated);

@@ -50,7 +50,9 @@ TEST(CommentReading, ReadsGroupsEventsAndCommentsByTheirRules) {
   EXPECT_TRUE(data::commentGroupsOf(Json(), kNow).empty());
   const Json feed = Json::array({
       7,
-      {{"lead_id", "e1"}, {"lead_title", "Lead"}, {"total", 9.8},
+      {{"lead_id", "e1"},
+       {"lead_title", "Lead"},
+       {"total", 9.8},
        {"events", Json::array({{{"id", "e1"}, {"title", "Lead"}, {"count", 3}},
                                "skip",
                                {{"id", 42}, {"title", 5}},
@@ -77,9 +79,9 @@ TEST(CommentReading, ReadsGroupsEventsAndCommentsByTheirRules) {
 
   // Wrong types fail the whole answer.
   const Json bad[] = {
-      Json::object(),                                              // feed: not a list
-      Json::array({{{"lead_id", 5}}}),                             // text required
-      Json::array({{{"lead_id", "e"}, {"comments", "x"}}}),        // list required
+      Json::object(),                                        // feed: not a list
+      Json::array({{{"lead_id", 5}}}),                       // text required
+      Json::array({{{"lead_id", "e"}, {"comments", "x"}}}),  // list required
       Json::array({{{"lead_id", "e"}, {"comments", Json::array({Json::object()})}}}),  // no id
   };
   for (const Json& answer : bad) {
@@ -91,14 +93,13 @@ TEST(CommentReading, ReadsGroupsEventsAndCommentsByTheirRules) {
 TEST(CommentReading, ACommentsTimeIsNowWhenMissingOrUnreadableAndBooleansAreStrict) {
   const Json answer{
       {"count", 250},
-      {"comments",
-       Json::array({comment("a", {{"created_at", "2026-03-01T00:00:00Z"},
-                                  {"liked", true},
-                                  {"is_mine", "true"},
-                                  {"likes", 2.9},
-                                  {"reply_to", "x"}}),
-                    comment("b", {{"created_at", "yesterday"}, {"liked", 1}}),
-                    comment("c", {{"created_at", 17}}), "skipped", comment("d")})}};
+      {"comments", Json::array({comment("a", {{"created_at", "2026-03-01T00:00:00Z"},
+                                              {"liked", true},
+                                              {"is_mine", "true"},
+                                              {"likes", 2.9},
+                                              {"reply_to", "x"}}),
+                                comment("b", {{"created_at", "yesterday"}, {"liked", 1}}),
+                                comment("c", {{"created_at", 17}}), "skipped", comment("d")})}};
   const data::EventComments read = data::eventCommentsOf(answer, kNow);
   EXPECT_EQ(read.count, 250);
   ASSERT_EQ(read.items.size(), 4u);
@@ -129,9 +130,18 @@ TEST(CommunityReading, StatusBansAndDefaults) {
   const Case cases[] = {
       {"defaults", Json::object(), false, std::nullopt, 1, true},
       {"for good", {{"banned_until", "infinity"}}, true, std::nullopt, 1, true},
-      {"for good, any tail", {{"banned_until", "infinity::timestamptz"}}, true, std::nullopt, 1, true},
-      {"until an instant", {{"banned_until", "2026-05-01T09:30:00+09:00"}}, false,
-       "2026-05-01T00:30:00Z", 1, true},
+      {"for good, any tail",
+       {{"banned_until", "infinity::timestamptz"}},
+       true,
+       std::nullopt,
+       1,
+       true},
+      {"until an instant",
+       {{"banned_until", "2026-05-01T09:30:00+09:00"}},
+       false,
+       "2026-05-01T00:30:00Z",
+       1,
+       true},
       {"no date, no ban", {{"banned_until", "soon"}}, false, std::nullopt, 1, true},
       {"closed, version 3", {{"open", false}, {"rules_version", 3}}, false, std::nullopt, 3, false},
       {"open only false closes", {{"open", 0}}, false, std::nullopt, 1, true},
@@ -154,10 +164,11 @@ TEST(CommunityReading, StatusBansAndDefaults) {
 }
 
 TEST(CommunityReading, APostFailsOnABadCommentOrTime) {
-  const Json good{{"id", "p1"},
-                  {"created_at", "2026-03-01T00:00:00Z"},
-                  {"blocked", true},
-                  {"comments", Json::array({{{"id", "k1"}, {"created_at", "2026-03-01T01:00:00Z"}}})}};
+  const Json good{
+      {"id", "p1"},
+      {"created_at", "2026-03-01T00:00:00Z"},
+      {"blocked", true},
+      {"comments", Json::array({{{"id", "k1"}, {"created_at", "2026-03-01T01:00:00Z"}}})}};
   const data::TalkPostFull post = data::TalkPostFull::fromJson(good);
   EXPECT_TRUE(post.blocked);
   ASSERT_EQ(post.comments.size(), 1u);
@@ -192,7 +203,9 @@ TEST_F(CommentsRepoTest, ReportsSendTheDetailAsTypedOrNull) {
     EXPECT_FALSE(run(talk()->report("ecomment", "c1", "spam", c.detail)));
     ASSERT_EQ(calls("community_report").size(), 1);
     const Json p = calls("community_report")[0];
-    EXPECT_EQ(p, (Json{{"p_type", "ecomment"}, {"p_id", "c1"}, {"p_reason", "spam"}, {"p_detail", c.sent}}));
+    EXPECT_EQ(
+        p,
+        (Json{{"p_type", "ecomment"}, {"p_id", "c1"}, {"p_reason", "spam"}, {"p_detail", c.sent}}));
   }
   answer("community_report", Json{{"hidden", true}});
   EXPECT_TRUE(run(talk()->report("post", "p", "abuse", {})));
@@ -211,9 +224,27 @@ TEST_F(CommentsRepoTest, SubmitTurnsEveryOutcomeIntoAResult) {
     std::optional<QString> reason;
   };
   const Case cases[] = {
-      {"accepted", 200, {{"ok", true}, {"id", "n1"}, {"status", "visible"}}, false, true, false, std::nullopt},
-      {"pending", 201, {{"ok", true}, {"id", "n2"}, {"status", "pending"}}, false, true, true, std::nullopt},
-      {"refused in the answer", 200, {{"ok", false}, {"reason", "privacy"}}, false, false, false, "privacy"},
+      {"accepted",
+       200,
+       {{"ok", true}, {"id", "n1"}, {"status", "visible"}},
+       false,
+       true,
+       false,
+       std::nullopt},
+      {"pending",
+       201,
+       {{"ok", true}, {"id", "n2"}, {"status", "pending"}},
+       false,
+       true,
+       true,
+       std::nullopt},
+      {"refused in the answer",
+       200,
+       {{"ok", false}, {"reason", "privacy"}},
+       false,
+       false,
+       false,
+       "privacy"},
       {"401 without a reason", 401, {{"message", "JWT expired"}}, false, false, false, "login"},
       {"500", 500, {{"error", "boom"}}, false, false, false, "error"},
       {"spam with 422", 422, {{"reason", "spam"}}, false, false, false, "spam"},
@@ -231,7 +262,8 @@ TEST_F(CommentsRepoTest, SubmitTurnsEveryOutcomeIntoAResult) {
       return std::pair<int, Json>{status, body};
     });
     if (c.drop) fake->dropNext(3);  // the network layer tries a dropped request again
-    const data::TalkSubmitResult r = run(talk()->submit(Json{{"type", "comment"}, {"post_id", "p"}, {"body", "b"}}));
+    const data::TalkSubmitResult r =
+        run(talk()->submit(Json{{"type", "comment"}, {"post_id", "p"}, {"body", "b"}}));
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_EQ(r.pending, c.pending);
     EXPECT_EQ(r.reason, c.reason);
@@ -252,15 +284,31 @@ TEST_F(CommentsRepoTest, AnEventCommentIsAgreedAndRetriedOnce) {
   };
   const Json agree{{"ok", false}, {"reason", "agree"}};
   const Case cases[] = {
-      {"accepted after agreeing", false, {agree, {{"ok", true}, {"id", "n"}}},
-       {"community-submit", "community_me", "community_agree", "community-submit"}, std::nullopt, true},
-      {"refused again", false, {agree, agree},
-       {"community-submit", "community_me", "community_agree", "community-submit"}, "agree", false},
-      {"refused for another reason", false, {agree, {{"ok", false}, {"reason", "spam"}}},
-       {"community-submit", "community_me", "community_agree", "community-submit"}, "spam", false},
+      {"accepted after agreeing",
+       false,
+       {agree, {{"ok", true}, {"id", "n"}}},
+       {"community-submit", "community_me", "community_agree", "community-submit"},
+       std::nullopt,
+       true},
+      {"refused again",
+       false,
+       {agree, agree},
+       {"community-submit", "community_me", "community_agree", "community-submit"},
+       "agree",
+       false},
+      {"refused for another reason",
+       false,
+       {agree, {{"ok", false}, {"reason", "spam"}}},
+       {"community-submit", "community_me", "community_agree", "community-submit"},
+       "spam",
+       false},
       {"status fails", true, {agree}, {"community-submit", "community_me"}, "agree", false},
-      {"no retry for other reasons", false, {{{"ok", false}, {"reason", "banned"}}},
-       {"community-submit"}, "banned", false},
+      {"no retry for other reasons",
+       false,
+       {{{"ok", false}, {"reason", "banned"}}},
+       {"community-submit"},
+       "banned",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,7 +335,10 @@ TEST_F(CommentsRepoTest, AnEventCommentIsAgreedAndRetriedOnce) {
     }
     const auto submits = fake->requestsTo("/functions/v1/community-submit");
     for (const auto& s : submits)
-      EXPECT_EQ(s.json(), (Json{{"type", "event_comment"}, {"event_id", "e1"}, {"body", "hello"}, {"reply_to", "c9"}}));
+      EXPECT_EQ(s.json(), (Json{{"type", "event_comment"},
+                                {"event_id", "e1"},
+                                {"body", "hello"},
+                                {"reply_to", "c9"}}));
   }
 }
 
@@ -304,10 +355,13 @@ TEST_F(CommentsRepoTest, LongAnswersKeepThePagesAsked) {
   Json events = Json::array();
   for (int i = 0; i < 100; ++i) events.push_back({{"id", "e" + std::to_string(i)}, {"count", i}});
   Json groups = Json::array();
-  groups.push_back({{"lead_id", "e0"}, {"total", 400}, {"events", events}, {"comments", comments(400)}});
+  groups.push_back(
+      {{"lead_id", "e0"}, {"total", 400}, {"events", events}, {"comments", comments(400)}});
   for (int g = 1; g < 1000; ++g)
-    groups.push_back({{"lead_id", "e" + std::to_string(g)}, {"total", 30},
-                      {"events", events}, {"comments", comments(30)}});
+    groups.push_back({{"lead_id", "e" + std::to_string(g)},
+                      {"total", 30},
+                      {"events", events},
+                      {"comments", comments(30)}});
   fakebackend::ScriptedAnswer feed;
   feed.rawBody = QByteArray::fromStdString(groups.dump());
   ASSERT_GT(feed.rawBody.size(), 8 * 1000 * 1000);
@@ -350,13 +404,15 @@ TEST_F(CommentsRepoTest, CallsSendTheirParametersAndNoUserId) {
   run(comments()->submit("e1", "hi", std::nullopt));
   EXPECT_EQ(calls("comments_feed")[0],
             (Json{{"p_sort", "hot"}, {"p_limit", 20}, {"p_offset", 17}, {"p_per", 4}}));
-  EXPECT_EQ(calls("event_comments_get")[0], (Json{{"p_event", "e1"}, {"p_limit", 200}, {"p_offset", 0}}));
+  EXPECT_EQ(calls("event_comments_get")[0],
+            (Json{{"p_event", "e1"}, {"p_limit", 200}, {"p_offset", 0}}));
   EXPECT_EQ(calls("event_comment_like")[0], (Json{{"p_id", "c1"}}));
   EXPECT_EQ(calls("community_delete")[0], (Json{{"p_type", "post"}, {"p_id", "p1"}}));
   EXPECT_EQ(calls("community_block")[0], (Json{{"p_type", "comment"}, {"p_id", "k1"}}));
   EXPECT_EQ(fake->requestsTo("/functions/v1/community-submit")[0].json(),
             (Json{{"type", "event_comment"}, {"event_id", "e1"}, {"body", "hi"}}));
-  for (const auto& r : fake->requests()) EXPECT_FALSE(r.body.contains("user")) << r.path.toStdString();
+  for (const auto& r : fake->requests())
+    EXPECT_FALSE(r.body.contains("user")) << r.path.toStdString();
   // A failed procedure keeps the backend's message for the screens to read.
   fake->onRpc("community_report", [](const Json&, const Request&) -> Json {
     throw fakebackend::RpcError{400, "P0001", "own_content"};

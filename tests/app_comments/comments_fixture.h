@@ -48,7 +48,6 @@ class CommentsTest : public testsupport::SignedInHarness {
   void answer(const QString& name, Json answer) {
     fake->onRpc(name, [answer](const Json&, const Request&) { return answer; });
   }
-
 };
 
 inline Json comment(const char* id, Json extra = Json::object()) {

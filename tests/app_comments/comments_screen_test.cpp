@@ -1,7 +1,7 @@
 // The comments tab: paging with its generation and duplicate rules, failures, the cards'
 // links, likes kept across reloads, and reloads from a card's menu.
-#include <QRegularExpression>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include "app/browse/browse_list.h"
@@ -72,7 +72,9 @@ class CommentsScreenTest : public CommentsTest {
     EXPECT_TRUE(idle());
     return screen.get();
   }
-  bool idle() { return spinUntil([&] { return !screen->loading(); }); }
+  bool idle() {
+    return spinUntil([&] { return !screen->loading(); });
+  }
 
   QStringList keys() const {
     QStringList out;
@@ -171,7 +173,8 @@ class GeometryEvents : public QObject {
 TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlone) {
   pages[{"new", 0}] = groups("g", 0, 20);
   // A title on one line when wide and on two when narrow.
-  pages[{"new", 0}][0] = group("g0", 1, {{"lead_title", "An event whose title takes a second line on a narrow screen"}});
+  pages[{"new", 0}][0] = group(
+      "g0", 1, {{"lead_title", "An event whose title takes a second line on a narrow screen"}});
   Json second = groups("g", 20, 20);
   second[3] = group("g23", 3);  // a taller card among the new ones
   pages[{"new", 20}] = second;
@@ -182,7 +185,8 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
       const QWidget* c = cards[i];
       const int top = i ? cards[i - 1]->geometry().bottom() + 1 : 0;
       // Against the card's layout itself, not the heights the card keeps.
-      if (!c->isVisible() || c->y() != top || c->x() != 0 || c->width() != c->parentWidget()->width() ||
+      if (!c->isVisible() || c->y() != top || c->x() != 0 ||
+          c->width() != c->parentWidget()->width() ||
           c->height() != c->layout()->totalHeightForWidth(c->width()))
         return false;
     }
@@ -207,7 +211,8 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
   const int tailHeight = tail->height();
   fake->hold();
   tap("comments-more");
-  ASSERT_TRUE(testsupport::waitUntil([&] { return fake->heldAnswers() > 0; }, "the next page's request"));
+  ASSERT_TRUE(
+      testsupport::waitUntil([&] { return fake->heldAnswers() > 0; }, "the next page's request"));
   testsupport::settledWhileHeld();
   ASSERT_TRUE(screen->loading());
   EXPECT_EQ(tail->height(), tailHeight);
@@ -220,7 +225,8 @@ TEST_F(CommentsScreenTest, CardsStackAtTheirHeightsAndAPageLeavesTheShownOnesAlo
   // The column follows a new width and grows the list with its cards.
   const int wasHeight = screen->cards().last()->geometry().bottom();
   screen->resize(360, 900);
-  ASSERT_TRUE(spinUntil([&] { return stacked() && screen->cards().last()->geometry().bottom() > wasHeight; }));
+  ASSERT_TRUE(spinUntil(
+      [&] { return stacked() && screen->cards().last()->geometry().bottom() > wasHeight; }));
   EXPECT_GE(screen->list()->widget()->height(), screen->cards().last()->geometry().bottom());
   // A new sort starts the column again from its top.
   pages[{"hot", 0}] = groups("h", 0, 2);
@@ -266,7 +272,8 @@ TEST_F(CommentsScreenTest, AFailedLaterPageKeepsTheCardsAndRetriesTheSameOffset)
   pages[{"new", 0}] = groups("g", 0, 20);
   pages[{"new", 20}] = groups("g", 20, 5);
   open();
-  fake->script("POST", "/rest/v1/rpc/comments_feed", {.status = 500, .body = {{"message", "down"}}});
+  fake->script("POST", "/rest/v1/rpc/comments_feed",
+               {.status = 500, .body = {{"message", "down"}}});
   scrollToEnd();
   ASSERT_TRUE(idle());
   EXPECT_TRUE(screen->failed());
@@ -287,7 +294,8 @@ TEST_F(CommentsScreenTest, AFailedLaterPageKeepsTheCardsAndRetriesTheSameOffset)
 
 TEST_F(CommentsScreenTest, AFailedFirstPageOffersRetryInItsPlace) {
   pages[{"new", 0}] = Json::array();
-  fake->script("POST", "/rest/v1/rpc/comments_feed", {.status = 500, .body = {{"message", "down"}}});
+  fake->script("POST", "/rest/v1/rpc/comments_feed",
+               {.status = 500, .body = {{"message", "down"}}});
   open();
   auto* retry = find<widgets::ErrorRetry>("comments-error");
   ASSERT_NE(retry, nullptr);
@@ -310,10 +318,10 @@ TEST_F(CommentsScreenTest, CardsLinkTheirEventsAndComments) {
     multi["events"].push_back({{"id", "r" + std::to_string(i)},
                                {"title", "Rel " + std::to_string(i)},
                                {"count", i == 2 ? 0 : i}});
-  multi["comments"] = Json::array(
-      {comment("c/1", {{"event_id", "lead"}, {"event_title", "Lead event"}}),
-       comment("c2", {{"event_id", "r1"}, {"event_title", "Rel 1"}}),
-       comment("c3", {{"event_id", "r3"}})});  // no title: no link line
+  multi["comments"] =
+      Json::array({comment("c/1", {{"event_id", "lead"}, {"event_title", "Lead event"}}),
+                   comment("c2", {{"event_id", "r1"}, {"event_title", "Rel 1"}}),
+                   comment("c3", {{"event_id", "r3"}})});  // no title: no link line
   Json single = group("k2", 2, {{"total", 2}});
   single["comments"][1]["event_id"] = "elsewhere";  // one event only: no link line
   single["comments"][1]["event_title"] = "Elsewhere";
@@ -323,14 +331,17 @@ TEST_F(CommentsScreenTest, CardsLinkTheirEventsAndComments) {
   GroupCard* card = screen->cards()[0];
   EXPECT_EQ(card->objectName(), "group-k1");
   QStringList related;
-  for (auto* link : testsupport::childrenOf<widgets::StyledText>(card, QRegularExpression("^group-related-")))
+  for (auto* link :
+       testsupport::childrenOf<widgets::StyledText>(card, QRegularExpression("^group-related-")))
     related << link->text();
   EXPECT_EQ(related, (QStringList{"Rel 1 1", "Rel 2", "Rel 3 3", "Rel 4 4", "+2"}));
   EXPECT_NE(card->findChild<QWidget*>("group-see-all"), nullptr);
   EXPECT_EQ(screen->cards()[1]->findChild<QWidget*>("group-see-all"), nullptr);
-  EXPECT_TRUE(screen->cards()[1]->findChildren<QWidget*>(QRegularExpression("^group-link-")).isEmpty());
+  EXPECT_TRUE(
+      screen->cards()[1]->findChildren<QWidget*>(QRegularExpression("^group-link-")).isEmpty());
   QStringList lines;
-  for (auto* w : card->findChildren<QWidget*>(QRegularExpression("^group-link-"))) lines << w->objectName();
+  for (auto* w : card->findChildren<QWidget*>(QRegularExpression("^group-link-")))
+    lines << w->objectName();
   EXPECT_EQ(lines, QStringList{"group-link-c2"});
 
   struct Case {
@@ -400,7 +411,9 @@ TEST_F(CommentsScreenTest, ADeleteFromACardReloadsFromTheFirstPage) {
 TEST_F(CommentsScreenTest, TheWideFormGrowsTheHeadingAndWidensThePills) {
   open(500);
   EXPECT_FALSE(screen->isWide());
-  auto heading = [&] { return find<widgets::StyledText>("comments-heading")->block().spans()[0].style.pixelSize; };
+  auto heading = [&] {
+    return find<widgets::StyledText>("comments-heading")->block().spans()[0].style.pixelSize;
+  };
   const qreal narrow = heading();
   screen->resize(comments::kWideFrom, 900);
   settled();

@@ -11,10 +11,10 @@
 #include "comments_fixture.h"
 #include "event_fixture.h"
 #include "fake_auth.h"
-#include "repo_fixture.h"
+#include "find.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/pull_to_refresh.h"
-#include "find.h"
+#include "repo_fixture.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -101,8 +101,9 @@ TEST_F(PanelTest, AReplyIsIndentedAtTheStartSide) {
 }
 
 TEST_F(PanelTest, CommentTextIsPlainAndStatusesCarryTheirBadge) {
-  listed = thread(3, {comment("a", {{"body", "<b>x</b> &amp;"}, {"status", "pending"}, {"is_mine", true}}),
-                      comment("b", {{"status", "hidden"}}), comment("c")});
+  listed = thread(
+      3, {comment("a", {{"body", "<b>x</b> &amp;"}, {"status", "pending"}, {"is_mine", true}}),
+          comment("b", {{"status", "hidden"}}), comment("c")});
   open();
   auto* body = static_cast<widgets::StyledText*>(panel->row("a")->body());
   EXPECT_EQ(body->text(), "<b>x</b> &amp;");
@@ -162,7 +163,8 @@ TEST_F(PanelTest, LikesAreOptimisticAndTheLastAnswerStays) {
     SCOPED_TRACE(c.name);
     fake->clearRequests();
     fake->script("POST", path, {.body = {{"liked", true}, {"likes", 7}}, .delayMs = c.firstDelay});
-    fake->script("POST", path, {.body = {{"liked", false}, {"likes", 5}}, .delayMs = c.secondDelay});
+    fake->script("POST", path,
+                 {.body = {{"liked", false}, {"likes", 5}}, .delayMs = c.secondDelay});
     const data::LikeState before = likeOf("a");
     tapLike("a");
     tapLike("a");
@@ -175,7 +177,8 @@ TEST_F(PanelTest, LikesAreOptimisticAndTheLastAnswerStays) {
   // The override wins over a reload that says otherwise.
   panel->reload();
   const int loads = calls("event_comments_get").size();
-  ASSERT_TRUE(spinUntil([&] { return calls("event_comments_get").size() > loads - 1 && panel->row("a"); }));
+  ASSERT_TRUE(
+      spinUntil([&] { return calls("event_comments_get").size() > loads - 1 && panel->row("a"); }));
   settled();
   EXPECT_EQ(likeOf("a"), (data::LikeState{false, 5}));
 }
@@ -212,7 +215,10 @@ TEST_F(PanelTest, TheBoxSendsTrimmedTextAndTellsTheOutcome) {
   const l10n::L& l = l10n::L::of();
   const Case cases[] = {
       {"refused", {{"ok", false}, {"reason", "privacy"}}, l.talkErr_privacy(), false},
-      {"pending", {{"ok", true}, {"id", "n1"}, {"status", "pending"}}, "It will appear after review.", true},
+      {"pending",
+       {{"ok", true}, {"id", "n1"}, {"status", "pending"}},
+       "It will appear after review.",
+       true},
       {"posted", {{"ok", true}, {"id", "n2"}, {"status", "visible"}}, l.commentPosted(), true},
   };
   for (const Case& c : cases) {
@@ -260,9 +266,9 @@ TEST(GraphemeCount, CountsWhatAReaderSeesAsOneCharacter) {
   const std::pair<QString, int> cases[] = {
       {"", 0},
       {"abc", 3},
-      {QString::fromUtf8("👨‍👩‍👧‍👦"), 1},         // a family: four people joined
-      {QString::fromUtf8("🇰🇷🇯🇵"), 2},              // two flags
-      {QString::fromUtf8("e\u0301a\u0308\u0323"), 2},  // combining marks
+      {QString::fromUtf8("👨‍👩‍👧‍👦"), 1},  // a family: four people joined
+      {QString::fromUtf8("🇰🇷🇯🇵"), 2},                       // two flags
+      {QString::fromUtf8("e\u0301a\u0308\u0323"), 2},       // combining marks
       {QString::fromUtf8("한국어"), 3},
       {QString::fromUtf8("\u1112\u1161\u11AB"), 1},  // Hangul as conjoining jamo
       {"a\nb", 3},
@@ -292,7 +298,8 @@ TEST(GraphemeCount, ClustersAreCutToTheStreamSafeLength) {
       {"e" + marks + "x", "e" + marks.left(30) + "x"},
       {astral + marks, astral + marks.left(30)},
       {"e" + marks.left(30), "e" + marks.left(30)},
-      {QString::fromUtf8("👨‍👩‍👧‍👦 e\u0301"), QString::fromUtf8("👨‍👩‍👧‍👦 e\u0301")},
+      {QString::fromUtf8("👨‍👩‍👧‍👦 e\u0301"),
+       QString::fromUtf8("👨‍👩‍👧‍👦 e\u0301")},
   };
   for (const auto& [text, capped] : cases) {
     EXPECT_EQ(widgets::capClusters(text), capped) << text.left(40).toStdString();
@@ -347,7 +354,8 @@ TEST_F(EventPagePanelTest, ThePanelKeepsItsStateAcrossRefreshAndTracking) {
   addEvent({.n = 1, .records = 20});
   auth_ = std::make_unique<fakebackend::FakeAuth>(*fake);
   auth_->addUser("ann@example.org", "password-1");
-  testdata::run(container->notifier(data::authProvider).signInWithEmail("ann@example.org", "password-1"));
+  testdata::run(
+      container->notifier(data::authProvider).signInWithEmail("ann@example.org", "password-1"));
   fake->onRpc("event_comments_get", [](const Json&, const fakebackend::Request&) {
     return Json{{"count", 1}, {"comments", Json::array({{{"id", "a"}, {"likes", 1}}})}};
   });
@@ -357,7 +365,8 @@ TEST_F(EventPagePanelTest, ThePanelKeepsItsStateAcrossRefreshAndTracking) {
   eventpage::EventScreen* p = open("/event/" + uid(1) + "?c=a");
   comments::EventCommentsPanel* panel = nullptr;
   ASSERT_TRUE(spinUntil([&] {
-    panel = static_cast<comments::EventCommentsPanel*>(p->findChild<QWidget*>("event-comments-panel"));
+    panel =
+        static_cast<comments::EventCommentsPanel*>(p->findChild<QWidget*>("event-comments-panel"));
     return contentShown(p) && panel && panel->row("a");
   }));
   EXPECT_TRUE(panel->row("a")->isHighlighted());

@@ -10,13 +10,13 @@
 #include "app/widgets/text_area.h"
 #include "comments_fixture.h"
 #include "fake_url_launcher.h"
-#include "task_run.h"
+#include "find.h"
+#include "grab.h"
 #include "platform/backend/errors.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
-#include "find.h"
-#include "grab.h"
 #include "settle.h"
+#include "task_run.h"
 
 using testsupport::settled;
 
@@ -35,17 +35,26 @@ class TalkTextTest : public CommentsTest {
 
 TEST_F(TalkTextTest, SubmitReasonsAreComparedExactly) {
   const std::pair<std::optional<QString>, QString> cases[] = {
-      {"privacy", l().talkErr_privacy()},   {"abuse", l().talkErr_abuse()},
-      {"Abuse", l().errGeneric()},          {"spam", l().talkErr_spam()},
-      {"defamation", l().talkErr_defamation()}, {"copyright", l().talkErr_copyright()},
-      {"sensitive", l().talkErr_sensitive()}, {"other", l().talkErr_other()},
-      {"rate", l().talkErr_rate()},         {"length", "Comments can be up to 1,000 characters."},
-      {"closed", l().talkClosed()},         {"agree", l().talkAgreeAsk()},
-      {"banned", l().talkBanned()},         {"not_found", "Post not found."},
+      {"privacy", l().talkErr_privacy()},
+      {"abuse", l().talkErr_abuse()},
+      {"Abuse", l().errGeneric()},
+      {"spam", l().talkErr_spam()},
+      {"defamation", l().talkErr_defamation()},
+      {"copyright", l().talkErr_copyright()},
+      {"sensitive", l().talkErr_sensitive()},
+      {"other", l().talkErr_other()},
+      {"rate", l().talkErr_rate()},
+      {"length", "Comments can be up to 1,000 characters."},
+      {"closed", l().talkClosed()},
+      {"agree", l().talkAgreeAsk()},
+      {"banned", l().talkBanned()},
+      {"not_found", "Post not found."},
       {"login", "Your session expired. Please sign in again."},
       {"network", "Check your connection and try again."},
-      {"error", l().errGeneric()},          {std::nullopt, l().errGeneric()},
-      {"", l().errGeneric()},               {" spam", l().errGeneric()},
+      {"error", l().errGeneric()},
+      {std::nullopt, l().errGeneric()},
+      {"", l().errGeneric()},
+      {" spam", l().errGeneric()},
   };
   for (const auto& [reason, text] : cases) {
     SCOPED_TRACE(reason.value_or("(none)").toStdString());
@@ -74,10 +83,15 @@ TEST_F(TalkTextTest, RpcFailuresAreReadByMarkersInOrder) {
 
 TEST_F(TalkTextTest, ReasonLabelsAndAuthorLabels) {
   const std::pair<QString, QString> reasons[] = {
-      {"abuse", "Abuse, insults or hate"}, {"privacy", "Personal information exposed"},
-      {"defamation", l().talkReason_defamation()}, {"sensitive", l().talkReason_sensitive()},
-      {"copyright", l().talkReason_copyright()}, {"spam", "Ads or spam"},
-      {"other", "Other"}, {"rate", "Other"}, {"", "Other"},
+      {"abuse", "Abuse, insults or hate"},
+      {"privacy", "Personal information exposed"},
+      {"defamation", l().talkReason_defamation()},
+      {"sensitive", l().talkReason_sensitive()},
+      {"copyright", l().talkReason_copyright()},
+      {"spam", "Ads or spam"},
+      {"other", "Other"},
+      {"rate", "Other"},
+      {"", "Other"},
   };
   for (const auto& [code, label] : reasons) {
     SCOPED_TRACE(code.toStdString());
@@ -109,9 +123,11 @@ TEST_F(TalkTextTest, ReasonLabelsAndAuthorLabels) {
 
 TEST_F(TalkTextTest, TheBadgeShowsOnlyForItemsOnlyTheirAuthorSees) {
   EXPECT_EQ(community::makeTalkStatusBadge(l(), "visible"), nullptr);
-  const std::pair<QString, QString> cases[] = {
-      {"pending", l().talkPending()}, {"hidden", l().talkHidden()},
-      {"removed", l().talkHidden()},  {"", l().talkHidden()}, {"Visible", l().talkHidden()}};
+  const std::pair<QString, QString> cases[] = {{"pending", l().talkPending()},
+                                               {"hidden", l().talkHidden()},
+                                               {"removed", l().talkHidden()},
+                                               {"", l().talkHidden()},
+                                               {"Visible", l().talkHidden()}};
   for (const auto& [status, text] : cases) {
     SCOPED_TRACE(status.toStdString());
     std::unique_ptr<QWidget> badge(community::makeTalkStatusBadge(l(), status));
@@ -137,17 +153,29 @@ TEST_F(TalkGateTest, TheFirstMatchingRuleDecides) {
   const l10n::L& l = l10n::L::of();
   const Case cases[] = {
       {"closed, signed out", {{"open", false}}, l.talkClosed(), {}},
-      {"closed, banned", {{"open", false}, {"signed_in", true}, {"banned_until", "infinity"}},
-       l.talkClosed(), {}},
+      {"closed, banned",
+       {{"open", false}, {"signed_in", true}, {"banned_until", "infinity"}},
+       l.talkClosed(),
+       {}},
       {"signed out", Json::object(), l.talkLoginToComment(), {"talk-gate-login"}},
-      {"signed out, banned", {{"banned_until", "infinity"}}, l.talkLoginToComment(), {"talk-gate-login"}},
-      {"banned for good", {{"signed_in", true}, {"agreed", true}, {"banned_until", "infinity"}},
-       l.talkBanned(), {}},
+      {"signed out, banned",
+       {{"banned_until", "infinity"}},
+       l.talkLoginToComment(),
+       {"talk-gate-login"}},
+      {"banned for good",
+       {{"signed_in", true}, {"agreed", true}, {"banned_until", "infinity"}},
+       l.talkBanned(),
+       {}},
       // Not agreed either: the ban shows. A past end still shows, in the local zone.
-      {"banned, past date, not agreed", {{"signed_in", true}, {"banned_until", "2026-02-28T20:00:00Z"}},
-       "Posting is suspended until Mar 1, 2026 due to a rules violation.", {}},
+      {"banned, past date, not agreed",
+       {{"signed_in", true}, {"banned_until", "2026-02-28T20:00:00Z"}},
+       "Posting is suspended until Mar 1, 2026 due to a rules violation.",
+       {}},
       {"agreed", {{"signed_in", true}, {"agreed", true}}, std::nullopt, {}},
-      {"not agreed", {{"signed_in", true}}, l.talkAgreeAsk(), {"talk-gate-agree", "talk-gate-rules"}},
+      {"not agreed",
+       {{"signed_in", true}},
+       l.talkAgreeAsk(),
+       {"talk-gate-agree", "talk-gate-rules"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +192,8 @@ TEST_F(TalkGateTest, TheFirstMatchingRuleDecides) {
     }
     EXPECT_FALSE(child->isVisible());
     EXPECT_EQ(text()->text(), *c.text);
-    for (const QString& b : c.buttons) EXPECT_NE(gate->findChild<QWidget*>(b), nullptr) << b.toStdString();
+    for (const QString& b : c.buttons)
+      EXPECT_NE(gate->findChild<QWidget*>(b), nullptr) << b.toStdString();
     for (const char* b : {"talk-gate-login", "talk-gate-agree", "talk-gate-rules"})
       if (!c.buttons.contains(b)) {
         EXPECT_EQ(gate->findChild<QWidget*>(b), nullptr) << b;
@@ -218,8 +247,8 @@ class TalkMenuTest : public CommentsTest {
   }
 
   community::TalkMenu* menu(bool mine = false) {
-    auto* m = new community::TalkMenu("ecomment", "c1", mine, [this] { ++done; }, window.get(),
-                                      container.get());
+    auto* m = new community::TalkMenu(
+        "ecomment", "c1", mine, [this] { ++done; }, window.get(), container.get());
     window->layout()->addWidget(m);
     return m;
   }
@@ -286,7 +315,8 @@ TEST_F(TalkMenuTest, ActionsCallTheBackendAndRunOnDoneOnlyOnSuccess) {
       {"report", "report", "community_report", Json::object(), true, l.talkReported(), 1, 0},
       {"report hides", "report", "community_report", Json{{"hidden", true}}, true,
        l.talkReportedHidden(), 1, 0},
-      {"own report", "report", "community_report", nullptr, true, "You can't report your own post.", 0, 0},
+      {"own report", "report", "community_report", nullptr, true, "You can't report your own post.",
+       0, 0},
       {"cancel", "report", "community_report", Json::object(), false, "", 0, 0},
   };
   for (const Case& c : cases) {
@@ -314,8 +344,10 @@ TEST_F(TalkMenuTest, ActionsCallTheBackendAndRunOnDoneOnlyOnSuccess) {
       EXPECT_EQ(message(), c.message);
     }
     if (std::string(c.choice) == "report" && c.confirm) {
-      EXPECT_EQ(calls(c.proc)[0],
-                (Json{{"p_type", "ecomment"}, {"p_id", "c1"}, {"p_reason", "abuse"}, {"p_detail", nullptr}}));
+      EXPECT_EQ(calls(c.proc)[0], (Json{{"p_type", "ecomment"},
+                                        {"p_id", "c1"},
+                                        {"p_reason", "abuse"},
+                                        {"p_detail", nullptr}}));
     }
     ASSERT_TRUE(spinUntil([&] { return dialog() == nullptr; }));
   }
@@ -351,7 +383,8 @@ TEST_F(TalkMenuTest, AReportSendsTheChosenReasonAndTheDetailReadAtClose) {
     EXPECT_EQ(reasons->value(), "abuse");
     if (round == 0) {
       reasons->mark("defamation")->click();
-      testsupport::childOf<widgets::TextArea>(dialog(), "talk-report-detail")->setText(" see the second line ");
+      testsupport::childOf<widgets::TextArea>(dialog(), "talk-report-detail")
+          ->setText(" see the second line ");
     }
     tap("talk-dialog-confirm");
     ASSERT_TRUE(spinUntil([&] { return end->done; }));
@@ -392,8 +425,9 @@ class TalkRulesTest : public CommentsTest {
 };
 
 TEST_F(TalkRulesTest, LinksOpenTheMailAndTheTermsSection) {
-  EXPECT_EQ(community::rulesContactMail("help+x@example.org", "Report").toString(QUrl::FullyEncoded),
-            "mailto:help+x@example.org?subject=%5BReport%5D");
+  EXPECT_EQ(
+      community::rulesContactMail("help+x@example.org", "Report").toString(QUrl::FullyEncoded),
+      "mailto:help+x@example.org?subject=%5BReport%5D");
   EXPECT_EQ(community::rulesContactMail("a@b.org", "신고 하기").toString(QUrl::FullyEncoded),
             "mailto:a@b.org?subject=%5B%EC%8B%A0%EA%B3%A0%20%ED%95%98%EA%B8%B0%5D");
   answer("community_me", Json::object());

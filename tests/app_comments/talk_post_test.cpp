@@ -7,11 +7,11 @@
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_area.h"
 #include "comments_fixture.h"
+#include "find.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
-#include "task_run.h"
-#include "find.h"
 #include "settle.h"
+#include "task_run.h"
 
 using testsupport::settled;
 
@@ -21,18 +21,19 @@ namespace {
 using community::TalkPostScreen;
 
 Json post(Json extra = Json::object()) {
-  Json p{{"id", "p1"},
-         {"title", "A post"},
-         {"body", "<b>body</b>"},
-         {"created_at", "2026-03-01T10:00:00Z"},
-         {"status", "visible"},
-         {"is_mine", false},
-         {"blocked", false},
-         {"event_id", "e/1"},
-         {"event_title", "The event"},
-         {"comments", Json::array({{{"id", "c1"}, {"body", "first"}, {"who", "익명1"}},
-                                   {{"id", "c2"}, {"body", "mine"}, {"who", "나"}, {"is_mine", true}},
-                                   {{"id", "c3"}, {"body", "author's"}, {"who", "글쓴이"}}})}};
+  Json p{
+      {"id", "p1"},
+      {"title", "A post"},
+      {"body", "<b>body</b>"},
+      {"created_at", "2026-03-01T10:00:00Z"},
+      {"status", "visible"},
+      {"is_mine", false},
+      {"blocked", false},
+      {"event_id", "e/1"},
+      {"event_title", "The event"},
+      {"comments", Json::array({{{"id", "c1"}, {"body", "first"}, {"who", "익명1"}},
+                                {{"id", "c2"}, {"body", "mine"}, {"who", "나"}, {"is_mine", true}},
+                                {{"id", "c3"}, {"body", "author's"}, {"who", "글쓴이"}}})}};
   for (Json& c : p["comments"]) c["created_at"] = "2026-03-01T11:00:00Z";
   p.update(extra);
   return p;
@@ -103,7 +104,8 @@ TEST_F(TalkPostTest, ThePostItsEventAndItsCommentsAsPlainText) {
   const std::pair<const char*, bool> authors[] = {{"c1", false}, {"c2", true}, {"c3", true}};
   for (const auto& [id, strong] : authors) {
     SCOPED_TRACE(id);
-    auto* who = testsupport::childOf<widgets::StyledText>(find(QString("talk-comment-") + id), "talk-comment-who");
+    auto* who = testsupport::childOf<widgets::StyledText>(find(QString("talk-comment-") + id),
+                                                          "talk-comment-who");
     ASSERT_NE(who, nullptr);
     EXPECT_EQ(who->block().spans()[0].style.color == accent, strong);
   }
@@ -179,7 +181,9 @@ TEST_F(TalkPostTest, SendingChecksTheTextBeforeAnythingGoes) {
     EXPECT_EQ(sent.size(), c.goes ? 1 : 0);
     EXPECT_EQ(message(), c.message);
     if (!c.goes) continue;
-    EXPECT_EQ(sent[0], (Json{{"type", "comment"}, {"post_id", "p1"}, {"body", c.typed.trimmed().toStdString()}}));
+    EXPECT_EQ(
+        sent[0],
+        (Json{{"type", "comment"}, {"post_id", "p1"}, {"body", c.typed.trimmed().toStdString()}}));
     EXPECT_TRUE(screen->field()->text().isEmpty());
     EXPECT_TRUE(screen->changed());
   }
@@ -193,7 +197,8 @@ TEST_F(TalkPostTest, ARefusalKeepsTheTextAndReloadsTheStatusForAgreeAndBan) {
     QString gateText;  // empty: the field still shows
   };
   const Case cases[] = {
-      {"banned", {{"signed_in", true}, {"agreed", true}, {"banned_until", "infinity"}},
+      {"banned",
+       {{"signed_in", true}, {"agreed", true}, {"banned_until", "infinity"}},
        l10n::L::of().talkBanned()},
       {"agree", {{"signed_in", true}, {"agreed", false}}, l10n::L::of().talkAgreeAsk()},
       {"privacy", {{"signed_in", true}, {"agreed", true}}, ""},
@@ -233,7 +238,8 @@ class TalkPostRouteTest : public TalkPostTest {
     TalkPostTest::SetUp();
     router::Config config;
     config.routes = {
-        router::Route{.path = "/", .builder = [](const router::RouteState&) { return new QWidget; }},
+        router::Route{.path = "/",
+                      .builder = [](const router::RouteState&) { return new QWidget; }},
         router::Route{.path = "/talk/post/:id", .builder = inWorld(community::buildTalkPostScreen)},
     };
     useRouter(std::move(config));
@@ -252,8 +258,10 @@ class TalkPostRouteTest : public TalkPostTest {
 TEST_F(TalkPostRouteTest, EveryWayBackClosesWithWhetherAnythingChanged) {
   signIn();
   enum class Way { appBar, escape, altLeft, mouseBack };
-  const std::pair<Way, const char*> ways[] = {
-      {Way::appBar, "app bar"}, {Way::escape, "Escape"}, {Way::altLeft, "Alt+Left"}, {Way::mouseBack, "mouse back"}};
+  const std::pair<Way, const char*> ways[] = {{Way::appBar, "app bar"},
+                                              {Way::escape, "Escape"},
+                                              {Way::altLeft, "Alt+Left"},
+                                              {Way::mouseBack, "mouse back"}};
   for (const auto& [way, name] : ways) {
     for (bool comment : {false, true}) {
       SCOPED_TRACE(std::string(name) + (comment ? ", after a comment" : ", after reading"));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/data/providers.h"
-#include "repo_fixture.h"
 #include "qt_print.h"
+#include "repo_fixture.h"
 
 using namespace testdata;
 using data::Json;

@@ -38,7 +38,9 @@ class FlowTest : public ::testing::Test, public testsupport::AppHarness {
 
 }  // namespace
 
-TEST_F(FlowTest, TodayIsTheDayInUtcPlus9) { EXPECT_EQ(data::todayKst(data::nowOf(*clock)), kToday); }
+TEST_F(FlowTest, TodayIsTheDayInUtcPlus9) {
+  EXPECT_EQ(data::todayKst(data::nowOf(*clock)), kToday);
+}
 
 TEST_F(FlowTest, NoDates) {
   EXPECT_FALSE(data::flowOf({}, "ongoing", kToday));

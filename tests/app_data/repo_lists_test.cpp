@@ -81,8 +81,8 @@ TEST_F(RepoListsTest, LongAnswersKeepThePageAndOversizedOnesFail) {
     return a;
   };
   const auto withDay = [](int i) {
-    return Json{{"event_id", uid(i).toStdString()}, {"title", "t"}, {"entry_title", "e"},
-                {"years_ago", 5}};
+    return Json{
+        {"event_id", uid(i).toStdString()}, {"title", "t"}, {"entry_title", "e"}, {"years_ago", 5}};
   };
   const auto named = [](int i) { return Json{{"name", "n" + std::to_string(i)}}; };
   struct Case {
@@ -106,8 +106,9 @@ TEST_F(RepoListsTest, LongAnswersKeepThePageAndOversizedOnesFail) {
     EXPECT_EQ(c.read(), c.kept);
   }
   // A table read with a limit keeps that many, whatever comes back.
-  fakebackend::ScriptedAnswer events =
-      rowsOf(3000, [](int i) { return eventRow(i, {{"category", "society"}}); });
+  fakebackend::ScriptedAnswer events = rowsOf(3000, [](int i) {
+    return eventRow(i, {{"category", "society"}});
+  });
   fake->script("GET", "/rest/v1/events", events);
   const auto byCategory = run(repo->byCategory(5, Scope::all));
   ASSERT_EQ(byCategory.size(), 1);

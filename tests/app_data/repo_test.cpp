@@ -2,8 +2,8 @@
 // sharing, and the small operations.
 #include <gtest/gtest.h>
 
-#include "qt_print.h"
 #include "app/data/account.h"
+#include "qt_print.h"
 #include "repo_fixture.h"
 
 using namespace testdata;

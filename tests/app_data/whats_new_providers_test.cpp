@@ -1,11 +1,11 @@
 // What's-new markers and providers against the fake backend, and the series provider.
 #include <gtest/gtest.h>
 
+#include "app/data/providers.h"
 #include "app/data/series_provider.h"
 #include "app/data/whats_new.h"
-#include "app/data/providers.h"
-#include "repo_fixture.h"
 #include "qt_print.h"
+#include "repo_fixture.h"
 
 using namespace testdata;
 using data::Json;

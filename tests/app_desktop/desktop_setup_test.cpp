@@ -12,17 +12,17 @@
 #include "app/desktop/desktop.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/lookup.h"
+#include "build_settings.h"
 #include "fake_desktop_services.h"
 #include "fake_url_launcher.h"
 #include "host/login_item_channel.h"
 #include "host/xdg_login_item.h"
+#include "mini_prefs_world.h"
 #include "platform/router/router.h"
 #include "platform/services/login_item.h"
 #include "platform/services/package_info.h"
-#include "mini_prefs_world.h"
-#include "build_settings.h"
-#include "zone_pin.h"
 #include "settle.h"
+#include "zone_pin.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -156,10 +156,10 @@ TEST(DesktopSetup, RunsItsStepsAndLogsEachFailure) {
   };
   const auto trayBuilt = [](SetupWorld& w) { EXPECT_EQ(w.tray.menus, 1); };
   const Case cases[] = {
-      {"no notification server", [](SetupWorld& w) { w.notices.failSetup = true; }, "notifier: ",
-       [](SetupWorld& w) { EXPECT_EQ(w.hotkeys.registered.size(), 3); }},
-      {"unregistering fails", [](SetupWorld& w) { w.hotkeys.failUnregister = true; }, "hotkey: ",
-       [](SetupWorld& w) { EXPECT_EQ(w.hotkeys.registered.size(), 3); }},
+      {"no notification server", [](SetupWorld& w) { w.notices.failSetup = true; },
+       "notifier: ", [](SetupWorld& w) { EXPECT_EQ(w.hotkeys.registered.size(), 3); }},
+      {"unregistering fails", [](SetupWorld& w) { w.hotkeys.failUnregister = true; },
+       "hotkey: ", [](SetupWorld& w) { EXPECT_EQ(w.hotkeys.registered.size(), 3); }},
       {"the switch does not take", [](SetupWorld& w) { w.login.ignoreSwitch = true; },
        "autostart: ",
        [&](SetupWorld& w) {
@@ -171,8 +171,8 @@ TEST(DesktopSetup, RunsItsStepsAndLogsEachFailure) {
          EXPECT_FALSE(w.store->getBool("desk_autostart_set").has_value());
          trayBuilt(w);
        }},
-      {"the tray fails", [](SetupWorld& w) { w.tray.fail = true; }, "tray: ",
-       [](SetupWorld& w) { EXPECT_EQ(w.clock.activeTimers(), 2); }},
+      {"the tray fails", [](SetupWorld& w) { w.tray.fail = true; },
+       "tray: ", [](SetupWorld& w) { EXPECT_EQ(w.clock.activeTimers(), 2); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,12 +208,12 @@ TEST(DesktopSetup, StepsRunInOrderEachAfterTheOneBefore) {
   w.notices.onStep = w.hotkeys.onStep = w.tray.onStep = w.login.onStep = note;
   w.notices.setupDelayMs = 30;
   w.afterRun();
-  EXPECT_EQ(journal, (QStringList{"notifier Quillet", "unregister all",
-                                  "register 0x7000a cmd shift", "register 0x7000a alt shift",
-                                  "register 0x70013 alt shift", "login launchAtStartupIsEnabled",
-                                  "login launchAtStartupSetEnabled",
-                                  "login launchAtStartupIsEnabled", "tray icon, flag 1, timers 0",
-                                  "tray menu"}));
+  EXPECT_EQ(
+      journal,
+      (QStringList{"notifier Quillet", "unregister all", "register 0x7000a cmd shift",
+                   "register 0x7000a alt shift", "register 0x70013 alt shift",
+                   "login launchAtStartupIsEnabled", "login launchAtStartupSetEnabled",
+                   "login launchAtStartupIsEnabled", "tray icon, flag 1, timers 0", "tray menu"}));
   EXPECT_EQ(w.clock.activeTimers(), 2);
 }
 
@@ -223,9 +223,11 @@ TEST(DesktopSetup, StepsRunInOrderEachAfterTheOneBefore) {
 TEST(DesktopChecks, OverlappingChecksRunInTurnAndNoneIsSkipped) {
   SetupWorld w;
   w.signInQuietly("u1");
-  Json rows = Json::array({{{"event_id", "a"}, {"title", "Event a"}, {"new_count", 0}, {"notify", true}}});
+  Json rows =
+      Json::array({{{"event_id", "a"}, {"title", "Event a"}, {"new_count", 0}, {"notify", true}}});
   w.fake->onRpc("my_tracking", [&](const Json&, const fakebackend::Request&) { return rows; });
-  w.fake->onRpc("notify_prefs_get", [](const Json&, const fakebackend::Request&) { return Json(); });
+  w.fake->onRpc("notify_prefs_get",
+                [](const Json&, const fakebackend::Request&) { return Json(); });
   w.fake->setRows("app_flags", Json::array());
   w.afterRun();
   w.run(w.desktop->checkUpdates());  // the baseline
@@ -256,9 +258,16 @@ TEST(DesktopHotkeys, TextsBecomeRegistrations) {
     int failures;
   };
   const Case cases[] = {
-      {"Hyper+G", "Ctrl+Cmd+0", {}, {"0x7000a cmd shift", "0x7000a alt shift", "0x70027 ctrl cmd"}, 0},
-      {"Alt+Shift+M", "Alt+Shift+P", {"0x70010 alt shift"},
-       {"0x7000a cmd shift", "0x70013 alt shift"}, 1},
+      {"Hyper+G",
+       "Ctrl+Cmd+0",
+       {},
+       {"0x7000a cmd shift", "0x7000a alt shift", "0x70027 ctrl cmd"},
+       0},
+      {"Alt+Shift+M",
+       "Alt+Shift+P",
+       {"0x70010 alt shift"},
+       {"0x7000a cmd shift", "0x70013 alt shift"},
+       1},
       // Shift alone would grab a plain "!" everywhere: the default takes its place.
       {"Shift+1", "Alt+Z", {}, {"0x7000a cmd shift", "0x7000a alt shift", "0x7001d alt"}, 0},
   };
@@ -269,7 +278,8 @@ TEST(DesktopHotkeys, TextsBecomeRegistrations) {
     w.run(w.desktop->registerHotkeys());
     EXPECT_EQ(w.hotkeys.registered, c.registered);
     EXPECT_EQ(w.logWith("hotkey: ").size(), c.failures);
-    EXPECT_EQ(QSet<QString>(w.hotkeys.ids.begin(), w.hotkeys.ids.end()).size(), w.hotkeys.ids.size());
+    EXPECT_EQ(QSet<QString>(w.hotkeys.ids.begin(), w.hotkeys.ids.end()).size(),
+              w.hotkeys.ids.size());
   }
   SetupWorld w({{"v", 1}, {"mode", "main"}, {"hotkey", "Ctrl+Cmd+K"}});
   EXPECT_EQ(w.desktop->miniHotkeyLabel(), "Ctrl + K");
@@ -340,7 +350,8 @@ TEST(DesktopChecks, FirstAt20SecondsThenEvery300) {
     ++asked;
     return Json::array();
   });
-  w.fake->onRpc("notify_prefs_get", [](const Json&, const fakebackend::Request&) { return Json(); });
+  w.fake->onRpc("notify_prefs_get",
+                [](const Json&, const fakebackend::Request&) { return Json(); });
   w.afterRun();
   const struct {
     int advanceMs;
@@ -390,9 +401,15 @@ TEST(DesktopLaunchAtLogin, SwitchesOnceAndReadsBack) {
       {"on", [](SetupWorld&) {}, true, true, {read, set, read}},
       {"already on", [](SetupWorld& w) { w.login.on = true; }, true, true, {read}},
       {"off while off", [](SetupWorld&) {}, false, true, {read}},
-      {"the host ignores the switch", [](SetupWorld& w) { w.login.ignoreSwitch = true; }, true,
-       false, {read, set, read}},
-      {"a state that is no boolean", [](SetupWorld& w) { w.login.badState = true; }, true, false,
+      {"the host ignores the switch",
+       [](SetupWorld& w) { w.login.ignoreSwitch = true; },
+       true,
+       false,
+       {read, set, read}},
+      {"a state that is no boolean",
+       [](SetupWorld& w) { w.login.badState = true; },
+       true,
+       false,
        {read}},
   };
   for (const Case& c : cases) {
@@ -445,8 +462,8 @@ TEST(DesktopLaunchAtLogin, TheHostsChannelOverTheAutostartFolder) {
 
 Json row(const char* id, int count, bool notify = true, bool archived = false,
          const char* latest = "A ruling") {
-  return {{"event_id", id},   {"title", std::string("Event ") + id},
-          {"new_count", count}, {"notify", notify},
+  return {{"event_id", id},       {"title", std::string("Event ") + id},
+          {"new_count", count},   {"notify", notify},
           {"archived", archived}, {"latest_title", latest}};
 }
 
@@ -476,8 +493,8 @@ class NoticeWorld : public SetupWorld {
 
 TEST(DesktopNotices, TrackedEventsByMode) {
   const Json daily = {{"mode", "daily"}, {"digest_time", "08:00"}};
-  const Json quiet = {{"mode", "instant"}, {"quiet_on", true}, {"quiet_start", "22:00"},
-                      {"quiet_end", "08:00"}};
+  const Json quiet = {
+      {"mode", "instant"}, {"quiet_on", true}, {"quiet_start", "22:00"}, {"quiet_end", "08:00"}};
   // Local 2026-03-10 07:00 in UTC+14 is 2026-03-09T17:00Z.
   struct Check {
     const char* at;  // UTC
@@ -501,12 +518,14 @@ TEST(DesktopNotices, TrackedEventsByMode) {
       {"instant, two rises",
        Json(),
        {{"2026-03-09T17:00:00Z", rows({{"a", 1}, {"b", 2}, {"c", 3}}), {}},
-        {"2026-03-09T17:05:00Z", rows({{"a", 2}, {"b", 2}, {"c", 5}}),
+        {"2026-03-09T17:05:00Z",
+         rows({{"a", 2}, {"b", 2}, {"c", 5}}),
          {"Event a | 2 new updates · A ruling", "Event c | 5 new updates · A ruling"}}}},
       {"instant, four rises: one summary",
        Json(),
        {{"2026-03-09T17:00:00Z", rows({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}), {}},
-        {"2026-03-09T17:05:00Z", rows({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}),
+        {"2026-03-09T17:05:00Z",
+         rows({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}),
          {"New in my tracking · 10 new updates | Event a · Event b · Event c"}}}},
       {"daily at 07:00, 08:00 and 09:00",
        daily,
@@ -514,7 +533,8 @@ TEST(DesktopNotices, TrackedEventsByMode) {
         {"2026-03-09T17:00:00Z", rows({{"a", 1}, {"b", 0}}), {}},
         {"2026-03-09T18:00:00Z", rows({{"a", 1}, {"b", 0}}), {"Event a | 1 new update · A ruling"}},
         {"2026-03-09T19:00:00Z", rows({{"a", 2}, {"b", 1}}), {}},
-        {"2026-03-10T18:00:00Z", rows({{"a", 2}, {"b", 1}}),
+        {"2026-03-10T18:00:00Z",
+         rows({{"a", 2}, {"b", 1}}),
          {"New in my tracking · 3 new updates | Event a · Event b"}}}},
       {"quiet hours hold, then announce",
        quiet,
@@ -545,7 +565,8 @@ TEST(DesktopNotices, RowsThatAreNeverAnnounced) {
                         row("blank", n, true, false, "  ")});
   };
   const auto baseline = [&] {
-    return nlohmann::json::parse(w.store->getString("desk_track_base").value_or("null").toStdString());
+    return nlohmann::json::parse(
+        w.store->getString("desk_track_base").value_or("null").toStdString());
   };
   w.check(rows(0));
   EXPECT_EQ(baseline(), (nlohmann::json{{"archived", 0}, {"quiet", 0}, {"blank", 0}}));
@@ -651,8 +672,7 @@ TEST(DesktopNotices, Releases) {
 TEST(DesktopNotices, AReleaseIsAnnouncedOnceAcrossARestart) {
   NoticeWorld w;  // a new process over the store the last one left
   runTask(w.store->setString("desk_release_notified", "1.3.0"));
-  w.fake->setRows("app_flags",
-                  Json::array({{{"key", "mac_latest_version"}, {"value", "1.3.0"}}}));
+  w.fake->setRows("app_flags", Json::array({{{"key", "mac_latest_version"}, {"value", "1.3.0"}}}));
   w.run(w.desktop->checkRelease());
   EXPECT_TRUE(w.notices.shown.empty());
   EXPECT_EQ(w.fake->requestsTo("/rest/v1/app_flags").size(), 1);

@@ -8,8 +8,8 @@
 #include "app/desktop/window/window_memory.h"
 #include "app/features/shell/shell_slots.h"
 #include "fake_desktop_services.h"
-#include "platform/router/router.h"
 #include "mini_prefs_world.h"
+#include "platform/router/router.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -114,9 +114,8 @@ TEST(DesktopStart, AMiniStartStillKeepsTheMainWindowForTheNextStart) {
   w.run(w.desktop->openMain());
   ASSERT_FALSE(w.desktop->inMini());
   main.setGeometry(60, 50, 520, 640);
-  EXPECT_TRUE(spinUntil([&] {
-    return desktop::loadWindowBounds(path) == QRect(main.pos(), QSize(520, 640));
-  }));
+  EXPECT_TRUE(spinUntil(
+      [&] { return desktop::loadWindowBounds(path) == QRect(main.pos(), QSize(520, 640)); }));
 }
 
 // Part of the state table: each row starts from a shape and applies one event.
@@ -159,8 +158,7 @@ TEST(DesktopModes, StateTable) {
       {"mini shown, mini hotkey", mini, true, [](W& w) { w.run(w.desktop->toggleMini()); },
        "main hidden"},
       {"mini openMain", mini, true, [](W& w) { w.run(w.desktop->openMain()); }, "main shown on"},
-      {"mini tray open", mini, true, [](W& w) { w.tray.click({.key = "open"}); },
-       "main shown on"},
+      {"mini tray open", mini, true, [](W& w) { w.tray.click({.key = "open"}); }, "main shown on"},
       {"mini fixed hotkey", mini, true, [](W& w) { w.run(w.desktop->toggleWindow()); },
        "main shown on"},
       {"mini setMini(false, showMain)", mini, true,
@@ -227,17 +225,27 @@ TEST(DesktopModes, ReturningToMainUsesUsableMainBoundsOnly) {
 TEST(DesktopBounds, MovesSnapOnceAfterTheBurstAndAreStored) {
   struct Case {
     const char* name;
-    QList<bool> events;  // true: a move
-    QRect at;            // where the window is when the timer fires
+    QList<bool> events;     // true: a move
+    QRect at;               // where the window is when the timer fires
     const char* setBounds;  // null: not set
     QRect stored;
   };
   const Case cases[] = {
-      {"moves near an edge", {true, true, true}, QRect(1110, 30, 320, 560), "bounds 1120,25 320x560",
+      {"moves near an edge",
+       {true, true, true},
+       QRect(1110, 30, 320, 560),
+       "bounds 1120,25 320x560",
        QRect(1120, 25, 320, 560)},
-      {"a resize in the burst", {true, false, true}, QRect(1110, 30, 320, 560), nullptr,
+      {"a resize in the burst",
+       {true, false, true},
+       QRect(1110, 30, 320, 560),
+       nullptr,
        QRect(1110, 30, 320, 560)},
-      {"already on the edge", {true}, QRect(1120, 25, 320, 560), nullptr, QRect(1120, 25, 320, 560)},
+      {"already on the edge",
+       {true},
+       QRect(1120, 25, 320, 560),
+       nullptr,
+       QRect(1120, 25, 320, 560)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,7 +337,8 @@ TEST(DesktopWindow, DisplaysMissingOrFailing) {
 
 TEST(DesktopWindow, AFailingStepIsLoggedAndTheRestGoesOn) {
   DesktopWorld w(kMainDevice);
-  w.window.failing << "frameless" << "on top";
+  w.window.failing << "frameless"
+                   << "on top";
   w.run(w.desktop->setMini(true));
   EXPECT_TRUE(w.waitForLog("window: "));
   EXPECT_TRUE(w.window.steps.contains("minimum 170x36"));

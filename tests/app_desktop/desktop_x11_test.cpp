@@ -3,6 +3,7 @@
 // window manager is driven from outside as a user's would be: wmctrl and xdotool.
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
@@ -11,24 +12,23 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
-#include <xcb/xcb.h>
 
 #include "app/desktop/desktop.h"
 #include "app/desktop/mini/mini_window.h"
 #include "app/features/comments/event_comments.h"
 #include "app/features/shell/shell_slots.h"
+#include "app/widgets/button.h"
+#include "app/widgets/text_area.h"
 #include "fake_desktop_services.h"
 #include "host/qt_screens.h"
 #include "host/reopen_windows.h"
 #include "host/widget_window_control.h"
 #include "host/x11_hotkeys.h"
 #include "host/x11_workspaces.h"
+#include "mini_prefs_world.h"
 #include "platform/router/router.h"
 #include "platform/services/system_clock.h"
 #include "platform/ui/focus_ring.h"
-#include "app/widgets/button.h"
-#include "app/widgets/text_area.h"
-#include "mini_prefs_world.h"
 
 using namespace desktoptest;
 using desktop::Desktop;
@@ -57,8 +57,7 @@ class X11World : public MiniPrefsWorld, public desktop::DesktopListeners {
   // The desktop's timers run on `desktopClock` when given (the system's, as in the app), else
   // on the world's fake clock.
   explicit X11World(const Json& device, bool trayAvailable = true,
-                    services::Hotkeys* hotkeys = nullptr,
-                    services::Clock* desktopClock = nullptr)
+                    services::Hotkeys* hotkeys = nullptr, services::Clock* desktopClock = nullptr)
       : control(&window) {
     storeText(kDeviceKey, device);
     tray.available = trayAvailable;
@@ -66,9 +65,8 @@ class X11World : public MiniPrefsWorld, public desktop::DesktopListeners {
         &control, &screens, &tray, hotkeys, desktopClock ? desktopClock : &clock, store.get()});
     container->set(desktop::desktopProvider, desktop.get());
     router::Config config;
-    config.routes = {router::Route{.path = "/", .builder = [](const router::RouteState&) {
-                                     return new QWidget;
-                                   }}};
+    config.routes = {router::Route{
+        .path = "/", .builder = [](const router::RouteState&) { return new QWidget; }}};
     useRouter(std::move(config));
     runTask(desktop->beforeRun());
     EXPECT_TRUE(spinUntil([&] { return window.isVisible(); }));
@@ -129,9 +127,8 @@ TEST(DesktopX11, MiniShapeAndBackWithoutCreep) {
       EXPECT_TRUE(spinUntil([&] { return w.onAllWorkspaces(); }))
           << host::readWorkspaceHints(nativeId(w.window)).desktop.value_or(77) << " "
           << host::readWorkspaceHints(nativeId(w.window)).sticky;
-      EXPECT_TRUE(spinUntil([&] {
-        return host::readWorkspaceHints(nativeId(w.window)).above == pinned;
-      }));
+      EXPECT_TRUE(
+          spinUntil([&] { return host::readWorkspaceHints(nativeId(w.window)).above == pinned; }));
       // The opacity rides on the window the flag changes made.
       EXPECT_EQ(host::readWorkspaceHints(nativeId(w.window)).opacity,
                 quint32(qRound64(0.95 * 0xFFFFFFFFu)));
@@ -156,12 +153,13 @@ TEST(DesktopX11, OpacityOutlivesAFlagChange) {
   w.run(w.desktop->setMini(true));
   ASSERT_TRUE(w.settled());
   w.run(w.desktop->setMiniOpacity(0.5));
-  w.clock.advance(Desktop::kBoundsDelayMs);  // the desktop's own placing of the mini shape
-  const int timers = w.clock.activeTimers();   // the set-up's checks
+  w.clock.advance(Desktop::kBoundsDelayMs);   // the desktop's own placing of the mini shape
+  const int timers = w.clock.activeTimers();  // the set-up's checks
   for (const bool onTop : {false, true, false}) {
     w.control.setAlwaysOnTop(onTop);
     ASSERT_TRUE(w.settled());
-    EXPECT_EQ(host::readWorkspaceHints(nativeId(w.window)).opacity, quint32(qRound64(0.5 * 0xFFFFFFFFu)));
+    EXPECT_EQ(host::readWorkspaceHints(nativeId(w.window)).opacity,
+              quint32(qRound64(0.5 * 0xFFFFFFFFu)));
     EXPECT_TRUE(spinUntil([&] { return w.onAllWorkspaces(); }));
   }
   EXPECT_EQ(w.clock.activeTimers(), timers);  // the re-created window's moves are not the user's
@@ -195,8 +193,8 @@ TEST(DesktopX11, TheOpacityOnTheServerFollowsThePointer) {
   for (int trip = 0; trip < 2; ++trip) {
     SCOPED_TRACE(trip);
     const QPoint middle = w.window.geometry().center();
-    ASSERT_TRUE(tool("xdotool", {"mousemove", QString::number(middle.x()),
-                                 QString::number(middle.y())}));
+    ASSERT_TRUE(
+        tool("xdotool", {"mousemove", QString::number(middle.x()), QString::number(middle.y())}));
     ASSERT_TRUE(spinUntil([&] { return mini->current()->underMouse(); }));
     w.clock.advance(std::min(fade, State::kToggleFadeMs) + State::kFadeStepMs);
     EXPECT_TRUE(reaches(w.value().opacity())) << opacity();
@@ -264,9 +262,10 @@ TEST(DesktopX11, MovesNearAnEdgeSnap) {
   // Dragged left and down, then back to 10 px from the right edge and 200 px down.
   const QPoint path[] = {{600, 300}, {800, 250}, {area.right() + 1 - 10 - 320, area.top() + 200}};
   for (const QPoint& p : path) {
-    ASSERT_TRUE(tool("xdotool", {"windowmove", idOf(w.window), QString::number(p.x()),
-                                 QString::number(p.y())}));
-    ASSERT_TRUE(spinUntil([&] { return w.window.pos() == p; })) << w.window.x() << "," << w.window.y();
+    ASSERT_TRUE(tool(
+        "xdotool", {"windowmove", idOf(w.window), QString::number(p.x()), QString::number(p.y())}));
+    ASSERT_TRUE(spinUntil([&] { return w.window.pos() == p; }))
+        << w.window.x() << "," << w.window.y();
   }
   ASSERT_TRUE(spinUntil([&] { return w.clock.activeTimers() == timers + 1; }));
   w.clock.advance(Desktop::kBoundsDelayMs);
@@ -285,9 +284,10 @@ TEST(DesktopX11, AHotkeyHeldByAnotherProgramIsLoggedAndTheOthersStillWork) {
   // Another program holds the mini window's default, Alt+Shift+G (G is keycode 42).
   xcb_connection_t* other = xcb_connect(nullptr, nullptr);
   xcb_generic_error_t* refused = xcb_request_check(
-      other, xcb_grab_key_checked(other, 0, xcb_setup_roots_iterator(xcb_get_setup(other)).data->root,
-                                  XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT, 42, XCB_GRAB_MODE_ASYNC,
-                                  XCB_GRAB_MODE_ASYNC));
+      other,
+      xcb_grab_key_checked(other, 0, xcb_setup_roots_iterator(xcb_get_setup(other)).data->root,
+                           XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT, 42, XCB_GRAB_MODE_ASYNC,
+                           XCB_GRAB_MODE_ASYNC));
   ASSERT_EQ(refused, nullptr);
   {
     host::X11Hotkeys keys;
@@ -402,7 +402,8 @@ TEST(DesktopX11, EveryMoveOfTheMiniWindowIsStored) {
         << storedRect().x() << "," << storedRect().y();
     EXPECT_TRUE(spinUntil([&] { return w.window.geometry() == lands; }))
         << w.window.x() << "," << w.window.y();
-    const QString logged = QStringLiteral("window: mini at %1,%2").arg(m.lands.x()).arg(m.lands.y());
+    const QString logged =
+        QStringLiteral("window: mini at %1,%2").arg(m.lands.x()).arg(m.lands.y());
     EXPECT_TRUE(spinUntil([&] {
       const QStringList log = w.log();
       return std::any_of(log.begin(), log.end(),
@@ -434,7 +435,8 @@ TEST(DesktopX11, MiniMovesOnTheSystemClockAreEachStoredAndKept) {
     const QPoint moves[][2] = {
         {{600, 300}, {600, 300}},
         {{300, 120}, {300, 120}},
-        {{area.right() + 1 - 10 - 320, area.top() + 200}, {area.right() + 1 - 320, area.top() + 200}},
+        {{area.right() + 1 - 10 - 320, area.top() + 200},
+         {area.right() + 1 - 320, area.top() + 200}},
     };
     for (const auto& [to, lands] : moves) {
       SCOPED_TRACE(QStringLiteral("%1,%2").arg(to.x()).arg(to.y()).toStdString());
@@ -527,8 +529,8 @@ TEST(DesktopX11, TheCommentBoxOpensOnAClickAfterARoundTrip) {
   ASSERT_TRUE(spinUntil([&] { return box->field()->isVisible(); }));
   EXPECT_FALSE(box->expanded());  // the window's own first focus is no request to write
   const QPoint at = box->field()->mapToGlobal(box->field()->rect().center());
-  ASSERT_TRUE(tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
-                               "click", "1"}));
+  ASSERT_TRUE(tool("xdotool",
+                   {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
   EXPECT_TRUE(spinUntil([&] { return box->expanded() && box->sendButton()->isVisible(); }));
   EXPECT_TRUE(box->field()->hasFocus());
 }

@@ -41,13 +41,13 @@ TEST(MiniDeviceRecord, Reading) {
        QRectF(-20, 30.5, 320, 560), true, std::nullopt, true},
       {"zero width", text({{"v", 1}, {"x", 0}, {"y", 0}, {"w", 0}, {"h", 10}}), std::nullopt, true,
        std::nullopt, true},
-      {"negative height", text({{"v", 1}, {"x", 0}, {"y", 0}, {"w", 10}, {"h", -1}}),
-       std::nullopt, true, std::nullopt, true},
+      {"negative height", text({{"v", 1}, {"x", 0}, {"y", 0}, {"w", 10}, {"h", -1}}), std::nullopt,
+       true, std::nullopt, true},
       {"x as text", text({{"v", 1}, {"x", "0"}, {"y", 0}, {"w", 10}, {"h", 10}}), std::nullopt,
        true, std::nullopt, true},
-      {"right edge past every number", text({{"v", 1}, {"x", 1.5e308}, {"y", 0}, {"w", 1.5e308},
-                                             {"h", 10}}),
-       std::nullopt, true, std::nullopt, true},
+      {"right edge past every number",
+       text({{"v", 1}, {"x", 1.5e308}, {"y", 0}, {"w", 1.5e308}, {"h", 10}}), std::nullopt, true,
+       std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,13 +74,12 @@ TEST(MiniDeviceRecord, HotkeyTexts) {
 TEST(MiniDeviceRecord, CopyWithRoundsAndKeepsTheRest) {
   const MiniDevice base = device({{"v", 1}, {"future", {1, 2}}, {"open", false}});
   const MiniDevice moved = base.copyWith({.rect = QRectF(10.5, 20.4, 300.5, 99.5)});
-  EXPECT_EQ(moved.encode(),
-            R"({"v":1,"future":[1,2],"open":false,"x":11,"y":20,"w":301,"h":100})");
+  EXPECT_EQ(moved.encode(), R"({"v":1,"future":[1,2],"open":false,"x":11,"y":20,"w":301,"h":100})");
   const MiniDevice negative = base.copyWith({.rect = QRectF(-10.5, -0.4, 170, 36)});
   EXPECT_EQ(negative.map()["x"], -11);
   EXPECT_EQ(negative.map()["y"], 0);
-  const MiniDevice all = moved.copyWith(
-      {.display = "HDMI-1", .open = true, .mode = "main", .autostart = true});
+  const MiniDevice all =
+      moved.copyWith({.display = "HDMI-1", .open = true, .mode = "main", .autostart = true});
   EXPECT_EQ(all.encode(), R"({"v":1,"future":[1,2],"open":true,"x":11,"y":20,"w":301,)"
                           R"("h":100,"display":"HDMI-1","mode":"main","autostart":true})");
   EXPECT_EQ(moved.rect(), QRectF(11, 20, 301, 100));
@@ -89,10 +88,18 @@ TEST(MiniDeviceRecord, CopyWithRoundsAndKeepsTheRest) {
 }
 
 TEST(MiniDeviceRecord, ClearedKeepsOnlyTheSwitches) {
-  const MiniDevice full = device({{"v", 1}, {"x", 1}, {"y", 2}, {"w", 300}, {"h", 400},
-                                   {"display", "eDP-1"}, {"mode", "mini"}, {"hotkey", "Alt+K"},
-                                   {"pin_hotkey", "Alt+L"}, {"autostart", false}, {"open", true},
-                                   {"other", 1}});
+  const MiniDevice full = device({{"v", 1},
+                                  {"x", 1},
+                                  {"y", 2},
+                                  {"w", 300},
+                                  {"h", 400},
+                                  {"display", "eDP-1"},
+                                  {"mode", "mini"},
+                                  {"hotkey", "Alt+K"},
+                                  {"pin_hotkey", "Alt+L"},
+                                  {"autostart", false},
+                                  {"open", true},
+                                  {"other", 1}});
   EXPECT_EQ(full.cleared().encode(), R"({"v":1,"open":true,"mode":"mini","autostart":false})");
   EXPECT_EQ(device({{"v", 1}, {"x", 1}}).cleared().encode(), R"({"v":1})");
 }
@@ -126,7 +133,7 @@ TEST(MiniGeometry, Snap) {
 TEST(MiniGeometry, MostOverlap) {
   const QList<QRectF> areas = {QRectF(0, 0, 100, 100), QRectF(100, 0, 100, 100),
                                QRectF(0, 0, 100, 100)};
-  EXPECT_EQ(desktop::mostOverlap(QRectF(50, 0, 100, 10), areas), 0);   // a tie: the first
+  EXPECT_EQ(desktop::mostOverlap(QRectF(50, 0, 100, 10), areas), 0);  // a tie: the first
   EXPECT_EQ(desktop::mostOverlap(QRectF(60, 0, 100, 10), areas), 1);
   EXPECT_EQ(desktop::mostOverlap(QRectF(100, 0, 0, 10), areas), std::nullopt);
   EXPECT_EQ(desktop::mostOverlap(QRectF(200, 0, 10, 10), areas), std::nullopt);  // touching
@@ -148,12 +155,10 @@ TEST(MiniGeometry, FitAndDefault) {
       {"not finite", QRectF(inf, 0, 100, 100), areas, QRectF(1104, 41, 320, 560)},
       {"small and inside", QRectF(200, 200, 100, 20), areas, QRectF(200, 200, 170, 36)},
       {"off every display", QRectF(-900, -900, 300, 400), areas, QRectF(1124, 41, 300, 400)},
-      {"only 50 wide on a display", QRectF(-250, 100, 300, 400), areas,
-       QRectF(1124, 41, 300, 400)},
+      {"only 50 wide on a display", QRectF(-250, 100, 300, 400), areas, QRectF(1124, 41, 300, 400)},
       {"60 by 24 is enough", QRectF(-240, 861, 300, 400), areas, QRectF(-240, 861, 300, 400)},
       {"on the second display", QRectF(2000, 500, 320, 560), areas, QRectF(2000, 500, 320, 560)},
-      {"no areas: the primary alone", QRectF(2000, 500, 320, 560), {},
-       QRectF(1104, 41, 320, 560)},
+      {"no areas: the primary alone", QRectF(2000, 500, 320, 560), {}, QRectF(1104, 41, 320, 560)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "app/data/mini_device.h"
-#include "app/desktop/mini/mini_rules.h"
 #include "app/desktop/mini/mini_prefs.h"
+#include "app/desktop/mini/mini_rules.h"
 #include "zone_pin.h"
 
 using desktop::Json;
@@ -16,14 +16,38 @@ using desktop::MiniPrefs;
 
 namespace {
 
-const char* const kKeys[] = {"v",         "preset",      "opacity",     "idle_opacity",
-                             "idle_fade_ms", "pin_top",  "hide_fullscreen", "snap",
-                             "sections",  "font_scale",  "refresh_sec", "highlight",
-                             "sound",     "os_notify",   "quiet",       "at",
-                             "key",       "lines",       "on",          "start",
-                             "end",       "x",           "y",           "w",
-                             "h",         "open",        "mode",        "hotkey",
-                             "display",   "autostart",   "other",       ""};
+const char* const kKeys[] = {"v",
+                             "preset",
+                             "opacity",
+                             "idle_opacity",
+                             "idle_fade_ms",
+                             "pin_top",
+                             "hide_fullscreen",
+                             "snap",
+                             "sections",
+                             "font_scale",
+                             "refresh_sec",
+                             "highlight",
+                             "sound",
+                             "os_notify",
+                             "quiet",
+                             "at",
+                             "key",
+                             "lines",
+                             "on",
+                             "start",
+                             "end",
+                             "x",
+                             "y",
+                             "w",
+                             "h",
+                             "open",
+                             "mode",
+                             "hotkey",
+                             "display",
+                             "autostart",
+                             "other",
+                             ""};
 
 class TreeMaker {
  public:
@@ -31,17 +55,29 @@ class TreeMaker {
 
   Json value(int depth) {
     switch (random_.bounded(depth > 3 ? 9 : 12)) {
-      case 0: return nullptr;
-      case 1: return random_.bounded(2) == 1;
-      case 2: return std::int64_t(random_.generate64());
-      case 3: return number();
-      case 4: return std::uint64_t(random_.generate64());
-      case 5: return text();
-      case 6: return random_.bounded(3) == 0 ? Json(1) : Json(1.0);
-      case 7: return std::int64_t(random_.bounded(-20, 20));
-      case 8: return random_.bounded(2002.0) - 2.0;
-      case 9: case 10: return object(depth + 1);
-      default: return array(depth + 1);
+      case 0:
+        return nullptr;
+      case 1:
+        return random_.bounded(2) == 1;
+      case 2:
+        return std::int64_t(random_.generate64());
+      case 3:
+        return number();
+      case 4:
+        return std::uint64_t(random_.generate64());
+      case 5:
+        return text();
+      case 6:
+        return random_.bounded(3) == 0 ? Json(1) : Json(1.0);
+      case 7:
+        return std::int64_t(random_.bounded(-20, 20));
+      case 8:
+        return random_.bounded(2002.0) - 2.0;
+      case 9:
+      case 10:
+        return object(depth + 1);
+      default:
+        return array(depth + 1);
     }
   }
 
@@ -67,13 +103,28 @@ class TreeMaker {
                               -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::max(),
                               -std::numeric_limits<double>::max(),
-                              std::numeric_limits<double>::denorm_min(), -0.0, 12.5, 0.5};
+                              std::numeric_limits<double>::denorm_min(),
+                              -0.0,
+                              12.5,
+                              0.5};
     return special[random_.bounded(int(std::size(special)))];
   }
   Json text() {
-    const char* texts[] = {"",      "22:00", "7:00", "mini", "main", "rank", "tracking",
-                           "fresh", "quiet", "active", "2025-03-01T09:00:00Z",
-                           "2025-02-30", "Alt+Shift+G", "\xea\xb0\x80", "1"};
+    const char* texts[] = {"",
+                           "22:00",
+                           "7:00",
+                           "mini",
+                           "main",
+                           "rank",
+                           "tracking",
+                           "fresh",
+                           "quiet",
+                           "active",
+                           "2025-03-01T09:00:00Z",
+                           "2025-02-30",
+                           "Alt+Shift+G",
+                           "\xea\xb0\x80",
+                           "1"};
     return texts[random_.bounded(int(std::size(texts)))];
   }
   QRandomGenerator random_;
@@ -121,8 +172,7 @@ TEST(MiniRecordsOverRandomJson, NestingPastTheLimitReadsAsNoRecord) {
   };
   for (const int depth : {300, 60000}) {
     SCOPED_TRACE(depth);
-    const MiniPrefs p =
-        MiniPrefs::decode(nested(R"({"v":1,"preset":"quiet","sections":)", depth));
+    const MiniPrefs p = MiniPrefs::decode(nested(R"({"v":1,"preset":"quiet","sections":)", depth));
     EXPECT_EQ(p.encode(), MiniPrefs::defaults().encode());
     const data::MiniDevice d =
         data::MiniDevice::decode(nested(R"({"v":1,"open":false,"other":)", depth));

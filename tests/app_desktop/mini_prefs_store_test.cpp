@@ -107,14 +107,16 @@ TEST_F(MiniPrefsStore, SignInDecides) {
   const char* none = nullptr;
   struct Case {
     const char* name;
-    const char* local;  // the `at` of a change made while signed out; null: none
-    Json remote;        // the row's `popup`; null: the row has none
+    const char* local;   // the `at` of a change made while signed out; null: none
+    Json remote;         // the row's `popup`; null: the row has none
     const char* result;  // "push", "take" or "none"
   };
   const Case cases[] = {
       {"nothing anywhere", none, Json(), "none"},
       {"local change, no account copy", kEarlier, Json(), "push"},
-      {"local change, unusable account copy", kLater, {{"v", 2}, {"at", "2099-01-01T00:00:00Z"}},
+      {"local change, unusable account copy",
+       kLater,
+       {{"v", 2}, {"at", "2099-01-01T00:00:00Z"}},
        "push"},
       {"local change, older account copy", kLater, record(kEarlier, false), "push"},
       {"local change, newer account copy", kEarlier, record(kLater, false), "take"},
@@ -219,10 +221,18 @@ TEST_F(MiniPrefsStore, ASessionFoundAtBuildIsSynced) {
 }
 
 TEST_F(MiniPrefsStore, ResetKeepsOnlyTheDeviceSwitches) {
-  storeText(data::kPrefMiniDevice,
-            {{"v", 1}, {"x", 10}, {"y", 20}, {"w", 300}, {"h", 400}, {"display", "eDP-1"},
-             {"open", false}, {"mode", "main"}, {"autostart", true}, {"hotkey", "Alt+K"},
-             {"pin_hotkey", "Alt+L"}, {"later", 1}});
+  storeText(data::kPrefMiniDevice, {{"v", 1},
+                                    {"x", 10},
+                                    {"y", 20},
+                                    {"w", 300},
+                                    {"h", 400},
+                                    {"display", "eDP-1"},
+                                    {"open", false},
+                                    {"mode", "main"},
+                                    {"autostart", true},
+                                    {"hotkey", "Alt+K"},
+                                    {"pin_hotkey", "Alt+L"},
+                                    {"later", 1}});
   storeText(kMiniPrefsKey, {{"v", 1}, {"opacity", 0.4}, {"future", "kept"}});
   miniPrefs();
   clock.advance(1000);
@@ -239,8 +249,7 @@ TEST_F(MiniPrefsStore, ResetKeepsOnlyTheDeviceSwitches) {
 TEST_F(MiniPrefsStore, OperationsCommitEvenUnchangedRecords) {
   miniPrefs();
   int published = 0;
-  auto sub = container->listen(desktop::miniPrefsProvider,
-                               [&](const MiniPrefs&) { ++published; });
+  auto sub = container->listen(desktop::miniPrefsProvider, [&](const MiniPrefs&) { ++published; });
   miniPrefs().applyPreset("custom");
   miniPrefs().moveSection(0, -1);
   miniPrefs().bumpLines("rank", 1);
@@ -315,8 +324,8 @@ TEST_F(MiniPrefsStore, FailuresLeaveTheirLinesAndTheirState) {
     SCOPED_TRACE("writing the device record fails");
     MiniPrefsWorld w;
     w.breakStore();
-    runTask(data::MiniDeviceStore::write(data::MiniDevice().copyWith({.open = false}),
-                                          w.store.get()));
+    runTask(
+        data::MiniDeviceStore::write(data::MiniDevice().copyWith({.open = false}), w.store.get()));
     EXPECT_TRUE(w.waitForLog("popup device: "));
     EXPECT_FALSE(data::MiniDeviceStore::read(w.store.get()).open());  // in memory still
   }
@@ -334,7 +343,8 @@ TEST_F(MiniPrefsStore, FailuresLeaveTheirLinesAndTheirState) {
 }
 
 TEST(MiniPrefsStoreWithoutStore, ReadsFallBackToDefaults) {
-  EXPECT_EQ(desktop::MiniPrefsNotifier::readLocal(nullptr).encode(), MiniPrefs::defaults().encode());
+  EXPECT_EQ(desktop::MiniPrefsNotifier::readLocal(nullptr).encode(),
+            MiniPrefs::defaults().encode());
   EXPECT_FALSE(desktop::MiniPrefsNotifier::hasLocal(nullptr));
   EXPECT_EQ(data::MiniDeviceStore::read(nullptr).encode(), "{\"v\":1}");
 }

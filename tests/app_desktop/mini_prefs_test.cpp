@@ -122,14 +122,15 @@ TEST(MiniPrefsNormalize, Sections) {
                     {{"key", "other"}, {"lines", 3}},
                     {{"key", "tracking"}}}),
        R"([{"key":"fresh","lines":12},{"key":"rank","lines":3},{"key":"tracking","lines":0}])"},
-      {"only rank",
-       Json::array({{{"key", "rank"}, {"lines", 5}}}),
+      {"only rank", Json::array({{{"key", "rank"}, {"lines", 5}}}),
        R"([{"key":"rank","lines":5},{"key":"tracking","lines":4},{"key":"fresh","lines":1}])"},
-      {"not a list",
-       Json{{"rank", 5}},
+      {"not a list", Json{{"rank", 5}},
        R"([{"key":"tracking","lines":4},{"key":"rank","lines":7},{"key":"fresh","lines":1}])"},
       {"odd elements and entries",
-       Json::array({"rank", 5, nullptr, {{"key", 1}},
+       Json::array({"rank",
+                    5,
+                    nullptr,
+                    {{"key", 1}},
                     {{"lines", "3"}, {"key", "fresh"}, {"extra", true}},
                     {{"key", "tracking"}, {"lines", -2}}}),
        R"([{"key":"fresh","lines":0},{"key":"tracking","lines":0},{"key":"rank","lines":7}])"},
@@ -154,9 +155,11 @@ TEST(MiniPrefsNormalize, QuietHours) {
       {"extra entry first keeps its place",
        {{"note", 1}, {"end", "06:30"}, {"on", true}},
        R"({"note":1,"end":"06:30","on":true,"start":"22:00"})"},
-      {"out of the day", {{"start", "24:00"}, {"end", "12:60"}},
+      {"out of the day",
+       {{"start", "24:00"}, {"end", "12:60"}},
        R"({"start":"22:00","end":"08:00","on":false})"},
-      {"not ASCII digits or padded", {{"start", "２２:00"}, {"end", " 08:00"}},
+      {"not ASCII digits or padded",
+       {{"start", "２２:00"}, {"end", " 08:00"}},
        R"({"start":"22:00","end":"08:00","on":false})"},
       {"not an object", Json::array({true, "09:00", "17:00"}),
        R"({"on":false,"start":"22:00","end":"08:00"})"},
@@ -175,9 +178,9 @@ TEST(MiniPrefsNormalize, UnknownEntriesAndAtKeepTheirPlaces) {
                       {"aa", "한글"}};
   const MiniPrefs p = stored(value);
   const QString text = p.encode();
-  EXPECT_TRUE(text.endsWith(
-      R"("quiet":{"on":false,"start":"22:00","end":"08:00"},"zz":{"nested":[1,2]},)"
-      R"("at":"2025-03-01T09:15:30.123Z","aa":"한글"})"))
+  EXPECT_TRUE(
+      text.endsWith(R"("quiet":{"on":false,"start":"22:00","end":"08:00"},"zz":{"nested":[1,2]},)"
+                    R"("at":"2025-03-01T09:15:30.123Z","aa":"한글"})"))
       << text.toStdString();
   EXPECT_TRUE(p.sound());
   EXPECT_EQ(p.at(), utc("2025-03-01T09:15:30.123Z"));
@@ -228,8 +231,8 @@ TEST(MiniPrefsEdit, PatchMarksCustomStampsTheTimeAndKeepsUnknownEntries) {
 
 TEST(MiniPrefsEdit, PresetsSetTheirValuesAndTheSectionOrder) {
   const MiniPrefs moved = stored(Json{{"v", 1}, {"opacity", 0.6}, {"font_scale", 1.2}})
-                               .moveSection(0, 1, kNow)
-                               .setQuiet({.on = true}, kNow);
+                              .moveSection(0, 1, kNow)
+                              .setQuiet({.on = true}, kNow);
   ASSERT_EQ(moved.sections().front().key, "rank");
   struct Case {
     const char* name;
@@ -283,7 +286,8 @@ TEST(MiniPrefsEdit, OperationsThatChangeNothingReturnTheSameRecord) {
 
 TEST(MiniPrefsEdit, BumpLinesAlwaysPatches) {
   const MiniPrefs full =
-      stored(Json{{"v", 1}, {"preset", "active"},
+      stored(Json{{"v", 1},
+                  {"preset", "active"},
                   {"sections", Json::array({{{"key", "rank"}, {"lines", 12}}})}});
   struct Case {
     const char* key;
@@ -291,10 +295,14 @@ TEST(MiniPrefsEdit, BumpLinesAlwaysPatches) {
     const char* sections;
   };
   const Case cases[] = {
-      {"rank", 1, R"([{"key":"rank","lines":12},{"key":"tracking","lines":4},{"key":"fresh","lines":1}])"},
-      {"tracking", -9, R"([{"key":"rank","lines":12},{"key":"tracking","lines":0},{"key":"fresh","lines":1}])"},
-      {"fresh", 2, R"([{"key":"rank","lines":12},{"key":"tracking","lines":4},{"key":"fresh","lines":3}])"},
-      {"other", 1, R"([{"key":"rank","lines":12},{"key":"tracking","lines":4},{"key":"fresh","lines":1}])"},
+      {"rank", 1,
+       R"([{"key":"rank","lines":12},{"key":"tracking","lines":4},{"key":"fresh","lines":1}])"},
+      {"tracking", -9,
+       R"([{"key":"rank","lines":12},{"key":"tracking","lines":0},{"key":"fresh","lines":1}])"},
+      {"fresh", 2,
+       R"([{"key":"rank","lines":12},{"key":"tracking","lines":4},{"key":"fresh","lines":3}])"},
+      {"other", 1,
+       R"([{"key":"rank","lines":12},{"key":"tracking","lines":4},{"key":"fresh","lines":1}])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -326,8 +334,8 @@ TEST(MiniPrefsRead, IdleOpacityNeverAboveOpacity) {
 
 TEST(QuietHours, MinutesOfATimeText) {
   const std::pair<const char*, int> cases[] = {
-      {"08:00", 480}, {"22:30", 1350}, {"7", 420}, {"25:00", 1500}, {"x:30", 30},
-      {"", 0},        {"12:ab", 720},  {"1:2:3", 62}, {"00:00", 0}, {"-1:00", -60},
+      {"08:00", 480}, {"22:30", 1350}, {"7", 420},    {"25:00", 1500}, {"x:30", 30},
+      {"", 0},        {"12:ab", 720},  {"1:2:3", 62}, {"00:00", 0},    {"-1:00", -60},
   };
   for (const auto& [text, minutes] : cases) {
     EXPECT_EQ(data::minsOf(QString::fromUtf8(text)), minutes) << text;
@@ -343,15 +351,15 @@ TEST(QuietHours, RangeOnTheLocalClock) {
     bool quiet;
   };
   const Case cases[] = {
-      {"22:00", "08:00", "2025-03-01T09:30:00Z", true},    // 23:30
-      {"22:00", "08:00", "2025-03-01T17:59:59Z", true},    // 07:59:59
-      {"22:00", "08:00", "2025-03-01T18:00:00Z", false},   // 08:00
-      {"22:00", "08:00", "2025-03-01T07:59:00Z", false},   // 21:59
-      {"22:00", "08:00", "2025-03-01T08:00:00Z", true},    // 22:00
-      {"09:00", "17:00", "2025-03-01T19:00:00Z", true},    // 09:00
-      {"09:00", "17:00", "2025-03-01T03:00:00Z", false},   // 17:00
-      {"09:00", "17:00", "2025-03-01T02:59:30Z", true},    // 16:59:30
-      {"09:00", "09:00", "2025-03-01T19:00:00Z", false},   // equal ends
+      {"22:00", "08:00", "2025-03-01T09:30:00Z", true},   // 23:30
+      {"22:00", "08:00", "2025-03-01T17:59:59Z", true},   // 07:59:59
+      {"22:00", "08:00", "2025-03-01T18:00:00Z", false},  // 08:00
+      {"22:00", "08:00", "2025-03-01T07:59:00Z", false},  // 21:59
+      {"22:00", "08:00", "2025-03-01T08:00:00Z", true},   // 22:00
+      {"09:00", "17:00", "2025-03-01T19:00:00Z", true},   // 09:00
+      {"09:00", "17:00", "2025-03-01T03:00:00Z", false},  // 17:00
+      {"09:00", "17:00", "2025-03-01T02:59:30Z", true},   // 16:59:30
+      {"09:00", "09:00", "2025-03-01T19:00:00Z", false},  // equal ends
       {"00:00", "00:00", "2025-03-01T10:00:00Z", false},
   };
   for (const Case& c : cases) {
@@ -377,21 +385,40 @@ TEST(MiniTime, AcceptedForms) {
       {"2025-03-01 09:00:00z", "2025-03-01T09:00:00Z"},
       {"2025-03-01t09:00Z", "2025-03-01T09:00:00Z"},
       {"2025-03-01T09:00:00-00:00", "2025-03-01T09:00:00Z"},
-      {"2025-03-01T14:00:00", "2025-03-01T00:00:00Z"},   // no offset: local
+      {"2025-03-01T14:00:00", "2025-03-01T00:00:00Z"},  // no offset: local
       {"2025-03-01 14:00", "2025-03-01T00:00:00Z"},
-      {"2025-03-01", "2025-02-28T10:00:00Z"},            // local midnight
+      {"2025-03-01", "2025-02-28T10:00:00Z"},  // local midnight
       {"2024-02-29T00:00:00Z", "2024-02-29T00:00:00Z"},
   };
   for (const auto& [text, instant] : accepted) {
     EXPECT_EQ(desktop::parseMiniTime(QString::fromUtf8(text)), utc(instant)) << text;
   }
   const char* rejected[] = {
-      "",  "yesterday", "2025-02-30T00:00:00Z", "2023-02-29", "2025-13-01", "2025-3-1",
-      "25-03-01", "+2025-03-01", "2025-03-01T", "2025-03-01T09", "2025-03-01T9:00Z",
-      "2025-03-01T24:00Z", "2025-03-01T09:60Z", "2025-03-01T09:00:60Z", "2025-03-01Z",
-      "2025-03-01T09:00:00.Z", "2025-03-01T09:00+24:00", "2025-03-01T09:00+01:", "2025-03-01T09:00+1",
-      " 2025-03-01T09:00Z", "2025-03-01T09:00Z ", "2025-03-01T09:00:00ZZ", "2025/03/01",
-      "2025-03-01T09:00:00 +01:00", "２025-03-01",
+      "",
+      "yesterday",
+      "2025-02-30T00:00:00Z",
+      "2023-02-29",
+      "2025-13-01",
+      "2025-3-1",
+      "25-03-01",
+      "+2025-03-01",
+      "2025-03-01T",
+      "2025-03-01T09",
+      "2025-03-01T9:00Z",
+      "2025-03-01T24:00Z",
+      "2025-03-01T09:60Z",
+      "2025-03-01T09:00:60Z",
+      "2025-03-01Z",
+      "2025-03-01T09:00:00.Z",
+      "2025-03-01T09:00+24:00",
+      "2025-03-01T09:00+01:",
+      "2025-03-01T09:00+1",
+      " 2025-03-01T09:00Z",
+      "2025-03-01T09:00Z ",
+      "2025-03-01T09:00:00ZZ",
+      "2025/03/01",
+      "2025-03-01T09:00:00 +01:00",
+      "２025-03-01",
   };
   for (const char* text : rejected) {
     EXPECT_FALSE(desktop::parseMiniTime(QString::fromUtf8(text)).has_value()) << text;

@@ -50,7 +50,9 @@ class MiniPrefsWorld : public testsupport::AppHarness {
     services::setLogSink(std::move(previousSink_));
   }
 
-  desktop::MiniPrefsNotifier& miniPrefs() { return container->notifier(desktop::miniPrefsProvider); }
+  desktop::MiniPrefsNotifier& miniPrefs() {
+    return container->notifier(desktop::miniPrefsProvider);
+  }
   desktop::MiniPrefs value() { return container->read(desktop::miniPrefsProvider); }
 
   static backend::Session session(const QString& id) {
@@ -64,7 +66,8 @@ class MiniPrefsWorld : public testsupport::AppHarness {
   // Signed in as far as the backend client knows, without an auth event.
   void signInQuietly(const QString& id) { client->setSession(session(id)); }
   // Signed in, told to the app as the auth client tells it.
-  void signIn(const QString& id, backend::AuthChangeEvent event = backend::AuthChangeEvent::signedIn) {
+  void signIn(const QString& id,
+              backend::AuthChangeEvent event = backend::AuthChangeEvent::signedIn) {
     const backend::Session s = session(id);
     client->setSession(s);
     emit auth->authStateChange(event, s);

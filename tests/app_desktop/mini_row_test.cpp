@@ -4,8 +4,8 @@
 
 #include "app/core/theme.h"
 #include "app/widgets/styled_text.h"
-#include "mini_world.h"
 #include "find.h"
+#include "mini_world.h"
 #include "settle.h"
 
 using namespace desktoptest;

@@ -44,12 +44,17 @@ TEST(MiniLines, WorkedExamplesAndEdges) {
       {"95", items, kDefaultSections, 95, "tracking:1 two"},
       {"one section too tall is kept", items, {{"rank", 7}}, 10, "rank:1 one"},
       {"nothing available", {}, kDefaultSections, 500, " one"},
-      {"zero lines left out", items, {{"tracking", 0}, {"rank", 2}, {"fresh", 0}}, 500,
+      {"zero lines left out",
+       items,
+       {{"tracking", 0}, {"rank", 2}, {"fresh", 0}},
+       500,
        "rank:2 two"},
-      {"ties take from the first", {{"tracking", 3}, {"rank", 3}}, {{"tracking", 3}, {"rank", 3}},
-       3 * 29.9 + 2 * 29.9 + 44, "tracking:2 rank:3 one"},
-      {"a missing key counts nothing", {{"fresh", 5}}, {{"rank", 3}, {"tracking", 1}}, 100,
-       " one"},
+      {"ties take from the first",
+       {{"tracking", 3}, {"rank", 3}},
+       {{"tracking", 3}, {"rank", 3}},
+       3 * 29.9 + 2 * 29.9 + 44,
+       "tracking:2 rank:3 one"},
+      {"a missing key counts nothing", {{"fresh", 5}}, {{"rank", 3}, {"tracking", 1}}, 100, " one"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +207,7 @@ TEST(TrackNotices, Steps) {
 }
 
 TEST(Digest, DayKeyAndDueOnTheLocalClock) {
-  desktoptest::ZonePin zone;  // UTC+14
+  desktoptest::ZonePin zone;                                         // UTC+14
   EXPECT_EQ(dayKey(localAt("2025-03-06T10:00:00Z")), "2025-03-07");  // local midnight
   EXPECT_EQ(dayKey(utc("2025-03-06T09:59:00Z").toDateTime()), "2025-03-06");
   struct Case {

@@ -11,9 +11,9 @@
 #include "app/desktop/mini/mini_settings.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/styled_text.h"
+#include "find.h"
 #include "grab.h"
 #include "mini_world.h"
-#include "find.h"
 #include "settle.h"
 
 using namespace desktoptest;
@@ -51,8 +51,8 @@ TEST(MiniWindow, BeforeAnyValueOnlyTheBarShows) {
   w.fake->hold();  // the first ranking waits until the empty window is checked
   // Every section hidden: once the ranking has a value this says so, not before.
   w.miniPrefs().change({{"sections", Json::array({{{"key", "tracking"}, {"lines", 0}},
-                                              {{"key", "rank"}, {"lines", 0}},
-                                              {{"key", "fresh"}, {"lines", 0}}})}});
+                                                  {{"key", "rank"}, {"lines", 0}},
+                                                  {{"key", "fresh"}, {"lines", 0}}})}});
   MiniWindowState* mini = w.open(320, 560, false);
   EXPECT_TRUE(textOf(mini, "mini-as-of").isEmpty());
   EXPECT_TRUE(mini->sections()->rows().isEmpty());

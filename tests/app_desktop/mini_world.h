@@ -12,9 +12,9 @@
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
 #include "app/desktop/mini/mini_parts.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/desktop/mini/mini_sections.h"
 #include "app/desktop/mini/mini_window.h"
-#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
 #include "app_harness.h"
 #include "fake_clock.h"
@@ -22,9 +22,9 @@
 #include "platform/intl/local_zone.h"
 #include "platform/services/debug_log.h"
 #include "qstring_print.h"
+#include "settle.h"
 #include "spin.h"
 #include "task_run.h"
-#include "settle.h"
 
 namespace desktoptest {
 
@@ -167,7 +167,9 @@ class MiniWorld : public testsupport::AppHarness {
     return int(log_.filter(QStringLiteral("mini: ranking")).size());
   }
 
-  desktop::MiniPrefsNotifier& miniPrefs() { return container->notifier(desktop::miniPrefsProvider); }
+  desktop::MiniPrefsNotifier& miniPrefs() {
+    return container->notifier(desktop::miniPrefsProvider);
+  }
   void signIn() {
     backend::Session s;
     s.accessToken = "token";

@@ -46,7 +46,6 @@ inline QString uid(int n) {
 
 using testsupport::spinUntil;
 
-
 struct EventRow {
   int n;
   int records = 3;
@@ -120,7 +119,8 @@ class EventFixture : public ::testing::Test, public testsupport::AppHarness {
   // A router whose only route is the event page, started at `location`.
   eventpage::EventScreen* open(const QString& location, QSize size = {800, 900}) {
     router::Config config;
-    config.routes = {router::Route{.path = "/event/:id", .builder = inWorld(eventpage::buildEventScreen)}};
+    config.routes = {
+        router::Route{.path = "/event/:id", .builder = inWorld(eventpage::buildEventScreen)}};
     config.initialLocation = location;
     window = useRouter(config).widget();
     window->resize(size);

@@ -108,7 +108,8 @@ TEST(BinDates, ByUnitInUtcWithTheYearCarried) {
 TEST_F(GlanceTest, LineAndChartThreshold) {
   const l10n::L& l = l10n::L::of();
   // Ongoing, first record 5 days before today (2026-03-04 in UTC+9): day 6, no chart.
-  auto ongoing = data::flowOf({QDate(2026, 2, 27), QDate(2026, 2, 28)}, "ongoing", QDate(2026, 3, 4));
+  auto ongoing =
+      data::flowOf({QDate(2026, 2, 27), QDate(2026, 2, 28)}, "ongoing", QDate(2026, 3, 4));
   ASSERT_TRUE(ongoing);
   eventpage::GlanceTimeline shortOne(*ongoing, false);
   EXPECT_EQ(shortOne.line()->text(),

@@ -172,8 +172,9 @@ TEST_F(RowsTest, SourceLinksTakeTheKeyboardInTurnAndReadAsLinks) {
   ASSERT_NE(a, nullptr);
   QStringList read;
   for (int i = 0; i < a->childCount(); ++i)
-    read << QStringLiteral("%1 %2").arg(int(a->child(i)->role())).arg(
-                a->child(i)->text(QAccessible::Name));
+    read << QStringLiteral("%1 %2")
+                .arg(int(a->child(i)->role()))
+                .arg(a->child(i)->text(QAccessible::Name));
   const auto part = [](QAccessible::Role role, const QString& text) {
     return QStringLiteral("%1 %2").arg(int(role)).arg(text);
   };

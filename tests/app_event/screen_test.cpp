@@ -11,15 +11,15 @@
 #include "app/features/event/event_sections.h"
 #include "app/features/event/event_settings.h"
 #include "app/features/event/event_slots.h"
+#include "app/l10n/lookup.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/text_link.h"
-#include "app/l10n/lookup.h"
 #include "event_fixture.h"
-#include "settle.h"
+#include "find.h"
 #include "platform/intl/locale.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "platform/ui/reading_order.h"
-#include "find.h"
+#include "settle.h"
 
 using testsupport::settled;
 
@@ -206,8 +206,8 @@ TEST_F(EventScreenTest, TabWalksThePageInReadingOrder) {
       const QRect a(walked[i - 1]->mapTo(p, QPoint()), walked[i - 1]->size());
       const QRect b(walked[i]->mapTo(p, QPoint()), walked[i]->size());
       const bool laterLine = b.top() >= a.top();
-      const bool along = b.top() < a.bottom() ? (rtl ? b.right() <= a.right() : b.left() >= a.left())
-                                              : true;
+      const bool along =
+          b.top() < a.bottom() ? (rtl ? b.right() <= a.right() : b.left() >= a.left()) : true;
       EXPECT_TRUE(laterLine && along) << walked[i - 1]->objectName().toStdString() << " -> "
                                       << walked[i]->objectName().toStdString();
     }

@@ -39,9 +39,9 @@ class EventUpdateTest : public EventFixture {
     o.push_back(eventpage::checkLinkSlot.overrideWithValue(block("check")));
     o.push_back(eventpage::causalPanelSlot.overrideWithValue(
         [this](state::Container&, const QString&) -> QWidget* {
-      ++builds["causal"];
-      return new QWidget;
-    }));
+          ++builds["causal"];
+          return new QWidget;
+        }));
     o.push_back(eventpage::commentsPanelSlot.overrideWithValue(
         [this](state::Container&, const QString&, std::optional<QString>) -> QWidget* {
           ++builds["comments"];
@@ -172,8 +172,7 @@ TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {
   const QImage title = first->grab(first->titleRect()).toImage();
   bool inked = false;
   for (int x = 0; x < title.width() && !inked; ++x)
-    for (int yy = 0; yy < title.height() && !inked; ++yy)
-      inked = qGray(title.pixel(x, yy)) < 128;
+    for (int yy = 0; yy < title.height() && !inked; ++yy) inked = qGray(title.pixel(x, yy)) < 128;
   EXPECT_TRUE(inked);
 }
 

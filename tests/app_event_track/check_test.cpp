@@ -3,11 +3,11 @@
 #include "app/core/navigation.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
+#include "find.h"
 #include "platform/ui/modal.h"
+#include "settle.h"
 #include "task_run.h"
 #include "track_fixture.h"
-#include "find.h"
-#include "settle.h"
 
 using testsupport::settled;
 
@@ -35,9 +35,7 @@ class CheckTest : public TrackPageFixture {
     return n;
   }
   QWidget* link(EventScreen* p) { return p->findChild<QWidget*>("check-latest"); }
-  QString linkText(EventScreen* p) {
-    return static_cast<widgets::StyledText*>(link(p))->text();
-  }
+  QString linkText(EventScreen* p) { return static_cast<widgets::StyledText*>(link(p))->text(); }
   // Starts a check and waits until the backend accepted it.
   void startCheck(EventScreen* p) {
     tap(link(p));
@@ -147,7 +145,8 @@ TEST_F(CheckTest, RefreshedMeansLaterThanFiveSecondsBeforeTheStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ui::MessageArea::of(window)->hideMessage();
-    eventRow()["refreshed_at"] = (now() - std::chrono::seconds(c.secondsBefore)).toIsoString().toStdString();
+    eventRow()["refreshed_at"] =
+        (now() - std::chrono::seconds(c.secondsBefore)).toIsoString().toStdString();
     startCheck(p);
     tick(p);
     if (c.refreshed) {
@@ -171,7 +170,8 @@ TEST_F(CheckTest, RefreshedMeansLaterThanFiveSecondsBeforeTheStart) {
 TEST_F(CheckTest, FailedReadsAreRetriedAndTheLastOneEndsSilently) {
   signIn();
   EventScreen* p = openLoaded(1);
-  fake->script("GET", "/rest/v1/events", {.status = 500, .body = Json{{"message", "down"}}, .count = -1});
+  fake->script("GET", "/rest/v1/events",
+               {.status = 500, .body = Json{{"message", "down"}}, .count = -1});
   startCheck(p);
   for (int i = 1; i < TrackController::kMaxTicks; ++i) tick(p);
   EXPECT_TRUE(controller(p).checking());

@@ -6,10 +6,10 @@
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/cz_link_text.h"
-#include "task_run.h"
-#include "track_fixture.h"
 #include "find.h"
 #include "settle.h"
+#include "task_run.h"
+#include "track_fixture.h"
 
 using testsupport::settled;
 
@@ -22,22 +22,27 @@ using eventpage::EventSeriesPanel;
 // The thread of root 9: twig i is event uid(10 + i), with `counts[i]` records (the three
 // biggest stay unfolded); the page shows event 1, which is twig 0 unless `rootPage`.
 Json seriesJson(const QList<int>& counts, bool rootPage = false) {
-  Json items = Json::array({{{"id", uid(9).toStdString()}, {"title", "Old bridge"},
-                             {"started_on", "2025-01-01"}, {"status", "ongoing"}}});
+  Json items = Json::array({{{"id", uid(9).toStdString()},
+                             {"title", "Old bridge"},
+                             {"started_on", "2025-01-01"},
+                             {"status", "ongoing"}}});
   for (int i = 0; i < counts.size(); ++i) {
     const QString id = (i == 0 && !rootPage) ? uid(1) : uid(10 + i);
-    items.push_back({{"id", id.toStdString()},
-                     {"title", QStringLiteral("Twig %1").arg(i).toStdString()},
-                     {"started_on", QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate).toStdString()},
-                     {"status", "ongoing"},
-                     {"entry_count", counts[i]},
-                     {"confidence", 0.5}});
+    items.push_back(
+        {{"id", id.toStdString()},
+         {"title", QStringLiteral("Twig %1").arg(i).toStdString()},
+         {"started_on", QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate).toStdString()},
+         {"status", "ongoing"},
+         {"entry_count", counts[i]},
+         {"confidence", 0.5}});
   }
   return Json{{"id", "s1"},
               {"name", "Bridges"},
               {"origin", true},
-              {"root", {{"id", (rootPage ? uid(1) : uid(9)).toStdString()}, {"title", "Old bridge"},
-                        {"started_on", "2025-01-01"}}},
+              {"root",
+               {{"id", (rootPage ? uid(1) : uid(9)).toStdString()},
+                {"title", "Old bridge"},
+                {"started_on", "2025-01-01"}}},
               {"items", items}};
 }
 
@@ -85,14 +90,15 @@ TEST_F(SeriesPanelTest, ShowsOnlyTheBlocksItsDataHolds) {
   };
   Json related = Json::array();
   for (int i = 0; i < 6; ++i)
-    related.push_back({{"id", uid(30 + i).toStdString()}, {"title", "Related"},
-                       {"started_on", "2024-05-06"}});
+    related.push_back(
+        {{"id", uid(30 + i).toStdString()}, {"title", "Related"}, {"started_on", "2024-05-06"}});
   const Case cases[] = {
       {"background alone", Json{{"background", ""}}, false, true, 0},
       {"at most four related", Json{{"related", related}}, false, false, 4},
       {"nothing at all", Json::object(), false, false, 0},
-      {"everything", Json{{"series", seriesJson({3, 2})}, {"background", "x"}, {"related", related}},
-       true, true, 4},
+      {"everything",
+       Json{{"series", seriesJson({3, 2})}, {"background", "x"}, {"related", related}}, true, true,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +133,7 @@ TEST_F(SeriesPanelTest, PickingFoldingAndTheCard) {
   reply = Json{{"series", seriesJson({50, 40, 30, 2, 1})}};
   openPanel();
   const QString folded = "d:" + uid(14);  // the smallest twig
-  EXPECT_EQ(rowNames().size(), 4);  // the stem and three twigs
+  EXPECT_EQ(rowNames().size(), 4);        // the stem and three twigs
   EXPECT_EQ(moreText(), l10n::L::of().czBranchMore(2));
   EXPECT_NE(panel->findChild<QWidget*>("series-hint"), nullptr);
 
@@ -163,9 +169,8 @@ TEST_F(SeriesPanelTest, FoldedTwigsWithNewsStayAndAreNotOffered) {
     QString collapsedButton, expandedButton;
   };
   const Case cases[] = {
-      {"one folded twig with news",
-       Json::array({{{"event_id", uid(14).toStdString()}, {"n", 2}}}), 5, l.czBranchMore(1),
-       l.czBranchLess()},
+      {"one folded twig with news", Json::array({{{"event_id", uid(14).toStdString()}, {"n", 2}}}),
+       5, l.czBranchMore(1), l.czBranchLess()},
       {"every folded twig with news",
        Json::array({{{"event_id", uid(14).toStdString()}, {"n", 2}},
                     {{"event_id", uid(13).toStdString()}, {"n", 1}}}),
@@ -216,7 +221,8 @@ TEST_F(SeriesPanelTest, TheWholeSeriesScopeCountsTheThreadsNews) {
     if (scopeNew) {
       tap(panel->findChild<QWidget*>("scope-seen"));
       ASSERT_TRUE(spinUntil([&] { return panel->news().isEmpty(); }));
-      EXPECT_EQ(testsupport::childOf<widgets::StyledText>(panel, "scope-note")->text(), l.scopeSeriesNote());
+      EXPECT_EQ(testsupport::childOf<widgets::StyledText>(panel, "scope-note")->text(),
+                l.scopeSeriesNote());
       EXPECT_TRUE(container->read(data::trackLocalProvider).seriesSeen("s1").has_value());
     }
     window->close();
@@ -263,8 +269,7 @@ TEST_F(SeriesPanelTest, ALateSeriesAnswerIsDroppedAndRebuildsAskOnce) {
   trackWholeSeries();
   news = Json::array({{{"event_id", uid(11).toStdString()}, {"n", 3}}});
   signIn();
-  fake->script("POST", "/rest/v1/rpc/series_news",
-               {.body = news, .count = 1, .delayMs = 200});
+  fake->script("POST", "/rest/v1/rpc/series_news", {.body = news, .count = 1, .delayMs = 200});
   openPanel();
   // Back to this event alone before the thread's answer comes.
   data::TrackState one = *controller(page).state();

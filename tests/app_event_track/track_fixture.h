@@ -10,9 +10,9 @@
 #include "app/features/event_track/track_controller.h"
 #include "event_fixture.h"
 #include "fake_auth.h"
+#include "find.h"
 #include "platform/intl/local_zone.h"
 #include "platform/ui/message_area.h"
-#include "find.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -80,7 +80,8 @@ class TrackPageFixture : public EventFixture {
   void signIn() {
     const QString email = QStringLiteral("ann@example.org");
     if (!authServer->hasUser(email)) authServer->addUser(email, "password-1");
-    testsupport::runTask(container->notifier(data::authProvider).signInWithEmail(email, "password-1"));
+    testsupport::runTask(
+        container->notifier(data::authProvider).signInWithEmail(email, "password-1"));
   }
   void beGuest() { container->notifier(data::authProvider).continueAsGuest(); }
 

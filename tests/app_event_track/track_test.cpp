@@ -1,15 +1,15 @@
 // The tracking block: the button, the note, the since band, the optimistic changes and their
 // rollbacks, and the page's blocks that a tracking change leaves alone.
-#include "app/features/event/event_body.h"
-#include "app/features/event/record_list.h"
 #include "app/features/event/entry_row.h"
+#include "app/features/event/event_body.h"
 #include "app/features/event/event_sections.h"
+#include "app/features/event/record_list.h"
+#include "app/features/share/share.h"
 #include "app/l10n/l.h"
 #include "platform/ui/pull_to_refresh.h"
-#include "app/features/share/share.h"
+#include "settle.h"
 #include "task_run.h"
 #include "track_fixture.h"
-#include "settle.h"
 
 using testsupport::settled;
 
@@ -123,8 +123,8 @@ TEST_F(TrackBlockTest, OpeningATrackedEventMarksWhatCameSinceTheLastVisit) {
   // The full timeline marks exactly the three (its rows have no meta object: found by name).
   QWidget* all = p->findChild<QWidget*>(eventpage::kAllKey);
   ASSERT_NE(all, nullptr);
-  auto* list = static_cast<eventpage::RecordList*>(
-      all->findChild<QWidget*>(eventpage::RecordList::kName));
+  auto* list =
+      static_cast<eventpage::RecordList*>(all->findChild<QWidget*>(eventpage::RecordList::kName));
   list->buildAll();
   int marked = 0;
   for (const eventpage::EntryRow* row : list->rows()) marked += row->highlighted() ? 1 : 0;
@@ -167,11 +167,12 @@ TEST_F(TrackBlockTest, TrackingAndRefreshKeepTheSeriesPanelAndTheBlocksThatDoNot
                   {"name", "Bridges"},
                   {"origin", true},
                   {"root", {{"id", uid(9).toStdString()}, {"title", "Old bridge"}}},
-                  {"items",
-                   Json::array({{{"id", uid(9).toStdString()}, {"title", "Old bridge"},
-                                 {"started_on", "2025-01-01"}},
-                                {{"id", uid(1).toStdString()}, {"title", "A bridge closes"},
-                                 {"started_on", "2026-02-01"}}})}}}};
+                  {"items", Json::array({{{"id", uid(9).toStdString()},
+                                          {"title", "Old bridge"},
+                                          {"started_on", "2025-01-01"}},
+                                         {{"id", uid(1).toStdString()},
+                                          {"title", "A bridge closes"},
+                                          {"started_on", "2026-02-01"}}})}}}};
   });
   signIn();
   EventScreen* p = openLoaded(1);

@@ -43,22 +43,75 @@ TEST(SeriesTreeGeometry, TrunkTailDotAndArrowOfEachKindOfRow) {
   const Spans tail46{{23, 26}, {30, 33}, {37, 40}, {44, 46}};
   const Spans dashed{{11, 15}, {18, 22}, {25, 28}};
   const Case cases[] = {
-      {"single row: no trunk", {.stem = true, .first = true, .last = true}, {}, {}, {}, true, {},
-       {}, 0, false},
+      {"single row: no trunk",
+       {.stem = true, .first = true, .last = true},
+       {},
+       {},
+       {},
+       true,
+       {},
+       {},
+       0,
+       false},
       {"single row of a going series: its tail",
-       {.stem = true, .first = true, .last = true, .tail = true}, {}, line(11, 23, 11, 46),
-       tail46, true, {}, {}, 0, false},
-      {"first row: the trunk's lower half", {.stem = true, .first = true}, line(11, 23, 11, 46),
-       {}, {}, true, {}, {}, 0, false},
-      {"middle twig: the whole trunk, a thin dashed arrow", {.twigWidth = 1.25, .twig = true},
-       line(11, 0, 11, 46), {}, {}, false, line(11, 23, 28, 23), dashed, 1.25, false},
-      {"last twig: the trunk's upper half", {.twigWidth = 1.25, .last = true, .twig = true},
-       line(11, 0, 11, 23), {}, {}, false, line(11, 23, 28, 23), dashed, 1.25, false},
-      {"strong twig: a wide dashed arrow", {.twigWidth = 2, .twig = true}, line(11, 0, 11, 46),
-       {}, {}, false, line(11, 23, 28, 23), dashed, 2, false},
+       {.stem = true, .first = true, .last = true, .tail = true},
+       {},
+       line(11, 23, 11, 46),
+       tail46,
+       true,
+       {},
+       {},
+       0,
+       false},
+      {"first row: the trunk's lower half",
+       {.stem = true, .first = true},
+       line(11, 23, 11, 46),
+       {},
+       {},
+       true,
+       {},
+       {},
+       0,
+       false},
+      {"middle twig: the whole trunk, a thin dashed arrow",
+       {.twigWidth = 1.25, .twig = true},
+       line(11, 0, 11, 46),
+       {},
+       {},
+       false,
+       line(11, 23, 28, 23),
+       dashed,
+       1.25,
+       false},
+      {"last twig: the trunk's upper half",
+       {.twigWidth = 1.25, .last = true, .twig = true},
+       line(11, 0, 11, 23),
+       {},
+       {},
+       false,
+       line(11, 23, 28, 23),
+       dashed,
+       1.25,
+       false},
+      {"strong twig: a wide dashed arrow",
+       {.twigWidth = 2, .twig = true},
+       line(11, 0, 11, 46),
+       {},
+       {},
+       false,
+       line(11, 23, 28, 23),
+       dashed,
+       2,
+       false},
       {"current twig, last of a going series: solid ink and the tail",
        {.twigWidth = 2, .last = true, .tail = true, .twig = true, .current = true},
-       line(11, 0, 11, 23), line(11, 23, 11, 46), tail46, false, line(11, 23, 28, 23), {}, 2,
+       line(11, 0, 11, 23),
+       line(11, 23, 11, 46),
+       tail46,
+       false,
+       line(11, 23, 28, 23),
+       {},
+       2,
        true},
   };
   for (const Case& c : cases) {
@@ -89,8 +142,8 @@ TEST(SeriesTreeGeometry, ArrowWidthFollowsTheTwigsStrength) {
     bool current;
     qreal width;
   };
-  for (const Case& c : {Case{1, false, 1.25}, Case{2, false, 1.25}, Case{3, false, 2},
-                        Case{1, true, 2}}) {
+  for (const Case& c :
+       {Case{1, false, 1.25}, Case{2, false, 1.25}, Case{3, false, 2}, Case{1, true, 2}}) {
     data::SeriesTwig t;
     t.level = c.level;
     t.current = c.current;
@@ -133,7 +186,8 @@ TEST_F(SeriesRowsTest, StemAndTwigContentLeaveOutWhatIsEmpty) {
     auto* label = testsupport::childOf<widgets::StyledText>(&row, "series-stem-label");
     EXPECT_EQ(label != nullptr, c.labelShown);
     EXPECT_EQ(dynamic_cast<widgets::CzLinkText*>(label) != nullptr, c.link);
-    EXPECT_EQ(testsupport::childOf<widgets::StyledText>(&row, "series-stem-meta")->text(), l.seriesStemStart());
+    EXPECT_EQ(testsupport::childOf<widgets::StyledText>(&row, "series-stem-meta")->text(),
+              l.seriesStemStart());
   }
   for (const int n : {0, 2}) {
     SCOPED_TRACE(n);
@@ -143,7 +197,8 @@ TEST_F(SeriesRowsTest, StemAndTwigContentLeaveOutWhatIsEmpty) {
     twig.title = "A ferry starts";
     twig.date = "2026-02-03";
     eventpage::SeriesRowView row({.row = twig, .newCount = n});
-    const QString meta = testsupport::childOf<widgets::StyledText>(&row, "series-twig-meta")->text();
+    const QString meta =
+        testsupport::childOf<widgets::StyledText>(&row, "series-twig-meta")->text();
     EXPECT_EQ(meta, n ? "2026.02.03  " + l.trackNewN(2) : QString("2026.02.03"));
   }
 }

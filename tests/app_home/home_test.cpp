@@ -272,7 +272,8 @@ TEST_F(HomeTest, FirstPaintShowsTheHeadThenTheBlocksInReadingOrder) {
       if (!seen && page && e->type() == QEvent::Paint && w && page->isAncestorOf(w)) {
         seen = true;
         head = page->findChild<QWidget*>("home-search") != nullptr;
-        blocks = page->findChild<QWidget*>("home-rank") || page->findChild<QWidget*>("home-lead-block");
+        blocks =
+            page->findChild<QWidget*>("home-rank") || page->findChild<QWidget*>("home-lead-block");
       }
       return false;
     }
@@ -287,9 +288,8 @@ TEST_F(HomeTest, FirstPaintShowsTheHeadThenTheBlocksInReadingOrder) {
   qApp->removeEventFilter(&paint);
   EXPECT_TRUE(paint.head);
   EXPECT_FALSE(paint.blocks);
-  ASSERT_TRUE(spinUntil([&] {
-    return first<home::HomeLead>(s.get()) && s->findChild<QWidget*>("home-endings");
-  }));
+  ASSERT_TRUE(spinUntil(
+      [&] { return first<home::HomeLead>(s.get()) && s->findChild<QWidget*>("home-endings"); }));
   settled();
   EXPECT_EQ(rpcCalls("event_ranking"), 1);  // read once, not again when the blocks came
 
@@ -308,7 +308,8 @@ TEST_F(HomeTest, FirstPaintShowsTheHeadThenTheBlocksInReadingOrder) {
   }
   auto names = [](const QList<QWidget*>& ws) {
     QStringList out;
-    for (QWidget* w : ws) out << QString::fromLatin1(w->metaObject()->className()) + ":" + w->objectName();
+    for (QWidget* w : ws)
+      out << QString::fromLatin1(w->metaObject()->className()) + ":" + w->objectName();
     return out.join(QStringLiteral(" ")).toStdString();
   };
   EXPECT_EQ(walked, order) << "walked: " << names(walked) << "\nread: " << names(order);

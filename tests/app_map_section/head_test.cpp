@@ -6,8 +6,8 @@
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/keep_all.h"
 #include "fake_url_launcher.h"
-#include "section_fixture.h"
 #include "find.h"
+#include "section_fixture.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -92,7 +92,8 @@ TEST_F(HeadTest, TheFullBasisLineCountsLinksAndTellsWhatItLacks) {
   const auto maps = container->read(data::causalMapsProvider);
   const qint64 links = qint64((*maps.valueOrNull())->of(CzPeriod::day)->edges.size());
   EXPECT_EQ(links, 5);  // four between events, one to the indicator
-  EXPECT_TRUE(basisText(section).contains(l().czBasisDay(links))) << basisText(section).toStdString();
+  EXPECT_TRUE(basisText(section).contains(l().czBasisDay(links)))
+      << basisText(section).toStdString();
 }
 
 TEST_F(HeadTest, TheFocusBasisLineNamesTheCentreAndOpensIt) {
@@ -209,7 +210,8 @@ TEST_F(HeadTest, ThePolicyLinkOpensThePolicyPage) {
   open();
   section->toggleHelp();
   settled();
-  auto* foot = testsupport::childOf<widgets::SpanParagraph>(section, QStringLiteral("cz-help-foot"));
+  auto* foot =
+      testsupport::childOf<widgets::SpanParagraph>(section, QStringLiteral("cz-help-foot"));
   ASSERT_NE(foot, nullptr);
   EXPECT_TRUE(foot->text().endsWith(l().czPolicy()));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

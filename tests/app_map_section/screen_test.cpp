@@ -8,10 +8,10 @@
 #include "app/l10n/languages.h"
 #include "app/l10n/lookup.h"
 #include "app/widgets/error_retry.h"
+#include "find.h"
 #include "grab.h"
 #include "platform/ui/pull_to_refresh.h"
 #include "section_fixture.h"
-#include "find.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -75,7 +75,9 @@ TEST_F(ScreenTest, WithTheBackendDownARetryBringsTheMap) {
   // Still down: the box stays.
   static_cast<ui::TapTarget*>(retry->button())->activate();
   const int asked = mapCalls();
-  ASSERT_TRUE(spinUntil([&] { return mapCalls() > asked && !container->read(data::causalMapsProvider).isLoading(); }));
+  ASSERT_TRUE(spinUntil([&] {
+    return mapCalls() > asked && !container->read(data::causalMapsProvider).isLoading();
+  }));
   settled();
   EXPECT_TRUE(screen->retry()->isVisible());
   mapsDown = false;

@@ -16,13 +16,13 @@
 #include "app/features/map_section/map_section.h"
 #include "app/l10n/l.h"
 #include "board_fixture.h"
+#include "find.h"
 #include "map_fixture.h"
 #include "platform/prefs/store.h"
 #include "platform/ui/message_area.h"
 #include "repo_fixture.h"
-#include "signed_in_harness.h"
-#include "find.h"
 #include "settle.h"
+#include "signed_in_harness.h"
 
 namespace sectiontest {
 
@@ -42,15 +42,15 @@ inline std::string sid(int n) { return id(n).toStdString(); }
 // economy), with the indicator "ind:kospi" after 3; the links dated `on`.
 inline Json chainAnswer(int days, const char* on = "2024-03-06") {
   const std::string a = sid(1), b = sid(2), c = sid(3), d = sid(4), e = sid(5);
-  return answer({event(a.c_str(), "의회 예산안 표결", "politics"),
-                 event(b.c_str(), "금리 동결 발표", "economy"),
-                 event(c.c_str(), "물류 파업 확산", "society"),
-                 event(d.c_str(), "수출 규제 협상", "international"),
-                 event(e.c_str(), "환율 급등", "economy")},
-                {analysis(b.c_str(), {czLink(a.c_str(), "강", on)}, {czLink(c.c_str(), "중", on)}),
-                 analysis(d.c_str(), {czLink(c.c_str(), "중", on)}, {czLink(e.c_str(), "약", on)}),
-                 analysis(c.c_str(), {}, {indicatorLink("kospi", on)})},
-                days);
+  return answer(
+      {event(a.c_str(), "의회 예산안 표결", "politics"),
+       event(b.c_str(), "금리 동결 발표", "economy"), event(c.c_str(), "물류 파업 확산", "society"),
+       event(d.c_str(), "수출 규제 협상", "international"),
+       event(e.c_str(), "환율 급등", "economy")},
+      {analysis(b.c_str(), {czLink(a.c_str(), "강", on)}, {czLink(c.c_str(), "중", on)}),
+       analysis(d.c_str(), {czLink(c.c_str(), "중", on)}, {czLink(e.c_str(), "약", on)}),
+       analysis(c.c_str(), {}, {indicatorLink("kospi", on)})},
+      days);
 }
 
 // One society event linked to `leaves` politics events after it (ids 10, 11, ...).
@@ -60,7 +60,8 @@ inline Json hubAnswer(int leaves, int days = 30) {
   std::vector<std::string> ids;
   for (int i = 0; i < leaves; ++i) ids.push_back(sid(10 + i));
   for (int i = 0; i < leaves; ++i) {
-    events.push_back(event(ids[size_t(i)].c_str(), ("후속 " + std::to_string(i)).c_str(), "politics"));
+    events.push_back(
+        event(ids[size_t(i)].c_str(), ("후속 " + std::to_string(i)).c_str(), "politics"));
     effects.push_back(czLink(ids[size_t(i)].c_str(), "중"));
   }
   return answer(events, {analysis(sid(9).c_str(), {}, effects)}, days);
@@ -69,8 +70,9 @@ inline Json hubAnswer(int leaves, int days = 30) {
 // Two society events linked in the week, nothing economic.
 inline Json societyWeek() {
   const std::string x = sid(30), y = sid(31);
-  return answer({event(x.c_str(), "폭우 피해", "society"), event(y.c_str(), "복구 지원", "society")},
-                {analysis(y.c_str(), {czLink(x.c_str())})}, 7);
+  return answer(
+      {event(x.c_str(), "폭우 피해", "society"), event(y.c_str(), "복구 지원", "society")},
+      {analysis(y.c_str(), {czLink(x.c_str())})}, 7);
 }
 
 inline Json emptyAnswer(int days) { return answer({}, {}, days); }
@@ -81,7 +83,8 @@ class SectionTest : public testsupport::SignedInHarness {
     qputenv("QUILLET_REDUCED_MOTION", "1");
     SignedInHarness::SetUp();
     pinned.setNowMicros(maptest::now().micros());
-    answers = {{1, emptyAnswer(1)}, {7, chainAnswer(7)}, {30, chainAnswer(30)}, {400, chainAnswer(400)}};
+    answers = {
+        {1, emptyAnswer(1)}, {7, chainAnswer(7)}, {30, chainAnswer(30)}, {400, chainAnswer(400)}};
     fake->onRpc("causal_map", [this](const Json& p, const fakebackend::Request&) -> Json {
       const int days = p.value("p_days", 0);
       if (mapsDown) throw fakebackend::RpcError{500, "XX000", "down", {}, {}};
@@ -95,11 +98,11 @@ class SectionTest : public testsupport::SignedInHarness {
         rows.push_back({{"event_id", t.toStdString()}, {"title", "T"}});
       return rows;
     });
-    fake->onRpc("my_tracking_series", [](const Json&, const fakebackend::Request&) {
-      return Json::array();
-    });
+    fake->onRpc("my_tracking_series",
+                [](const Json&, const fakebackend::Request&) { return Json::array(); });
     fake->onRpc("track_add", [this](const Json& p, const fakebackend::Request&) -> Json {
-      if (!addError.empty()) throw fakebackend::RpcError{400, "P0001", QString::fromStdString(addError), {}, {}};
+      if (!addError.empty())
+        throw fakebackend::RpcError{400, "P0001", QString::fromStdString(addError), {}, {}};
       tracked.insert(QString::fromStdString(p.value("p_event_id", std::string())));
       return Json();
     });
@@ -128,8 +131,8 @@ class SectionTest : public testsupport::SignedInHarness {
   // cards a slice per turn (events keep coming all along): once its first board is placed.
   mapsection::HomeLeadSlot* openLarge(int width = 1100) {
     showSection(width);
-    testsupport::waitUntil(
-        [&] { return section->board() && !section->board()->measuring(); }, "the board");
+    testsupport::waitUntil([&] { return section->board() && !section->board()->measuring(); },
+                           "the board");
     return section;
   }
   void showSection(int width) {

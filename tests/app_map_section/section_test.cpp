@@ -6,8 +6,8 @@
 #include "app/widgets/cz_pill_tabs.h"
 #include "app/widgets/styled_text.h"
 #include "causal_answers.h"
-#include "section_fixture.h"
 #include "find.h"
+#include "section_fixture.h"
 #include "settle.h"
 
 using testsupport::settled;
@@ -152,7 +152,8 @@ TEST_F(SectionTest, CentringAndGoingBackClearTheSelectionAndKeepFilterAndPeriods
   EXPECT_EQ(section->focusPeriod(), CzPeriod::day);
   EXPECT_EQ(section->period(), CzPeriod::week);
   const int titleY = section->titleRow()->mapTo(page, QPoint(0, 0)).y();
-  EXPECT_NEAR(screenScroll->verticalScrollBar()->value(), titleY - 0.02 * (600 - section->titleRow()->height()), 2);
+  EXPECT_NEAR(screenScroll->verticalScrollBar()->value(),
+              titleY - 0.02 * (600 - section->titleRow()->height()), 2);
   ASSERT_NE(section->stack(), nullptr);  // narrow: the focus view is a stack
 
   // Back: the full map with the earlier period, the board at its start.
@@ -204,7 +205,8 @@ TEST_F(SectionTest, FieldAndPeriodKeepTheSelectionOnlyInTheFocusView) {
 // gives, and a field picked while one is being made ends on the view of that field, never
 // on the one asked for before it.
 TEST_F(SectionTest, ALargeMapsViewIsTheOneOfTheLatestChoice) {
-  answers[30] = fakebackend::generateCausalMap({.links = 4000, .days = 30, .seed = 5, .today = QDate(2024, 3, 7)});
+  answers[30] = fakebackend::generateCausalMap(
+      {.links = 4000, .days = 30, .seed = 5, .today = QDate(2024, 3, 7)});
   openLarge();
   ASSERT_TRUE(section->board() && !section->board()->measuring());
   const data::MapViewPtr shown = section->shownView();
@@ -214,13 +216,16 @@ TEST_F(SectionTest, ALargeMapsViewIsTheOneOfTheLatestChoice) {
   EXPECT_EQ(section->fullBuilds(), 1);
   section->setFilter(CzFilter::economy);
   section->setFilter(CzFilter::politics);
-  ASSERT_TRUE(waitUntil([&] { return section->shownView() && section->shownView() != shown; }, "the politics view"));
+  ASSERT_TRUE(waitUntil([&] { return section->shownView() && section->shownView() != shown; },
+                        "the politics view"));
   EXPECT_EQ(section->filter(), CzFilter::politics);
   bool politicsOnly = true;
   for (const data::MapEdge& e : section->shownView()->edges()) {
     const data::MapNode* a = section->shownView()->byId(e.from);
     const data::MapNode* b = section->shownView()->byId(e.to);
-    const auto inField = [](const data::MapNode* n) { return !n->indicator && n->field == CzFilter::politics; };
+    const auto inField = [](const data::MapNode* n) {
+      return !n->indicator && n->field == CzFilter::politics;
+    };
     politicsOnly = politicsOnly && (inField(a) || inField(b));
   }
   EXPECT_TRUE(politicsOnly) << "every link touches a politics event";

@@ -32,8 +32,8 @@ class ShareTest : public SectionTest {
   QByteArray sharePng() {
     const size_t before = share->items.size();
     tap("cz-share");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return share->items.size() > before; },
-                                       "the share sheet"));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return share->items.size() > before; }, "the share sheet"));
     if (share->items.size() <= before) return {};
     const services::ShareItem& item = share->items.back();
     EXPECT_EQ(item.text, share::shareTextMap(l()));
@@ -80,7 +80,8 @@ TEST_F(ShareTest, TheFullMapSharesItsPeriodWithTheChainLit) {
   auto* body = dynamic_cast<mapsection::MapShareBody*>(frame->body());
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->boardWidth(), 760);
-  EXPECT_EQ(body->titleText(), l().czMapTitle() + "   " + l().czLast7() + " \u00B7 " + l().czAiTag());
+  EXPECT_EQ(body->titleText(),
+            l().czMapTitle() + "   " + l().czLast7() + " \u00B7 " + l().czAiTag());
   auto* board = boardtest::childOf<causalmap::CzMapBoard>(body);
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->args().selected, id(2));
@@ -121,8 +122,8 @@ TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
       EXPECT_TRUE(image == rendered({view, std::nullopt, centre, near}));
       EXPECT_FALSE(image == rendered({view, std::nullopt, l().czLvCenter(), near}));
     }
-    mapsection::MapShare s{view, std::nullopt,
-                           l().czLvCenter() + " " + view->centerNode()->title, nullptr};
+    mapsection::MapShare s{view, std::nullopt, l().czLvCenter() + " " + view->centerNode()->title,
+                           nullptr};
     auto frame = mapsection::mapShareFrame(s);
     EXPECT_EQ(frame->frameWidth(), c.width);
     auto* body = dynamic_cast<mapsection::MapShareBody*>(frame->body());
@@ -169,14 +170,16 @@ TEST_F(ShareTest, LinksInThePictureAreDrawnAtItsOwnRatio) {
   }
   // Cards and labels lie over the links: only bare links are compared.
   std::vector<QRectF> covered;
-  for (const data::MapNode& n : board->laid()->nodes()) covered.push_back(QRectF(board->card(n.id)->geometry()));
+  for (const data::MapNode& n : board->laid()->nodes())
+    covered.push_back(QRectF(board->card(n.id)->geometry()));
   for (const auto& d : board->painter().plan(1))
     if (d.label) covered.push_back(d.label->translated(0, causalmap::EdgePainter::kOriginDown));
   // The board's ground: the picture's most common colour where no link runs.
   QHash<QRgb, int> ground;
   for (int y = 0; y < links.height(); y += 7)
     for (int x = 0; x < links.width(); x += 7)
-      if (qAlpha(links.pixel(x, y)) == 0) ++ground[image.pixel(origin.x() * kRatio + x, origin.y() * kRatio + y)];
+      if (qAlpha(links.pixel(x, y)) == 0)
+        ++ground[image.pixel(origin.x() * kRatio + x, origin.y() * kRatio + y)];
   ASSERT_FALSE(ground.isEmpty());
   QRgb bg = ground.begin().key();
   for (auto it = ground.cbegin(); it != ground.cend(); ++it)

@@ -25,7 +25,8 @@ class LanguageTest : public Firstrun {
     intl::setPlatformLocaleOverride(intl::Locale::parse(device));
     const QString path = inSettings ? "/settings/language" : "/language";
     makeRouter({{.path = "/language", .builder = inWorld(onboarding::buildLanguageScreen)},
-                {.path = "/settings/language", .builder = inWorld(onboarding::buildSettingsLanguageScreen)}},
+                {.path = "/settings/language",
+                 .builder = inWorld(onboarding::buildSettingsLanguageScreen)}},
                path);
     return find<LanguageScreen>(window);
   }

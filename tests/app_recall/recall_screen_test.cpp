@@ -175,7 +175,8 @@ TEST_F(RecallTest, FailedSearchReadsAsNotRecorded) {
 TEST_F(RecallTest, PaintsBeforeAndAfterASearch) {
   useAppLook();
   fake->setRows("events", Json::array());
-  fake->onRpc("search_events", [](const Json&, const fakebackend::Request&) { return Json::array(); });
+  fake->onRpc("search_events",
+              [](const Json&, const fakebackend::Request&) { return Json::array(); });
   RecallScreen s(std::nullopt, nullptr, container.get());
   s.resize(600, 760);
   s.show();

@@ -83,8 +83,10 @@ TEST_F(CountryScreenTest, OrderIsByCodeUnitsOfTheShownNames) {
   qsizetype lastLatin = -1, firstHangul = ko.size();
   for (qsizetype i = 0; i < ko.size(); ++i) {
     const bool hangul = core::countryName(ko[i], u"ko") != core::countryName(ko[i], u"en");
-    if (hangul) firstHangul = std::min(firstHangul, i);
-    else lastLatin = i;
+    if (hangul)
+      firstHangul = std::min(firstHangul, i);
+    else
+      lastLatin = i;
   }
   EXPECT_LT(lastLatin, firstHangul);
   EXPECT_GT(ko.indexOf("JP"), ko.indexOf("ZW"));
@@ -97,11 +99,9 @@ TEST_F(CountryScreenTest, SearchKeepsCodesAndNamesAndTheDeviceEntryOnlyWhenEmpty
     QStringList mustShow, mustHide;
   };
   const Case cases[] = {
-      {"", {"auto", "US", "KR", "JP"}, {}},
-      {"   ", {"auto", "US", "KR"}, {}},
+      {"", {"auto", "US", "KR", "JP"}, {}},    {"   ", {"auto", "US", "KR"}, {}},
       {"kr", {"KR", "UA"}, {"auto", "US"}},  // the code, and Ukraine by name
-      {"  KR ", {"KR", "UA"}, {"auto", "US"}},
-      {"k", {"DK", "SK"}, {"auto", "US"}},
+      {"  KR ", {"KR", "UA"}, {"auto", "US"}}, {"k", {"DK", "SK"}, {"auto", "US"}},
       {"JAPAN", {"JP"}, {"auto", "KR"}},
   };
   for (const Case& c : cases) {

@@ -16,15 +16,15 @@
 #include "app/widgets/switch.h"
 #include "app_harness.h"
 #include "fake_auth.h"
+#include "find.h"
 #include "platform/intl/local_zone.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/tap_target.h"
 #include "qt_print.h"
+#include "settle.h"
 #include "spin.h"
 #include "task_run.h"
-#include "find.h"
-#include "settle.h"
 
 using testsupport::settled;
 
@@ -49,9 +49,12 @@ class NotifySettingsTest : public ::testing::Test, public testsupport::AppHarnes
     fake->onRpc("notify_prefs_set", [this](const Json& p, const Request& r) {
       Json& row = stored[authServer->userOf(r).value_or(QString())];
       if (!row.is_object()) row = Json::object();
-      for (auto [param, key] : {std::pair{"p_mode", "mode"}, {"p_digest_time", "digest_time"},
-                                {"p_quiet_on", "quiet_on"}, {"p_quiet_start", "quiet_start"},
-                                {"p_quiet_end", "quiet_end"}, {"p_tz", "tz"}}) {
+      for (auto [param, key] : {std::pair{"p_mode", "mode"},
+                                {"p_digest_time", "digest_time"},
+                                {"p_quiet_on", "quiet_on"},
+                                {"p_quiet_start", "quiet_start"},
+                                {"p_quiet_end", "quiet_end"},
+                                {"p_tz", "tz"}}) {
         if (p.contains(param)) row[key] = p[param];
       }
       return row;
@@ -82,9 +85,8 @@ class NotifySettingsTest : public ::testing::Test, public testsupport::AppHarnes
     return testsupport::childOf<W>(screen, name);
   }
   bool settled() {
-    return spinUntil([&] {
-      return !container->read(data::notifyPrefsProvider).isLoading() && screen->shown();
-    });
+    return spinUntil(
+        [&] { return !container->read(data::notifyPrefsProvider).isLoading() && screen->shown(); });
   }
   QList<Json> sets() {
     QList<Json> out;
@@ -132,9 +134,12 @@ TEST_F(NotifySettingsTest, ChangesShowAtOnceAndAFailureRollsBackWithAMessage) {
     QStringList appear;  // shown before the (failing) answer, gone after the rollback
   };
   const Case cases[] = {
-      {"daily shows the digest row", Json{{"mode", "instant"}},
-       [](NotifySettingsTest& t) { t.tapMode(1); }, {"notify-digest"}},
-      {"quiet on shows start and end", Json{{"quiet_on", false}},
+      {"daily shows the digest row",
+       Json{{"mode", "instant"}},
+       [](NotifySettingsTest& t) { t.tapMode(1); },
+       {"notify-digest"}},
+      {"quiet on shows start and end",
+       Json{{"quiet_on", false}},
        [](NotifySettingsTest& t) { t.find<widgets::Switch>("notify-quiet")->click(); },
        {"notify-quiet-start", "notify-quiet-end"}},
   };
@@ -172,9 +177,9 @@ TEST_F(NotifySettingsTest, ChangesShowAtOnceAndAFailureRollsBackWithAMessage) {
 
 TEST_F(NotifySettingsTest, PickerStartsAtTheStoredTimeOrEightOClock) {
   const std::pair<const char*, const char*> cases[] = {
-      {"9:5", "09:05"},  {"21:30", "21:30"}, {"7", "07:00"},   {"abc", "08:00"},
-      {"25:00", "08:00"}, {"12:75", "12:00"}, {"x:30", "08:30"}, {"12:xx", "12:00"},
-      {"", "08:00"},
+      {"9:5", "09:05"},  {"21:30", "21:30"}, {"7", "07:00"},
+      {"abc", "08:00"},  {"25:00", "08:00"}, {"12:75", "12:00"},
+      {"x:30", "08:30"}, {"12:xx", "12:00"}, {"", "08:00"},
   };
   for (const auto& [stored, opens] : cases) {
     EXPECT_EQ(settings::timeText(settings::pickerStart(stored)), opens) << stored;
@@ -183,8 +188,7 @@ TEST_F(NotifySettingsTest, PickerStartsAtTheStoredTimeOrEightOClock) {
 
 TEST_F(NotifySettingsTest, DigestPickedFromNineFiveIsSentAsTwoDigits) {
   signIn("ann@example.org");
-  stored[authServer->idOf("ann@example.org")] =
-      Json{{"mode", "daily"}, {"digest_time", "9:5"}};
+  stored[authServer->idOf("ann@example.org")] = Json{{"mode", "daily"}, {"digest_time", "9:5"}};
   open();
   ASSERT_TRUE(settled());
   // Dismissed: nothing is sent.
@@ -273,17 +277,17 @@ TEST_F(NotifySettingsTest, PerEventListCountsEveryRowAndMarksTheArchive) {
   EXPECT_TRUE(find<widgets::SecHead>("notify-per-event")->heading()->text().contains("3"));
   for (const char* id : {"e1", "e2", "e3"}) {
     const bool archived = QString(id) == "e2";
-    EXPECT_EQ(find(QStringLiteral("notify-row-") + id)->findChild<QWidget*>("notify-archived") !=
-                  nullptr,
-              archived)
+    EXPECT_EQ(
+        find(QStringLiteral("notify-row-") + id)->findChild<QWidget*>("notify-archived") != nullptr,
+        archived)
         << id;
   }
   EXPECT_TRUE(find<widgets::Switch>("notify-e1")->isOn());
   // A switch follows the refetched list, not the tap.
   find<widgets::Switch>("notify-e3")->click();
   EXPECT_FALSE(find<widgets::Switch>("notify-e3")->isOn());
-  ASSERT_TRUE(spinUntil(
-      [&] { return !fake->requestsTo("/rest/v1/rpc/track_set_notify").isEmpty(); }));
+  ASSERT_TRUE(
+      spinUntil([&] { return !fake->requestsTo("/rest/v1/rpc/track_set_notify").isEmpty(); }));
   EXPECT_EQ(fake->requestsTo("/rest/v1/rpc/track_set_notify")[0].json(),
             Json({{"p_event_id", "e3"}, {"p_on", true}}));
 }

@@ -14,15 +14,15 @@
 #include "app/widgets/switch.h"
 #include "app_harness.h"
 #include "fake_auth.h"
+#include "find.h"
 #include "grab.h"
 #include "platform/intl/locale.h"
 #include "platform/ui/message_area.h"
 #include "platform/ui/modal.h"
 #include "qt_print.h"
+#include "settle.h"
 #include "spin.h"
 #include "task_run.h"
-#include "find.h"
-#include "settle.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ class SettingsScreenTest : public ::testing::Test, public testsupport::AppHarnes
   void SetUp() override {
     desk = std::make_shared<FakeDesk>();
     testsupport::HarnessOptions options;
-    options.overrides.push_back(settings::desktopControlsSlot.overrideWithValue(desk->controls(desk)));
+    options.overrides.push_back(
+        settings::desktopControlsSlot.overrideWithValue(desk->controls(desk)));
     startHarness(std::move(options));
     authServer = std::make_unique<fakebackend::FakeAuth>(*fake);
     fake->onRpc("my_tracking", [this](const Json&, const Request&) { return tracked; });
@@ -124,7 +125,8 @@ class SettingsScreenTest : public ::testing::Test, public testsupport::AppHarnes
   }
   QStringList accountRows() {
     QStringList out;
-    for (auto* r : testsupport::childrenOf<SettingsRow>(find("account-card"), QString(), Qt::FindDirectChildrenOnly))
+    for (auto* r : testsupport::childrenOf<SettingsRow>(find("account-card"), QString(),
+                                                        Qt::FindDirectChildrenOnly))
       out << r->objectName();
     return out;
   }
@@ -180,8 +182,8 @@ TEST_F(SettingsScreenTest, AccountCardForGuestsAndEachKindOfAccount) {
     user.appMetadata = c.appMetadata;
     data::AuthState state;
     state.user = user;
-    other = makeContainer({data::authProvider.overrideWith(
-        [state] { return std::make_shared<PresetAuth>(state); })});
+    other = makeContainer(
+        {data::authProvider.overrideWith([state] { return std::make_shared<PresetAuth>(state); })});
     open(other.get());
     ASSERT_TRUE(spinUntil([&] { return find("account-card") != nullptr; }));
     EXPECT_EQ(accountRows(), QStringList({"account-who", "account-logout", "account-delete"}));
@@ -230,16 +232,16 @@ TEST_F(SettingsScreenTest, DeletionAsksAndEndsOnTheSignInPage) {
     bool deleted;
   };
   const Case cases[] = {
-      {"cancelled", [](ui::ModalHost* h) {
-         h->findChild<ui::TapTarget*>("delete-cancel")->activate();
-       }, false, false},
+      {"cancelled",
+       [](ui::ModalHost* h) { h->findChild<ui::TapTarget*>("delete-cancel")->activate(); }, false,
+       false},
       {"dismissed", [](ui::ModalHost* h) { h->finish({}); }, false, false},
-      {"failed", [](ui::ModalHost* h) {
-         h->findChild<ui::TapTarget*>("delete-confirm")->activate();
-       }, true, false},
-      {"deleted", [](ui::ModalHost* h) {
-         h->findChild<ui::TapTarget*>("delete-confirm")->activate();
-       }, false, true},
+      {"failed",
+       [](ui::ModalHost* h) { h->findChild<ui::TapTarget*>("delete-confirm")->activate(); }, true,
+       false},
+      {"deleted",
+       [](ui::ModalHost* h) { h->findChild<ui::TapTarget*>("delete-confirm")->activate(); }, false,
+       true},
   };
   open();
   for (const Case& c : cases) {

@@ -8,9 +8,9 @@
 #include "app/features/settings/theme_screen.h"
 #include "app_harness.h"
 #include "qt_print.h"
+#include "settle.h"
 #include "spin.h"
 #include "task_run.h"
-#include "settle.h"
 
 namespace {
 

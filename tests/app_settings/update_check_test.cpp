@@ -14,14 +14,14 @@
 #include "app/widgets/styled_text.h"
 #include "app_harness.h"
 #include "fake_url_launcher.h"
+#include "find.h"
 #include "platform/intl/local_zone.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/package_info.h"
 #include "platform/ui/modal.h"
+#include "settle.h"
 #include "spin.h"
 #include "task_run.h"
-#include "find.h"
-#include "settle.h"
 
 namespace {
 

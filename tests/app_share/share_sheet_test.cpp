@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QStandardPaths>
-#include <QBuffer>
 
 #include "app/features/share/share_sheet.h"
 #include "app/l10n/lookup.h"
@@ -42,12 +42,12 @@ TEST(ShareSheet, SavesThePictureInThePicturesFolderAndSaysWhere) {
     QByteArray bytes;
     int files;  // in the pictures folder after it
   };
-  const Case cases[] = {{"picture", bytes, 1}, {"the same again: a new name", bytes, 2},
-                        {"text alone", {}, 2}};
+  const Case cases[] = {
+      {"picture", bytes, 1}, {"the same again: a new name", bytes, 2}, {"text alone", {}, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testsupport::runTask(sheet.share({c.bytes, QStringLiteral("image/png"),
-                                      QStringLiteral("A line to share"), QRect()}));
+    testsupport::runTask(sheet.share(
+        {c.bytes, QStringLiteral("image/png"), QStringLiteral("A line to share"), QRect()}));
     EXPECT_EQ(QApplication::clipboard()->text(), "A line to share");
     const QStringList files = pictures.entryList({QStringLiteral("*.png")}, QDir::Files);
     ASSERT_EQ(files.size(), c.files);

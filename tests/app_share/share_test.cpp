@@ -18,9 +18,9 @@
 #include "app/widgets/styled_text.h"
 #include "app/widgets/text_scale.h"
 #include "app_harness.h"
+#include "find.h"
 #include "platform/services/debug_log.h"
 #include "task_run.h"
-#include "find.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ data::EventItem sampleEvent(int records) {
   e.started_on = QDate(2026, 2, 1);
   e.entry_count = 41;
   for (int i = 0; i < records; ++i)
-    e.timeline_entries << recordOn(QDate(2026, 2, 1).addDays(i * 9), QStringLiteral("Step %1").arg(i));
+    e.timeline_entries << recordOn(QDate(2026, 2, 1).addDays(i * 9),
+                                   QStringLiteral("Step %1").arg(i));
   return e;
 }
 
@@ -61,9 +62,9 @@ class ShareTest : public ::testing::Test, public testsupport::AppHarness {
   }
 
   std::unique_ptr<share::ShareFrame> eventFrame(const data::EventItem& e) {
-    return std::make_unique<share::ShareFrame>(share::buildEventShareBody(e, data::todayKst(data::nowOf(*clock))),
-                                               e.memorial || e.sensitive,
-                                               share::ShareFrame::kEventWidth);
+    return std::make_unique<share::ShareFrame>(
+        share::buildEventShareBody(e, data::todayKst(data::nowOf(*clock))),
+        e.memorial || e.sensitive, share::ShareFrame::kEventWidth);
   }
   QImage render(QWidget* context, const data::EventItem& e) {
     const std::optional<QByteArray> png = share::renderSharePng(context, eventFrame(e));
@@ -109,8 +110,8 @@ TEST_F(ShareTest, EventBodyShowsWhatTheEventHolds) {
   };
   const l10n::L& l = l10n::L::of();
   const Case cases[] = {
-      {"several records", [](data::EventItem&) {}, true, true, true, true, 2,
-       l.entriesCount(5), l.nowWhat()},
+      {"several records", [](data::EventItem&) {}, true, true, true, true, 2, l.entriesCount(5),
+       l.nowWhat()},
       {"one bin: the date line alone",
        [](data::EventItem& e) {
          e.status = QStringLiteral("concluded");
@@ -126,31 +127,36 @@ TEST_F(ShareTest, EventBodyShowsWhatTheEventHolds) {
          e.started_on.reset();
        },
        false, false, false, true, 0, l.entriesCount(41), l.nowWhat()},
-      {"concluded",
-       [](data::EventItem& e) { e.status = QStringLiteral("concluded"); }, true, true, true,
-       true, 2, l.entriesCount(5), l.trackEnding()},
-      {"no current status", [](data::EventItem& e) { e.current_status.clear(); }, true, true,
-       true, false, 2, l.entriesCount(5), QString()},
+      {"concluded", [](data::EventItem& e) { e.status = QStringLiteral("concluded"); }, true, true,
+       true, true, 2, l.entriesCount(5), l.trackEnding()},
+      {"no current status", [](data::EventItem& e) { e.current_status.clear(); }, true, true, true,
+       false, 2, l.entriesCount(5), QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     data::EventItem e = sampleEvent(5);
     c.change(e);
-    std::unique_ptr<QWidget> body(share::buildEventShareBody(e, data::todayKst(data::nowOf(*clock))));
-    EXPECT_EQ(testsupport::childOf<widgets::DateLine>(body.get(), "share-date-line") != nullptr, c.dateLine);
-    EXPECT_EQ(testsupport::childOf<widgets::FlowGraph>(body.get(), "share-flow") != nullptr, c.graph);
+    std::unique_ptr<QWidget> body(
+        share::buildEventShareBody(e, data::todayKst(data::nowOf(*clock))));
+    EXPECT_EQ(testsupport::childOf<widgets::DateLine>(body.get(), "share-date-line") != nullptr,
+              c.dateLine);
+    EXPECT_EQ(testsupport::childOf<widgets::FlowGraph>(body.get(), "share-flow") != nullptr,
+              c.graph);
     EXPECT_EQ(body->findChild<QWidget*>("share-rule") != nullptr, c.rule);
     EXPECT_EQ(body->findChild<QWidget*>("share-now") != nullptr, c.nowBlock);
     if (c.nowBlock) {
-      EXPECT_EQ(testsupport::childOf<widgets::StyledText>(body.get(), "share-now-label")->text(), c.nowLabel);
+      EXPECT_EQ(testsupport::childOf<widgets::StyledText>(body.get(), "share-now-label")->text(),
+                c.nowLabel);
     }
-    const auto titles = testsupport::childrenOf<widgets::StyledText>(body.get(), "share-record-title");
+    const auto titles =
+        testsupport::childrenOf<widgets::StyledText>(body.get(), "share-record-title");
     ASSERT_EQ(titles.size(), c.recordRows);
     if (c.recordRows == 2) {  // newest first
       EXPECT_EQ(titles[0]->text(), "Step 4");
       EXPECT_EQ(titles[1]->text(), "Step 3");
     }
-    EXPECT_EQ(testsupport::childOf<widgets::StyledText>(body.get(), "share-count")->text(), c.count);
+    EXPECT_EQ(testsupport::childOf<widgets::StyledText>(body.get(), "share-count")->text(),
+              c.count);
   }
 }
 
@@ -180,7 +186,8 @@ TEST_F(ShareTest, QuietEventsHaveAGreyLogoWithItsAlphaKept) {
   }
   data::EventItem memorial = sampleEvent(2);
   memorial.memorial = true;
-  std::unique_ptr<QWidget> body(share::buildEventShareBody(memorial, data::todayKst(data::nowOf(*clock))));
+  std::unique_ptr<QWidget> body(
+      share::buildEventShareBody(memorial, data::todayKst(data::nowOf(*clock))));
   EXPECT_TRUE(testsupport::childOf<widgets::StyledText>(body.get())->parentWidget() != nullptr);
   bool remembered = false;
   for (auto* t : testsupport::childrenOf<widgets::StyledText>(body.get()))
@@ -258,8 +265,8 @@ TEST_F(ShareTest, WithoutAPictureTheTextGoesAlone) {
     if (withPicture) {
       EXPECT_EQ(last.mimeType, "image/png");
     }
-    const bool found =
-        std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.startsWith(c.logged); });
+    const bool found = std::any_of(log.begin(), log.end(),
+                                   [&](const QString& l) { return l.startsWith(c.logged); });
     if (c.logged.isEmpty())
       EXPECT_FALSE(std::any_of(log.begin(), log.end(),
                                [](const QString& l) { return l.startsWith("share "); }));

@@ -9,8 +9,8 @@
 
 #include "app/core/locale_settings.h"
 #include "platform/ui/modal.h"
-#include "shell_fixture.h"
 #include "settle.h"
+#include "shell_fixture.h"
 
 using testsupport::settled;
 

@@ -52,9 +52,8 @@ QStringList staleTexts(QWidget* root, const QSet<QString>& stale) {
     if (auto* styled = dynamic_cast<widgets::StyledText*>(w)) texts << styled->text();
     for (const QString& t : texts) {
       if (t.isEmpty()) continue;
-      if (stale.contains(t) ||
-          std::any_of(longOnes.cbegin(), longOnes.cend(),
-                      [&](const QString& s) { return t.contains(s); })) {
+      if (stale.contains(t) || std::any_of(longOnes.cbegin(), longOnes.cend(),
+                                           [&](const QString& s) { return t.contains(s); })) {
         found << w->objectName() + ": " + t;
       }
     }
@@ -78,10 +77,22 @@ TEST(LanguageChange, NoPageKeepsATextOfThePreviousLanguage) {
   };
 
   const char* const routes[] = {
-      "/",           "/map",        "/ranking",           "/tracking",
-      "/live",       "/comments",   "/about",             "/settings",
-      "/recall",     "/login",      "/login/email",       "/settings/language",
-      "/settings/theme", "/settings/country", "/settings/notify", "/talk/rules",
+      "/",
+      "/map",
+      "/ranking",
+      "/tracking",
+      "/live",
+      "/comments",
+      "/about",
+      "/settings",
+      "/recall",
+      "/login",
+      "/login/email",
+      "/settings/language",
+      "/settings/theme",
+      "/settings/country",
+      "/settings/notify",
+      "/talk/rules",
       "/event/00000000-0000-4000-8000-000000000001",
   };
   for (const char* route : routes) {

@@ -10,9 +10,9 @@
 #include "app/features/shell/shell_button.h"
 #include "app/startup/slots.h"
 #include "fake_desktop_services.h"
-#include "shell_fixture.h"
 #include "platform/ui/modal.h"
 #include "settle.h"
+#include "shell_fixture.h"
 #include "task_run.h"
 
 using testsupport::settled;

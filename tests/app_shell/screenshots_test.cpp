@@ -11,8 +11,8 @@
 #include "app/features/shell/tab_cell.h"
 #include "grab.h"
 #include "platform/services/debug_log.h"
-#include "shell_fixture.h"
 #include "settle.h"
+#include "shell_fixture.h"
 
 using testsupport::settled;
 

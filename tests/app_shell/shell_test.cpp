@@ -10,8 +10,8 @@
 #include "app/features/shell/shell_button.h"
 #include "app/features/shell/tab_cell.h"
 #include "platform/ui/modal.h"
-#include "shell_fixture.h"
 #include "settle.h"
+#include "shell_fixture.h"
 
 using testsupport::settled;
 
@@ -48,8 +48,8 @@ TEST(Shell, LayoutFollowsTheWindowWidth) {
 TEST(Shell, AdBannerBelowThePageOrAboveTheTabsExceptOnThreeBranches) {
   ShellFixture f;
   f.router();
-  const char* paths[] = {"/", "/map", "/ranking", "/tracking", "/live", "/comments", "/about",
-                         "/settings"};
+  const char* paths[] = {"/",     "/map",      "/ranking", "/tracking",
+                         "/live", "/comments", "/about",   "/settings"};
   for (int width : {500, 1000}) {
     f.window.resize(width, 700);
     for (int branch = 0; branch < 8; ++branch) {
@@ -117,7 +117,8 @@ TEST(Shell, MoreSheetFromTheTabBar) {
   // The sheet stands on the page background, its handle band too. Its own panel: the
   // country question may stand open beside it.
   QWidget* panel = more;
-  while (panel && panel->objectName() != QLatin1String("modal-panel")) panel = panel->parentWidget();
+  while (panel && panel->objectName() != QLatin1String("modal-panel"))
+    panel = panel->parentWidget();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->grab().toImage().pixelColor(4, 4).rgb(), core::Ql::of(panel).bg.rgb());
   EXPECT_EQ(f.window.findChild<QWidget*>("more-4")->property("weight").toInt(), 500);

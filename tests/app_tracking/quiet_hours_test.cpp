@@ -1,5 +1,5 @@
-#include <QTimeZone>
 #include <gtest/gtest.h>
+#include <QTimeZone>
 
 #include "app/data/clock.h"
 #include "app/data/quiet_hours.h"
@@ -11,8 +11,8 @@ namespace {
 
 TEST(QuietHours, MinutesOfAnHMText) {
   const std::vector<std::pair<QString, int>> cases = {
-      {"8", 480}, {"7:x", 420}, {"ab:30", 30}, {"", 0},     {"08:05", 485},
-      {"25:00", 1500}, {"23:59:59", 1439}, {":", 0}, {"-1:30", -30},
+      {"8", 480},      {"7:x", 420},       {"ab:30", 30}, {"", 0},        {"08:05", 485},
+      {"25:00", 1500}, {"23:59:59", 1439}, {":", 0},      {"-1:30", -30},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(data::minsOf(text), want) << text;
 }
@@ -24,11 +24,11 @@ TEST(QuietHours, RangesToTheMinute) {
     bool quiet;
   };
   const Case cases[] = {
-      {"22:00", "08:00", QTime(23, 30), true},  {"22:00", "08:00", QTime(7, 59, 59), true},
-      {"22:00", "08:00", QTime(8, 0), false},   {"22:00", "08:00", QTime(21, 59, 59), false},
-      {"22:00", "08:00", QTime(22, 0), true},   {"1:00", "5:00", QTime(1, 0), true},
-      {"1:00", "5:00", QTime(5, 0), false},     {"1:00", "5:00", QTime(0, 59), false},
-      {"08:00", "08:00", QTime(8, 0), false},   {"08:00", "08:00", QTime(3, 0), false},
+      {"22:00", "08:00", QTime(23, 30), true}, {"22:00", "08:00", QTime(7, 59, 59), true},
+      {"22:00", "08:00", QTime(8, 0), false},  {"22:00", "08:00", QTime(21, 59, 59), false},
+      {"22:00", "08:00", QTime(22, 0), true},  {"1:00", "5:00", QTime(1, 0), true},
+      {"1:00", "5:00", QTime(5, 0), false},    {"1:00", "5:00", QTime(0, 59), false},
+      {"08:00", "08:00", QTime(8, 0), false},  {"08:00", "08:00", QTime(3, 0), false},
       {"x", "y", QTime(0, 0), false},
   };
   for (const Case& c : cases) {
@@ -74,14 +74,15 @@ TEST_F(GuessTz, TakesTheDeviceOffsetThroughTheZoneSeam) {
   };
   // In March: no summer time in any of these zones.
   const Case cases[] = {
-      {"KR", "Asia/Seoul", "Asia/Seoul"},        {"JP", "Asia/Tokyo", "Asia/Tokyo"},
-      {"JP", "Asia/Shanghai", "Etc/GMT-8"},      {"IN", "Asia/Kolkata", "Asia/Kolkata"},
-      {"US", "Asia/Kolkata", "Asia/Seoul"},      {"US", "America/Bogota", "Etc/GMT+5"},
-      {"GB", "Atlantic/Reykjavik", "Etc/UTC"},   {"DE", "Asia/Tokyo", "Asia/Seoul"},
+      {"KR", "Asia/Seoul", "Asia/Seoul"},      {"JP", "Asia/Tokyo", "Asia/Tokyo"},
+      {"JP", "Asia/Shanghai", "Etc/GMT-8"},    {"IN", "Asia/Kolkata", "Asia/Kolkata"},
+      {"US", "Asia/Kolkata", "Asia/Seoul"},    {"US", "America/Bogota", "Etc/GMT+5"},
+      {"GB", "Atlantic/Reykjavik", "Etc/UTC"}, {"DE", "Asia/Tokyo", "Asia/Seoul"},
   };
   for (const Case& c : cases) {
     intl::setLocalZone(QTimeZone(c.zone));
-    EXPECT_EQ(data::guessTz(c.country, data::nowOf(*clock)), c.want) << c.country << " in " << c.zone;
+    EXPECT_EQ(data::guessTz(c.country, data::nowOf(*clock)), c.want)
+        << c.country << " in " << c.zone;
   }
 }
 

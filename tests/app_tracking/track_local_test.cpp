@@ -13,8 +13,15 @@ class TrackLocalTest : public tracktest::TrackingTest {};
 TEST_F(TrackLocalTest, MalformedRecordsReadAsAnEmptyStore) {
   EXPECT_TRUE(guestStore().read().empty());  // no preference at all
   const char* records[] = {
-      "null", "", "not json", "[]", R"({"v":2,"items":{}})", R"({"items":{}})",
-      R"({"v":"1","items":{}})", R"({"v":1,"items":[]})", R"({"v":1})",
+      "null",
+      "",
+      "not json",
+      "[]",
+      R"({"v":2,"items":{}})",
+      R"({"items":{}})",
+      R"({"v":"1","items":{}})",
+      R"({"v":1,"items":[]})",
+      R"({"v":1})",
   };
   for (const char* text : records) {
     setRecord(QString::fromUtf8(text));
@@ -36,8 +43,8 @@ TEST_F(TrackLocalTest, ReadKeepsWellFormedEntriesAsWritten) {
   const data::GuestItems items = guestStore().read();
   ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(guestIds(), (QStringList{upper, uid(3), uid(4), uid(5)}));
-  EXPECT_EQ(*items.find(upper), (GuestEntry{"2026-01-01T00:00:00.000Z",
-                                            QString("2025-12-01T00:00:00.000Z"), false}));
+  EXPECT_EQ(*items.find(upper),
+            (GuestEntry{"2026-01-01T00:00:00.000Z", QString("2025-12-01T00:00:00.000Z"), false}));
   EXPECT_EQ(*items.find(uid(3)), (GuestEntry{"s3", std::nullopt, false}));
   EXPECT_FALSE(items.find(uid(4))->series);
   EXPECT_TRUE(items.find(uid(5))->series);

@@ -20,8 +20,8 @@ class DateTimeReader : public ::testing::Test {
 TEST_F(DateTimeReader, ZonesGiveUtcAndTheirAbsenceLocalTimeUnderTwoZones) {
   struct Case {
     Json value;
-    const char* seoul;     // the instant with the device in Asia/Seoul
-    const char* newYork;   // ... in America/New_York
+    const char* seoul;    // the instant with the device in Asia/Seoul
+    const char* newYork;  // ... in America/New_York
   };
   const std::vector<Case> cases = {
       {"2026-03-04T10:00:00Z", "2026-03-04T10:00:00.000Z", "2026-03-04T10:00:00.000Z"},
@@ -107,10 +107,8 @@ TEST(TrackState, ScopeSeriesAndStrictness) {
   EXPECT_EQ(data::TrackState::fromJson(Json::parse(R"({"scope":"SERIES"})")).scope, "event");
   EXPECT_EQ(data::TrackState::fromJson(Json::parse(R"({"scope":3})")).scope, "event");
   EXPECT_FALSE(data::TrackState::fromJson(Json::parse(R"({"series":"s1"})")).seriesId);
-  EXPECT_THROW(data::TrackState::fromJson(Json::parse(R"({"series":{"id":7}})")),
-               json::TypeError);
-  EXPECT_THROW(data::TrackState::fromJson(Json::parse(R"({"tracking":"yes"})")),
-               json::TypeError);
+  EXPECT_THROW(data::TrackState::fromJson(Json::parse(R"({"series":{"id":7}})")), json::TypeError);
+  EXPECT_THROW(data::TrackState::fromJson(Json::parse(R"({"tracking":"yes"})")), json::TypeError);
   EXPECT_EQ(data::TrackState::fromJson(Json::object()), data::TrackState::notTracked());
 
   const auto changed = s.copyWith(true, QStringLiteral("event"));

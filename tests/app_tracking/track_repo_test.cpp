@@ -1,7 +1,7 @@
 #include "app/features/shell/shell_slots.h"
 #include "platform/backend/errors.h"
-#include "tracking_fixture.h"
 #include "settle.h"
+#include "tracking_fixture.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ class TrackRepoTest : public tracktest::TrackingTest {
 
   // A repository whose invalidations are recorded (true: with the home-screen publishing).
   data::TrackRepo recordingRepo() {
-    return data::TrackRepo(data::TrackApi(client.get()), guestStore(),
-                           [] { return QStringLiteral("en"); },
-                           [this](bool widgets) { changes.push_back(widgets); });
+    return data::TrackRepo(
+        data::TrackApi(client.get()), guestStore(), [] { return QStringLiteral("en"); },
+        [this](bool widgets) { changes.push_back(widgets); });
   }
 
   QStringList idsOf(const std::vector<data::TrackRow>& rows) {
@@ -172,8 +172,7 @@ TEST_F(TrackRepoTest, SignedInListMergesTheGuestStoreFirst) {
   EXPECT_EQ(idsOf(run(repo()->list())), QStringList{A});
   EXPECT_EQ(rpcOrder(), (QStringList{"track_merge", "track_merge_scopes", "my_tracking"}));
   EXPECT_EQ(calls("track_merge")[0], calls("track_merge_scopes")[0]);
-  EXPECT_EQ(calls("track_merge")[0].at("p_items"),
-            TrackLocal::asParam([&] {
+  EXPECT_EQ(calls("track_merge")[0].at("p_items"), TrackLocal::asParam([&] {
               data::GuestItems items;
               items.put(A, {"sa", std::nullopt, true});
               items.put(B, {"sb", QString("ab"), false});
@@ -326,12 +325,11 @@ TEST_F(TrackRepoTest, SignedInChangesCallTheirProcedures) {
   run(repo.markSeen(A));
   run(repo.markAllSeen());
   run(repo.remove(A));
-  EXPECT_EQ(rpcOrder(), (QStringList{"track_add", "track_set_notify", "track_set_archived",
-                                     "track_set_scope", "track_mark_seen", "track_mark_all_seen",
-                                     "track_remove"}));
-  EXPECT_EQ(calls("track_set_notify")[0], Json::parse(QStringLiteral(R"({"p_event_id":"%1","p_on":true})")
-                                                          .arg(A)
-                                                          .toStdString()));
+  EXPECT_EQ(rpcOrder(),
+            (QStringList{"track_add", "track_set_notify", "track_set_archived", "track_set_scope",
+                         "track_mark_seen", "track_mark_all_seen", "track_remove"}));
+  EXPECT_EQ(calls("track_set_notify")[0],
+            Json::parse(QStringLiteral(R"({"p_event_id":"%1","p_on":true})").arg(A).toStdString()));
   EXPECT_EQ(calls("track_set_scope")[0].at("p_scope"), "series");
   EXPECT_EQ(calls("track_mark_all_seen")[0], Json::object());
   EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false, true, true, true}));
@@ -352,7 +350,8 @@ TEST_F(TrackRepoTest, SeriesNewsKeepsOnlyItemsWithNews) {
       {"n":3},"junk",{"event_id":5,"n":1},{"event_id":"w","n":null},{"event_id":"v","n":7}])");
   EXPECT_EQ(run(repo()->seriesNews(A, since)),
             (std::vector<data::SeriesNewsItem>{{"x", 2}, {"v", 7}}));
-  for (const Json& other : {Json(nullptr), Json::object(), Json::parse(R"([{"event_id":"x","n":"2"}])")}) {
+  for (const Json& other :
+       {Json(nullptr), Json::object(), Json::parse(R"([{"event_id":"x","n":"2"}])")}) {
     answer = other;
     EXPECT_TRUE(run(repo()->seriesNews(A, since)).empty()) << other.dump();
   }
@@ -382,10 +381,11 @@ TEST_F(TrackRepoTest, NotifyPrefsSendOnlyWhatIsGiven) {
   EXPECT_EQ(saved.mode, "daily");
   const Json sent = calls("notify_prefs_set").last();
   EXPECT_EQ(sent.dump(), R"({"p_mode":"daily","p_tz":"Asia/Seoul"})");
-  run(repo()->setNotifyPrefs({.digestTime = "07:00", .quietOn = false, .quietStart = "23:00",
-                              .quietEnd = "06:00"}));
-  EXPECT_EQ(calls("notify_prefs_set").last().dump(),
-            R"({"p_digest_time":"07:00","p_quiet_on":false,"p_quiet_start":"23:00","p_quiet_end":"06:00"})");
+  run(repo()->setNotifyPrefs(
+      {.digestTime = "07:00", .quietOn = false, .quietStart = "23:00", .quietEnd = "06:00"}));
+  EXPECT_EQ(
+      calls("notify_prefs_set").last().dump(),
+      R"({"p_digest_time":"07:00","p_quiet_on":false,"p_quiet_start":"23:00","p_quiet_end":"06:00"})");
 }
 
 class TrackProvidersTest : public TrackRepoTest {
@@ -408,7 +408,8 @@ TEST_F(TrackProvidersTest, NewCountCountsArchivedRowsAndKeepsTheLastWhileReloadi
   fake->setDelay(150);
   auto sub = container->listen(shell::trackNewCountProvider, [](int) {});
   EXPECT_EQ(container->read(shell::trackNewCountProvider), 0);  // loading
-  ASSERT_TRUE(testdata::spinUntil([&] { return container->read(shell::trackNewCountProvider) == 2; }));
+  ASSERT_TRUE(
+      testdata::spinUntil([&] { return container->read(shell::trackNewCountProvider) == 2; }));
   container->invalidate(data::trackingProvider);
   QCoreApplication::processEvents();
   EXPECT_TRUE(container->read(data::trackingProvider).isLoading());
@@ -424,7 +425,8 @@ TEST_F(TrackProvidersTest, TrackingFollowsTheLanguageKeyOnlyAndSeriesFailuresGiv
     return Json::array({row(A)});
   });
   auto sub = container->listen(data::trackingProvider, [](const auto&) {});
-  ASSERT_TRUE(testdata::spinUntil([&] { return container->read(data::trackingProvider).hasValue(); }));
+  ASSERT_TRUE(
+      testdata::spinUntil([&] { return container->read(data::trackingProvider).hasValue(); }));
   EXPECT_EQ(lists, 1);
   container->set(data::contentSettingsProvider, data::ContentSettings{"ko", "US"});
   testsupport::settled();
@@ -434,7 +436,8 @@ TEST_F(TrackProvidersTest, TrackingFollowsTheLanguageKeyOnlyAndSeriesFailuresGiv
 
   // Guests have no series map; signed in, a failing one is empty too.
   auto series = container->listen(data::trackSeriesProvider, [](const auto&) {});
-  ASSERT_TRUE(testdata::spinUntil([&] { return container->read(data::trackSeriesProvider).hasValue(); }));
+  ASSERT_TRUE(
+      testdata::spinUntil([&] { return container->read(data::trackSeriesProvider).hasValue(); }));
   EXPECT_TRUE(container->read(data::trackSeriesProvider).value().isEmpty());
   fake->onRpc("my_tracking_series", [](const Json&, const Request&) { return Json("oops"); });
   container->invalidate(data::trackSeriesProvider);

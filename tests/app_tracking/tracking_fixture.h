@@ -58,7 +58,6 @@ class TrackingTest : public testsupport::SignedInHarness {
       if (r.path.startsWith("/rest/v1/rpc/")) out << r.path.mid(13);
     return out;
   }
-
 };
 
 inline Json row(const QString& id, Json extra = Json::object()) {

@@ -7,15 +7,15 @@
 #include "app/features/tracking/tracking_screen.h"
 #include "app/widgets/error_retry.h"
 #include "app/widgets/lead_sentence.h"
-#include "app/widgets/sec_head.h"
 #include "app/widgets/popup_menu.h"
 #include "app/widgets/routes.h"
+#include "app/widgets/sec_head.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/tagline.h"
-#include "platform/ui/message_area.h"
-#include "tracking_fixture.h"
 #include "find.h"
+#include "platform/ui/message_area.h"
 #include "settle.h"
+#include "tracking_fixture.h"
 
 using testsupport::settled;
 
@@ -53,11 +53,15 @@ class TrackingScreenTest : public tracktest::TrackingTest {
   }
   bool settled() {
     return testdata::spinUntil([&] {
-      const auto v = container->read(data::trackingProvider);
-      return !v.isLoading() && (v.hasValue() || v.hasError());
-    }) && testdata::spinUntil([&] { return !container->read(data::trackSeriesProvider).isLoading(); });
+             const auto v = container->read(data::trackingProvider);
+             return !v.isLoading() && (v.hasValue() || v.hasError());
+           }) &&
+           testdata::spinUntil(
+               [&] { return !container->read(data::trackSeriesProvider).isLoading(); });
   }
-  TrackRowView* card(const QString& id) { return testsupport::childOf<TrackRowView>(screen, "track-" + id); }
+  TrackRowView* card(const QString& id) {
+    return testsupport::childOf<TrackRowView>(screen, "track-" + id);
+  }
   QString textOf(QWidget* root, const QString& name) {
     auto* t = testsupport::childOf<widgets::StyledText>(root, name);
     return t ? t->text() : QString("<none>");
@@ -80,15 +84,22 @@ TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
   rows = Json::array({
       row(A, {{"archived", true}, {"new_count", 5}, {"status", "concluded"}}),
       row(B, {{"new_count", 0}, {"memorial", true}, {"entry_count", 1}}),
-      row(C, {{"new_count", 2}, {"latest_on", "2024-03-07"}, {"latest_at", "2025-01-01T00:00:00Z"},
-              {"started_on", "2020-05-01"}, {"latest_title", "Latest one"}}),
+      row(C, {{"new_count", 2},
+              {"latest_on", "2024-03-07"},
+              {"latest_at", "2025-01-01T00:00:00Z"},
+              {"started_on", "2020-05-01"},
+              {"latest_title", "Latest one"}}),
       row(D, {{"archived", true}, {"closing_summary", ""}, {"latest_title", "Last record"}}),
       row(E, {{"archived", true}, {"closing_summary", "It ended."}, {"latest_title", "x"}}),
   });
   series = Json::array({
-      {{"event_id", A.toStdString()}, {"series_new_count", 4}, {"latest_event_id", uid(99).toStdString()}},
+      {{"event_id", A.toStdString()},
+       {"series_new_count", 4},
+       {"latest_event_id", uid(99).toStdString()}},
       {{"event_id", B.toStdString()}, {"series_new_count", 1}, {"latest_event_title", "Next"}},
-      {{"event_id", C.toStdString()}, {"series_new_count", 3}, {"latest_event_id", uid(98).toStdString()},
+      {{"event_id", C.toStdString()},
+       {"series_new_count", 3},
+       {"latest_event_id", uid(98).toStdString()},
        {"latest_event_title", "Other event"}},
   });
   open();
@@ -104,7 +115,8 @@ TEST_F(TrackingScreenTest, SectionsCardsAndTheirParts) {
     ASSERT_NE(head, nullptr) << name;
     EXPECT_TRUE(head->heading()->text().startsWith(title)) << head->heading()->text();
     EXPECT_TRUE(head->heading()->text().endsWith(count)) << head->heading()->text();
-    EXPECT_EQ(head->findChild<QWidget*>("track-mark-all") != nullptr, QString(name) == "track-sec-new");
+    EXPECT_EQ(head->findChild<QWidget*>("track-mark-all") != nullptr,
+              QString(name) == "track-sec-new");
   }
   // Sections walk the list in its order: C (new), B (watching), A, D, E (archive).
   screen->findChild<QWidget*>("track-list")->resize(480, 2400);
@@ -166,7 +178,8 @@ TEST_F(TrackingScreenTest, NoFooterWhileLoadingOrEmpty) {
   signIn();
   fake->hold();
   open();
-  ASSERT_TRUE(testsupport::waitUntil([&] { return fake->heldAnswers() > 0; }, "the list's request"));
+  ASSERT_TRUE(
+      testsupport::waitUntil([&] { return fake->heldAnswers() > 0; }, "the list's request"));
   EXPECT_TRUE(container->read(data::trackingProvider).isLoading());
   EXPECT_EQ(screen->findChild<QWidget*>("track-footer"), nullptr);
   EXPECT_NE(screen->findChild<QWidget*>("track-heading"), nullptr);
@@ -221,8 +234,8 @@ TEST_F(TrackingScreenTest, CardActionsReportTheirOutcome) {
   struct Case {
     QString id, value, want;
   };
-  for (const Case& c : {Case{A, "notify", "Notifications off"}, Case{B, "notify", "Notifications on"},
-                        Case{B, "archive", ""}}) {
+  for (const Case& c : {Case{A, "notify", "Notifications off"},
+                        Case{B, "notify", "Notifications on"}, Case{B, "archive", ""}}) {
     ui::MessageArea::of(screen)->hideMessage();
     ASSERT_NE(card(c.id), nullptr);
     run(card(c.id)->choose(c.value));
@@ -239,9 +252,9 @@ TEST_F(TrackingScreenTest, CardActionsReportTheirOutcome) {
 }
 
 // A card action on a long, scrolled list: the acted-on card is the same widget, updated, where
-// the reader saw it or as near as the list scrolls (also when it moves to the archive section, and when the menu was used
-// with the mouse, which leaves no focus), keeping the focus it had; the other cards are the
-// same widgets.
+// the reader saw it or as near as the list scrolls (also when it moves to the archive section, and
+// when the menu was used with the mouse, which leaves no focus), keeping the focus it had; the
+// other cards are the same widgets.
 TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
   struct Case {
     const char* value;
@@ -326,7 +339,8 @@ TEST_F(TrackingScreenTest, AFailedFirstLoadOffersRetry) {
   failList = true;
   open();
   ASSERT_TRUE(settled());
-  ASSERT_TRUE(testdata::spinUntil([&] { return testsupport::childOf<widgets::ErrorRetry>(screen); }));
+  ASSERT_TRUE(
+      testdata::spinUntil([&] { return testsupport::childOf<widgets::ErrorRetry>(screen); }));
   failList = false;
   rows = Json::array({row(A)});
   run(screen->refresh());

@@ -171,8 +171,9 @@ TEST_F(WhatsNewTest, LatestNewsShowsErrorRetryOrTheEmptyNote) {
   const std::string version = buildsettings::kVersion;
   fake->setRows("whats_new", Json::array({card(1, "onboarding")}));
   fake->script("GET", "/rest/v1/whats_new", {.status = 500, .body = {{"message", "down"}}});
-  makeRouter({{.path = "/settings/whats-new", .builder = inWorld(whatsnew::buildSettingsWhatsNewScreen)}},
-             "/settings");
+  makeRouter(
+      {{.path = "/settings/whats-new", .builder = inWorld(whatsnew::buildSettingsWhatsNewScreen)}},
+      "/settings");
   router->push("/settings/whats-new");
   ASSERT_TRUE(spinUntil([&] { return find<widgets::ErrorRetry>(window) != nullptr; }));
   // Retry loads again: no update cards at all now reads as empty.

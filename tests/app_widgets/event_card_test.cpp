@@ -121,7 +121,8 @@ TEST_F(EventCardTest, PhotoOnlyUpToTextScaleOnePointFive) {
 
 TEST_F(EventCardTest, SparklineNeedsARowOf190) {
   pinToday(QDate(2024, 3, 20));
-  const auto flow = data::flowOf({QDate(2024, 3, 1), QDate(2024, 3, 5)}, "ongoing", QDate(2024, 3, 20));
+  const auto flow =
+      data::flowOf({QDate(2024, 3, 1), QDate(2024, 3, 5)}, "ongoing", QDate(2024, 3, 20));
   const int chrome = 2 * (12 + 14);  // margins and inner padding
   for (const auto& [row, shown] : {std::pair{180, false}, std::pair{190, true}}) {
     EventCard card({.item = event(1), .flow = flow}, kKorea);

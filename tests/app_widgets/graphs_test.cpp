@@ -119,7 +119,8 @@ TEST_F(GraphsTest, DateBarMarks) {
 TEST_F(GraphsTest, DateLineColoursLabelAndDirection) {
   pinToday(QDate(2024, 3, 20));
   data::EventFlow flow = flowWith({1, 0, 2}, 2);
-  DateLine quiet(flow, {.status = "ongoing", .quiet = true, .showSpan = true, .today = QDate(2024, 3, 20)});
+  DateLine quiet(
+      flow, {.status = "ongoing", .quiet = true, .showSpan = true, .today = QDate(2024, 3, 20)});
   const DateBarColors c = quiet.barColors();
   EXPECT_EQ(c.line, ql.ink);
   EXPECT_EQ(c.end, ql.muted);
@@ -127,14 +128,17 @@ TEST_F(GraphsTest, DateLineColoursLabelAndDirection) {
   EXPECT_TRUE(quiet.accessibleName().startsWith("2024.03.01 ~ 2024.03.03, "));
 
   data::EventFlow single = flowWith({1}, 0);
-  DateLine sameDay(single, {.status = "concluded", .large = true, .showSpan = true, .today = QDate(2024, 3, 20)});
+  DateLine sameDay(
+      single,
+      {.status = "concluded", .large = true, .showSpan = true, .today = QDate(2024, 3, 20)});
   EXPECT_EQ(sameDay.barSize(), QSizeF(34, 16));
   EXPECT_EQ(sameDay.accessibleName(), "2024.03.01");
 
   // Right to left still puts the first date on the left.
   QWidget host;
   host.setLayoutDirection(Qt::RightToLeft);
-  auto* line = new DateLine(flow, {.status = "ongoing", .showSpan = true, .today = QDate(2024, 3, 20)}, &host);
+  auto* line = new DateLine(
+      flow, {.status = "ongoing", .showSpan = true, .today = QDate(2024, 3, 20)}, &host);
   line->resize(400, line->heightForWidth(400));
   host.show();
   EXPECT_EQ(line->layoutDirection(), Qt::LeftToRight);

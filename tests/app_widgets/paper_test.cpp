@@ -13,10 +13,10 @@
 #include "app/widgets/status_dot.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/tagline.h"
+#include "find.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
 #include "widget_env.h"
-#include "find.h"
 
 using namespace widgets;
 using widgettest::joined;

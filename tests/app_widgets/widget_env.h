@@ -8,8 +8,8 @@
 #include "app/l10n/lookup.h"
 #include "app/widgets/text_layout.h"
 #include "app_harness.h"
-#include "qt_print.h"
 #include "find.h"
+#include "qt_print.h"
 
 namespace widgettest {
 

@@ -21,8 +21,9 @@ class CommunityProcedures : public ::testing::Test {
     const QString data = QStringLiteral(QUILLET_DEVBACKEND_DATA);
     ASSERT_TRUE(backend.loadDataDir(data));
     registerSampleProcedures(backend, data);
-    for (const char* email : {"demo@example.org", "demo2@example.org", "agreed@example.org",
-                              "new@example.org", "banned@example.org", "banned-forever@example.org"})
+    for (const char* email :
+         {"demo@example.org", "demo2@example.org", "agreed@example.org", "new@example.org",
+          "banned@example.org", "banned-forever@example.org"})
       auth.addUser(email, "demo-password");
     registerCommunityProcedures(backend, auth, options);
     ASSERT_TRUE(backend.listen(0));
@@ -40,10 +41,14 @@ class CommunityProcedures : public ::testing::Test {
   }
   QString firstEvent() { return devdata::str(backend.table("events")[0], "id"); }
   CJson eventComment(const QString& body) {
-    return {{"type", "event_comment"}, {"event_id", firstEvent().toStdString()}, {"body", body.toStdString()}};
+    return {{"type", "event_comment"},
+            {"event_id", firstEvent().toStdString()},
+            {"body", body.toStdString()}};
   }
   CJson comments(const QString& event, const QString& token) {
-    return rpc("event_comments_get", {{"p_event", event.toStdString()}, {"p_limit", 200}, {"p_offset", 0}}, token).body;
+    return rpc("event_comments_get",
+               {{"p_event", event.toStdString()}, {"p_limit", 200}, {"p_offset", 0}}, token)
+        .body;
   }
   const CJson* find(const CJson& list, const std::string& id) {
     for (const CJson& c : list["comments"])
@@ -65,11 +70,17 @@ TEST_F(CommunityProcedures, SubmitsAreModeratedByFixedRules) {
   const QString links4 = "a http://a.org b http://b.org c https://c.org d https://d.org";
   const Case cases[] = {
       {"demo@example.org", "좋은 기록입니다", 200, {{"ok", true}, {"status", "visible"}}},
-      {"demo@example.org", "출처 https://example.org/x", 200, {{"ok", true}, {"status", "pending"}}},
+      {"demo@example.org",
+       "출처 https://example.org/x",
+       200,
+       {{"ok", true}, {"status", "pending"}}},
       {"demo@example.org", "연락처 010-1234-5678", 200, {{"ok", false}, {"reason", "privacy"}}},
       {"demo@example.org", "메일 someone@example.org", 200, {{"ok", false}, {"reason", "privacy"}}},
       {"demo@example.org", links4, 200, {{"ok", false}, {"reason", "spam"}}},
-      {"demo@example.org", QString("가").repeated(1001), 200, {{"ok", false}, {"reason", "length"}}},
+      {"demo@example.org",
+       QString("가").repeated(1001),
+       200,
+       {{"ok", false}, {"reason", "length"}}},
       {"new@example.org", "안녕하세요", 200, {{"ok", false}, {"reason", "agree"}}},
       {"banned@example.org", "안녕하세요", 403, {{"reason", "banned"}}},
       {"banned-forever@example.org", "안녕하세요", 403, {{"reason", "banned"}}},
@@ -111,16 +122,20 @@ TEST_F(CommunityProcedures, LikesBlocksReportsAndDeletesArePerAccount) {
   EXPECT_EQ((*find(comments(event, two), id))["who"], "나");
   EXPECT_TRUE(QString::fromStdString((*find(comments(event, one), id))["who"]).startsWith("익명"));
   // A like toggles for its account only.
-  EXPECT_EQ(rpc("event_comment_like", {{"p_id", id}}, one).body, (CJson{{"liked", true}, {"likes", 1}}));
+  EXPECT_EQ(rpc("event_comment_like", {{"p_id", id}}, one).body,
+            (CJson{{"liked", true}, {"likes", 1}}));
   EXPECT_EQ((*find(comments(event, two), id))["liked"], false);
-  EXPECT_EQ(rpc("event_comment_like", {{"p_id", id}}, one).body, (CJson{{"liked", false}, {"likes", 0}}));
+  EXPECT_EQ(rpc("event_comment_like", {{"p_id", id}}, one).body,
+            (CJson{{"liked", false}, {"likes", 0}}));
   EXPECT_EQ(rpc("event_comment_like", {{"p_id", id}}, {}).status, 400);
   // Reporting one's own item is refused; three reports hide it for all but its author.
-  EXPECT_TRUE(QString::fromStdString(
-                  rpc("community_report", {{"p_type", "ecomment"}, {"p_id", id}, {"p_reason", "abuse"}}, two)
-                      .body["message"])
-                  .contains("own_content"));
-  const CJson report{{"p_type", "ecomment"}, {"p_id", id}, {"p_reason", "spam"}, {"p_detail", nullptr}};
+  EXPECT_TRUE(
+      QString::fromStdString(rpc("community_report",
+                                 {{"p_type", "ecomment"}, {"p_id", id}, {"p_reason", "abuse"}}, two)
+                                 .body["message"])
+          .contains("own_content"));
+  const CJson report{
+      {"p_type", "ecomment"}, {"p_id", id}, {"p_reason", "spam"}, {"p_detail", nullptr}};
   EXPECT_EQ(rpc("community_report", report, one).body["hidden"], false);
   EXPECT_EQ(rpc("community_report", report, three).body["hidden"], false);
   EXPECT_EQ(rpc("community_report", report, four).body["hidden"], true);
@@ -139,7 +154,9 @@ TEST_F(CommunityProcedures, LikesBlocksReportsAndDeletesArePerAccount) {
 
 TEST_F(CommunityProcedures, TheSampleContentCoversWhatTheScreensShow) {
   const QString demo = signIn("demo@example.org");
-  const CJson feed = rpc("comments_feed", {{"p_sort", "new"}, {"p_limit", 100}, {"p_offset", 0}, {"p_per", 4}}, demo).body;
+  const CJson feed = rpc("comments_feed",
+                         {{"p_sort", "new"}, {"p_limit", 100}, {"p_offset", 0}, {"p_per", 4}}, demo)
+                         .body;
   EXPECT_GE(feed.size(), 45u);
   bool sixLinked = false, linkedComment = false;
   for (const CJson& g : feed) {
@@ -159,9 +176,9 @@ TEST_F(CommunityProcedures, TheSampleContentCoversWhatTheScreensShow) {
     bool blocked, eventTitle;
   };
   const PostCase posts[] = {
-      {"post-1", &demo, "visible", false, true},   {"post-2", &demo, "visible", true, true},
-      {"post-2", &demo2, "visible", false, true},  {"post-4", &demo, "pending", false, true},
-      {"post-4", &demo2, nullptr, false, false},   {"post-5", &demo, "visible", false, false},
+      {"post-1", &demo, "visible", false, true},  {"post-2", &demo, "visible", true, true},
+      {"post-2", &demo2, "visible", false, true}, {"post-4", &demo, "pending", false, true},
+      {"post-4", &demo2, nullptr, false, false},  {"post-5", &demo, "visible", false, false},
   };
   for (const PostCase& p : posts) {
     SCOPED_TRACE(p.id);

@@ -72,15 +72,14 @@ TEST_F(TrackingProcedures, GuestsAndBadTokensNeedAnAccount) {
   for (const char* name : {"my_tracking", "track_add", "track_mark_all_seen", "track_merge",
                            "notify_prefs_get", "my_tracking_series"}) {
     for (const QString& token : {QString(), QStringLiteral("not-a-token")}) {
-      const HttpAnswer a = rpc(name, {{"p_event_id", "704980f2-baf3-551e-8900-cc3bc5817a75"}}, token);
+      const HttpAnswer a =
+          rpc(name, {{"p_event_id", "704980f2-baf3-551e-8900-cc3bc5817a75"}}, token);
       EXPECT_EQ(a.status, 400) << name;
       EXPECT_TRUE(message(a).startsWith("login_required")) << name;
     }
   }
   // The guest list is described without an account; moved ids are left out.
-  const HttpAnswer s = rpc("track_summary",
-                           {{"p_lang", "ko"},
-                            {"p_items", Json::parse(R"([
+  const HttpAnswer s = rpc("track_summary", {{"p_lang", "ko"}, {"p_items", Json::parse(R"([
       {"event_id":"704980f2-baf3-551e-8900-cc3bc5817a75","seen_at":"2020-01-01T00:00:00.000Z","added_at":"2020-01-01T00:00:00.000Z"},
       {"event_id":"02267392-a5e8-569a-b6bb-de563dff22f3","seen_at":"2020-01-01T00:00:00.000Z","added_at":"2020-01-01T00:00:00.000Z"}])")}});
   ASSERT_EQ(s.status, 200);
@@ -107,7 +106,8 @@ TEST_F(TrackingProcedures, CountsFollowTheLastVisitAndRefusalsNameTheirCode) {
   const std::vector<Case> cases = {
       {"track_set_scope", {{"p_event_id", lone}, {"p_scope", "series"}}, "no_series"},
       {"track_set_scope", {{"p_event_id", lone}, {"p_scope", "all"}}, "bad_request"},
-      {"track_set_notify", {{"p_event_id", "5f3b094f-2aa2-5537-a9a6-31834fe53c8c"}, {"p_on", true}},
+      {"track_set_notify",
+       {{"p_event_id", "5f3b094f-2aa2-5537-a9a6-31834fe53c8c"}, {"p_on", true}},
        "not_tracking"},
       {"track_add", {{"p_event_id", "00000000-0000-4000-8000-000000000001"}}, "not_found"},
       {"notify_prefs_set", {{"p_mode", "weekly"}}, "bad_mode"},
@@ -244,7 +244,8 @@ TEST(TrackingRisingNews, EveryTrackedEventGainsOneNewRecordEachPeriod) {
   const QString token = QString::fromStdString(in.body.value("access_token", ""));
   const auto counts = [&] {
     std::vector<int> out;
-    for (const Json& r : postJson(backend.url(), "/rest/v1/rpc/my_tracking", {{"p_lang", "en"}}, token).body)
+    for (const Json& r :
+         postJson(backend.url(), "/rest/v1/rpc/my_tracking", {{"p_lang", "en"}}, token).body)
       out.push_back(r["new_count"].get<int>());
     return out;
   };
@@ -259,8 +260,9 @@ TEST(TrackingRisingNews, EveryTrackedEventGainsOneNewRecordEachPeriod) {
   };
   for (int visit = 0; visit < 2; ++visit) {
     SCOPED_TRACE(visit);
-    ASSERT_EQ(postJson(backend.url(), "/rest/v1/rpc/track_mark_all_seen", Json::object(), token).status,
-              200);
+    ASSERT_EQ(
+        postJson(backend.url(), "/rest/v1/rpc/track_mark_all_seen", Json::object(), token).status,
+        200);
     const std::vector<int> seen = counts();
     ASSERT_GE(seen.size(), 8u);
     // At most one period has passed since the visit.

@@ -3,6 +3,7 @@
 // drops, bounds or cleans the damaged part.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace {
 
@@ -128,8 +128,7 @@ struct Damage {
   const char* name;
   // Damages the files of a home about to hold `prefs`; returns the preference file's text
   // when it wrote one of its own.
-  std::function<QByteArray(Json& prefs, const QString& configDir, const QString& stateDir)>
-      apply;
+  std::function<QByteArray(Json& prefs, const QString& configDir, const QString& stateDir)> apply;
   // What must hold once the app answers; the kept keys are checked for every case.
   std::function<void(const QString& configDir, const QString& stateDir)> check;
 };
@@ -231,7 +230,6 @@ TEST_P(DamagedFile, StartsTheAppWithTheRestKept) {
     EXPECT_EQ(kept.value(key, Json()), good[key]) << key;
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedFile,
-                         ::testing::Range(0, int(std::size(kDamages))));
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFile, ::testing::Range(0, int(std::size(kDamages))));
 
 }  // namespace

@@ -2,6 +2,7 @@
 // second start to the first.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-#include <unistd.h>
 
 namespace {
 

@@ -23,7 +23,7 @@ using testsupport::runTask;
 using testsupport::spinUntil;
 
 constexpr quint32 kG = 0x70000 + 0x0A, kP = 0x70000 + 0x13;
-constexpr quint8 kGKeycode = 42;  // evdev's G, plus 8
+constexpr quint8 kGKeycode = 42;              // evdev's G, plus 8
 constexpr quint16 kNumLock = XCB_MOD_MASK_2;  // where Xvfb's keymap puts Num Lock
 
 bool onX() { return QGuiApplication::platformName() == u"xcb"; }
@@ -40,7 +40,8 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 // The lock modifiers now on, as the server keeps them.
 quint16 lockState() {
   xcb_connection_t* c = qtConnection();
-  xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr);
+  xcb_query_pointer_reply_t* r =
+      xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr);
   const quint16 mask = r ? r->mask & (XCB_MOD_MASK_LOCK | kNumLock) : 0;
   std::free(r);
   return mask;
@@ -51,8 +52,8 @@ struct OtherClient {
   OtherClient() : c(xcb_connect(nullptr, nullptr)) {}
   ~OtherClient() { xcb_disconnect(c); }
   bool grab(quint16 modifiers, quint8 keycode) {
-    const xcb_void_cookie_t cookie = xcb_grab_key_checked(
-        c, 0, rootOf(c), modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 0, rootOf(c), modifiers, keycode,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     xcb_generic_error_t* error = xcb_request_check(c, cookie);
     std::free(error);
     return error == nullptr;
@@ -194,7 +195,8 @@ TEST_F(HotkeysOnX, ACombinationHeldByAnotherClientFailsAlone) {
 
 TEST_F(HotkeysOnX, UnregisteringOrGoingLetsEveryVariantGo) {
   const quint16 ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
-  const quint16 variants[] = {0, XCB_MOD_MASK_LOCK, kNumLock, quint16(kNumLock | XCB_MOD_MASK_LOCK)};
+  const quint16 variants[] = {0, XCB_MOD_MASK_LOCK, kNumLock,
+                              quint16(kNumLock | XCB_MOD_MASK_LOCK)};
   int runs = 0;
   {
     SCOPED_TRACE("unregisterAll");

@@ -66,7 +66,8 @@ class NotificationsOnPrivateBus : public ::testing::Test {
   }
   static std::vector<QJsonObject> calls() {
     std::vector<QJsonObject> out;
-    for (const QString& line : control(QStringLiteral("Calls")).arguments().value(0).toStringList()) {
+    for (const QString& line :
+         control(QStringLiteral("Calls")).arguments().value(0).toStringList()) {
       out.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
     }
     return out;
@@ -96,11 +97,19 @@ TEST_F(NotificationsOnPrivateBus, NotifyCarriesWhatTheServerCanShow) {
   };
   const QString text = QStringLiteral("Talks <b>resume</b> & \"end\"");
   const Case cases[] = {
-      {"markup and actions, with sound", "actions,body,body-markup", false,
-       "Talks &lt;b&gt;resume&lt;/b&gt; &amp; &quot;end&quot;", {"default", "Open"},
-       {{"urgency", "y 1"}, {"desktop-entry", "s quillet"},
+      {"markup and actions, with sound",
+       "actions,body,body-markup",
+       false,
+       "Talks &lt;b&gt;resume&lt;/b&gt; &amp; &quot;end&quot;",
+       {"default", "Open"},
+       {{"urgency", "y 1"},
+        {"desktop-entry", "s quillet"},
         {"sound-name", "s message-new-instant"}}},
-      {"plain text, no actions, silent", "body", true, text, {},
+      {"plain text, no actions, silent",
+       "body",
+       true,
+       text,
+       {},
        {{"urgency", "y 1"}, {"desktop-entry", "s quillet"}, {"suppress-sound", "b true"}}},
   };
   for (const Case& c : cases) {
@@ -156,9 +165,9 @@ TEST_F(NotificationsOnPrivateBus, ANoticeReplacesTheLastOneOfItsKind) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.id);
-    EXPECT_EQ(showKind(QString::fromLatin1(step.id), QString::fromLatin1(step.kind))["replaces"]
-                  .toInt(),
-              step.replaces);
+    EXPECT_EQ(
+        showKind(QString::fromLatin1(step.id), QString::fromLatin1(step.kind))["replaces"].toInt(),
+        step.replaces);
   }
   // The replaced notice's click reports the notice that took its place.
   invoke(1, QStringLiteral("default"));
@@ -169,9 +178,9 @@ TEST_F(NotificationsOnPrivateBus, ANoticeReplacesTheLastOneOfItsKind) {
   clicks.ids.clear();
   invoke(4, QStringLiteral("default"));  // the close has arrived once this click has
   ASSERT_TRUE(spinUntil([&] { return !clicks.ids.isEmpty(); }));
-  EXPECT_EQ(showKind(QStringLiteral("summary-3"), QStringLiteral("track-summary"))["replaces"]
-                .toInt(),
-            0);
+  EXPECT_EQ(
+      showKind(QStringLiteral("summary-3"), QStringLiteral("track-summary"))["replaces"].toInt(),
+      0);
 }
 
 // Each case ends with a click the service must report ("last"): the signals before it have
@@ -217,8 +226,8 @@ TEST_F(NotificationsOnPrivateBus, ReportsOnlyClicksOnItsOwnLiveNotices) {
                                                           QStringLiteral("another-program"));
     ASSERT_TRUE(other.isConnected());
     ASSERT_NE(other.baseService(), QDBusConnection::sessionBus().baseService());
-    QDBusMessage forged = QDBusMessage::createSignal(kPath, kService,
-                                                     QStringLiteral("ActionInvoked"));
+    QDBusMessage forged =
+        QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
     forged << 1u << QStringLiteral("default");
     ASSERT_TRUE(other.send(forged));
     other.interface()->call(QStringLiteral("GetId"));  // the forged signal has left

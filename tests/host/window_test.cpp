@@ -6,8 +6,8 @@
 
 #include "host/reopen_windows.h"
 #include "host/widget_window_control.h"
-#include "spin.h"
 #include "settle.h"
+#include "spin.h"
 
 namespace host {
 namespace {

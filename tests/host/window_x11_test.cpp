@@ -2,10 +2,10 @@
 // skipped elsewhere): the frame the manager adds must not creep into the bounds.
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <xcb/xcb.h>
 
 #include "host/widget_window_control.h"
 #include "host/x11_workspaces.h"

@@ -14,7 +14,9 @@ namespace {
 class PieceServer {
  public:
   PieceServer(QByteArray body, QByteArray contentType, int piece, bool announced)
-      : body_(std::move(body)), contentType_(std::move(contentType)), piece_(piece),
+      : body_(std::move(body)),
+        contentType_(std::move(contentType)),
+        piece_(piece),
         announced_(announced) {
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
       QTcpSocket* s = server_.nextPendingConnection();
@@ -23,7 +25,8 @@ class PieceServer {
         s->readAll();
         if (*sent > 0) return;  // the rest of the request
         const QByteArray length =
-            announced_ ? "Content-Length: " + QByteArray::number(body_.size()) + "\r\n" : QByteArray();
+            announced_ ? "Content-Length: " + QByteArray::number(body_.size()) + "\r\n"
+                       : QByteArray();
         s->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType_ + "\r\n" + length +
                  "Connection: close\r\n\r\n");
         feed(s, sent);
@@ -59,7 +62,8 @@ class PieceServer {
 QByteArray rowsText(int count) {
   Json rows = Json::array();
   for (int i = 0; i < count; ++i)
-    rows.push_back({{"id", "e" + std::to_string(i)}, {"title", "제목 " + std::to_string(i)}, {"n", i}});
+    rows.push_back(
+        {{"id", "e" + std::to_string(i)}, {"title", "제목 " + std::to_string(i)}, {"n", i}});
   return QByteArray::fromStdString(rows.dump());
 }
 
@@ -88,9 +92,10 @@ TEST(BackendPieces, AnswersInManyPiecesDecodeWhole) {
       {"large JSON, odd pieces", large, "application/json", 4093, false, nullptr},
       {"small JSON, 3 bytes a piece", small, "application/json", 3, false, nullptr},
       {"plain text of a function", "감사합니다, thank you", "text/plain", 2, true, nullptr},
-      {"large text that is not JSON", "[" + QByteArray(300 * 1024, ' ') + "{bad", "application/json",
-       8 * 1024, false, "invalid_json"},
-      {"white space only", QByteArray(300 * 1024, ' '), "application/json", 8 * 1024, false, nullptr},
+      {"large text that is not JSON", "[" + QByteArray(300 * 1024, ' ') + "{bad",
+       "application/json", 8 * 1024, false, "invalid_json"},
+      {"white space only", QByteArray(300 * 1024, ' '), "application/json", 8 * 1024, false,
+       nullptr},
   };
   for (const auto& [c, announced] : [&cases] {
          std::vector<std::pair<Case, bool>> all;

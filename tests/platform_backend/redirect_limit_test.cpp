@@ -24,9 +24,8 @@ class RedirectTest : public BackendTest, public ::testing::WithParamInterface<in
     BackendTest::SetUp();
     ASSERT_TRUE(foreign.listen());
     foreign.setRows("events", Json::array());
-    foreign.onRpc("site_stats", [](const Json&, const fakebackend::Request&) {
-      return Json::object();
-    });
+    foreign.onRpc("site_stats",
+                  [](const Json&, const fakebackend::Request&) { return Json::object(); });
     backend::Session s;
     s.accessToken = "user-token";
     s.user.id = "u1";

@@ -43,8 +43,10 @@ TEST_F(BackendTest, SessionIsKeptAndRestored) {
 }
 
 TEST_F(BackendTest, BrokenKeptSessionIsDropped) {
-  const char* broken[] = {"{not json", R"({"access_token": 5, "user": {"id": "u"}})",
-                          R"({"access_token": "a"})", R"([])",
+  const char* broken[] = {"{not json",
+                          R"({"access_token": 5, "user": {"id": "u"}})",
+                          R"({"access_token": "a"})",
+                          R"([])",
                           R"({"access_token": "a", "expires_at": 1e400, "user": {"id": "u"}})",
                           R"({"access_token": "a", "user": {"id": "u", "user_metadata": )"
                           R"([[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[)"};

@@ -75,9 +75,8 @@ TEST_F(BackendTest, WaitsThatGiveUpSayWhatTheyWaitedFor) {
   fakebackend::ScriptedAnswer never;
   never.delayMs = 60000;
   server.script("POST", "/rest/v1/rpc/site_stats", never);
-  const auto end = testsupport::startTask([](backend::Client& c) -> QCoro::Task<void> {
-    co_await c.rpc("site_stats");
-  }(timed));
+  const auto end = testsupport::startTask(
+      [](backend::Client& c) -> QCoro::Task<void> { co_await c.rpc("site_stats"); }(timed));
   ASSERT_TRUE(testsupport::waitUntil([&] { return !server.requests().isEmpty(); },
                                      "the request to arrive"));
   EXPECT_NONFATAL_FAILURE(testsupport::settled(100), "1 backend request(s) open");

@@ -108,16 +108,16 @@ TEST(JsonReaders, ReadTheSameFromADocument) {
   const json::Node node = document.root();
   using Read = std::function<QString(const json::Node&, const Json&, bool)>;
   // Runs `read` on the tree (false) or the node (true) and writes what came out.
-#define BOTH(...)                                                        \
-  [](const json::Node& n, const Json& j, bool onNode) -> QString {       \
-    auto outcome = [](const auto& row) -> QString {                      \
-      try {                                                              \
-        return QDebug::toString(__VA_ARGS__);                              \
-      } catch (const json::TypeError& e) {                               \
-        return "TypeError " + QString::fromStdString(e.field());         \
-      }                                                                  \
-    };                                                                   \
-    return onNode ? outcome(n) : outcome(j);                             \
+#define BOTH(...)                                                  \
+  [](const json::Node& n, const Json& j, bool onNode) -> QString { \
+    auto outcome = [](const auto& row) -> QString {                \
+      try {                                                        \
+        return QDebug::toString(__VA_ARGS__);                      \
+      } catch (const json::TypeError& e) {                         \
+        return "TypeError " + QString::fromStdString(e.field());   \
+      }                                                            \
+    };                                                             \
+    return onNode ? outcome(n) : outcome(j);                       \
   }
   const std::pair<const char*, Read> reads[] = {
       {"text", BOTH(json::requiredText(row, "title"))},
@@ -220,8 +220,7 @@ TEST(JsonReaders, FindMembersAgreesWithFind) {
       std::vector<std::optional<json::Node>> found(keys.size(), root);
       json::findMembers(root, keys, found);  // every place must be written, found or not
       for (size_t i = 0; i < keys.size(); ++i) {
-        const std::optional<json::Node> one =
-            root.is_object() ? root.find(keys[i]) : std::nullopt;
+        const std::optional<json::Node> one = root.is_object() ? root.find(keys[i]) : std::nullopt;
         ASSERT_EQ(found[i].has_value(), one.has_value()) << text << " " << keys[i];
         if (one) {
           EXPECT_EQ(json::toJson(*found[i]), json::toJson(*one)) << text << " " << keys[i];
@@ -299,7 +298,8 @@ TEST(JsonParse, ReadsLikeTheStrictReadersExpect) {
 
   // A large object with repeated keys stays in order and linear.
   std::string many = "{";
-  for (int i = 0; i < 40000; ++i) many += "\"k" + std::to_string(i % 20000) + "\":" + std::to_string(i) + ",";
+  for (int i = 0; i < 40000; ++i)
+    many += "\"k" + std::to_string(i % 20000) + "\":" + std::to_string(i) + ",";
   many.back() = '}';
   const Json large = json::parse(std::string_view(many));
   ASSERT_EQ(large.size(), 20000u);

@@ -132,10 +132,8 @@ TEST_F(StoreTest, MalformedMemberIsDroppedAndTheRestKept) {
     bool keepsTail;  // whether the members after it can still be read
   };
   const Case cases[] = {
-      {"number out of range", "1e400", true},
-      {"an array 300 deep", deep, true},
-      {"bad syntax", "{\"a\": tru}", true},
-      {"invalid UTF-8", "\"\xC3\x28\"", true},
+      {"number out of range", "1e400", true}, {"an array 300 deep", deep, true},
+      {"bad syntax", "{\"a\": tru}", true},   {"invalid UTF-8", "\"\xC3\x28\"", true},
       {"unclosed nesting", endless, false},
   };
   for (const Case& c : cases) {
@@ -146,8 +144,8 @@ TEST_F(StoreTest, MalformedMemberIsDroppedAndTheRestKept) {
     EXPECT_EQ(store->getString("locale"), "ko") << c.name;
     EXPECT_TRUE(store->contains("theme")) << c.name;
     EXPECT_FALSE(store->contains("broken")) << c.name;
-    EXPECT_EQ(store->getString("session"), c.keepsTail ? std::optional<QString>("s-1")
-                                                       : std::nullopt)
+    EXPECT_EQ(store->getString("session"),
+              c.keepsTail ? std::optional<QString>("s-1") : std::nullopt)
         << c.name;
     // Kept on disk too, with the damaged file set aside.
     EXPECT_EQ(open()->getString("locale"), "ko") << c.name;

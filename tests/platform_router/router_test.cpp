@@ -228,11 +228,10 @@ class DecidingPage final : public QLabel, public PopInterceptor {
 TEST_F(RouterTest, AnInterceptingPageGivesTheResultOfItsPop) {
   Config config = table();
   QPointer<DecidingPage> deciding;
-  config.routes.insert(config.routes.begin(),
-                       Route{"/post/:id", [&deciding](const RouteState&) {
-                               deciding = new DecidingPage;
-                               return deciding.data();
-                             }});
+  config.routes.insert(config.routes.begin(), Route{"/post/:id", [&deciding](const RouteState&) {
+                                                      deciding = new DecidingPage;
+                                                      return deciding.data();
+                                                    }});
   make(std::move(config));
   struct Case {
     const char* from;  // a root page over the shell, or a page on a branch's stack

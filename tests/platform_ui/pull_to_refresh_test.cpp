@@ -137,8 +137,8 @@ TEST(PullTeardown, AShownAreaGoesWithItsWatcher) {
   auto* tall = new QWidget;
   tall->setMinimumSize(300, 2000);
   area->setWidget(tall);
-  QPointer<PullToRefresh> pull =
-      new PullToRefresh(area, []() -> QCoro::Task<void> { co_return; }, clock);
+  QPointer<PullToRefresh> pull = new PullToRefresh(
+      area, []() -> QCoro::Task<void> { co_return; }, clock);
   window.resize(400, 300);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -27,18 +27,25 @@ const QString kControl = QStringLiteral("org.quillet.test.FakeNotifications");
 // A hint as "<D-Bus type> <value>" ("y 1", "s quillet"), so tests see the wire types.
 QString hintText(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::UChar: return QStringLiteral("y ") + QString::number(value.value<uchar>());
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("b true") : QStringLiteral("b false");
-    case QMetaType::Int: return QStringLiteral("i ") + QString::number(value.toInt());
-    case QMetaType::UInt: return QStringLiteral("u ") + QString::number(value.toUInt());
-    case QMetaType::QString: return QStringLiteral("s ") + value.toString();
-    default: return QStringLiteral("? ") + QString::fromLatin1(value.typeName());
+    case QMetaType::UChar:
+      return QStringLiteral("y ") + QString::number(value.value<uchar>());
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("b true") : QStringLiteral("b false");
+    case QMetaType::Int:
+      return QStringLiteral("i ") + QString::number(value.toInt());
+    case QMetaType::UInt:
+      return QStringLiteral("u ") + QString::number(value.toUInt());
+    case QMetaType::QString:
+      return QStringLiteral("s ") + value.toString();
+    default:
+      return QStringLiteral("? ") + QString::fromLatin1(value.typeName());
   }
 }
 
 class Server final : public QDBusVirtualObject {
  public:
-  Server(QStringList caps, QString logPath) : caps_(std::move(caps)), logPath_(std::move(logPath)) {}
+  Server(QStringList caps, QString logPath)
+      : caps_(std::move(caps)), logPath_(std::move(logPath)) {}
 
   QString introspect(const QString&) const override { return {}; }
 

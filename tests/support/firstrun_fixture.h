@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/data/inputs.h"
-#include "app/l10n/lookup.h"
 #include "app/core/theme.h"
 #include "app/core/theme_fonts.h"
+#include "app/data/inputs.h"
+#include "app/l10n/lookup.h"
 #include "app_harness.h"
 #include "fake_backend.h"
 #include "grab.h"

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <optional>
 
-
 namespace backend {
 // Defined with the backend client; a test binary without the client has no requests.
 [[gnu::weak]] int openRequests();
@@ -23,7 +22,9 @@ namespace testsupport {
 
 namespace detail {
 
-inline int openRequests() { return &backend::openRequests != nullptr ? backend::openRequests() : 0; }
+inline int openRequests() {
+  return &backend::openRequests != nullptr ? backend::openRequests() : 0;
+}
 inline int storeWrites() { return &prefs::writesInFlight != nullptr ? prefs::writesInFlight() : 0; }
 
 // Counts what the application delivers between two markers, and names the first few.

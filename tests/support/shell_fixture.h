@@ -18,12 +18,12 @@
 #include "app/startup/routes.h"
 #include "app_harness.h"
 #include "fake_clock.h"
+#include "find.h"
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
 #include "platform/services/registry.h"
-#include "spin.h"
-#include "find.h"
 #include "settle.h"
+#include "spin.h"
 
 using testsupport::settled;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The harness with the in-process auth service, in the Seoul zone of the sample data: the
 // base of the tests that sign an account in.
-#include <QTimeZone>
 #include <gtest/gtest.h>
+#include <QTimeZone>
 
 #include <memory>
 

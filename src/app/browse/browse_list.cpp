@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "app/core/theme.h"
@@ -171,9 +171,8 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
     placing_ = false;
   }
   if (anchor && window()->focusWidget() != focused && !focusName.isEmpty()) {
-    QWidget* again = anchor->objectName() == focusName
-                         ? anchor
-                         : anchor->findChild<QWidget*>(focusName);
+    QWidget* again =
+        anchor->objectName() == focusName ? anchor : anchor->findChild<QWidget*>(focusName);
     if (again) again->setFocus(Qt::OtherFocusReason);
   }
 }
@@ -204,7 +203,8 @@ QSet<QWidget*> BrowseList::longestInOrder(const QList<QWidget*>& kept,
     }
   }
   QSet<QWidget*> stay;
-  for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[size_t(i)]) stay.insert(kept[i]);
+  for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[size_t(i)])
+    stay.insert(kept[i]);
   return stay;
 }
 

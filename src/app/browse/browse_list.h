@@ -3,10 +3,10 @@
 // replaces as its data changes, space after the end, and pull to refresh.
 #include <QHash>
 #include <QList>
-#include <QPointer>
-#include <QSet>
 #include <QMargins>
+#include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <functional>
 
 #include <qcoro/qcorotask.h>

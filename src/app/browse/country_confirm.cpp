@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/browse/browse_style.h"
 #include "app/core/countries.h"
 #include "app/core/navigation.h"
 #include "app/core/settings.h"
 #include "app/data/inputs.h"
-#include "app/browse/browse_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/styled_text.h"

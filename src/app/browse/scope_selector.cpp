@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include "app/browse/browse_style.h"
 #include "app/core/settings.h"
 #include "app/data/providers.h"
-#include "app/browse/browse_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/seg_choice.h"
 

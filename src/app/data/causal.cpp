@@ -12,9 +12,7 @@
 
 namespace data {
 
-const Json* czField(const Json& object, std::string_view key) {
-  return czread::field(object, key);
-}
+const Json* czField(const Json& object, std::string_view key) { return czread::field(object, key); }
 
 QString czText(const Json* v) { return czread::text(v); }
 
@@ -88,9 +86,12 @@ std::optional<Causal> Causal::fromJson(const Json& j) {
 
 int periodDays(CzPeriod p) {
   switch (p) {
-    case CzPeriod::day: return 1;
-    case CzPeriod::week: return 7;
-    case CzPeriod::month: return 30;
+    case CzPeriod::day:
+      return 1;
+    case CzPeriod::week:
+      return 7;
+    case CzPeriod::month:
+      return 30;
   }
   return 7;
 }
@@ -113,21 +114,20 @@ QString toString(CzSide s) {
 }
 
 const state::Family<QString, state::FutureProvider<std::optional<Causal>>> eventCausalProvider =
-    state::futureFamily<QString, std::optional<Causal>>(
-        [](state::Ref& ref, const QString& id) -> QCoro::Task<std::optional<Causal>> {
-          const CausalApi api = ref.read(causalApiProvider);
-          const Json params{{"p_event", id.toStdString()}};
-          const QString name = QString::fromLatin1("event_causal");
-          try {
-            const Json reply = co_await api.rpc(name, params);
-            std::optional<Causal> c = Causal::fromJson(reply);
-            if (!c || c->causes.size() < 2) co_return std::nullopt;
-            co_return c;
-          } catch (...) {
-            co_return std::nullopt;
-          }
-        })
-        .autoDispose();
+    state::futureFamily<QString, std::optional<Causal>>([](state::Ref& ref, const QString& id)
+                                                            -> QCoro::Task<std::optional<Causal>> {
+      const CausalApi api = ref.read(causalApiProvider);
+      const Json params{{"p_event", id.toStdString()}};
+      const QString name = QString::fromLatin1("event_causal");
+      try {
+        const Json reply = co_await api.rpc(name, params);
+        std::optional<Causal> c = Causal::fromJson(reply);
+        if (!c || c->causes.size() < 2) co_return std::nullopt;
+        co_return c;
+      } catch (...) {
+        co_return std::nullopt;
+      }
+    }).autoDispose();
 
 QString kstDaysAgo(qint64 n, Instant now) {
   // Beyond a few thousand years the calendar says nothing useful; keep the sum defined.
@@ -172,9 +172,12 @@ std::optional<QString> kstDateText(const Json* v) {
 
 FactTexts factText(const CzIndicator& i) {
   int digits = 2;
-  if (i.unit == QStringLiteral("원")) digits = 1;
-  else if (i.code == QLatin1String("ktb10")) digits = 3;
-  else if (i.code == QLatin1String("cpi")) digits = 1;
+  if (i.unit == QStringLiteral("원"))
+    digits = 1;
+  else if (i.code == QLatin1String("ktb10"))
+    digits = 3;
+  else if (i.code == QLatin1String("cpi"))
+    digits = 1;
   // Never the interface locale: the figures read the same in every language.
   static const QLocale english(QLocale::English);
   const auto num = [&](double v) { return english.toString(v, 'f', digits); };

@@ -66,10 +66,10 @@ struct Causal {
 enum class CzPeriod { day, week, month };
 enum class CzFilter { all, politics, economy, society, international };
 enum class CzSide { cause, mid, effect };
-int periodDays(CzPeriod p);  // 1, 7, 30
-QString toString(CzPeriod p);  // "CzPeriod.week"
-QString toString(CzFilter f);  // "CzFilter.all"
-QString toString(CzSide s);    // "CzSide.mid"
+int periodDays(CzPeriod p);      // 1, 7, 30
+QString toString(CzPeriod p);    // "CzPeriod.week"
+QString toString(CzFilter f);    // "CzFilter.all"
+QString toString(CzSide s);      // "CzSide.mid"
 QString filterName(CzFilter f);  // "politics", ...
 
 // The analysis of one event, or none (no object, fewer than two causes, any failure).

@@ -66,8 +66,7 @@ std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const Json& day, const Jso
   return build(day, week, month, full, now);
 }
 
-std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const json::Node& day,
-                                                      const json::Node& week,
+std::shared_ptr<const CausalMaps> CausalMaps::fromRaw(const json::Node& day, const json::Node& week,
                                                       const json::Node& month,
                                                       const json::Node& full, Instant now) {
   return build(day, week, month, full, now);
@@ -80,9 +79,7 @@ MapGraphPtr CausalMaps::of(CzPeriod period) const {
 
 bool CausalMaps::hasToday() const { return !of(CzPeriod::day)->edges.empty(); }
 
-bool CausalMaps::stale(Instant now) const {
-  return now - fetchedAt_ > std::chrono::seconds(300);
-}
+bool CausalMaps::stale(Instant now) const { return now - fetchedAt_ > std::chrono::seconds(300); }
 
 const state::FutureProvider<CausalMapsPtr> causalMapsProvider =
     state::FutureProvider<CausalMapsPtr>([](state::Ref& ref) -> QCoro::Task<CausalMapsPtr> {

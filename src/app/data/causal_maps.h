@@ -15,10 +15,9 @@ class CausalMaps {
                                                    const Json& month, const Json& full,
                                                    Instant now);
   // The same from parsed answers (what the provider fetches).
-  static std::shared_ptr<const CausalMaps> fromRaw(const json::Node& day,
-                                                   const json::Node& week,
-                                                   const json::Node& month,
-                                                   const json::Node& full, Instant now);
+  static std::shared_ptr<const CausalMaps> fromRaw(const json::Node& day, const json::Node& week,
+                                                   const json::Node& month, const json::Node& full,
+                                                   Instant now);
 
   MapGraphPtr of(CzPeriod period) const;
   const MapGraphPtr& full() const { return full_; }

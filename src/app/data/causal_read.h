@@ -177,8 +177,8 @@ struct PlainText {
 template <class Found, class TextOf = PlainText>
 std::optional<CzIndicator> indicator(const Found& j, TextOf&& textOf = {}) {
   if (!j || !j->is_object()) return std::nullopt;
-  static constexpr std::array<std::string_view, 8> kKeys{"code", "name",   "unit", "from",
-                                                         "to",   "href",   "source", "diff"};
+  static constexpr std::array<std::string_view, 8> kKeys{"code", "name", "unit",   "from",
+                                                         "to",   "href", "source", "diff"};
   const auto f = fields(*j, kKeys);
   std::string scratch;
   if (rawText(f[0], scratch).empty() || rawText(f[1], scratch).empty()) return std::nullopt;

@@ -6,6 +6,8 @@
 
 namespace data {
 
-inline Instant nowOf(const services::Clock& clock) { return Instant::fromMicros(clock.nowMicros()); }
+inline Instant nowOf(const services::Clock& clock) {
+  return Instant::fromMicros(clock.nowMicros());
+}
 
 }  // namespace data

@@ -4,8 +4,8 @@
 #include <QDateTime>
 
 #include "app/data/instant.h"
-#include "platform/services/clock.h"
 #include "platform/intl/local_zone.h"
+#include "platform/services/clock.h"
 
 namespace data {
 

@@ -62,7 +62,8 @@ Around around(const MapGraph& graph, const QString& centerId, int n) {
       }
     }
   }
-  for (const auto& [id, level] : placed) out.nodes.push_back(nodes.value(id)->copy(std::nullopt, level));
+  for (const auto& [id, level] : placed)
+    out.nodes.push_back(nodes.value(id)->copy(std::nullopt, level));
   for (const MapEdge& e : graph.edges) {
     const auto from = levelOf.constFind(e.from), to = levelOf.constFind(e.to);
     if (from != levelOf.cend() && to != levelOf.cend() && *from < *to) out.edges.push_back(e);
@@ -72,9 +73,9 @@ Around around(const MapGraph& graph, const QString& centerId, int n) {
 
 MapViewPtr aroundView(const MapGraph& graph, const QString& centerId, bool showAll) {
   Around a = around(graph, centerId, showAll ? 12 : 4);
-  if (a.nodes.empty()) return std::make_shared<const MapView>(std::vector<MapNode>{},
-                                                              std::vector<MapEdge>{},
-                                                              std::vector<Chain>{}, 0);
+  if (a.nodes.empty())
+    return std::make_shared<const MapView>(std::vector<MapNode>{}, std::vector<MapEdge>{},
+                                           std::vector<Chain>{}, 0);
   const LevelLayout l = layoutLevels(a.nodes);
   return std::make_shared<const MapView>(std::move(a.nodes), std::move(a.edges),
                                          std::vector<Chain>{}, l.height, centerId, l.cols,

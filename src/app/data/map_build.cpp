@@ -19,16 +19,17 @@ namespace {
 using mapindex::WordList;
 
 const WordList& marketWords() {
-  static const WordList words{"증시", "주가", "급락", "급등", "폭락", "환율", "국채 금리",
-                              "코스피", "코스닥", "나스닥", "상장", "IPO", "가격", "물가", "CPI",
-                              "유가"};
+  static const WordList words{"증시",      "주가",   "급락",   "급등",   "폭락", "환율",
+                              "국채 금리", "코스피", "코스닥", "나스닥", "상장", "IPO",
+                              "가격",      "물가",   "CPI",    "유가"};
   return words;
 }
 const WordList& policyWords() {
-  static const WordList words{"규제", "제한", "봉쇄", "통제", "관세", "법안", "특검", "예산",
-                              "선거", "총선", "대선", "협상", "회담", "제재", "과세", "금리 결정",
-                              "금리 인상", "금리 인하", "금리 동결", "기준금리", "정책", "탄핵",
-                              "휴전", "합의", "지명", "인선", "국감", "입법", "개편"};
+  static const WordList words{
+      "규제",      "제한",      "봉쇄",      "통제",     "관세", "법안", "특검", "예산",
+      "선거",      "총선",      "대선",      "협상",     "회담", "제재", "과세", "금리 결정",
+      "금리 인상", "금리 인하", "금리 동결", "기준금리", "정책", "탄핵", "휴전", "합의",
+      "지명",      "인선",      "국감",      "입법",     "개편"};
   return words;
 }
 
@@ -46,8 +47,8 @@ CategoryRow categoryRow(const QString& c) {
   return {CzSide::mid, CzFilter::society};  // society, it_science and everything else
 }
 
-using json::Node;
 using czread::rawText;
+using json::Node;
 
 // What the builder keeps of a value while it reads: a pointer into the tree, or the Node.
 inline const Json* handleOf(const Json& v) { return &v; }
@@ -334,7 +335,8 @@ class EdgeStore {
       return;
     }
     // A key removed earlier comes back at the end, as a map's new key does.
-    index_.set(hash, [&](int k) { return keys_[size_t(k)] == s.key; }, int(slots_.size()));
+    index_.set(
+        hash, [&](int k) { return keys_[size_t(k)] == s.key; }, int(slots_.size()));
     slots_.push_back(s);
     keys_.push_back(s.key);
   }
@@ -366,8 +368,15 @@ struct Build {
       return;
     }
     if (toOn && since.after(*toOn)) return;
-    store.put({store.keyOf(from, to), from, to, {f[kIndicator], f[kLabel], f[kBody], f[kEvidence]},
-               strength, indicator, true, fromOn, toOn});
+    store.put({store.keyOf(from, to),
+               from,
+               to,
+               {f[kIndicator], f[kLabel], f[kBody], f[kEvidence]},
+               strength,
+               indicator,
+               true,
+               fromOn,
+               toOn});
   }
 
   DayTexts days;
@@ -410,7 +419,6 @@ struct Build {
   }
 };
 
-
 template <class Found>
 bool hasKey(const Found& k) {
   // czText prints any non-string value, never as an empty text.
@@ -448,8 +456,8 @@ Tone toneFrom(CzFilter field, bool market, PolicyMatch policy, FieldName fieldNa
 
 // An event's members, read in one pass when its id is first seen.
 constexpr std::array<std::string_view, 10> kEventKeys{
-    "title",  "category", "heat",     "status", "current_status", "last_update_at",
-    "heat_d", "heat_w",   "first_on", "id"};
+    "title",          "category", "heat",   "status",   "current_status",
+    "last_update_at", "heat_d",   "heat_w", "first_on", "id"};
 constexpr size_t kFirstOn = 8, kEventId = 9;
 
 template <class Found, class Handle>
@@ -469,13 +477,15 @@ MapNode eventNode(const QString& id, const std::array<Found, kEventKeys.size()>&
     if (!policyMatch) policyMatch = policyWords().foundIn(n.title);
     return *policyMatch;
   };
-  if (market) n.side = CzSide::effect;
-  else if (policy()) n.side = CzSide::cause;
-  else n.side = row.side;
+  if (market)
+    n.side = CzSide::effect;
+  else if (policy())
+    n.side = CzSide::cause;
+  else
+    n.side = row.side;
   n.field = row.field;
   n.heat = czread::integer(f[2]);
-  if (const auto& s = f[3]; s && s->is_string())
-    n.status = texts.text(czread::stringOf(*s));
+  if (const auto& s = f[3]; s && s->is_string()) n.status = texts.text(czread::stringOf(*s));
   if (const auto& s = f[4]; s && s->is_string()) {
     const QString& text = texts.text(czread::stringOf(*s));
     if (!text.trimmed().isEmpty()) n.currentStatus = text;
@@ -549,8 +559,10 @@ void release(MapGraph* g) {
                           ? QThreadPool::globalInstance()
                           : nullptr;
   // Crosses: the graph itself, plain data (texts and vectors) that nobody else holds now.
-  if (pool) pool->start([g] { delete g; });
-  else delete g;
+  if (pool)
+    pool->start([g] { delete g; });
+  else
+    delete g;
 }
 
 template <class Value>
@@ -773,8 +785,10 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
   spreadOn(all, ends);
   std::vector<int> hidden;
   for (size_t i = 0; i < all.size(); ++i) {
-    if (inMain[i]) g->nodes.push_back(all[i]);
-    else hidden.push_back(int(i));
+    if (inMain[i])
+      g->nodes.push_back(all[i]);
+    else
+      hidden.push_back(int(i));
   }
   byScore(hidden);
   for (int i : hidden) g->hidden.push_back(all[size_t(i)]);
@@ -786,8 +800,9 @@ MapGraphPtr buildFrom(const Value& answer, bool cut, int fallbackDays, Instant n
 
 Tone toneOf(const QString& title, const QString& category) {
   const CzFilter field = categoryRow(category).field;
-  return toneFrom(field, marketWords().foundIn(title), [&] { return policyWords().foundIn(title); },
-                  [&] { return filterName(field); });
+  return toneFrom(
+      field, marketWords().foundIn(title), [&] { return policyWords().foundIn(title); },
+      [&] { return filterName(field); });
 }
 
 void spreadSides(std::span<MapNode> nodes, std::span<const MapEdge> edges) {

@@ -23,10 +23,10 @@ const QRegularExpression& josa() {
   return re;
 }
 const mapindex::WordList& marketReact() {
-  static const mapindex::WordList words{
-      "주가", "주식", "증시", "급락", "급등", "폭락", "관련주", "상장", "IPO", "실적", "환율", "금리",
-      "지수", "물가", "채권", "국채", "유가", "시가총액", "신용등급", "코스피", "나스닥", "달러",
-      "엔화", "원화"};
+  static const mapindex::WordList words{"주가",     "주식",   "증시",   "급락", "급등", "폭락",
+                                        "관련주",   "상장",   "IPO",    "실적", "환율", "금리",
+                                        "지수",     "물가",   "채권",   "국채", "유가", "시가총액",
+                                        "신용등급", "코스피", "나스닥", "달러", "엔화", "원화"};
   return words;
 }
 
@@ -34,10 +34,32 @@ const mapindex::WordList& marketReact() {
 // properties (\s is \p{Z}, \h and \v), and the listed marks.
 bool splitsSubjects(char16_t c) {
   switch (c) {
-    case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case u' ': case u'\u0085':
-    case u'\u00a0': case u'\u1680': case u'\u180e': case u'\u2028': case u'\u2029':
-    case u'\u202f': case u'\u205f': case u'\u3000': case u'·': case u',': case u'(':
-    case u')': case u'/': case u'\'': case u'"': case u'‘': case u'’': case u'“': case u'”':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u' ':
+    case u'\u0085':
+    case u'\u00a0':
+    case u'\u1680':
+    case u'\u180e':
+    case u'\u2028':
+    case u'\u2029':
+    case u'\u202f':
+    case u'\u205f':
+    case u'\u3000':
+    case u'·':
+    case u',':
+    case u'(':
+    case u')':
+    case u'/':
+    case u'\'':
+    case u'"':
+    case u'‘':
+    case u'’':
+    case u'“':
+    case u'”':
     case u'-':
       return true;
     default:
@@ -53,10 +75,11 @@ bool isJosa(QChar c) {
 const QSet<QString>& stopWords() {
   static const QSet<QString> words = [] {
     QSet<QString> s;
-    for (const char* w : {"논란", "의혹", "발언", "총리", "대통령", "검토", "추진", "관련", "이후",
-                          "가능성", "금리", "인상", "인하", "동결", "전망", "결정", "발표", "우려",
-                          "강화", "논의", "정책", "초기", "체제", "급락", "급등", "증시", "주가",
-                          "관세", "협상", "합의", "대상", "준비", "움직임", "재개", "요구", "압박"})
+    for (const char* w :
+         {"논란",   "의혹", "발언", "총리", "대통령", "검토",   "추진", "관련", "이후",
+          "가능성", "금리", "인상", "인하", "동결",   "전망",   "결정", "발표", "우려",
+          "강화",   "논의", "정책", "초기", "체제",   "급락",   "급등", "증시", "주가",
+          "관세",   "협상", "합의", "대상", "준비",   "움직임", "재개", "요구", "압박"})
       s.insert(QString::fromUtf8(w));
     return s;
   }();

@@ -38,7 +38,8 @@ struct MapNode {
   bool policyTone = false, marketTone = false;
 
   // Every field, placement included, with `heat` or `level` replaced when given.
-  MapNode copy(std::optional<int> heat = std::nullopt, std::optional<int> level = std::nullopt) const;
+  MapNode copy(std::optional<int> heat = std::nullopt,
+               std::optional<int> level = std::nullopt) const;
   // The side the main chains see: baseSide, else side.
   CzSide chainSide() const { return baseSide.value_or(side); }
 };

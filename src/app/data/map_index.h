@@ -7,8 +7,8 @@
 #include <QString>
 #include <bit>
 #include <bitset>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -64,7 +64,8 @@ class IndexTable {
   }
   // Adds an entry for a key find() did not see.
   void add(size_t hash, int index) {
-    set(hash, [](int) { return false; }, index);
+    set(
+        hash, [](int) { return false; }, index);
   }
 
  private:

@@ -120,8 +120,7 @@ double layoutNodes(std::vector<MapNode>& nodes, std::span<const MapEdge> edges,
             ++count;
           }
         }
-        if (count > 0)
-          top = std::clamp(sum / count - kBoardMargin - totals[i] / 2, 0.0, free);
+        if (count > 0) top = std::clamp(sum / count - kBoardMargin - totals[i] / 2, 0.0, free);
       }
       double cursor = top + kBoardMargin;
       for (MapNode* n : columns[i]) {
@@ -160,8 +159,7 @@ LevelLayout layoutLevels(std::vector<MapNode>& nodes, const HeightOf& hOf) {
       top += h + kCardGap;
     }
   }
-  return {int(std::min<qint64>(cols, std::numeric_limits<int>::max())),
-          tallest + 2 * kBoardMargin};
+  return {int(std::min<qint64>(cols, std::numeric_limits<int>::max())), tallest + 2 * kBoardMargin};
 }
 
 MapView::MapView(std::vector<MapNode> nodes, std::vector<MapEdge> edges, std::vector<Chain> flows,
@@ -170,8 +168,8 @@ MapView::MapView(std::vector<MapNode> nodes, std::vector<MapEdge> edges, std::ve
               std::move(flows), height, std::move(center), cols, hidden) {}
 
 MapView::MapView(std::vector<MapNode> nodes, std::shared_ptr<const std::vector<MapEdge>> edges,
-                 std::vector<Chain> flows, double height, std::optional<QString> center,
-                 int cols, int hidden)
+                 std::vector<Chain> flows, double height, std::optional<QString> center, int cols,
+                 int hidden)
     : MapView(std::move(nodes), std::move(edges), nullptr, std::move(flows), height,
               std::move(center), cols, hidden) {}
 
@@ -236,15 +234,15 @@ int MapView::endOf(const QString& id) const {
 std::span<const int> MapView::outIndices(int end) const {
   if (end < 0) return {};
   const auto& s = ends_->outStart;
-  return std::span<const int>(ends_->outEdges).subspan(size_t(s[size_t(end)]),
-                                                        size_t(s[size_t(end) + 1] - s[size_t(end)]));
+  return std::span<const int>(ends_->outEdges)
+      .subspan(size_t(s[size_t(end)]), size_t(s[size_t(end) + 1] - s[size_t(end)]));
 }
 
 std::span<const int> MapView::inIndices(int end) const {
   if (end < 0) return {};
   const auto& s = ends_->inStart;
-  return std::span<const int>(ends_->inEdges).subspan(size_t(s[size_t(end)]),
-                                                       size_t(s[size_t(end) + 1] - s[size_t(end)]));
+  return std::span<const int>(ends_->inEdges)
+      .subspan(size_t(s[size_t(end)]), size_t(s[size_t(end) + 1] - s[size_t(end)]));
 }
 
 const MapNode* MapView::byId(const QString& id) const {
@@ -355,12 +353,12 @@ MapViewPtr MapView::laidOut(const HeightOf& hOf) const {
   if (!center_) {
     const double h = copies.empty() ? 0 : layoutNodes(copies, *edges_, hOf);
     // The same nodes in the same order: the ends' index holds for the copy too.
-    return MapViewPtr(new MapView(std::move(copies), edges_, ends_, flows_, h, std::nullopt,
-                                  cols_, 0));
+    return MapViewPtr(
+        new MapView(std::move(copies), edges_, ends_, flows_, h, std::nullopt, cols_, 0));
   }
   const LevelLayout l = layoutLevels(copies, hOf);
-  return MapViewPtr(new MapView(std::move(copies), edges_, ends_, flows_, l.height, center_,
-                                l.cols, hidden_));
+  return MapViewPtr(
+      new MapView(std::move(copies), edges_, ends_, flows_, l.height, center_, l.cols, hidden_));
 }
 
 MapViewPtr viewOf(const MapGraph& graph, CzFilter filter, bool all) {

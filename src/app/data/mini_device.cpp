@@ -133,7 +133,7 @@ QCoro::Task<void> MiniDeviceStore::write(MiniDevice device, prefs::Store* store)
 }
 
 QCoro::Task<void> MiniDeviceStore::update(std::function<MiniDevice(const MiniDevice&)> change,
-                                           prefs::Store* store) {
+                                          prefs::Store* store) {
   auto written = write(change(read(store)), store);
   co_await std::move(written);
 }

@@ -41,7 +41,7 @@ class MiniDevice {
   MiniDevice cleared() const;
 
   std::optional<QRectF> rect() const;
-  bool open() const;                   // a missing value counts as on
+  bool open() const;                    // a missing value counts as on
   std::optional<QString> mode() const;  // "mini" or "main"
   bool startMini() const;
   QString hotkey() const;     // "Alt+Shift+G" unless a text is stored

@@ -176,7 +176,7 @@ backend::Query& Repo::scoped(backend::Query& query, std::optional<Scope> scope) 
 }
 
 QCoro::Task<QList<EventItem>> Repo::eventRows(QCoro::Task<json::Document> pendingRows,
-                                               qsizetype max) {
+                                              qsizetype max) {
   const json::Document document = co_await std::move(pendingRows);
   const json::Node rows = json::requireArray(document.root(), "events");
   QList<EventItem> events;

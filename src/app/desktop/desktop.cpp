@@ -50,8 +50,8 @@ void tryStep(const std::function<void()>& step) {
 // The step runs only while its desktop lives: a step queued behind a slow one can outlive it
 // (the app quitting, a test ending).
 QCoro::Task<void> runAfter(QPointer<Desktop> owner, data::SharedFuture<bool> before,
-                           std::function<QCoro::Task<void>()> step,
-                           data::SharedFuture<bool> done, QString errorPrefix) {
+                           std::function<QCoro::Task<void>()> step, data::SharedFuture<bool> done,
+                           QString errorPrefix) {
   co_await before;
   if (owner) {
     try {
@@ -141,8 +141,7 @@ Desktop::Screens Desktop::screens() const {
   }
 }
 
-QCoro::Task<void> Desktop::inTurn(data::SharedFuture<bool>& tail, Step step,
-                                  QString errorPrefix) {
+QCoro::Task<void> Desktop::inTurn(data::SharedFuture<bool>& tail, Step step, QString errorPrefix) {
   const data::SharedFuture<bool> before = tail;
   data::SharedFuture<bool> done;
   tail = done;
@@ -230,8 +229,7 @@ QCoro::Task<void> Desktop::leaveMini() {
 }
 
 QCoro::Task<void> Desktop::setMiniStep(bool on, bool showMain) {
-  auto written =
-      updateDevice([on](const data::MiniDevice& d) { return d.copyWith({.open = on}); });
+  auto written = updateDevice([on](const data::MiniDevice& d) { return d.copyWith({.open = on}); });
   co_await std::move(written);
   if (container_) container_->set(shell::miniOnProvider, on);
   if (on) {
@@ -399,13 +397,15 @@ void Desktop::afterRun(state::Container& container, router::Router& router) {
 }
 
 QCoro::Task<void> Desktop::setMini(bool on, bool showMain) {
-  auto step = inTurn(queue_, [this, on, showMain] { return setMiniStep(on, showMain); },
-                     QStringLiteral("desktop: "));
+  auto step = inTurn(
+      queue_, [this, on, showMain] { return setMiniStep(on, showMain); },
+      QStringLiteral("desktop: "));
   co_await std::move(step);
 }
 
 QCoro::Task<void> Desktop::closeMain() {
-  auto step = inTurn(queue_, [this] { return closeMainStep(); }, QStringLiteral("desktop: "));
+  auto step = inTurn(
+      queue_, [this] { return closeMainStep(); }, QStringLiteral("desktop: "));
   co_await std::move(step);
 }
 
@@ -424,7 +424,8 @@ QCoro::Task<void> Desktop::closeWindow() {
 }
 
 QCoro::Task<void> Desktop::openMain() {
-  auto step = inTurn(queue_, [this] { return openMainStep(); }, QStringLiteral("desktop: "));
+  auto step = inTurn(
+      queue_, [this] { return openMainStep(); }, QStringLiteral("desktop: "));
   co_await std::move(step);
 }
 

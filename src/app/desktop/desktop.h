@@ -67,9 +67,9 @@ class Desktop : public QObject {
     services::Clock* clock = nullptr;
     prefs::Store* store = nullptr;
     services::Notifications* notifications = nullptr;  // none: notices fail and are logged
-    services::ChannelRegistry* channels = nullptr;        // the "login_item" channel's host
-    services::PackageInfo* packageInfo = nullptr;         // the running version
-    services::UrlLauncher* urlLauncher = nullptr;         // the release notice's download page
+    services::ChannelRegistry* channels = nullptr;     // the "login_item" channel's host
+    services::PackageInfo* packageInfo = nullptr;      // the running version
+    services::UrlLauncher* urlLauncher = nullptr;      // the release notice's download page
   };
   explicit Desktop(Services services);
   ~Desktop() override;

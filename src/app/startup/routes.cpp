@@ -22,18 +22,18 @@
 #include "app/features/onboarding/language_screen.h"
 #include "app/features/ranking/ranking_screen.h"
 #include "app/features/recall/recall_screen.h"
-#include "app/features/shell/home_shell.h"
 #include "app/features/settings/country_screen.h"
 #include "app/features/settings/notify_settings_screen.h"
 #include "app/features/settings/settings_screen.h"
 #include "app/features/settings/theme_screen.h"
+#include "app/features/shell/home_shell.h"
 #include "app/features/tracking/tracking_screen.h"
 #include "app/features/whats_new/tour_gate_screen.h"
 #include "app/features/whats_new/whats_new_latest_screen.h"
 #include "app/features/whats_new/whats_new_screen.h"
+#include "app/widgets/routes.h"
 #include "platform/prefs/store.h"
 #include "platform/router/router.h"
-#include "app/widgets/routes.h"
 
 namespace startup {
 namespace {
@@ -58,9 +58,9 @@ router::PageBuilder in(state::Container* c, Build build) {
 // The screens of the shell's branches, in the order of their paths.
 Route branchRoute(int index, state::Container* c) {
   static constexpr Build kBuilders[] = {
-      home::buildHomeScreen,      mapsection::buildCausalScreen, ranking::buildRankingScreen,
-      tracking::buildTrackingScreen, feed::buildFeedScreen,      comments::buildCommentsScreen,
-      about::buildAboutScreen,    settings::buildSettingsScreen,
+      home::buildHomeScreen,         mapsection::buildCausalScreen, ranking::buildRankingScreen,
+      tracking::buildTrackingScreen, feed::buildFeedScreen,         comments::buildCommentsScreen,
+      about::buildAboutScreen,       settings::buildSettingsScreen,
   };
   static_assert(std::size(kBuilders) == core::kBranchCount);
   return Route{.path = QString::fromLatin1(core::kBranchPaths[index]),
@@ -152,7 +152,8 @@ router::Config routeConfig(state::Container& container) {
       Route{.path = "/list/:kind", .builder = in(c, lists::buildEventListScreen)},
       Route{.path = "/tag/:name", .builder = in(c, lists::buildTagScreen)},
       Route{.path = "/person/:name", .builder = in(c, lists::buildPersonScreen)},
-      Route{.path = "/settings/language", .builder = in(c, onboarding::buildSettingsLanguageScreen)},
+      Route{.path = "/settings/language",
+            .builder = in(c, onboarding::buildSettingsLanguageScreen)},
       Route{.path = "/settings/theme", .builder = in(c, settings::buildThemeScreen)},
       Route{.path = "/settings/country", .builder = in(c, settings::buildCountryScreen)},
       Route{.path = "/settings/notify", .builder = in(c, settings::buildNotifySettingsScreen)},

@@ -12,14 +12,14 @@
 #include "app/desktop/mini/mini_window.h"
 #include "app/features/ads/ad_slots.h"
 #include "app/features/causal_panel/causal_panel.h"
-#include "app/features/event/event_screen.h"
 #include "app/features/comments/event_comments.h"
+#include "app/features/event/event_screen.h"
 #include "app/features/event/event_slots.h"
 #include "app/features/event_track/series_panel.h"
 #include "app/features/event_track/track_block.h"
 #include "app/features/settings/app_update_check.h"
-#include "app/features/share/share.h"
 #include "app/features/settings/desktop_controls.h"
+#include "app/features/share/share.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/features/whats_new/whats_new_after_update.h"
 #include "app/l10n/l.h"
@@ -182,7 +182,8 @@ std::vector<state::Override> slotOverrides() {
       eventpage::shareEventSlot.overrideWithValue(eventpage::ShareEvent(shareEvent)),
       eventpage::trackBlockSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildTrackBlock)),
       eventpage::checkLinkSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildCheckLink)),
-      eventpage::seriesPanelSlot.overrideWithValue(eventpage::PageBlock(eventpage::buildSeriesPanel)),
+      eventpage::seriesPanelSlot.overrideWithValue(
+          eventpage::PageBlock(eventpage::buildSeriesPanel)),
       eventpage::commentsPanelSlot.overrideWithValue(commentsPanel),
       settings::desktopControlsSlot.overrideWith(desktopControls),
       shell::openMiniSlot.overrideWith([](state::Ref& ref) {

@@ -18,11 +18,11 @@
 #include "app/features/share/share_sheet.h"
 #include "app/features/shell/quillet_app.h"
 #include "app/startup/routes.h"
-#include "platform/secrets/secret_storage.h"
 #include "app/startup/slots.h"
 #include "platform/backend/auth.h"
 #include "platform/backend/client.h"
 #include "platform/prefs/store.h"
+#include "platform/secrets/secret_storage.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
@@ -53,7 +53,8 @@ Runtime& runtime() {
 // Views ask the container for the desktop each time, so none reaches the one dropped here.
 void dropDesktop() {
   Runtime& rt = runtime();
-  if (rt.container) rt.container->set(desktop::desktopProvider, static_cast<desktop::Desktop*>(nullptr));
+  if (rt.container)
+    rt.container->set(desktop::desktopProvider, static_cast<desktop::Desktop*>(nullptr));
   rt.desktop.reset();
 }
 
@@ -112,8 +113,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
       registry.urlLauncher()});
   // The host drops its services once the event loop ends: the desktop goes first.
   if (QCoreApplication* app = QCoreApplication::instance()) {
-    QObject::connect(app, &QCoreApplication::aboutToQuit, rt.desktop.get(),
-                     [] { dropDesktop(); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, rt.desktop.get(), [] { dropDesktop(); });
   }
   auto prepared = rt.desktop->beforeRun(host.window);
   co_await std::move(prepared);

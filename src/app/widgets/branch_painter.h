@@ -14,15 +14,15 @@ class QPainter;
 namespace widgets {
 
 struct BranchPaint {
-  std::optional<qreal> x;  // trunk position; none: the middle of the row
-  QColor color;            // the trunk and the dot
-  bool stem = false;       // a record on the trunk: draws the dot
-  bool before = false;     // ahead of the first record: dashed and fainter
-  bool first = false;      // first visible row: the trunk starts at its middle
-  bool last = false;       // last visible row: the trunk stops at its middle
-  bool tail = false;       // last row of an ongoing event: a dashed tail below
-  bool mirror = false;     // the arm runs to the left
-  bool incoming = false;   // the head points at the trunk
+  std::optional<qreal> x;          // trunk position; none: the middle of the row
+  QColor color;                    // the trunk and the dot
+  bool stem = false;               // a record on the trunk: draws the dot
+  bool before = false;             // ahead of the first record: dashed and fainter
+  bool first = false;              // first visible row: the trunk starts at its middle
+  bool last = false;               // last visible row: the trunk stops at its middle
+  bool tail = false;               // last row of an ongoing event: a dashed tail below
+  bool mirror = false;             // the arm runs to the left
+  bool incoming = false;           // the head points at the trunk
   std::optional<QColor> armColor;  // none: no arm
   qreal armWidth = 1.25;
   qreal armLength = 22;

@@ -20,8 +20,7 @@ qreal paintRatio(const QPainter& p) {
   return device ? device->devicePixelRatioF() : 1.0;
 }
 
-void czHead(QPainter& p, QPointF tip, QPointF dir, const QBrush& fill, qreal length,
-            qreal width) {
+void czHead(QPainter& p, QPointF tip, QPointF dir, const QBrush& fill, qreal length, qreal width) {
   const QPointF base = tip - dir * length;
   const QPointF normal(-dir.y(), dir.x());
   const QPointF pts[3] = {tip, base + normal * (width / 2), base - normal * (width / 2)};

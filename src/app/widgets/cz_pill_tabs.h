@@ -75,8 +75,8 @@ class CzPillTabs : public CzPillTabsBase {
   using Items = std::vector<std::pair<T, QString>>;
   using DotOf = std::function<std::optional<QString>(const T&)>;
 
-  CzPillTabs(Items items, const T& selected, std::function<void(const T&)> onSelect,
-             QString label, bool dense = false, DotOf dotOf = {}, QWidget* parent = nullptr)
+  CzPillTabs(Items items, const T& selected, std::function<void(const T&)> onSelect, QString label,
+             bool dense = false, DotOf dotOf = {}, QWidget* parent = nullptr)
       : CzPillTabsBase(
             itemsOf(items, dotOf), indexOf(items, selected),
             [this](int i) {

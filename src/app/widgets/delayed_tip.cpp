@@ -43,7 +43,8 @@ class TipWindow : public QWidget {
     QPoint pos = at + QPoint(0, 20);
     if (const QScreen* screen = QGuiApplication::screenAt(at)) {
       const QRect area = screen->availableGeometry();
-      pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+      pos.setX(
+          std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - size.width())));
       if (pos.y() + size.height() > area.bottom()) pos.setY(at.y() - size.height() - 4);
     }
     move(pos);

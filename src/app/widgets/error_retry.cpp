@@ -1,7 +1,7 @@
 #include "app/widgets/error_retry.h"
 
-#include <QPainter>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/l10n/l.h"

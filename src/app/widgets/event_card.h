@@ -7,8 +7,8 @@
 #include "app/data/flow.h"
 #include "app/data/models.h"
 #include "app/data/photos.h"
-#include "platform/state/container.h"
 #include "app/widgets/themed.h"
+#include "platform/state/container.h"
 #include "platform/ui/tap_target.h"
 
 namespace widgets {
@@ -31,8 +31,8 @@ struct EventCardArgs {
 // Where and when the reader reads: taken once per list from the settings and the clock of
 // the list's world, not watched.
 struct ReaderPlace {
-  QString country;     // effective country
-  QString lang;        // language key of the interface
+  QString country;      // effective country
+  QString lang;         // language key of the interface
   data::Instant now{};  // relative times and spans count to it
 };
 // The place of the reader of a list in `container`'s world: its content settings and clock.

@@ -1,5 +1,5 @@
-#include "app/data/inputs.h"
 #include "app/widgets/event_rows.h"
+#include "app/data/inputs.h"
 
 #include "app/data/clock.h"
 #include "app/data/flow.h"

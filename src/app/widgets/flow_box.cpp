@@ -104,7 +104,8 @@ int FlowBox::arrangeSpread(int width, bool apply) const {
     for (const Item& it : line) {
       if (apply) {
         const int offset = int(std::lround(at));
-        const int left = rtl ? margins_.left() + inner - offset - it.size.width() : margins_.left() + offset;
+        const int left =
+            rtl ? margins_.left() + inner - offset - it.size.width() : margins_.left() + offset;
         it.w->setGeometry(left, y + lineH - it.size.height(), it.size.width(), it.size.height());
       }
       at += it.size.width() + gap;

@@ -51,8 +51,7 @@ FlowGraph::FlowGraph(std::optional<data::EventFlow> flow, bool compact, int heig
 
 QString FlowGraph::centreLabel() const {
   if (isEmpty()) return {};
-  return unitLabel(flow_->unit) + QStringLiteral(" \u00B7 ") +
-         l10n::L::of().graphPeak(flow_->peak);
+  return unitLabel(flow_->unit) + QStringLiteral(" \u00B7 ") + l10n::L::of().graphPeak(flow_->peak);
 }
 
 FlowColors FlowGraph::colors() const {

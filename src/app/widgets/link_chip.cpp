@@ -7,7 +7,7 @@ namespace widgets {
 
 LinkChip::LinkChip(const QString& label, const QString& route, QWidget* parent)
     : TextLink(
-          label, [this, route] { core::navigatorOf(this).push(route); }, {.size = 14.5, .bold = false},
-          parent) {}
+          label, [this, route] { core::navigatorOf(this).push(route); },
+          {.size = 14.5, .bold = false}, parent) {}
 
 }  // namespace widgets

@@ -121,8 +121,10 @@ void PopupMenu::place() {
     const QRect room = screen ? screen->availableGeometry() : QRect();
     if (room.isValid()) {
       if (at.bottom() > room.bottom()) at.moveBottom(a.top() - 1);
-      at.moveLeft(std::clamp(at.left(), room.left(), std::max(room.left(), room.right() - size.width() + 1)));
-      at.moveTop(std::clamp(at.top(), room.top(), std::max(room.top(), room.bottom() - size.height() + 1)));
+      at.moveLeft(std::clamp(at.left(), room.left(),
+                             std::max(room.left(), room.right() - size.width() + 1)));
+      at.moveTop(std::clamp(at.top(), room.top(),
+                            std::max(room.top(), room.bottom() - size.height() + 1)));
     }
   }
   setGeometry(at);
@@ -196,8 +198,7 @@ void PopupMenu::paintEvent(QPaintEvent*) {
   p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-QCoro::Task<std::optional<QString>> showPopupMenu(QWidget* anchor,
-                                                  std::vector<MenuItem> items) {
+QCoro::Task<std::optional<QString>> showPopupMenu(QWidget* anchor, std::vector<MenuItem> items) {
   if (!anchor || items.empty()) co_return std::nullopt;
   auto* menu = new PopupMenu(std::move(items), anchor);
   // Named, and read after the wait: g++ 12 destroys temporaries made around a co_await twice.
@@ -211,7 +212,7 @@ QCoro::Task<std::optional<QString>> showPopupMenu(QWidget* anchor,
 PopupMenu* openPopupMenu(QWidget* window) {
   if (!window) return nullptr;
   for (auto* menu : window->window()->findChildren<PopupMenu*>(QStringLiteral("popup-menu"),
-                                                              Qt::FindDirectChildrenOnly)) {
+                                                               Qt::FindDirectChildrenOnly)) {
     if (!menu->state()->done) return menu;
   }
   return nullptr;

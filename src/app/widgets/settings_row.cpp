@@ -26,9 +26,11 @@ SettingsRow::SettingsRow(SettingsRowContent content, std::function<void()> onTap
   title_->setObjectName(QStringLiteral("row-title"));
   const std::optional<QColor> colour = content.titleColor;
   title_->setBuild([t = content.title, colour](const core::Ql& q) {
-    const ui::TextStyle style{
-        .pixelSize = 15, .weight = 600, .letterSpacing = -0.2, .lineHeight = 1.35,
-        .color = colour.value_or(q.ink)};
+    const ui::TextStyle style{.pixelSize = 15,
+                              .weight = 600,
+                              .letterSpacing = -0.2,
+                              .lineHeight = 1.35,
+                              .color = colour.value_or(q.ink)};
     return QList<Span>{{t, style}};
   });
   texts->addWidget(title_);

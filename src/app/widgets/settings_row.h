@@ -18,8 +18,8 @@ class StyledText;
 
 struct SettingsRowContent {
   QString title;
-  QString subtitle;                                // empty: none
-  QWidget* trailing = nullptr;                     // owned by the row
+  QString subtitle;             // empty: none
+  QWidget* trailing = nullptr;  // owned by the row
   bool chevron = false;
   std::optional<QColor> titleColor = std::nullopt;  // none: Ql.ink
   qreal subtitleLineHeight = 1.4;

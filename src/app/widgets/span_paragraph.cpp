@@ -75,8 +75,7 @@ void SpanParagraph::themeChanged() {
 
 void SpanParagraph::changeEvent(QEvent* e) {
   Themed::changeEvent(e);
-  if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::FontChange)
-    themeChanged();
+  if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::FontChange) themeChanged();
 }
 
 qreal SpanParagraph::lay(qreal width) const {

@@ -13,7 +13,7 @@ namespace widgets {
 
 struct LinkedSpan {
   Span span;
-  std::function<void()> onTap;  // none: plain text
+  std::function<void()> onTap;      // none: plain text
   std::optional<QColor> underline;  // when the style underlines: none, the text colour
 };
 

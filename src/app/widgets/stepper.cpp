@@ -47,8 +47,8 @@ void StepBox::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   // A 13 px glyph; arrows point the same way in every reading direction.
   const qreal side = 13;
-  paintIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
-            glyphName(glyph_), q, IconRole::ink);
+  paintIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), glyphName(glyph_),
+            q, IconRole::ink);
   p.setOpacity(1);
   paintOverlay(p);
 }

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QMimeData>
 #include <QTextBoundaryFinder>
 
 #include "app/core/theme.h"
@@ -163,10 +163,9 @@ void TextArea::fitHeight() {
   // Back to fewer lines (a collapse, a cleared text): show the text from its top again.
   if (int(document()->documentLayout()->documentSize().height()) <= maxLines_)
     verticalScrollBar()->setValue(0);
-  setVerticalScrollBarPolicy(
-      int(document()->documentLayout()->documentSize().height()) > maxLines_
-          ? Qt::ScrollBarAsNeeded
-          : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(int(document()->documentLayout()->documentSize().height()) > maxLines_
+                                 ? Qt::ScrollBarAsNeeded
+                                 : Qt::ScrollBarAlwaysOff);
 }
 
 void TextArea::resizeEvent(QResizeEvent* e) {

@@ -52,8 +52,8 @@ QWidget* timePickerContent(QTime initial, const QObject* context) {
   auto* minute = new TwoDigits(59, initial.minute(), QStringLiteral("time-minute"));
   auto* colon = new StyledText;
   colon->setBuild([](const core::Ql& q) {
-    return QList<Span>{{QStringLiteral(":"), ui::TextStyle{.pixelSize = 26, .weight = 700,
-                                                           .color = q.ink}}};
+    return QList<Span>{
+        {QStringLiteral(":"), ui::TextStyle{.pixelSize = 26, .weight = 700, .color = q.ink}}};
   });
   // Hours stay before minutes in every language.
   auto* clock = new QWidget;
@@ -69,8 +69,7 @@ QWidget* timePickerContent(QTime initial, const QObject* context) {
   col->addLayout(fields);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  auto* cancel =
-      new Button(l.cancel(), ButtonKind::text, [box] { ui::dismissModal(box); });
+  auto* cancel = new Button(l.cancel(), ButtonKind::text, [box] { ui::dismissModal(box); });
   cancel->setObjectName(QStringLiteral("time-cancel"));
   auto* ok = new Button(l.ok(), ButtonKind::filled, [box, hour, minute] {
     ui::closeModal(box, QVariant::fromValue(QTime(hour->value(), minute->value())));

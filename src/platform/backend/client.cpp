@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "build_settings.h"
-#include "platform/json/json.h"
 #include "platform/backend/open_requests.h"
+#include "platform/json/json.h"
 #include "platform/services/clock.h"
 #include "platform/services/debug_log.h"
 
@@ -175,9 +175,9 @@ void guardReply(QNetworkReply* reply, const QUrl& origin, qsizetype cap,
 // A body joined, checked for emptiness and parsed: on a worker for a large one.
 struct Decoded {
   Json value;
-  QString error;     // set when the text was not JSON
+  QString error;      // set when the text was not JSON
   bool empty = true;  // no body at all, or only white space
-  QByteArray text;   // kept only when it was not JSON (a function may answer plain text)
+  QByteArray text;    // kept only when it was not JSON (a function may answer plain text)
 };
 
 Decoded decodeBody(const QList<QByteArray>& pieces, qsizetype size,
@@ -346,8 +346,8 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
     if (body->size + reply->bytesAvailable() > cap) {
       cutoff->tooLarge = true;
     } else if (inOneBuffer(reply.get())) {
-      body->whole = reply->attribute(QNetworkRequest::DownloadBufferAttribute)
-                        .value<QSharedPointer<char>>();
+      body->whole =
+          reply->attribute(QNetworkRequest::DownloadBufferAttribute).value<QSharedPointer<char>>();
       body->size = reply->bytesAvailable();
     } else {
       body->add(reply->readAll());  // what came after the last readyRead

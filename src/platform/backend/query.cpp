@@ -234,8 +234,6 @@ HttpRequest Query::request() const {
 }
 
 QCoro::Task<nlohmann::ordered_json> Query::exec() const { return client_->send(request()); }
-QCoro::Task<json::Document> Query::execDocument() const {
-  return client_->sendDocument(request());
-}
+QCoro::Task<json::Document> Query::execDocument() const { return client_->sendDocument(request()); }
 
 }  // namespace backend

@@ -8,12 +8,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
-#include <cstring>
+#include <nlohmann/json.hpp>
 #include <type_traits>
 #include <unordered_map>
-#include <nlohmann/json.hpp>
 
 namespace json {
 
@@ -32,9 +32,8 @@ namespace {
 using Tape = simdjson::internal::tape_type;
 static_assert(char(Tape::NULL_VALUE) == 'n' && char(Tape::TRUE_VALUE) == 't' &&
               char(Tape::FALSE_VALUE) == 'f' && char(Tape::INT64) == 'l' &&
-              char(Tape::UINT64) == 'u' && char(Tape::DOUBLE) == 'd' &&
-              char(Tape::STRING) == '"' && char(Tape::START_ARRAY) == '[' &&
-              char(Tape::START_OBJECT) == '{');
+              char(Tape::UINT64) == 'u' && char(Tape::DOUBLE) == 'd' && char(Tape::STRING) == '"' &&
+              char(Tape::START_ARRAY) == '[' && char(Tape::START_OBJECT) == '{');
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(simdjson::internal::tape_ref, doc) == 0 &&
@@ -77,8 +76,7 @@ bool isIntegerTooLarge(const Json& v) {
          v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max());
 }
 bool isIntegerTooLarge(const Node& v) {
-  return v.is_number_unsigned() &&
-         v.uint64() > std::uint64_t(std::numeric_limits<qint64>::max());
+  return v.is_number_unsigned() && v.uint64() > std::uint64_t(std::numeric_limits<qint64>::max());
 }
 std::string_view stringOf(const Json& v) { return v.get_ref<const std::string&>(); }
 std::string_view stringOf(const Node& v) { return v.string(); }
@@ -202,7 +200,8 @@ Json build(simdjson::dom::element e, std::size_t maxItems = Keep::kAll,
           if (index.empty()) {
             for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
           }
-          if (const auto it = index.find(std::string(member.key)); it != index.end()) at = it->second;
+          if (const auto it = index.find(std::string(member.key)); it != index.end())
+            at = it->second;
         }
         const std::size_t kept = keptOf(lists, member.key);
         if (at < members.size()) {
@@ -400,7 +399,6 @@ Node Document::root() const { return NodeAccess::node(impl_->root); }
 
 Json toJson(const Node& value) { return build(NodeAccess::element(value)); }
 
-
 void findMembers(const Node& object, std::span<const std::string_view> keys,
                  std::span<std::optional<Node>> found) {
   for (std::optional<Node>& f : found) f.reset();
@@ -412,8 +410,10 @@ void findMembers(const Node& object, std::span<const std::string_view> keys,
   std::array<std::uint64_t, kLengths> byLength{};
   bool indexed = keys.size() <= 64;
   for (std::size_t i = 0; indexed && i < keys.size(); ++i) {
-    if (keys[i].size() >= kLengths) indexed = false;
-    else byLength[keys[i].size()] |= std::uint64_t(1) << i;
+    if (keys[i].size() >= kLengths)
+      indexed = false;
+    else
+      byLength[keys[i].size()] |= std::uint64_t(1) << i;
   }
   for (const dom::key_value_pair member : members) {
     const std::string_view key = member.key;
@@ -641,9 +641,7 @@ std::vector<Json> objectList(const Json& object, std::string_view key) {
 std::vector<Node> objectList(const Node& object, std::string_view key) {
   return objectsOf(object, key);
 }
-const Json* optionalList(const Json& object, std::string_view key) {
-  return listOf(object, key);
-}
+const Json* optionalList(const Json& object, std::string_view key) { return listOf(object, key); }
 std::optional<Node> optionalList(const Node& object, std::string_view key) {
   return listOf(object, key);
 }
@@ -655,23 +653,23 @@ std::optional<Node> optionalObject(const Node& object, std::string_view key) {
 }
 
 // The readers exist for both kinds of value.
-#define QUILLET_JSON_READERS(Value)                                                      \
-  template QString textValue(const Value&, std::string_view);                           \
-  template QString requiredText(const Value&, std::string_view);                        \
-  template QString text(const Value&, std::string_view, const QString&);                \
-  template std::optional<QString> optionalText(const Value&, std::string_view);         \
-  template qint64 requiredInt(const Value&, std::string_view);                          \
-  template qint64 integer(const Value&, std::string_view, qint64);                      \
-  template std::optional<qint64> optionalInt(const Value&, std::string_view);           \
-  template qint64 requiredWhole(const Value&, std::string_view);                        \
-  template qint64 whole(const Value&, std::string_view, qint64);                        \
-  template std::optional<qint64> optionalWhole(const Value&, std::string_view);         \
-  template double requiredNumber(const Value&, std::string_view);                       \
-  template double number(const Value&, std::string_view, double);                       \
-  template std::optional<double> optionalNumber(const Value&, std::string_view);        \
-  template bool requiredBool(const Value&, std::string_view);                           \
-  template bool boolean(const Value&, std::string_view, bool);                          \
-  template std::optional<bool> optionalBool(const Value&, std::string_view);            \
+#define QUILLET_JSON_READERS(Value)                                              \
+  template QString textValue(const Value&, std::string_view);                    \
+  template QString requiredText(const Value&, std::string_view);                 \
+  template QString text(const Value&, std::string_view, const QString&);         \
+  template std::optional<QString> optionalText(const Value&, std::string_view);  \
+  template qint64 requiredInt(const Value&, std::string_view);                   \
+  template qint64 integer(const Value&, std::string_view, qint64);               \
+  template std::optional<qint64> optionalInt(const Value&, std::string_view);    \
+  template qint64 requiredWhole(const Value&, std::string_view);                 \
+  template qint64 whole(const Value&, std::string_view, qint64);                 \
+  template std::optional<qint64> optionalWhole(const Value&, std::string_view);  \
+  template double requiredNumber(const Value&, std::string_view);                \
+  template double number(const Value&, std::string_view, double);                \
+  template std::optional<double> optionalNumber(const Value&, std::string_view); \
+  template bool requiredBool(const Value&, std::string_view);                    \
+  template bool boolean(const Value&, std::string_view, bool);                   \
+  template std::optional<bool> optionalBool(const Value&, std::string_view);     \
   template QStringList textList(const Value&, std::string_view);
 QUILLET_JSON_READERS(Json)
 QUILLET_JSON_READERS(Node)

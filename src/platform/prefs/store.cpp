@@ -38,11 +38,9 @@ void moveAside(const QString& path) {
     target = base + QLatin1Char('-') + QString::number(n);
   }
   if (QFile::rename(path, target)) {
-    services::debugLog(
-        QStringLiteral("prefs: corrupt store moved to %1").arg(target));
+    services::debugLog(QStringLiteral("prefs: corrupt store moved to %1").arg(target));
   } else {
-    services::debugLog(
-        QStringLiteral("prefs: corrupt store %1 could not be moved").arg(path));
+    services::debugLog(QStringLiteral("prefs: corrupt store %1 could not be moved").arg(path));
   }
 }
 

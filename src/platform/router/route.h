@@ -2,8 +2,8 @@
 #include "platform/router/location.h"
 
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>

@@ -115,9 +115,7 @@ class PartAccessible : public QAccessibleInterface, public QAccessibleActionInte
     const QRect r = part().rect;
     return QRect(widget_->mapToGlobal(r.topLeft()), r.size());
   }
-  QAccessible::Role role() const override {
-    return isValid() ? part().role : QAccessible::NoRole;
-  }
+  QAccessible::Role role() const override { return isValid() ? part().role : QAccessible::NoRole; }
   QAccessible::State state() const override {
     QAccessible::State s;
     if (!isValid()) return s;

@@ -30,7 +30,7 @@ QPoint unscrolledPos(QWidget* w, QWidget* scope) {
 QList<QWidget*> readingOrder(QWidget* scope) {
   struct Placed {
     QWidget* widget;
-    QRect box;  // in the scope's coordinates, unscrolled
+    QRect box;                    // in the scope's coordinates, unscrolled
     QScrollArea* area = nullptr;  // set: stands for everything the area scrolls
   };
   std::vector<Placed> placed;
@@ -53,9 +53,8 @@ QList<QWidget*> readingOrder(QWidget* scope) {
     if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || w->focusProxy()) continue;
     placed.push_back({w, QRect(unscrolledPos(w, scope), w->size())});
   }
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    return a.box.top() < b.box.top();
-  });
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.box.top() < b.box.top(); });
   const bool rtl = scope->layoutDirection() == Qt::RightToLeft;
   // Two boxes share a line when each one's middle is within the other's height: a tall box
   // (a scrolled area, a card) does not pull in what stands beside part of it.

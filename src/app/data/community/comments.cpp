@@ -55,7 +55,8 @@ EventComment EventComment::fromJson(const Json& row, Instant now) {
   c.body = json::text(row, "body");
   c.createdAt = now;
   if (const Json* at = json::field(row, "created_at"); at && at->is_string())
-    c.createdAt = Instant::parseIso(std::string_view(at->get_ref<const std::string&>())).value_or(now);
+    c.createdAt =
+        Instant::parseIso(std::string_view(at->get_ref<const std::string&>())).value_or(now);
   c.replyTo = json::optionalText(row, "reply_to");
   c.status = json::text(row, "status", QStringLiteral("visible"));
   c.isMine = isTrue(row, "is_mine");
@@ -145,11 +146,10 @@ std::vector<ThreadEntry> threadOf(const std::vector<EventComment>& comments) {
 
 QCoro::Task<std::vector<CommentGroup>> CommentsRepo::feed(QString sort, int offset) const {
   const QString proc = QStringLiteral("comments_feed");
-  const Json params{
-      {"p_sort", json::toStd(sort)},
-      {"p_limit", kFeedGroups},
-      {"p_offset", offset},
-      {"p_per", kGroupComments}};
+  const Json params{{"p_sort", json::toStd(sort)},
+                    {"p_limit", kFeedGroups},
+                    {"p_offset", offset},
+                    {"p_per", kGroupComments}};
   // Only the page is built: a long feed is cut where it is parsed, off the UI thread.
   json::Keep keep;
   keep.items = kFeedGroups;
@@ -160,7 +160,8 @@ QCoro::Task<std::vector<CommentGroup>> CommentsRepo::feed(QString sort, int offs
 
 QCoro::Task<EventComments> CommentsRepo::forEvent(QString eventId) const {
   const QString proc = QStringLiteral("event_comments_get");
-  const Json params{{"p_event", json::toStd(eventId)}, {"p_limit", kEventComments}, {"p_offset", 0}};
+  const Json params{
+      {"p_event", json::toStd(eventId)}, {"p_limit", kEventComments}, {"p_offset", 0}};
   json::Keep keep;
   keep.lists = {{"comments", kEventComments}};
   const Json answer = co_await db_->rpc(proc, params, keep);
@@ -177,9 +178,8 @@ QCoro::Task<LikeState> CommentsRepo::like(QString commentId) const {
 
 QCoro::Task<TalkSubmitResult> CommentsRepo::submit(QString eventId, QString body,
                                                    std::optional<QString> replyTo) const {
-  Json request{{"type", "event_comment"},
-               {"event_id", json::toStd(eventId)},
-               {"body", json::toStd(body)}};
+  Json request{
+      {"type", "event_comment"}, {"event_id", json::toStd(eventId)}, {"body", json::toStd(body)}};
   if (replyTo) request["reply_to"] = json::toStd(*replyTo);
   const std::shared_ptr<TalkRepo> talk = talk_;
   const TalkSubmitResult first = co_await talk->submit(request);
@@ -198,20 +198,18 @@ QCoro::Task<TalkSubmitResult> CommentsRepo::submit(QString eventId, QString body
 
 // ---- providers
 
-const state::Provider<std::shared_ptr<CommentsRepo>> commentsRepoProvider(
-    [](state::Ref& ref) {
-      return std::make_shared<CommentsRepo>(ref.read(dbProvider), ref.read(talkRepoProvider),
-                                            ref.read(clockProvider));
-    });
+const state::Provider<std::shared_ptr<CommentsRepo>> commentsRepoProvider([](state::Ref& ref) {
+  return std::make_shared<CommentsRepo>(ref.read(dbProvider), ref.read(talkRepoProvider),
+                                        ref.read(clockProvider));
+});
 
 const state::Family<QString, state::FutureProvider<EventComments>> eventCommentsProvider =
-    state::futureFamily<QString, EventComments>(
-        [](state::Ref& ref, const QString& id) -> QCoro::Task<EventComments> {
-          // Whose comments are "mine" and which are liked follow the signed-in user.
-          ref.watch(authProvider, userPresent);
-          const std::shared_ptr<CommentsRepo> repo = ref.read(commentsRepoProvider);
-          co_return co_await repo->forEvent(id);
-        })
-        .autoDispose();
+    state::futureFamily<QString, EventComments>([](state::Ref& ref, const QString& id)
+                                                    -> QCoro::Task<EventComments> {
+      // Whose comments are "mine" and which are liked follow the signed-in user.
+      ref.watch(authProvider, userPresent);
+      const std::shared_ptr<CommentsRepo> repo = ref.read(commentsRepoProvider);
+      co_return co_await repo->forEvent(id);
+    }).autoDispose();
 
 }  // namespace data

@@ -16,15 +16,12 @@ struct CountryZone {
 };
 
 constexpr CountryZone kZones[] = {
-    {"KR", "Asia/Seoul", 540},       {"JP", "Asia/Tokyo", 540},
-    {"CN", "Asia/Shanghai", 480},    {"TW", "Asia/Taipei", 480},
-    {"HK", "Asia/Hong_Kong", 480},   {"SG", "Asia/Singapore", 480},
-    {"MY", "Asia/Kuala_Lumpur", 480}, {"PH", "Asia/Manila", 480},
-    {"TH", "Asia/Bangkok", 420},     {"VN", "Asia/Ho_Chi_Minh", 420},
-    {"ID", "Asia/Jakarta", 420},     {"IN", "Asia/Kolkata", 330},
-    {"BD", "Asia/Dhaka", 360},       {"SA", "Asia/Riyadh", 180},
-    {"TR", "Europe/Istanbul", 180},  {"IR", "Asia/Tehran", 210},
-    {"KE", "Africa/Nairobi", 180},
+    {"KR", "Asia/Seoul", 540},        {"JP", "Asia/Tokyo", 540},     {"CN", "Asia/Shanghai", 480},
+    {"TW", "Asia/Taipei", 480},       {"HK", "Asia/Hong_Kong", 480}, {"SG", "Asia/Singapore", 480},
+    {"MY", "Asia/Kuala_Lumpur", 480}, {"PH", "Asia/Manila", 480},    {"TH", "Asia/Bangkok", 420},
+    {"VN", "Asia/Ho_Chi_Minh", 420},  {"ID", "Asia/Jakarta", 420},   {"IN", "Asia/Kolkata", 330},
+    {"BD", "Asia/Dhaka", 360},        {"SA", "Asia/Riyadh", 180},    {"TR", "Europe/Istanbul", 180},
+    {"IR", "Asia/Tehran", 210},       {"KE", "Africa/Nairobi", 180},
 };
 
 }  // namespace

@@ -34,10 +34,9 @@ void GuestItems::put(const QString& id, GuestEntry entry) {
 }
 
 std::optional<GuestEntry> GuestItems::take(const QString& id) {
-  const auto it = std::find_if(items_.begin(), items_.end(),
-                               [&](const auto& item) {
-                                 return item.first.compare(id, Qt::CaseInsensitive) == 0;
-                               });
+  const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
+    return item.first.compare(id, Qt::CaseInsensitive) == 0;
+  });
   if (it == items_.end()) return std::nullopt;
   GuestEntry e = std::move(it->second);
   items_.erase(it);
@@ -118,7 +117,8 @@ QCoro::Task<void> TrackLocal::markSeriesSeen(QString seriesId) const {
     map = *seen;
   }
   map[json::toStd(seriesId)] = json::toStd(now());
-  const QString key = QString::fromLatin1(kSeriesSeenKey), text = QString::fromStdString(map.dump());
+  const QString key = QString::fromLatin1(kSeriesSeenKey),
+                text = QString::fromStdString(map.dump());
   co_await store_->setString(key, text);
 }
 

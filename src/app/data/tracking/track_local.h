@@ -11,8 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/data/instant.h"
 #include "app/data/inputs.h"
+#include "app/data/instant.h"
 
 namespace data {
 
@@ -79,8 +79,7 @@ class TrackLocal {
 };
 
 // The guest store of the world's preference store and clock.
-inline const auto trackLocalProvider = state::provider([](state::Ref& ref) {
-  return TrackLocal(*ref.read(prefsProvider), *ref.read(clockProvider));
-});
+inline const auto trackLocalProvider = state::provider(
+    [](state::Ref& ref) { return TrackLocal(*ref.read(prefsProvider), *ref.read(clockProvider)); });
 
 }  // namespace data

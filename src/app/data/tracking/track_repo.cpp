@@ -10,9 +10,9 @@ namespace data {
 namespace {
 
 // In the order they are looked for in a refusal's message.
-constexpr const char* kResultCodes[] = {"too_many",    "login_required", "not_tracking",
-                                        "no_series",   "bad_request",    "not_found",
-                                        "bad_time",    "bad_tz",         "bad_mode"};
+constexpr const char* kResultCodes[] = {"too_many",  "login_required", "not_tracking",
+                                        "no_series", "bad_request",    "not_found",
+                                        "bad_time",  "bad_tz",         "bad_mode"};
 
 bool signedInOf(const AuthState& s) { return s.user.has_value(); }
 
@@ -382,8 +382,7 @@ const state::Provider<std::shared_ptr<TrackRepo>> trackRepoProvider(
     [](state::Ref& ref) -> std::shared_ptr<TrackRepo> {
       state::Container* c = &ref.container();
       return std::make_shared<TrackRepo>(
-          TrackApi(ref.read(dbProvider)),
-          ref.read(trackLocalProvider),
+          TrackApi(ref.read(dbProvider)), ref.read(trackLocalProvider),
           [c] { return c->read(contentSettingsProvider).lang; },
           [c](bool /*widgets: no home-screen content on the desktop*/) {
             c->invalidate(trackingProvider);
@@ -392,14 +391,13 @@ const state::Provider<std::shared_ptr<TrackRepo>> trackRepoProvider(
     });
 
 const state::FutureProvider<std::vector<TrackRow>> trackingProvider =
-    state::FutureProvider<std::vector<TrackRow>>(
-        [](state::Ref& ref) -> QCoro::Task<std::vector<TrackRow>> {
-          ref.watch(authProvider, signedInOf);
-          ref.watch(contentSettingsProvider, [](const ContentSettings& s) { return s.lang; });
-          const std::shared_ptr<TrackRepo> repo = ref.read(trackRepoProvider);
-          co_return co_await repo->list();
-        })
-        .autoDispose();
+    state::FutureProvider<std::vector<TrackRow>>([](state::Ref& ref)
+                                                     -> QCoro::Task<std::vector<TrackRow>> {
+      ref.watch(authProvider, signedInOf);
+      ref.watch(contentSettingsProvider, [](const ContentSettings& s) { return s.lang; });
+      const std::shared_ptr<TrackRepo> repo = ref.read(trackRepoProvider);
+      co_return co_await repo->list();
+    }).autoDispose();
 
 const state::FutureProvider<QHash<QString, TrackSeries>> trackSeriesProvider =
     state::FutureProvider<QHash<QString, TrackSeries>>(
@@ -415,13 +413,12 @@ const state::FutureProvider<QHash<QString, TrackSeries>> trackSeriesProvider =
         .autoDispose();
 
 const state::Family<QString, state::FutureProvider<TrackState>> trackStateProvider =
-    state::futureFamily<QString, TrackState>(
-        [](state::Ref& ref, const QString& id) -> QCoro::Task<TrackState> {
-          ref.watch(authProvider, signedInOf);
-          const std::shared_ptr<TrackRepo> repo = ref.read(trackRepoProvider);
-          co_return co_await repo->state(id);
-        })
-        .autoDispose();
+    state::futureFamily<QString, TrackState>([](state::Ref& ref,
+                                                const QString& id) -> QCoro::Task<TrackState> {
+      ref.watch(authProvider, signedInOf);
+      const std::shared_ptr<TrackRepo> repo = ref.read(trackRepoProvider);
+      co_return co_await repo->state(id);
+    }).autoDispose();
 
 const state::FutureProvider<NotifyPrefs> notifyPrefsProvider =
     state::FutureProvider<NotifyPrefs>([](state::Ref& ref) -> QCoro::Task<NotifyPrefs> {
@@ -434,8 +431,8 @@ int trackNewCount(state::Ref& ref) {
   const auto list = ref.watch(trackingProvider);
   const std::vector<TrackRow>* rows = list.valueOrNull();
   if (!rows) return 0;
-  return int(std::count_if(rows->begin(), rows->end(),
-                           [](const TrackRow& r) { return r.newCount > 0; }));
+  return int(
+      std::count_if(rows->begin(), rows->end(), [](const TrackRow& r) { return r.newCount > 0; }));
 }
 
 }  // namespace data

@@ -17,7 +17,9 @@ constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
 const char* const kSectionKeys[] = {"tracking", "rank", "fresh"};
 const int kSectionDefaultLines[] = {4, 7, 1};
 
-Json sectionJson(const char* key, std::int64_t lines) { return Json{{"key", key}, {"lines", lines}}; }
+Json sectionJson(const char* key, std::int64_t lines) {
+  return Json{{"key", key}, {"lines", lines}};
+}
 
 Json sectionList(std::initializer_list<std::int64_t> lines) {
   Json list = Json::array();
@@ -72,7 +74,9 @@ Json clampedInteger(const Json& value, double low, double high, std::int64_t fal
   return static_cast<std::int64_t>(std::round(std::clamp(*number, low, high)));
 }
 
-Json boolOr(const Json& value, bool fallback) { return value.is_boolean() ? value : Json(fallback); }
+Json boolOr(const Json& value, bool fallback) {
+  return value.is_boolean() ? value : Json(fallback);
+}
 
 Json oneOf(const Json& value, std::initializer_list<const char*> allowed, const char* fallback) {
   if (value.is_string()) {
@@ -108,10 +112,9 @@ Json normalSections(const Json& stored) {
       if (taken[i] || key->get_ref<const std::string&>() != kSectionKeys[i]) continue;
       taken[i] = true;
       const auto lines = element.find("lines");
-      list.push_back(sectionJson(kSectionKeys[i],
-                                 lines == element.end()
-                                     ? 0
-                                     : clampedInteger(*lines, 0, 12, 0).get<std::int64_t>()));
+      list.push_back(sectionJson(
+          kSectionKeys[i],
+          lines == element.end() ? 0 : clampedInteger(*lines, 0, 12, 0).get<std::int64_t>()));
     }
   }
   for (int i = 0; i < 3; ++i) {
@@ -373,18 +376,16 @@ MiniPrefs MiniPrefs::bumpLines(const QString& key, int delta, data::Instant now)
 
 Json miniPresetValues(const QString& name) {
   if (name == u"quiet") {
-    return Json{{"idle_opacity", 0.3},        {"highlight", "none"}, {"refresh_sec", 300},
-                {"sound", false},             {"os_notify", false},
-                {"sections", sectionList({3, 5, 0})}};
+    return Json{{"idle_opacity", 0.3}, {"highlight", "none"}, {"refresh_sec", 300},
+                {"sound", false},      {"os_notify", false},  {"sections", sectionList({3, 5, 0})}};
   }
   if (name == u"active") {
-    return Json{{"idle_opacity", 0.85},       {"highlight", "normal"}, {"refresh_sec", 60},
-                {"sound", true},              {"os_notify", true},
-                {"sections", sectionList({6, 10, 2})}};
+    return Json{{"idle_opacity", 0.85}, {"highlight", "normal"},
+                {"refresh_sec", 60},    {"sound", true},
+                {"os_notify", true},    {"sections", sectionList({6, 10, 2})}};
   }
-  return Json{{"idle_opacity", 0.55},       {"highlight", "soft"}, {"refresh_sec", 120},
-              {"sound", false},             {"os_notify", false},
-              {"sections", sectionList({4, 7, 1})}};
+  return Json{{"idle_opacity", 0.55}, {"highlight", "soft"}, {"refresh_sec", 120},
+              {"sound", false},       {"os_notify", false},  {"sections", sectionList({4, 7, 1})}};
 }
 
 bool miniInQuietRange(const QString& start, const QString& end, const QDateTime& time) {

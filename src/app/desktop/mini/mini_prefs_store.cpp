@@ -4,8 +4,8 @@
 
 #include "app/data/auth/auth.h"
 #include "app/data/mini_device.h"
-#include "app/desktop/error_text.h"
 #include "app/data/time_limit.h"
+#include "app/desktop/error_text.h"
 #include "app/desktop/mini/mini_rules.h"
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
@@ -35,12 +35,12 @@ MiniPrefs MiniPrefsNotifier::build(state::Ref& ref) {
   account_ = std::make_shared<data::AccountRepo>(ref.read(data::accountRepoProvider));
   guard_ = std::make_unique<QObject>();
   std::weak_ptr<state::detail::NotifierBase> weak = shared_from_this();
-  ref.listen(data::authProvider, [this, weak](const std::optional<data::AuthState>& prev,
-                                              const data::AuthState& next) {
-    const QString id = userIdOf(next);
-    if (id.isEmpty() || (prev && userIdOf(*prev) == id)) return;
-    if (weak.lock()) sync();
-  });
+  ref.listen(data::authProvider,
+             [this, weak](const std::optional<data::AuthState>& prev, const data::AuthState& next) {
+               const QString id = userIdOf(next);
+               if (id.isEmpty() || (prev && userIdOf(*prev) == id)) return;
+               if (weak.lock()) sync();
+             });
   if (!userIdOf(ref.read(data::authProvider)).isEmpty()) {
     QTimer::singleShot(0, guard_.get(), [this, weak] {
       if (weak.lock()) sync();
@@ -53,10 +53,16 @@ MiniPrefs MiniPrefsNotifier::build(state::Ref& ref) {
   return readLocal(store_);
 }
 
-data::Instant MiniPrefsNotifier::now() const { return data::Instant::fromMicros(clock_->nowMicros()); }
+data::Instant MiniPrefsNotifier::now() const {
+  return data::Instant::fromMicros(clock_->nowMicros());
+}
 
-void MiniPrefsNotifier::change(const Json& changes) { commit(state().patch(changes, "custom", now())); }
-void MiniPrefsNotifier::applyPreset(const QString& name) { commit(state().applyPreset(name, now())); }
+void MiniPrefsNotifier::change(const Json& changes) {
+  commit(state().patch(changes, "custom", now()));
+}
+void MiniPrefsNotifier::applyPreset(const QString& name) {
+  commit(state().applyPreset(name, now()));
+}
 void MiniPrefsNotifier::setQuiet(const MiniPrefs::QuietChange& change) {
   commit(state().setQuiet(change, now()));
 }

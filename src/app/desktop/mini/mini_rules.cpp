@@ -26,8 +26,8 @@ QDateTime local(const QDateTime& time) { return time.toTimeZone(intl::localZone(
 double miniFontSize(double scale) { return 13.5 * scale; }
 double miniRowHeight(double fontSize) { return 1.4 * fontSize + 11; }
 
-MiniLinePlan planMiniLines(const QHash<QString, int>& available,
-                           const QList<MiniSection>& sections, double fontSize, double height) {
+MiniLinePlan planMiniLines(const QHash<QString, int>& available, const QList<MiniSection>& sections,
+                           double fontSize, double height) {
   const double row = miniRowHeight(fontSize);
   QList<MiniSection> plan;
   for (const MiniSection& s : sections) {
@@ -43,8 +43,8 @@ MiniLinePlan planMiniLines(const QHash<QString, int>& available,
     --plan[most].lines;
   }
   while (planCost(plan, row) > height) {
-    const auto shown = std::count_if(plan.begin(), plan.end(),
-                                     [](const MiniSection& s) { return s.lines > 0; });
+    const auto shown =
+        std::count_if(plan.begin(), plan.end(), [](const MiniSection& s) { return s.lines > 0; });
     if (shown < 2) break;
     for (qsizetype i = plan.size() - 1; i >= 0; --i) {
       if (plan[i].lines > 0) {
@@ -101,9 +101,8 @@ std::optional<QString> bigEventId(const std::optional<RankPlaces>& previous,
   return std::nullopt;
 }
 
-std::pair<NoticeBaseline, QStringList> trackNotifyStep(const std::optional<NoticeBaseline>& baseline,
-                                                       bool held,
-                                                       const QList<TrackEntry>& entries) {
+std::pair<NoticeBaseline, QStringList> trackNotifyStep(
+    const std::optional<NoticeBaseline>& baseline, bool held, const QList<TrackEntry>& entries) {
   NoticeBaseline next;
   QStringList announce;
   for (const TrackEntry& e : entries) {
@@ -143,7 +142,7 @@ bool digestDue(const QString& digestTime, const std::optional<QString>& lastDay,
 }
 
 MiniSyncPick pickMiniSync(bool hasLocal, const std::optional<data::Instant>& localAt,
-                            const Json& remote) {
+                          const Json& remote) {
   std::optional<data::Instant> remoteAt;
   bool counts = false;
   if (remote.is_object()) {

@@ -24,8 +24,8 @@ struct MiniLinePlan {
   QList<MiniSection> sections;
 };
 // `available` maps a section key to its item count (missing: 0).
-MiniLinePlan planMiniLines(const QHash<QString, int>& available,
-                           const QList<MiniSection>& sections, double fontSize, double height);
+MiniLinePlan planMiniLines(const QHash<QString, int>& available, const QList<MiniSection>& sections,
+                           double fontSize, double height);
 
 struct RankEntry {
   QString id;
@@ -52,9 +52,8 @@ struct TrackEntry {
 using NoticeBaseline = QHash<QString, int>;  // event id -> new records accounted for
 // The next baseline and the ids to announce now, in the entries' order. While `held`, a
 // rise stays unannounced (and unrecorded) until notices are released.
-std::pair<NoticeBaseline, QStringList> trackNotifyStep(const std::optional<NoticeBaseline>& baseline,
-                                                       bool held,
-                                                       const QList<TrackEntry>& entries);
+std::pair<NoticeBaseline, QStringList> trackNotifyStep(
+    const std::optional<NoticeBaseline>& baseline, bool held, const QList<TrackEntry>& entries);
 
 // The local date of `time` as "2025-03-07" (the year unpadded).
 QString dayKey(const QDateTime& time);
@@ -65,6 +64,6 @@ bool digestDue(const QString& digestTime, const std::optional<QString>& lastDay,
 enum class MiniSyncPick { takeRemote, pushLocal, none };
 // `remote` is the account's `popup` value as read (null when there is none).
 MiniSyncPick pickMiniSync(bool hasLocal, const std::optional<data::Instant>& localAt,
-                            const Json& remote);
+                          const Json& remote);
 
 }  // namespace desktop

@@ -14,8 +14,8 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/desktop/desktop.h"
-#include "app/desktop/mini/mini_row.h"
 #include "app/desktop/mini/mini_prefs_store.h"
+#include "app/desktop/mini/mini_row.h"
 #include "app/l10n/l.h"
 #include "app/widgets/check_box.h"
 #include "app/widgets/ink_button.h"
@@ -44,8 +44,8 @@ using ColorOf = QColor (*)(const core::Ql&);
 QColor inkOf(const core::Ql& q) { return q.ink; }
 QColor mutedOf(const core::Ql& q) { return q.muted; }
 
-void setText(widgets::StyledText* t, const QString& text, qreal size, int weight,
-             qreal lineHeight, ColorOf color) {
+void setText(widgets::StyledText* t, const QString& text, qreal size, int weight, qreal lineHeight,
+             ColorOf color) {
   t->setBuild([=](const core::Ql& q) {
     return QList<widgets::Span>{{text, mini::miniStyle(size, weight, lineHeight, color(q))}};
   });
@@ -295,13 +295,14 @@ void MiniSettings::build(const MiniPrefs& prefs) {
       col, l.miniPreset(), "mini-preset",
       {{kPresets[0], l.miniQuiet()}, {kPresets[1], l.miniNormal()}, {kPresets[2], l.miniActive()}},
       [this](const QString& name) { miniPrefs().applyPreset(name); });
-  parts->font = choiceGroup<double>(
-      col, l.miniFont(), "mini-font",
-      {{kFontScales[0], l.miniFontS()},
-       {kFontScales[1], l.miniNormal()},
-       {kFontScales[2], l.miniFontL()},
-       {kFontScales[3], l.miniFontXL()}},
-      [this](const double& scale) { miniPrefs().change({{"font_scale", scale}}); });
+  parts->font = choiceGroup<double>(col, l.miniFont(), "mini-font",
+                                    {{kFontScales[0], l.miniFontS()},
+                                     {kFontScales[1], l.miniNormal()},
+                                     {kFontScales[2], l.miniFontL()},
+                                     {kFontScales[3], l.miniFontXL()}},
+                                    [this](const double& scale) {
+                                      miniPrefs().change({{"font_scale", scale}});
+                                    });
 
   // 3. Sections, their order and lines.
   auto* sections = new Group(l.miniSections());
@@ -342,7 +343,9 @@ void MiniSettings::build(const MiniPrefs& prefs) {
       {{kHighlights[0], l.miniHlNone()},
        {kHighlights[1], l.miniHlSoft()},
        {kHighlights[2], l.miniNormal()}},
-      [this](const QString& mode) { miniPrefs().change({{"highlight", mode.toStdString()}}); },
+      [this](const QString& mode) {
+        miniPrefs().change({{"highlight", mode.toStdString()}});
+      },
       note(l.miniHlNote()));
 
   // 6. Appearance.
@@ -359,8 +362,8 @@ void MiniSettings::build(const MiniPrefs& prefs) {
                         &parts->opacity));
   look->add(stepperLine(l.miniIdleOpacity(), QStringLiteral("mini-idle-opacity"),
                         Stepper::kValueWidth, &parts->idleOpacity));
-  look->add(stepperLine(l.miniFade(), QStringLiteral("mini-fade"), Stepper::kValueWidth,
-                        &parts->fade));
+  look->add(
+      stepperLine(l.miniFade(), QStringLiteral("mini-fade"), Stepper::kValueWidth, &parts->fade));
   col->addWidget(look);
 
   // 7. Behaviour.
@@ -419,7 +422,8 @@ void MiniSettings::build(const MiniPrefs& prefs) {
   col->addSpacing(10);
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(0, 0, 0, 0);
-  auto* reset = new widgets::TextLink(l.miniReset(), [this] { resetAll(&miniPrefs(), read(desktopProvider)); },
+  auto* reset = new widgets::TextLink(l.miniReset(),
+                                      [this] { resetAll(&miniPrefs(), read(desktopProvider)); },
                                       {.size = 12.5, .bold = false});
   reset->setObjectName(QStringLiteral("mini-reset"));
   footer->addWidget(reset, 0, Qt::AlignVCenter);
@@ -463,20 +467,21 @@ void MiniSettings::fill(const MiniPrefs& prefs) {
     const QString title = sectionTitle(l, s.key);
     part.line->setLabel(title);
     const QString key = s.key;
-    part.lines->set(title, s.lines == 0 ? l.miniHidden() : l.miniLinesN(s.lines),
-                    s.lines > 0 ? std::function<void()>([this, key] { miniPrefs().bumpLines(key, -1); })
-                                : nullptr,
-                    s.lines < kMaxLines
-                        ? std::function<void()>([this, key] { miniPrefs().bumpLines(key, 1); })
-                        : nullptr);
+    part.lines->set(
+        title, s.lines == 0 ? l.miniHidden() : l.miniLinesN(s.lines),
+        s.lines > 0 ? std::function<void()>([this, key] { miniPrefs().bumpLines(key, -1); })
+                    : nullptr,
+        s.lines < kMaxLines ? std::function<void()>([this, key] { miniPrefs().bumpLines(key, 1); })
+                            : nullptr);
     const int index = int(i);
     part.up->setAccessibleName(title + QStringLiteral(" ▲"));
     part.down->setAccessibleName(title + QStringLiteral(" ▼"));
-    part.up->setAction(i == 0 ? nullptr
-                              : std::function<void()>([this, index] { miniPrefs().moveSection(index, -1); }));
-    part.down->setAction(i + 1 == sections.size()
-                             ? nullptr
-                             : std::function<void()>([this, index] { miniPrefs().moveSection(index, 1); }));
+    part.up->setAction(i == 0 ? nullptr : std::function<void()>([this, index] {
+      miniPrefs().moveSection(index, -1);
+    }));
+    part.down->setAction(i + 1 == sections.size() ? nullptr : std::function<void()>([this, index] {
+      miniPrefs().moveSection(index, 1);
+    }));
   }
 
   const int refresh = prefs.refreshSec();
@@ -490,8 +495,9 @@ void MiniSettings::fill(const MiniPrefs& prefs) {
   const auto opacityStepper = [this](widgets::Stepper* stepper, const QString& label,
                                      const char* key, double value, int lowest) {
     const auto stepTo = [this, key, value, lowest](int sign) {
-      return std::function<void()>(
-          [=, this] { miniPrefs().change({{key, opacityStep(value, sign, lowest)}}); });
+      return std::function<void()>([=, this] {
+        miniPrefs().change({{key, opacityStep(value, sign, lowest)}});
+      });
     };
     stepper->set(label, percent(value), value > lowest / 20.0 ? stepTo(-1) : nullptr,
                  value < 1.0 ? stepTo(1) : nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The mini window's settings panel: shown below its title bar in place of the sections while
-// open. It keeps no state of its own; every tap goes to the mini window's preferences' notifier, whose
-// new value updates the panel in place (so the scroll position and the keyboard focus stay).
+// open. It keeps no state of its own; every tap goes to the mini window's preferences' notifier,
+// whose new value updates the panel in place (so the scroll position and the keyboard focus stay).
 #include <QString>
 #include <functional>
 #include <memory>

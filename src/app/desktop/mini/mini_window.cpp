@@ -17,9 +17,9 @@
 #include "app/data/tracking/track_repo.h"
 #include "app/desktop/desktop.h"
 #include "app/desktop/mini/mini_parts.h"
+#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/desktop/mini/mini_sections.h"
 #include "app/desktop/mini/mini_settings.h"
-#include "app/desktop/mini/mini_prefs_store.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "app/widgets/page_scroll.h"
@@ -289,7 +289,9 @@ void MiniWindowState::end() {
   firstFade_.reset();
 }
 
-qint64 MiniWindowState::nowMs() const { return container().read(data::clockProvider)->nowMicros() / 1000; }
+qint64 MiniWindowState::nowMs() const {
+  return container().read(data::clockProvider)->nowMicros() / 1000;
+}
 
 void MiniWindowState::rebuild() {
   watch(core::settingsProvider, [](const core::AppSettings& s) { return s.locale; });
@@ -319,14 +321,17 @@ void MiniWindowState::afterFirstFrame() {
       onTracks(tracks.value());
     }
   }
-  firstFade_ =
-      container().read(data::clockProvider)->singleShot(kFirstFadeMs, [this] { fadeTo(prefs_.idleFadeMs(), target()); });
+  firstFade_ = container().read(data::clockProvider)->singleShot(kFirstFadeMs, [this] {
+    fadeTo(prefs_.idleFadeMs(), target());
+  });
 }
 
 void MiniWindowState::arrange() {
   const l10n::L& l = l10n::L::of();
   const double x = miniFontSize(prefs_.fontScale());
-  const QString mode = prefs_.quietNow(data::localNow(*container().read(data::clockProvider))) ? QStringLiteral("none") : prefs_.highlight();
+  const QString mode = prefs_.quietNow(data::localNow(*container().read(data::clockProvider)))
+                           ? QStringLiteral("none")
+                           : prefs_.highlight();
 
   // The lines of each section, from the providers' latest values.
   QHash<QString, QList<mini::Line>> lines;
@@ -477,8 +482,9 @@ void MiniWindowState::resizeEvent(QResizeEvent*) { arrange(); }
 
 void MiniWindowState::startRefresh(int seconds) {
   refresh_.reset();
-  refresh_ =
-      container().read(data::clockProvider)->repeating(std::max(seconds, kMinRefreshSec) * 1000, [this] { reload(); });
+  refresh_ = container()
+                 .read(data::clockProvider)
+                 ->repeating(std::max(seconds, kMinRefreshSec) * 1000, [this] { reload(); });
 }
 
 void MiniWindowState::reload() {
@@ -613,7 +619,9 @@ void MiniWindowState::onTracks(const std::vector<data::TrackRow>& rows) {
   QHash<QString, int> counts;
   for (const data::TrackRow& r : rows) counts.insert(r.eventId, r.newCount);
   previousCounts_ = std::move(counts);
-  if (!old || !prefs_.sound() || prefs_.quietNow(data::localNow(*container().read(data::clockProvider)))) return;
+  if (!old || !prefs_.sound() ||
+      prefs_.quietNow(data::localNow(*container().read(data::clockProvider))))
+    return;
   const bool rose = std::any_of(rows.begin(), rows.end(), [&](const data::TrackRow& r) {
     return !r.archived && !r.memorial && !r.sensitive && (!signedIn || r.notify) &&
            old->contains(r.eventId) && r.newCount > old->value(r.eventId);

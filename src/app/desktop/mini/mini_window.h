@@ -17,8 +17,8 @@
 #include "app/data/mini_rank.h"
 #include "app/data/models.h"
 #include "app/data/tracking/track_models.h"
-#include "app/desktop/mini/mini_rules.h"
 #include "app/desktop/mini/mini_prefs.h"
+#include "app/desktop/mini/mini_rules.h"
 #include "platform/state/consumer.h"
 
 class QScrollArea;

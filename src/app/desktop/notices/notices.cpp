@@ -149,8 +149,8 @@ QCoro::Task<void> Desktop::trackedEventsStep() {
         const QString latest = r.latestTitle.value_or(QString()).trimmed();
         if (!latest.isEmpty()) body += kSeparator + latest;
         const QString id = r.eventId;
-        auto shown = showNotice(QStringLiteral("track:") + id, r.title, body,
-                                [this, id] { openEvent(id); });
+        auto shown =
+            showNotice(QStringLiteral("track:") + id, r.title, body, [this, id] { openEvent(id); });
         co_await std::move(shown);
         if (!self) co_return;
       }
@@ -197,13 +197,13 @@ QCoro::Task<void> Desktop::releaseStep(bool force) {
     if (!self) co_return;
     const l10n::L& l = l10n::L::of();
     const QUrl address = downloadAddress(flags);
-    auto shown = showNotice(QStringLiteral("release"), l.deskReleaseTitle(),
-                            l.deskReleaseBody() + QStringLiteral(" (") + latest + u')', [this, address] {
-                              if (services_.urlLauncher) {
-                                services_.urlLauncher->openUrl(
-                                    address, services::LaunchMode::ExternalApplication);
-                              }
-                            });
+    auto shown = showNotice(
+        QStringLiteral("release"), l.deskReleaseTitle(),
+        l.deskReleaseBody() + QStringLiteral(" (") + latest + u')', [this, address] {
+          if (services_.urlLauncher) {
+            services_.urlLauncher->openUrl(address, services::LaunchMode::ExternalApplication);
+          }
+        });
     co_await std::move(shown);
   } catch (...) {
     logError(QStringLiteral("desk release: "));
@@ -221,22 +221,21 @@ bool Desktop::releaseNotifyOn() const {
 // Checks one after another: two that overlapped could announce one rise twice.
 QCoro::Task<void> Desktop::checkUpdates() {
   checkRelease();
-  auto checked = inTurn(checks_, [this] { return trackedEventsStep(); },
-                        QStringLiteral("desk updates: "));
+  auto checked = inTurn(
+      checks_, [this] { return trackedEventsStep(); }, QStringLiteral("desk updates: "));
   co_await std::move(checked);
 }
 
 QCoro::Task<void> Desktop::checkRelease(bool force) {
-  auto checked = inTurn(checks_, [this, force] { return releaseStep(force); },
-                        QStringLiteral("desk updates: "));
+  auto checked = inTurn(
+      checks_, [this, force] { return releaseStep(force); }, QStringLiteral("desk updates: "));
   co_await std::move(checked);
 }
 
 QCoro::Task<void> Desktop::notifyBigEvent(QString eventId, QString title) {
   try {
-    auto shown =
-        showNotice(QStringLiteral("big-event"), l10n::L::of().miniNewBig(), title,
-                   [this, eventId] { openEvent(eventId); });
+    auto shown = showNotice(QStringLiteral("big-event"), l10n::L::of().miniNewBig(), title,
+                            [this, eventId] { openEvent(eventId); });
     co_await std::move(shown);
   } catch (...) {
     logError(QStringLiteral("mini notify: "));

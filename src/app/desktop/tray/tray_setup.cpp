@@ -26,7 +26,6 @@ const QString kAutostartSetKey = QStringLiteral("desk_autostart_set");
 const QString kDefaultMiniHotkey = QStringLiteral("Alt+Shift+G");
 const QString kDefaultPinHotkey = QStringLiteral("Alt+Shift+P");
 
-
 // HID usages of the keyboard page: A-Z 0x04-0x1D, 1-9 0x1E-0x26, 0 0x27.
 std::optional<quint32> usageOf(const QString& key) {
   if (key.size() != 1) return std::nullopt;
@@ -183,9 +182,18 @@ QCoro::Task<void> Desktop::registerHotkeys() {
   fixed.modifiers = services::HotKey::Command | services::HotKey::Shift;
   // The registrations outlive no desktop: the quit drops them all, and so does the next run.
   const std::pair<std::optional<services::HotKey>, std::function<void()>> wanted[] = {
-      {fixed, [self] { if (self) self->toggleWindow(); }},
-      {orDefault(device.hotkey(), kDefaultMiniHotkey), [self] { if (self) self->toggleMini(); }},
-      {orDefault(device.pinHotkey(), kDefaultPinHotkey), [self] { if (self) self->togglePin(); }},
+      {fixed,
+       [self] {
+         if (self) self->toggleWindow();
+       }},
+      {orDefault(device.hotkey(), kDefaultMiniHotkey),
+       [self] {
+         if (self) self->toggleMini();
+       }},
+      {orDefault(device.pinHotkey(), kDefaultPinHotkey),
+       [self] {
+         if (self) self->togglePin();
+       }},
   };
   for (const auto& [key, action] : wanted) {
     if (!key || !self) continue;
@@ -247,8 +255,8 @@ QCoro::Task<bool> Desktop::setLaunchAtStartup(bool on) {
     auto stored = services_.store->setBool(kAutostartSetKey, true);
     co_await std::move(stored);
     if (!self) co_return false;
-    auto written = updateDevice(
-        [on](const data::MiniDevice& d) { return d.copyWith({.autostart = on}); });
+    auto written =
+        updateDevice([on](const data::MiniDevice& d) { return d.copyWith({.autostart = on}); });
     co_await std::move(written);
     co_return true;
   } catch (...) {

@@ -69,7 +69,8 @@ QRectF fitMiniRect(const std::optional<QRectF>& saved, const QList<QRectF>& area
 }
 
 QRectF defaultMiniRect(const QRectF& area, const QSizeF& size) {
-  const double width = std::min(size.width(), std::max(kMiniMinWidth, area.width() - 2 * kMiniMargin));
+  const double width =
+      std::min(size.width(), std::max(kMiniMinWidth, area.width() - 2 * kMiniMargin));
   const double height =
       std::min(size.height(), std::max(kMiniMinHeight, area.height() - 2 * kMiniMargin));
   return QRectF(area.right() - width - kMiniMargin, area.top() + kMiniMargin, width, height);

@@ -78,8 +78,7 @@ QRect placeMainWindow(const std::optional<QRect>& saved, const QList<QRect>& scr
   return centred;
 }
 
-WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum,
-                           bool place)
+WindowMemory::WindowMemory(QWidget* window, QString path, QSize standard, QSize minimum, bool place)
     : QObject(window), window_(window), path_(std::move(path)) {
   prefs::removeStaleTemporaries(path_);  // left by saves a kill cut short
   QList<QRect> screens;

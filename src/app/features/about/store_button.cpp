@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "app/widgets/icon.h"
 #include "app/features/about/about_style.h"
+#include "app/widgets/icon.h"
 #include "app/widgets/url_open.h"
 #include "platform/ui/accessibility.h"
 
@@ -59,8 +59,9 @@ void StoreButton::paintEvent(QPaintEvent*) {
   const qreal start = (width() - total) / 2;
   const qreal iconX = rtl ? start + size.width() + kStoreIconGap : start;
   const qreal textX = rtl ? start : start + kStoreIconSize + kStoreIconGap;
-  widgets::paintIcon(p, QRectF(iconX, (height() - kStoreIconSize) / 2.0, kStoreIconSize, kStoreIconSize),
-                     storeIconName(entry_.icon), q, widgets::IconRole::ink);
+  widgets::paintIcon(
+      p, QRectF(iconX, (height() - kStoreIconSize) / 2.0, kStoreIconSize, kStoreIconSize),
+      storeIconName(entry_.icon), q, widgets::IconRole::ink);
   label_.paint(p, QPointF(textX, (height() - size.height()) / 2));
 }
 

@@ -47,8 +47,8 @@ NativeAdSlot::NativeAdSlot(state::Container& container, QMargins padding, const 
 
 bool adSlotAfter(int n) { return n == 4 || (n > 4 && (n - 4) % 10 == 0); }
 
-QList<QWidget*> withNativeAds(state::Container& container, const QList<QWidget*>& items, std::optional<QMargins> padding,
-                              const QList<bool>* quiet) {
+QList<QWidget*> withNativeAds(state::Container& container, const QList<QWidget*>& items,
+                              std::optional<QMargins> padding, const QList<bool>* quiet) {
   const QMargins pad = padding.value_or(QMargins(0, 0, 0, metrics::kNativeSlotPaddingBottom));
   auto quietAt = [quiet](qsizetype i) { return quiet && i < quiet->size() && (*quiet)[i]; };
   QList<QWidget*> out;

@@ -203,11 +203,12 @@ void EmailAuthScreen::findEmail() {
   col->addWidget(body);
   const QString subject = l.findEmail();
   services::Registry* registry = container_.read(data::servicesProvider);
-  auto* contact = new widgets::Button(l.contactSupport(), widgets::ButtonKind::text, [subject, registry] {
-    QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(buildsettings::kSupportEmail) +
-              "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
-    if (auto* launcher = registry->urlLauncher()) launcher->openUrl(mail);
-  });
+  auto* contact =
+      new widgets::Button(l.contactSupport(), widgets::ButtonKind::text, [subject, registry] {
+        QUrl mail(QStringLiteral("mailto:") + QString::fromUtf8(buildsettings::kSupportEmail) +
+                  "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
+        if (auto* launcher = registry->urlLauncher()) launcher->openUrl(mail);
+      });
   contact->setObjectName("find-email-contact");
   auto* ok =
       new widgets::Button(l.ok(), widgets::ButtonKind::filled, [box] { ui::dismissModal(box); });

@@ -114,8 +114,9 @@ LoginScreen::LoginScreen(state::Container& container, AuthNav nav, QWidget* pare
   consent->setStyleSheet(
       consent->styleSheet() +
       QString("QPushButton{font-size:%1px;font-weight:400}").arg(metrics::kConsentTextSize));
-  connect(consent, &QPushButton::clicked, this,
-          [this] { widgets::openExternal(this, QUrl(QString::fromUtf8(buildsettings::kTermsUrl))); });
+  connect(consent, &QPushButton::clicked, this, [this] {
+    widgets::openExternal(this, QUrl(QString::fromUtf8(buildsettings::kTermsUrl)));
+  });
   col->addWidget(consent, 0, Qt::AlignHCenter);
 
   // The operator's legal-information line, a build setting; an empty setting shows nothing.

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "app/widgets/icon.h"
 #include "app/features/auth/auth_style.h"
+#include "app/widgets/icon.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/reduced_motion.h"
 

@@ -15,7 +15,6 @@ using widgets::FlowBox;
 using widgets::Span;
 using widgets::StyledText;
 
-
 CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
     : QWidget(parent), indicator_(std::move(indicator)) {
   auto* box = new QVBoxLayout(this);
@@ -57,8 +56,8 @@ CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
   }
   if (!indicator_.href.isEmpty()) {
     link_ = new CzLinkText(
-        l10n::L::of().czFinLink(), [this, href = indicator_.href] { widgets::czOpen(this, href); }, 12.5,
-        std::nullopt, 400, 2, wrap);
+        l10n::L::of().czFinLink(), [this, href = indicator_.href] { widgets::czOpen(this, href); },
+        12.5, std::nullopt, 400, 2, wrap);
     wrap->addWidget(link_);
   }
   box->addWidget(wrap);

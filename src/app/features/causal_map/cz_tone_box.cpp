@@ -132,13 +132,17 @@ void CzToneBox::paintBox(QPainter& p, const QRectF& r, const QColor& background,
   if (border.alpha() > 0) {
     p.setPen(QPen(border, kToneBorder));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(kToneBorder / 2, kToneBorder / 2, -kToneBorder / 2, -kToneBorder / 2),
-                      kToneRadius - kToneBorder / 2, kToneRadius - kToneBorder / 2);
+    p.drawRoundedRect(
+        r.adjusted(kToneBorder / 2, kToneBorder / 2, -kToneBorder / 2, -kToneBorder / 2),
+        kToneRadius - kToneBorder / 2, kToneRadius - kToneBorder / 2);
   }
   // The foreground line sits over the content's edge, like a decoration drawn on top.
   switch (overlay) {
-    case Overlay::none: break;
-    case Overlay::dashed: widgets::paintDashedBorder(p, r, overlayColor); break;
+    case Overlay::none:
+      break;
+    case Overlay::dashed:
+      widgets::paintDashedBorder(p, r, overlayColor);
+      break;
     case Overlay::solid:
       p.setPen(QPen(overlayColor, 1));
       p.setBrush(Qt::NoBrush);

@@ -15,8 +15,8 @@ class CzToneBox : public widgets::Themed<QWidget> {
  public:
   enum class Overlay { none, dashed, solid };
 
-  CzToneBox(QString tone, bool dashed, bool selected, bool center, QMarginsF insets,
-            QWidget* child, QWidget* parent = nullptr);
+  CzToneBox(QString tone, bool dashed, bool selected, bool center, QMarginsF insets, QWidget* child,
+            QWidget* parent = nullptr);
 
   void setSelected(bool selected);
   void setCenter(bool center);
@@ -42,8 +42,8 @@ class CzToneBox : public widgets::Themed<QWidget> {
   QColor targetBackground() const;
   QColor targetBorder() const;
   void retarget();
-  static void paintBox(QPainter& p, const QRectF& r, const QColor& background,
-                       const QColor& border, Overlay overlay, const QColor& overlayColor);
+  static void paintBox(QPainter& p, const QRectF& r, const QColor& background, const QColor& border,
+                       Overlay overlay, const QColor& overlayColor);
   static QColor backgroundOf(const core::Ql& ql, const QString& tone, bool dashed);
   static QColor borderOf(const core::Ql& ql, bool selected, bool center);
   static Overlay overlayOf(bool dashed, bool selected, bool center);

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFuture>
-#include <QPainter>
-#include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 #include "app/core/theme.h"
@@ -40,7 +40,6 @@ constexpr qint64 kMeasureSliceNs = 5'000'000;
 constexpr qreal kLinkReach = 5;
 qint64 gMeasurements = 0;
 
-
 QColor domText(const core::Ql& q, const QString& tone) { return q.dom(tone).text; }
 
 ui::TextStyle titleRowStyle(const QColor& color) {
@@ -54,9 +53,9 @@ ui::TextStyle titleRowStyle(const QColor& color) {
 
 // One heading centred in its slot, shrunk to fit on one line.
 void paintTitleSlot(QPainter& p, const QRectF& slot, const QString& text, const QColor& color) {
-  widgets::TextLayout t({{text, titleRowStyle(color)}},
-                        {.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
-                         .align = Qt::AlignHCenter});
+  widgets::TextLayout t(
+      {{text, titleRowStyle(color)}},
+      {.maxLines = 1, .overflow = widgets::Overflow::scaleDown, .align = Qt::AlignHCenter});
   const QSizeF used = t.layout(std::max<qreal>(slot.width(), 0), Qt::LeftToRight);
   t.paint(p, QPointF(slot.left(), slot.top() + (slot.height() - used.height()) / 2));
 }
@@ -64,8 +63,8 @@ void paintTitleSlot(QPainter& p, const QRectF& slot, const QString& text, const 
 }  // namespace
 
 double czCardWidthOf(const data::MapView& view, double width) {
-  const double w = view.center() ? std::floor(width / std::max(view.cols(), 1)) - 28
-                                 : std::floor(width * 0.27);
+  const double w =
+      view.center() ? std::floor(width / std::max(view.cols(), 1)) - 28 : std::floor(width * 0.27);
   return std::min(w, kMaxCardWidth);
 }
 
@@ -224,9 +223,7 @@ QString CzMapCard::accessibleLabel() const {
   return node_.title;
 }
 
-QString CzMapCard::metaText() const {
-  return textsFor(width()).meta.plainText();
-}
+QString CzMapCard::metaText() const { return textsFor(width()).meta.plainText(); }
 
 void CzMapCard::refreshA11y() {
   setAccessibleName(accessibleLabel());
@@ -242,9 +239,7 @@ const CardTexts& CzMapCard::textsFor(double width) const {
   return *own_;
 }
 
-int CzMapCard::heightForWidth(int width) const {
-  return int(std::ceil(textsFor(width).height));
-}
+int CzMapCard::heightForWidth(int width) const { return int(std::ceil(textsFor(width).height)); }
 
 QSize CzMapCard::sizeHint() const {
   const int w = width() > 0 ? width() : 240;
@@ -465,7 +460,8 @@ std::optional<QPoint> CzMapBoard::firstCard() const {
 }
 
 QString CzMapBoard::linkTextAt(QPointF at) const {
-  const std::optional<size_t> i = linkAt(painter_, at - QPointF(0, EdgePainter::kOriginDown), kLinkReach);
+  const std::optional<size_t> i =
+      linkAt(painter_, at - QPointF(0, EdgePainter::kOriginDown), kLinkReach);
   if (!i || !painter_.inputs().labelOf) return {};
   const auto spans = painter_.inputs().labelOf(painter_.inputs().view->edges()[*i]);
   QString text;
@@ -667,7 +663,8 @@ void CzMapBoard::measureSome() {
   slice.start();
   while (m.next < nodes.size()) {
     const data::MapNode& n = nodes[m.next++];
-    m.heights.insert(n.id, measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth)->height);
+    m.heights.insert(
+        n.id, measureCard(spec, q, l, n, m.view->center() == n.id, full, m.cardWidth)->height);
     if (slice.nsecsElapsed() >= kMeasureSliceNs) break;
   }
   if (m.next < nodes.size()) {
@@ -879,14 +876,16 @@ std::vector<CzTitleRow::Slot> CzSideTitles::titleSlots() const {
   std::vector<std::pair<data::CzSide, double>> sides;
   if (view_) {
     for (const data::MapNode& n : view_->nodes()) {
-      auto it = std::find_if(sides.begin(), sides.end(), [&](const auto& s) { return s.first == n.side; });
+      auto it = std::find_if(sides.begin(), sides.end(),
+                             [&](const auto& s) { return s.first == n.side; });
       if (it == sides.end())
         sides.emplace_back(n.side, n.x);
       else
         it->second = n.x;
     }
   }
-  std::stable_sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::stable_sort(sides.begin(), sides.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
   const double n = double(sides.size());
   const double tw = width_ / std::max(n, 1.0) - 8;
   const double room = std::max(width_ - tw, 0.0);

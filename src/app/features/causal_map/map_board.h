@@ -239,8 +239,8 @@ class CzMapBoard : public widgets::Themed<QWidget> {
   QHash<QString, CzMapCard*> cards_;
   QHash<QString, std::pair<double, double>> cardOpacity_;  // from, to
   std::optional<QSet<QString>> nearNodes_;
-  std::vector<QRect> cardRects_;  // by laid node: asked on every move of an ancestor
-  QRect madeFor_;                 // the last area whose cards were made
+  std::vector<QRect> cardRects_;              // by laid node: asked on every move of an ancestor
+  QRect madeFor_;                             // the last area whose cards were made
   std::vector<QPointer<QWidget>> ancestors_;  // watched for moves: scrolling shows new cards
   widgets::DelayedTip* linkTip_ = nullptr;
 };

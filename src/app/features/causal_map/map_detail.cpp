@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "app/core/theme.h"
+#include "app/features/causal_map/cz_indicator_line.h"
 #include "app/features/causal_map/map_board.h"
 #include "app/l10n/l.h"
 #include "app/widgets/button.h"
 #include "app/widgets/cz_draw.h"
-#include "app/features/causal_map/cz_indicator_line.h"
 #include "app/widgets/delayed_tip.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/icon.h"
@@ -28,7 +28,8 @@ constexpr QRgb kTrackFill = 0xFFC9A86A;
 constexpr QRgb kTrackText = 0xFF14120F;
 constexpr int kArrowRowWidth = 76, kArrowColumnHeight = 34;
 
-ui::TextStyle textStyleOf(qreal size, int weight, qreal height, qreal spacing = 0, bool tabular = false) {
+ui::TextStyle textStyleOf(qreal size, int weight, qreal height, qreal spacing = 0,
+                          bool tabular = false) {
   ui::TextStyle s;
   s.pixelSize = size;
   s.weight = weight;
@@ -76,9 +77,9 @@ class TrackButton : public widgets::Themed<ui::TapTarget> {
     setRole(ui::TapTarget::Role::button);
     setObjectName(tracked ? QStringLiteral("cz-track-on") : QStringLiteral("cz-track-off"));
     const l10n::L& l = l10n::L::of();
-    label_ = widgets::TextLayout({{tracked ? l.trackingBtn() : l.trackBtn(),
-                                   textStyleOf(15, 800, 1.3, -0.2)}},
-                                 {.maxLines = 1});
+    label_ = widgets::TextLayout(
+        {{tracked ? l.trackingBtn() : l.trackBtn(), textStyleOf(15, 800, 1.3, -0.2)}},
+        {.maxLines = 1});
     setAccessibleName(label_.plainText());
     ui::setAccessibleChecked(this, tracked);
     setOnTap(std::move(onTrack));
@@ -149,7 +150,8 @@ widgets::Button* textButton(const QString& label, const char* key, std::function
   st.textPadding = {12, 8, 12, 8};
   st.textMinHeight = 44;
   st.textLabel = {.pixelSize = 14.5, .weight = 700, .letterSpacing = -0.2, .underline = true};
-  auto* b = new widgets::Button(label, widgets::ButtonKind::text, std::move(onTap), {}, 1, nullptr, st);
+  auto* b =
+      new widgets::Button(label, widgets::ButtonKind::text, std::move(onTap), {}, 1, nullptr, st);
   b->setObjectName(QString::fromLatin1(key));
   return b;
 }
@@ -178,8 +180,8 @@ class LinkEnd : public widgets::Themed<ui::TapTarget> {
         },
         textStyleOf(11.5, 400, 1.4, 0, true), &core::Ql::muted, 1));
     name_ = node ? node->title : label;
-    auto* name = styledText({{widgets::keepAll(name_)}}, textStyleOf(14, self ? 800 : 700, 1.4, -0.3),
-                            &core::Ql::ink, 2);
+    auto* name = styledText({{widgets::keepAll(name_)}},
+                            textStyleOf(14, self ? 800 : 700, 1.4, -0.3), &core::Ql::ink, 2);
     box->addWidget(name);
     box->addStretch(1);
     setAccessibleName(name_);
@@ -251,7 +253,9 @@ CzFlowArrow::CzFlowArrow(std::optional<QString> text, bool recent, bool vertical
   const core::Ql q = ql();
   const ui::TextStyle base = textStyleOf(11, 600, 1.2, 0, true).withColor(q.muted);
   QList<widgets::Span> spans;
-  if (recent) spans.append({text ? mark + QStringLiteral(" · ") : mark, base.withColor(q.gold).withWeight(800)});
+  if (recent)
+    spans.append(
+        {text ? mark + QStringLiteral(" · ") : mark, base.withColor(q.gold).withWeight(800)});
   if (text) spans.append({*text, base});
   label_ = widgets::TextLayout(spans);
   setVertical(vertical);
@@ -259,9 +263,11 @@ CzFlowArrow::CzFlowArrow(std::optional<QString> text, bool recent, bool vertical
 
 void CzFlowArrow::setVertical(bool vertical) {
   vertical_ = vertical;
-  label_.setOptions(vertical ? widgets::TextOptions{.maxLines = 1, .overflow = widgets::Overflow::fade}
-                             : widgets::TextOptions{.maxLines = 1, .overflow = widgets::Overflow::scaleDown,
-                                                    .align = Qt::AlignHCenter});
+  label_.setOptions(vertical
+                        ? widgets::TextOptions{.maxLines = 1, .overflow = widgets::Overflow::fade}
+                        : widgets::TextOptions{.maxLines = 1,
+                                               .overflow = widgets::Overflow::scaleDown,
+                                               .align = Qt::AlignHCenter});
   updateGeometry();
   update();
 }
@@ -373,7 +379,8 @@ void CzLinkEnds::changeEvent(QEvent* e) {
 // ---------------------------------------------------------------------------------------
 // Strength dots and report lines
 
-CzStrengthDots::CzStrengthDots(int strength, QWidget* parent) : Themed(parent), strength_(strength) {
+CzStrengthDots::CzStrengthDots(int strength, QWidget* parent)
+    : Themed(parent), strength_(strength) {
   ui::setAccessibleRole(this, QAccessible::StaticText);
   setAccessibleName(label());
   widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return l10n::L::of().czStrengthHelp(); });
@@ -385,7 +392,8 @@ QString CzStrengthDots::label() const { return widgets::czStrengthLabel(l10n::L:
 
 QSize CzStrengthDots::sizeHint() const {
   widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2)}}, {.maxLines = 1});
-  return {int(std::ceil(30 + t.naturalWidth() + 1)), int(std::ceil(std::max(t.lineAdvance(), 6.0)))};
+  return {int(std::ceil(30 + t.naturalWidth() + 1)),
+          int(std::ceil(std::max(t.lineAdvance(), 6.0)))};
 }
 QSize CzStrengthDots::minimumSizeHint() const { return {36, sizeHint().height()}; }
 
@@ -400,7 +408,8 @@ void CzStrengthDots::paintEvent(QPaintEvent*) {
     p.setBrush(dotColor(i));
     p.drawEllipse(QRectF(x, cy - 3, 6, 6));
   }
-  widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2).withColor(ql().muted)}}, {.maxLines = 1});
+  widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2).withColor(ql().muted)}},
+                        {.maxLines = 1});
   const QSizeF s = t.layout(std::max(0, width() - 30), layoutDirection());
   t.paint(p, QPointF(rtl ? 0 : 30, cy - s.height() / 2));
 }
@@ -410,11 +419,13 @@ CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 4, 0, 4);
   row->setSpacing(0);
-  auto* day = styledText({{czMonthDay(evidence_.on)}}, textStyleOf(12.5, 400, 1.5, 0, true), &core::Ql::muted, 1);
+  auto* day = styledText({{czMonthDay(evidence_.on)}}, textStyleOf(12.5, 400, 1.5, 0, true),
+                         &core::Ql::muted, 1);
   day->setFixedWidth(44);
   row->addWidget(day, 0, Qt::AlignTop);
   if (!evidence_.publisher.isEmpty()) {
-    auto* pub = styledText({{evidence_.publisher}}, textStyleOf(12.5, 700, 1.5).withUnderline(), &core::Ql::ink, 1);
+    auto* pub = styledText({{evidence_.publisher}}, textStyleOf(12.5, 700, 1.5).withUnderline(),
+                           &core::Ql::ink, 1);
     pub->setMaximumWidth(120);
     row->addWidget(pub, 0, Qt::AlignTop);
     row->addSpacing(8);
@@ -422,7 +433,9 @@ CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
   auto* quote = styledText({{quoteText()}}, textStyleOf(12.5, 400, 1.5), &core::Ql::body, 1);
   quote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(quote, 1, Qt::AlignTop);
-  setAccessibleName(evidence_.publisher.isEmpty() ? quoteText() : evidence_.publisher + QLatin1Char(' ') + quoteText());
+  setAccessibleName(evidence_.publisher.isEmpty()
+                        ? quoteText()
+                        : evidence_.publisher + QLatin1Char(' ') + quoteText());
   if (!evidence_.url.isEmpty()) {
     const QString url = evidence_.url;
     setOnTap([this, url] { widgets::czOpen(this, url); });
@@ -446,7 +459,8 @@ CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId
   box->setSpacing(0);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  auto* heading = styledText({{isCause ? l.czCauses() : l.czEffects()}}, textStyleOf(12, 700, 1.3), &core::Ql::muted, 1);
+  auto* heading = styledText({{isCause ? l.czCauses() : l.czEffects()}}, textStyleOf(12, 700, 1.3),
+                             &core::Ql::muted, 1);
   heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   head->addWidget(heading, 1);
   head->addWidget(new CzStrengthDots(edge_.strength));
@@ -469,8 +483,8 @@ CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId
   if (!edge_.body.isEmpty()) {
     box->addSpacing(12);
     auto* body = styledText(
-        [guessText = l.czAiGuess() + QStringLiteral("  "), text = widgets::keepAll(edge_.body)](
-            const core::Ql& q) {
+        [guessText = l.czAiGuess() + QStringLiteral("  "),
+         text = widgets::keepAll(edge_.body)](const core::Ql& q) {
           QColor guess = q.muted;
           guess.setAlphaF(guess.alphaF() * 0.85f);
           return QList<ui::TextSpan>{{guessText, 800, guess, std::nullopt, 11.5}, {text}};
@@ -542,8 +556,8 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
   box->addWidget(title);
   if (n.currentStatus) {
     box->addSpacing(10);
-    auto* status = styledText({{widgets::keepAll(*n.currentStatus)}}, textStyleOf(15.5, 400, 1.7, -0.1),
-                              &core::Ql::body, 3);
+    auto* status = styledText({{widgets::keepAll(*n.currentStatus)}},
+                              textStyleOf(15.5, 400, 1.7, -0.1), &core::Ql::body, 3);
     status->setMaximumWidth(760);
     box->addWidget(status);
   }
@@ -552,7 +566,8 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
     auto* buttons = new widgets::FlowBox(6, 6);
     buttons->addWidget(new TrackButton(args_.tracked, args_.busy, args_.onTrack));
     buttons->addWidget(textButton(l.czReadAll(), "cz-open", args_.onOpen));
-    if (!args_.isCenter) buttons->addWidget(textButton(l.czMakeCenter(), "cz-center", args_.onCenter));
+    if (!args_.isCenter)
+      buttons->addWidget(textButton(l.czMakeCenter(), "cz-center", args_.onCenter));
     box->addWidget(buttons);
   }
 
@@ -579,13 +594,15 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
       grid->setColumnStretch(0, 1);
       grid->setColumnStretch(1, 1);
       for (size_t i = 0; i < links.size(); ++i)
-        grid->addWidget(new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick),
-                        int(i / 2), int(i % 2), Qt::AlignTop);
+        grid->addWidget(
+            new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick),
+            int(i / 2), int(i % 2), Qt::AlignTop);
       box->addLayout(grid);
     } else {
       for (size_t i = 0; i < links.size(); ++i) {
         if (i > 0) box->addSpacing(12);
-        box->addWidget(new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick));
+        box->addWidget(
+            new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick));
       }
     }
   }

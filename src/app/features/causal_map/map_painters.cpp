@@ -77,8 +77,8 @@ bool clipSegment(const QRectF& r, QPointF& a, QPointF& b) {
 // A cubic moves at most three times its longest control leg per unit of parameter, so
 // every segment stays within kMaxSegment.
 int segmentsOf(const EdgeShape& s) {
-  const qreal leg = std::max({QLineF(s.p0, s.p1).length(), QLineF(s.p1, s.p2).length(),
-                              QLineF(s.p2, s.p3).length()});
+  const qreal leg = std::max(
+      {QLineF(s.p0, s.p1).length(), QLineF(s.p1, s.p2).length(), QLineF(s.p2, s.p3).length()});
   return std::max(1, int(std::ceil(3 * leg / kMaxSegment)));
 }
 
@@ -280,7 +280,8 @@ std::pair<std::vector<EdgePainter::Label>, std::vector<int>> EdgePainter::makeLa
   QHash<std::pair<QString, QString>, int> gapOf;
   for (size_t i = 0; i < edges.size(); ++i) {
     const data::MapEdge& e = edges[i];
-    const std::pair<QString, QString> days{e.fromOn.value_or(QString()), e.toOn.value_or(QString())};
+    const std::pair<QString, QString> days{e.fromOn.value_or(QString()),
+                                           e.toOn.value_or(QString())};
     auto known = gapOf.constFind(days);
     if (known == gapOf.cend()) known = gapOf.insert(days, e.gapDays().value_or(-1));
     const std::pair<int, bool> gap{*known, e.recent};
@@ -293,7 +294,8 @@ std::pair<std::vector<EdgePainter::Label>, std::vector<int>> EdgePainter::makeLa
     if (!spans) continue;
     // Few distinct texts ("3 days later", "New"): one layout each.
     QString key;
-    for (const auto& s : *spans) key += s.text + QChar(0x1f) + s.style.color.value_or(QColor()).name();
+    for (const auto& s : *spans)
+      key += s.text + QChar(0x1f) + s.style.color.value_or(QColor()).name();
     auto it = byText.find(key);
     if (it == byText.end()) {
       Label label{widgets::TextLayout(*spans, {.maxLines = 1}), {}};
@@ -338,8 +340,8 @@ void EdgePainter::ensureStyle() const {
 }
 
 std::unique_ptr<EdgePainter::Ends> EdgePainter::endsOf(
-    const std::vector<std::optional<Cached>>& cache, const data::MapView& view,
-    const KeySet& chain, const KeySet& prevChain, const KeySet& near, const KeySet& prevNear) {
+    const std::vector<std::optional<Cached>>& cache, const data::MapView& view, const KeySet& chain,
+    const KeySet& prevChain, const KeySet& near, const KeySet& prevNear) {
   auto ends = std::make_unique<Ends>();
   ends->chain = chain;
   ends->prevChain = prevChain;
@@ -473,8 +475,7 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
   return out;
 }
 
-void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool line,
-                         bool head) {
+void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool line, bool head) {
   const EdgeShape& s = c.shape;
   if (!line) {
     widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
@@ -536,7 +537,8 @@ void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool 
     QPolygonF dash;
     int dashes = 0;
     const auto close = [&] {
-      if (dash.size() >= 2 && dash.boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).intersects(keep)) {
+      if (dash.size() >= 2 &&
+          dash.boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).intersects(keep)) {
         shown.addPolygon(dash);
         if (++dashes % kDashesPerPath == 0) {
           p.drawPath(shown);
@@ -568,7 +570,8 @@ void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool 
 
 QRectF EdgePainter::lineBounds(const Cached& c, const QRectF& area) {
   const EdgeShape& s = c.shape;
-  const auto [first, end] = pointRange(s, c.segments, area.top() - kMaxSegment, area.bottom() + kMaxSegment);
+  const auto [first, end] =
+      pointRange(s, c.segments, area.top() - kMaxSegment, area.bottom() + kMaxSegment);
   if (end - first < 2) return QRectF();
   qreal left = std::numeric_limits<qreal>::max(), right = -left, top = left, bottom = -left;
   for (int k = first; k < end; ++k) {
@@ -621,8 +624,10 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
   // here, and the whole laid on in one blit; a tall area (a whole board) goes in strips, so
   // the off-screen image stays small.
   for (int top = target.top(); top <= target.bottom(); top += kFrameStrip) {
-    const QRect strip(target.left(), top, target.width(), std::min(kFrameStrip, target.bottom() + 1 - top));
-    const FadeBands* fb = t < 1 ? &fadeBands(dpr, QRectF(strip).translated(0, -kOriginDown)) : nullptr;
+    const QRect strip(target.left(), top, target.width(),
+                      std::min(kFrameStrip, target.bottom() + 1 - top));
+    const FadeBands* fb =
+        t < 1 ? &fadeBands(dpr, QRectF(strip).translated(0, -kOriginDown)) : nullptr;
     const QSize pixels = (QSizeF(strip.size()) * dpr).toSize();
     if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     frame_.setDevicePixelRatio(dpr);
@@ -716,25 +721,25 @@ void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const std::vect
         if (c.bounds.intersects(area)) links.emplace_back(c, d.alpha);
       }
       std::weak_ptr<Tiles> owner = tiles_;
-      QThreadPool::globalInstance()->start(
-          [links = std::move(links), rect, dpr, owner, k, generation = generation_,
-           cancelled = it->second.cancelled] {
-            if (*cancelled) return;
-            QImage image = drawTile(links, rect, dpr);
-            QCoreApplication* app = QCoreApplication::instance();
-            if (!app) return;  // shutting down
-            QMetaObject::invokeMethod(
-                app,
-                [owner, k, generation, rect, image = std::move(image)]() mutable {
-                  const std::shared_ptr<Tiles> tiles = owner.lock();
-                  if (!tiles || tiles->generation != generation) return;
-                  const auto it = tiles->tiles.find(k);
-                  if (it == tiles->tiles.end() || !it->second.image.isNull()) return;
-                  it->second.image = std::move(image);
-                  if (tiles->ready) tiles->ready(QRectF(rect));
-                },
-                Qt::QueuedConnection);
-          });
+      QThreadPool::globalInstance()->start([links = std::move(links), rect, dpr, owner, k,
+                                            generation = generation_,
+                                            cancelled = it->second.cancelled] {
+        if (*cancelled) return;
+        QImage image = drawTile(links, rect, dpr);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;  // shutting down
+        QMetaObject::invokeMethod(
+            app,
+            [owner, k, generation, rect, image = std::move(image)]() mutable {
+              const std::shared_ptr<Tiles> tiles = owner.lock();
+              if (!tiles || tiles->generation != generation) return;
+              const auto it = tiles->tiles.find(k);
+              if (it == tiles->tiles.end() || !it->second.image.isNull()) return;
+              it->second.image = std::move(image);
+              if (tiles->ready) tiles->ready(QRectF(rect));
+            },
+            Qt::QueuedConnection);
+      });
     }
     const QImage& image = it->second.image;
     if (image.isNull()) continue;
@@ -778,7 +783,8 @@ void EdgePainter::paintLinks(QPainter& p, const QRectF& exposed, const std::vect
 }
 
 // Over every link, in edge order: a label is never covered by a link drawn after it.
-void EdgePainter::paintLabels(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn) const {
+void EdgePainter::paintLabels(QPainter& p, const QRectF& exposed,
+                              const std::vector<Drawn>& drawn) const {
   Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
   if (!in_.view) return;
   const QRectF area = exposed.translated(0, -kOriginDown);
@@ -802,7 +808,8 @@ int EdgePainter::keptBands() const { return fade_ ? int(fade_->bands.size()) : 0
 void EdgePainter::paintBand(FadeBands::Band& band, int index, const FadeBands& fb) const {
   const qreal width = in_.boardWidth + 1;
   const QRectF area(0, index * kFadeBand, width, kFadeBand);
-  band.still = QImage(QSizeF(width * fb.dpr, kFadeBand * fb.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  band.still = QImage(QSizeF(width * fb.dpr, kFadeBand * fb.dpr).toSize(),
+                      QImage::Format_ARGB32_Premultiplied);
   band.still.setDevicePixelRatio(fb.dpr);
   band.still.fill(Qt::transparent);
   QPainter p(&band.still);
@@ -831,7 +838,8 @@ void EdgePainter::paintBand(FadeBands::Band& band, int index, const FadeBands& f
       const QRect px = QRectF(shown.topLeft() * fb.dpr, shown.size() * fb.dpr).toAlignedRect() &
                        QRectF(area.topLeft() * fb.dpr, area.size() * fb.dpr).toAlignedRect();
       if (px.isEmpty()) continue;
-      FadeBands::Piece piece{int(i), QRectF(QPointF(px.topLeft()) / fb.dpr, QSizeF(px.size()) / fb.dpr),
+      FadeBands::Piece piece{int(i),
+                             QRectF(QPointF(px.topLeft()) / fb.dpr, QSizeF(px.size()) / fb.dpr),
                              QImage(px.size(), QImage::Format_ARGB32_Premultiplied)};
       piece.image.setDevicePixelRatio(fb.dpr);
       piece.image.fill(Qt::transparent);
@@ -906,7 +914,8 @@ void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, const std::vec
     const QRectF rect(0, index * kFadeBand, band.still.width() / dpr, kFadeBand);
     const QRectF shown = rect & area;
     if (shown.isEmpty()) continue;
-    p.drawImage(shown, band.still, QRectF((shown.topLeft() - rect.topLeft()) * dpr, shown.size() * dpr));
+    p.drawImage(shown, band.still,
+                QRectF((shown.topLeft() - rect.topLeft()) * dpr, shown.size() * dpr));
     for (const FadeBands::Piece& piece : band.moving) pieces[piece.edge].push_back(&piece);
   }
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -921,8 +930,9 @@ void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, const std::vec
           for (const FadeBands::Piece* piece : it->second) {
             const QRectF shown = piece->rect & area;
             if (shown.isEmpty()) continue;
-            p.drawImage(shown, piece->image,
-                        QRectF((shown.topLeft() - piece->rect.topLeft()) * dpr, shown.size() * dpr));
+            p.drawImage(
+                shown, piece->image,
+                QRectF((shown.topLeft() - piece->rect.topLeft()) * dpr, shown.size() * dpr));
           }
         }
       } else {

@@ -47,9 +47,9 @@ std::optional<QList<widgets::Span>> edgeLabel(const l10n::L& l, const core::Ql& 
 // Where one link runs on the board (origin already moved down 4 px: y is the card centre).
 struct EdgeShape {
   QPointF p0, p1, p2, p3;
-  QPointF g;            // the gradient's end (it starts at p0)
-  bool shaded = true;   // false: g too close to p0, the link takes the effect end's colour
-  QPointF tip, dir;     // the head
+  QPointF g;           // the gradient's end (it starts at p0)
+  bool shaded = true;  // false: g too close to p0, the link takes the effect end's colour
+  QPointF tip, dir;    // the head
   qreal width = 1.1;
   bool dashed = false;  // weak links
   QPointF middle() const { return (p0 + 3 * p1 + 3 * p2 + p3) / 8; }
@@ -102,9 +102,9 @@ class EdgePainter {
   const EdgeShape* shape(size_t i) const;
   // Paints the edges whose bounds meet `exposed` (widget coordinates), then the labels over
   // them; labels are placed over all edges. The links are drawn on a pool worker, the
-  // labels on the calling (UI) thread. Mid-fade (t < 1) the links whose opacity stays are laid from bands
-  // drawn once per fade, under the moving ones and the labels; a settled frame is drawn
-  // edge by edge.
+  // labels on the calling (UI) thread. Mid-fade (t < 1) the links whose opacity stays are laid from
+  // bands drawn once per fade, under the moving ones and the labels; a settled frame is drawn edge
+  // by edge.
   void paint(QPainter& p, const QRectF& exposed, double t) const;
   // Edge by edge onto `p` at any t, then the labels, all on the calling thread: what a
   // frame stands for.
@@ -156,8 +156,8 @@ class EdgePainter {
     };
     KeySet chain, prevChain, near, prevNear;
     qreal dpr = 0;
-    std::vector<bool> still;  // by edge
-    bool pieces = false;      // whether the moving links are kept as pieces too
+    std::vector<bool> still;    // by edge
+    bool pieces = false;        // whether the moving links are kept as pieces too
     std::map<int, Band> bands;  // by index, top down; references stay while others come
   };
   // Every link's opacity in both looks, and the labels' places for one set of lit links.

@@ -11,7 +11,7 @@ QString cut10(const QString& day) { return day.size() >= 10 ? day.left(10) : day
 // The field of each kind that keeps its name; any other kind reads as an event.
 QString fieldOfKind(const QString& kind) {
   static const std::pair<const char*, const char*> table[] = {
-      {"policy", "politics"},     {"bill", "politics"},     {"election", "politics"},
+      {"policy", "politics"},      {"bill", "politics"},      {"election", "politics"},
       {"institution", "politics"}, {"intl", "international"}, {"market", "economy"},
       {"event", "society"},
   };
@@ -70,7 +70,8 @@ BranchDiagram causalDiagram(const data::Causal& causal, const QString& first, co
   std::vector<BranchRow> rows;
   const QString firstDay = cut10(first), lastDay = cut10(last);
   rows.push_back({QStringLiteral("first"), firstDay, false, BranchStem{title, false}});
-  if (lastDay > firstDay) rows.push_back({QStringLiteral("last"), lastDay, false, BranchStem{{}, true}});
+  if (lastDay > firstDay)
+    rows.push_back({QStringLiteral("last"), lastDay, false, BranchStem{{}, true}});
 
   std::vector<BranchRow> twigs;
   twigs.reserve(causal.causes.size() + causal.effects.size());
@@ -81,9 +82,8 @@ BranchDiagram causalDiagram(const data::Causal& causal, const QString& first, co
   std::vector<const BranchRow*> ranked;
   ranked.reserve(twigs.size());
   for (const BranchRow& t : twigs) ranked.push_back(&t);
-  stableSortDesc(ranked, [](const BranchRow* r) {
-    return r->twig()->strength * 10 + (r->isCause() ? 1 : 0);
-  });
+  stableSortDesc(
+      ranked, [](const BranchRow* r) { return r->twig()->strength * 10 + (r->isCause() ? 1 : 0); });
   QSet<QString> shown;
   for (size_t i = 0; i < ranked.size() && i < 3; ++i) shown.insert(ranked[i]->key);
   BranchDiagram d;

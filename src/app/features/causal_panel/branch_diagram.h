@@ -33,8 +33,8 @@ struct BranchTwig {
 };
 
 struct BranchRow {
-  QString key;   // "first", "last" or "c:" + the link's key; stable across rebuilds
-  QString date;  // yyyy-mm-dd, or whatever the link's day was when shorter
+  QString key;          // "first", "last" or "c:" + the link's key; stable across rebuilds
+  QString date;         // yyyy-mm-dd, or whatever the link's day was when shorter
   bool before = false;  // ordered ahead of the first stem
   std::variant<BranchStem, BranchTwig> body;
 

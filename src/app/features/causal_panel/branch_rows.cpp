@@ -128,8 +128,11 @@ TwigBox::TwigBox(const BranchTwig& twig, const QString& date, bool mirrored, boo
   const qreal size = rowMeasures(twoSided).titleSize;
   auto* title = styledText(
       [t = widgets::keepAll(twig.title), size](const core::Ql& ql) {
-        ui::TextStyle s{.pixelSize = size, .weight = 700, .letterSpacing = -0.25,
-                        .lineHeight = 1.35, .color = ql.ink};
+        ui::TextStyle s{.pixelSize = size,
+                        .weight = 700,
+                        .letterSpacing = -0.25,
+                        .lineHeight = 1.35,
+                        .color = ql.ink};
         return QList<Span>{{t, s}};
       },
       this, {.maxLines = 2, .align = align});
@@ -232,7 +235,9 @@ BranchRowView::BranchRowView(const BranchRow& row, const RowArgs& args, bool sel
   }
 }
 
-widgets::BranchPaint BranchRowView::paint() const { return rowPaint(row_, args_, core::Ql::of(this)); }
+widgets::BranchPaint BranchRowView::paint() const {
+  return rowPaint(row_, args_, core::Ql::of(this));
+}
 
 void BranchRowView::setSelected(bool selected) {
   if (box_) box_->setSelectedState(selected);

@@ -36,8 +36,8 @@ widgets::BranchPaint rowPaint(const BranchRow& row, const RowArgs& args, const c
 // The tappable box of a twig; its border and tint fade in when selected.
 class TwigBox : public ui::TapTarget {
  public:
-  TwigBox(const BranchTwig& twig, const QString& date, bool mirrored, bool twoSided,
-          bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+  TwigBox(const BranchTwig& twig, const QString& date, bool mirrored, bool twoSided, bool selected,
+          std::function<void()> onTap, QWidget* parent = nullptr);
   void setSelectedState(bool selected);
   bool selectedState() const { return selected_; }
   qreal selectedAmount() const { return amount_; }  // 0 to 1, as drawn now

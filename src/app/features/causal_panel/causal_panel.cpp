@@ -1,5 +1,5 @@
-#include "app/data/inputs.h"
 #include "app/features/causal_panel/causal_panel.h"
+#include "app/data/inputs.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -44,8 +44,11 @@ QWidget* legendEntry(LegendArrow* arrow, const QString& label, QWidget* parent) 
   arrow->setParent(entry);
   ui::setAccessibleHidden(arrow);
   row->addWidget(arrow, 0, Qt::AlignVCenter);
-  row->addWidget(styledText([label](const core::Ql& ql) { return QList<Span>{{label, panelMeta(ql)}}; },
-                            entry));
+  row->addWidget(styledText(
+      [label](const core::Ql& ql) {
+        return QList<Span>{{label, panelMeta(ql)}};
+      },
+      entry));
   entry->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   return entry;
 }
@@ -70,8 +73,8 @@ class ViewsSection : public widgets::Themed<QWidget> {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, kViewsTopPadding, 0, 0);
     col->setSpacing(0);
-    col->addWidget(new Fold(l10n::L::of().czTwoViews(), open, std::move(onToggle), this),
-                   0, Qt::AlignLeading);
+    col->addWidget(new Fold(l10n::L::of().czTwoViews(), open, std::move(onToggle), this), 0,
+                   Qt::AlignLeading);
     if (!open) return;
     for (const data::CzView& v : views) {
       auto* item = new QWidget(this);
@@ -164,14 +167,14 @@ EventCausalPanel::EventCausalPanel(QString eventId, QWidget* parent, state::Cont
   rebuildNow();
 }
 
-QSize EventCausalPanel::sizeHint() const {
-  return frame_ ? QWidget::sizeHint() : QSize(0, 0);
-}
+QSize EventCausalPanel::sizeHint() const { return frame_ ? QWidget::sizeHint() : QSize(0, 0); }
 QSize EventCausalPanel::minimumSizeHint() const {
   return frame_ ? QWidget::minimumSizeHint() : QSize(0, 0);
 }
 bool EventCausalPanel::hasHeightForWidth() const { return frame_ && QWidget::hasHeightForWidth(); }
-int EventCausalPanel::heightForWidth(int w) const { return frame_ ? QWidget::heightForWidth(w) : 0; }
+int EventCausalPanel::heightForWidth(int w) const {
+  return frame_ ? QWidget::heightForWidth(w) : 0;
+}
 
 void EventCausalPanel::clear() {
   if (frame_) {
@@ -241,11 +244,13 @@ QWidget* EventCausalPanel::buildTimeline(const std::vector<BranchRow>& rows) {
   col->setSpacing(0);
   rows_.clear();
   for (size_t i = 0; i < rows.size(); ++i) {
-    const RowArgs args{.first = i == 0, .last = i + 1 == rows.size(),
-                       .ongoing = diagram_->ongoing, .twoSided = twoSided_};
+    const RowArgs args{.first = i == 0,
+                       .last = i + 1 == rows.size(),
+                       .ongoing = diagram_->ongoing,
+                       .twoSided = twoSided_};
     const QString key = rows[i].key;
-    auto* row = new BranchRowView(rows[i], args, selected_ == key,
-                                  [this, key] { tapRow(key); }, host);
+    auto* row = new BranchRowView(
+        rows[i], args, selected_ == key, [this, key] { tapRow(key); }, host);
     col->addWidget(row);
     rows_.append(row);
   }
@@ -304,9 +309,11 @@ void EventCausalPanel::render() {
   title->setObjectName(QStringLiteral("cz-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   header->addWidget(title);
-  header->addWidget(styledText([t = l.czAiTag()](const core::Ql& ql) {
-    return QList<Span>{{t, panelMeta(ql)}};
-  }, header));
+  header->addWidget(styledText(
+      [t = l.czAiTag()](const core::Ql& ql) {
+        return QList<Span>{{t, panelMeta(ql)}};
+      },
+      header));
   header->setObjectName(QStringLiteral("cz-header"));
   column_->addWidget(header);
 
@@ -343,8 +350,8 @@ void EventCausalPanel::render() {
     st.radius = kMoreCornerRadius;
     st.outlinedLabel = {.pixelSize = kMoreTextSize, .weight = 600};
     const QString label = showAll_ ? l.czBranchLess() : l.czBranchMore(diagram_->hidden);
-    auto* more = new widgets::Button(label, widgets::ButtonKind::outlined,
-                                     [this] { toggleShowAll(); }, {}, 1, nullptr, st);
+    auto* more = new widgets::Button(
+        label, widgets::ButtonKind::outlined, [this] { toggleShowAll(); }, {}, 1, nullptr, st);
     more->setObjectName(QStringLiteral("cz-more"));
     ui::setAccessibleExpanded(more, showAll_);
     more->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -358,8 +365,8 @@ void EventCausalPanel::render() {
     for (const BranchRow& r : rows)
       if (r.key == *selected_ && r.twig()) chosen = &r;
   if (chosen) {
-    auto* card = new LinkCard(*chosen->twig(), chosen->date, bodyOpen_, [this] { toggleBody(); },
-                              content_);
+    auto* card = new LinkCard(
+        *chosen->twig(), chosen->date, bodyOpen_, [this] { toggleBody(); }, content_);
     column_->addWidget(card);
     // Qt has no live regions: tell assistive tools the card is new.
     QAccessibleEvent changed(card, QAccessible::NameChanged);
@@ -376,13 +383,14 @@ void EventCausalPanel::render() {
   }
 
   if (views_.size() >= 2)
-    column_->addWidget(new ViewsSection(views_, viewsOpen_, [this] { toggleViews(); }, content_));
+    column_->addWidget(new ViewsSection(
+        views_, viewsOpen_, [this] { toggleViews(); }, content_));
 
   // Footer.
   const QString address = supportAddress();
   const QString foot = l.czBranchFoot(data::dotDay(madeOn_), address);
-  auto* footer = new FooterText(footerPieces(foot, address), address,
-                                [this] { openReportMail(); }, content_);
+  auto* footer = new FooterText(
+      footerPieces(foot, address), address, [this] { openReportMail(); }, content_);
   column_->addSpacing(kBeforeFooterGap);
   column_->addWidget(footer);
 

@@ -114,7 +114,8 @@ void Fold::paintEvent(QPaintEvent* e) {
   ui::TapTarget::paintEvent(e);
   QPainter p(this);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  const QRectF box(rtl ? width() - kFoldIconSize : 0, (height() - kFoldIconSize) / 2, kFoldIconSize, kFoldIconSize);
+  const QRectF box(rtl ? width() - kFoldIconSize : 0, (height() - kFoldIconSize) / 2, kFoldIconSize,
+                   kFoldIconSize);
   // Closed, it points along the reading; open, down.
   widgets::paintIcon(p, box, open_ ? QStringLiteral("fold-open") : QStringLiteral("fold"), ql(),
                      widgets::IconRole::ink, rtl && !open_);
@@ -222,9 +223,9 @@ LinkCard::LinkCard(const BranchTwig& twig, const QString& date, bool open,
   col->setSpacing(0);
 
   const QString side = twig.cause ? l.czCauses() : l.czEffects();
-  const QString rest = QStringLiteral("  ·  ") + kindLabel(l, twig.kind) +
-                       QStringLiteral("  ·  ") + widgets::czStrengthLabel(l, twig.strength) +
-                       QStringLiteral("  ·  ") + data::dotDay(date);
+  const QString rest = QStringLiteral("  ·  ") + kindLabel(l, twig.kind) + QStringLiteral("  ·  ") +
+                       widgets::czStrengthLabel(l, twig.strength) + QStringLiteral("  ·  ") +
+                       data::dotDay(date);
   auto* meta = styledText(
       [side, rest, field = twig.field](const core::Ql& ql) {
         const ui::TextStyle s{

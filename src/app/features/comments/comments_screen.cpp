@@ -1,6 +1,6 @@
+#include "app/features/comments/comments_screen.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/comments/comments_screen.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -37,8 +37,9 @@ constexpr int kRelatedShown = 4;
 // The spinner's row below the cards.
 const int kTailHeight = widgets::kSpinnerSize + 2 * widgets::kDefaultSpinnerStyle.centredPadding;
 
-widgets::StyledText* feedText(const QString& value, std::function<ui::TextStyle(const core::Ql&)> st,
-                              int maxLines = 0, Qt::Alignment align = Qt::AlignLeading) {
+widgets::StyledText* feedText(const QString& value,
+                              std::function<ui::TextStyle(const core::Ql&)> st, int maxLines = 0,
+                              Qt::Alignment align = Qt::AlignLeading) {
   auto* t = new widgets::StyledText;
   t->setOptions({.maxLines = maxLines, .align = align});
   t->setBuild([value, st = std::move(st)](const core::Ql& ql) {
@@ -107,8 +108,10 @@ GroupCard::GroupCard(const data::CommentGroup& g, const QHash<QString, data::Lik
     flow->setObjectName(QStringLiteral("group-related"));
     for (size_t i = 0; i < related.size() && i < size_t(kRelatedShown); ++i) {
       const data::GroupEvent& e = related[i];
-      const QString label = e.count >= 1 ? e.title + QLatin1Char(' ') + QString::number(e.count) : e.title;
-      auto* link = mutedLink(label, [open = actions.open, id = e.id] { open(id, std::nullopt); }, ql);
+      const QString label =
+          e.count >= 1 ? e.title + QLatin1Char(' ') + QString::number(e.count) : e.title;
+      auto* link = mutedLink(
+          label, [open = actions.open, id = e.id] { open(id, std::nullopt); }, ql);
       link->setObjectName(QStringLiteral("group-related-") + e.id);
       flow->addWidget(link);
     }
@@ -492,8 +495,8 @@ void CommentsScreen::showState() {
     tailBox_->setMinimumHeight(tail.isEmpty() ? 0 : kTailHeight);
     // Each page swaps the link for the spinner and back: they are hidden and shown, not made
     // again, since taking a widget out of the window walks every widget of the window.
-    const QString role = tail == u"retry" ? QStringLiteral("comments-retry")
-                                          : QStringLiteral("comments-more");
+    const QString role =
+        tail == u"retry" ? QStringLiteral("comments-retry") : QStringLiteral("comments-more");
     if (tailLink_ && (tail.isEmpty() || (tail != u"loading" && tailLink_->objectName() != role))) {
       dropWidget(tailLink_);
       tailLink_ = nullptr;
@@ -531,7 +534,8 @@ void CommentsScreen::onScroll() {
 
 QCoro::Task<void> CommentsScreen::like(data::EventComment comment) {
   const QString id = comment.id;
-  const data::LikeState previous = overrides_.value(id, data::LikeState{comment.liked, comment.likes});
+  const data::LikeState previous =
+      overrides_.value(id, data::LikeState{comment.liked, comment.likes});
   return toggleLike(this, &container(), id, previous, [this, id](data::LikeState state) {
     overrides_.insert(id, state);
     for (GroupCard* card : std::as_const(cards_))
@@ -545,6 +549,8 @@ void CommentsScreen::openEvent(const QString& eventId, std::optional<QString> co
       ->push(widgets::eventRoute(eventId, comment.value_or(QStringLiteral("all"))));
 }
 
-QWidget* buildCommentsScreen(state::Container& container, const router::RouteState&) { return new CommentsScreen(nullptr, &container); }
+QWidget* buildCommentsScreen(state::Container& container, const router::RouteState&) {
+  return new CommentsScreen(nullptr, &container);
+}
 
 }  // namespace comments

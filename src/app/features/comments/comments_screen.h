@@ -3,8 +3,8 @@
 // grouped by event into cards, paged as the reader scrolls. Its links lead to the event
 // pages, where comments are written. Likes are kept as overrides for the screen's life.
 #include <QHash>
-#include <QSet>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -33,9 +33,9 @@ namespace comments {
 class CommentRow;
 class CardColumn;
 
-inline constexpr int kFeedPage = 20;          // groups the backend sends a full page with
-inline constexpr int kLoadAheadPx = 600;      // content left below the view that loads more
-inline constexpr int kWideFrom = 768;         // the screen's wide form
+inline constexpr int kFeedPage = 20;      // groups the backend sends a full page with
+inline constexpr int kLoadAheadPx = 600;  // content left below the view that loads more
+inline constexpr int kWideFrom = 768;     // the screen's wide form
 inline constexpr int kFirstErrorHeight = 320;
 
 // One card: the lead event's title, the linked events, the comments and "See all".

@@ -59,7 +59,8 @@ LikeButton::LikeButton(const QString& commentId, data::LikeState state, QWidget*
 
 void LikeButton::setState(data::LikeState state) {
   state_ = state;
-  const QString label = state.likes < 1 ? l10n::L::of().commentLike() : QString::number(state.likes);
+  const QString label =
+      state.likes < 1 ? l10n::L::of().commentLike() : QString::number(state.likes);
   setBuild([state, label](const core::Ql& ql) {
     ui::TextStyle heart;
     heart.pixelSize = kHeartSize;
@@ -76,10 +77,9 @@ void LikeButton::setState(data::LikeState state) {
 // ---- CommentRow
 
 CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool reply, bool first,
-                       bool highlight,
-                       std::optional<data::LikeState> likeState, std::function<void()> onLike,
-                       std::function<void()> onChanged, std::function<void()> onReply,
-                       QWidget* parent)
+                       bool highlight, std::optional<data::LikeState> likeState,
+                       std::function<void()> onLike, std::function<void()> onChanged,
+                       std::function<void()> onReply, QWidget* parent)
     : Themed(parent), id_(c.id), reply_(reply), first_(first), highlight_(highlight) {
   setObjectName(QStringLiteral("c-") + c.id);
   const l10n::L& l = l10n::L::of();
@@ -91,9 +91,9 @@ CommentRow::CommentRow(const data::EventComment& c, data::Instant now, bool repl
   meta->setSpacing(kMetaGap);
   // The small down-and-right arrow before a reply's meta line; it turns with the direction.
   if (reply)
-    meta->addWidget(
-        new widgets::IconView(QStringLiteral("reply"), kReplyArrowSize, widgets::IconRole::muted, true, this), 0,
-        Qt::AlignVCenter);
+    meta->addWidget(new widgets::IconView(QStringLiteral("reply"), kReplyArrowSize,
+                                          widgets::IconRole::muted, true, this),
+                    0, Qt::AlignVCenter);
   const QString who = community::talkWho(l, c.who);
   const QString when = QStringLiteral(" · ") + widgets::timeAgo(l, c.createdAt, now);
   const bool mine = c.isMine;
@@ -463,7 +463,8 @@ void EventCommentsPanel::showList(const data::EventComments* v, bool failed, boo
         input_->focus();
       };
     auto* row = new CommentRow(
-        c, data::nowOf(*read(data::clockProvider)), e.reply, first, highlightId_ && *highlightId_ == c.id, over, [this, c] { like(c); },
+        c, data::nowOf(*read(data::clockProvider)), e.reply, first,
+        highlightId_ && *highlightId_ == c.id, over, [this, c] { like(c); },
         [self] {
           if (self) self->reload();
         },

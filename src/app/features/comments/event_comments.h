@@ -52,8 +52,7 @@ class CommentRow : public widgets::Themed<QWidget> {
  public:
   // `now` is what the comment's age counts to.
   CommentRow(const data::EventComment& comment, data::Instant now, bool reply, bool first,
-             bool highlight,
-             std::optional<data::LikeState> likeState, std::function<void()> onLike,
+             bool highlight, std::optional<data::LikeState> likeState, std::function<void()> onLike,
              std::function<void()> onChanged, std::function<void()> onReply,
              QWidget* parent = nullptr);
 
@@ -86,9 +85,8 @@ class CommentRow : public widgets::Themed<QWidget> {
 // (collapsed to one line until it is focused), its counter, the note and the Post button.
 class CommentInput : public state::ConsumerWidget {
  public:
-  CommentInput(QString eventId, std::function<void()> onPosted,
-               std::function<void()> onCancelReply, QWidget* parent = nullptr,
-               state::Container* container = nullptr);
+  CommentInput(QString eventId, std::function<void()> onPosted, std::function<void()> onCancelReply,
+               QWidget* parent = nullptr, state::Container* container = nullptr);
 
   void setReplyTo(std::optional<data::EventComment> comment);
   const std::optional<data::EventComment>& replyTo() const { return replyTo_; }
@@ -126,8 +124,8 @@ class CommentInput : public state::ConsumerWidget {
 
 class EventCommentsPanel : public state::ConsumerWidget {
  public:
-  EventCommentsPanel(QString eventId, std::optional<QString> highlightId,
-                     QWidget* parent = nullptr, state::Container* container = nullptr);
+  EventCommentsPanel(QString eventId, std::optional<QString> highlightId, QWidget* parent = nullptr,
+                     state::Container* container = nullptr);
 
   CommentInput* input() const { return input_; }
   const QHash<QString, data::LikeState>& overrides() const { return overrides_; }

@@ -37,8 +37,8 @@ namespace {
 
 const QString kPostAuthorLabel = QStringLiteral("글쓴이");
 
-widgets::StyledText* postText(const QString& value, std::function<ui::TextStyle(const core::Ql&)> st,
-                              int maxLines = 0) {
+widgets::StyledText* postText(const QString& value,
+                              std::function<ui::TextStyle(const core::Ql&)> st, int maxLines = 0) {
   auto* t = new widgets::StyledText;
   t->setOptions({.maxLines = maxLines});
   t->setBuild([value, st = std::move(st)](const core::Ql& ql) {
@@ -170,7 +170,8 @@ TalkPostScreen::TalkPostScreen(QString id, QWidget* parent, state::Container* co
   bar_->hide();
   body_->addWidget(bar_);
 
-  appBar_ = new widgets::AppBar(l.tabComments(), widgets::backAction(read(core::navigatorProvider)));
+  appBar_ =
+      new widgets::AppBar(l.tabComments(), widgets::backAction(read(core::navigatorProvider)));
   auto* scaffold = new widgets::QlScaffold(page, appBar_, nullptr, kPageMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -276,7 +277,8 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
       mine->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
       line->addWidget(mine);
     }
-    if (QWidget* badge = makeTalkStatusBadge(l, post.status)) line->addWidget(badge, 0, Qt::AlignVCenter);
+    if (QWidget* badge = makeTalkStatusBadge(l, post.status))
+      line->addWidget(badge, 0, Qt::AlignVCenter);
     line->addStretch();
     col->addLayout(line);
   }
@@ -285,8 +287,10 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
   title->setObjectName(QStringLiteral("talk-post-title"));
   ui::setAccessibleRole(title, QAccessible::Heading);
   col->addWidget(title);
-  const QString meta = l.talkWhoAuthor() + QStringLiteral(" · ") + widgets::timeAgo(l, post.createdAt, data::nowOf(*read(data::clockProvider)));
-  auto* metaText = postText(meta, [](const core::Ql& q) { return core::metaStyle(q); }, 1);
+  const QString meta = l.talkWhoAuthor() + QStringLiteral(" · ") +
+                       widgets::timeAgo(l, post.createdAt, data::nowOf(*read(data::clockProvider)));
+  auto* metaText = postText(
+      meta, [](const core::Ql& q) { return core::metaStyle(q); }, 1);
   metaText->setObjectName(QStringLiteral("talk-post-meta"));
   col->addWidget(metaText);
   if (post.eventId && post.eventTitle) {
@@ -331,17 +335,20 @@ void TalkPostScreen::showPost(const data::TalkPostFull& post) {
     whoText->setObjectName(QStringLiteral("talk-comment-who"));
     whoText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(whoText);
-    auto* when = postText(widgets::timeAgo(l, c.createdAt, data::nowOf(*read(data::clockProvider))),
-                          [](const core::Ql& q) { return core::metaStyle(q); }, 1);
+    auto* when = postText(
+        widgets::timeAgo(l, c.createdAt, data::nowOf(*read(data::clockProvider))),
+        [](const core::Ql& q) { return core::metaStyle(q); }, 1);
     when->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(when);
-    if (QWidget* badge = makeTalkStatusBadge(l, c.status)) line->addWidget(badge, 0, Qt::AlignVCenter);
+    if (QWidget* badge = makeTalkStatusBadge(l, c.status))
+      line->addWidget(badge, 0, Qt::AlignVCenter);
     line->addStretch();
-    line->addWidget(new TalkMenu(QStringLiteral("comment"), c.id, c.isMine,
-                                 [self] {
-                                   if (self) self->reload();
-                                 },
-                                 nullptr, &container()));
+    line->addWidget(new TalkMenu(
+        QStringLiteral("comment"), c.id, c.isMine,
+        [self] {
+          if (self) self->reload();
+        },
+        nullptr, &container()));
     ic->addLayout(line);
     auto* text = new SelectableText(c.body);
     text->setObjectName(QStringLiteral("talk-comment-body"));
@@ -389,7 +396,8 @@ QCoro::Task<void> TalkPostScreen::send() {
   QPointer<TalkPostScreen> self(this);
   state::Container* c = &container();
   const std::shared_ptr<data::TalkRepo> repo = c->read(data::talkRepoProvider);
-  const data::Json body{{"type", "comment"}, {"post_id", id_.toStdString()}, {"body", text.toStdString()}};
+  const data::Json body{
+      {"type", "comment"}, {"post_id", id_.toStdString()}, {"body", text.toStdString()}};
   QCoro::Task<data::TalkSubmitResult> call = repo->submit(body);
   const data::TalkSubmitResult result = co_await std::move(call);
   if (!self) co_return;

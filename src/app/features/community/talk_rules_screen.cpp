@@ -86,8 +86,7 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
   const QUrl mail = rulesContactMail(address, l.talkReport());
   services::Registry* registry = read(data::servicesProvider);
   contact->setOnTap([mail, registry] {
-    if (services::UrlLauncher* launcher = registry->urlLauncher())
-      launcher->openUrl(mail);
+    if (services::UrlLauncher* launcher = registry->urlLauncher()) launcher->openUrl(mail);
   });
   col->addWidget(contact);
   col->addSpacing(kRulesContactToTermsGap);
@@ -107,8 +106,9 @@ TalkRulesScreen::TalkRulesScreen(QWidget* parent, state::Container* container)
   col->addStretch();
 
   auto* scroll = widgets::pageScroll(content, QStringLiteral("talk-rules-scroll"));
-  auto* frame =
-      new widgets::QlScaffold(scroll, new widgets::AppBar(l.talkRules(), widgets::backAction(read(core::navigatorProvider))));
+  auto* frame = new widgets::QlScaffold(
+      scroll,
+      new widgets::AppBar(l.talkRules(), widgets::backAction(read(core::navigatorProvider))));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
@@ -125,6 +125,8 @@ void TalkRulesScreen::rebuild() {
   agree_->setVisible(ask);
 }
 
-QWidget* buildTalkRulesScreen(state::Container& container, const router::RouteState&) { return new TalkRulesScreen(nullptr, &container); }
+QWidget* buildTalkRulesScreen(state::Container& container, const router::RouteState&) {
+  return new TalkRulesScreen(nullptr, &container);
+}
 
 }  // namespace community

@@ -84,13 +84,14 @@ void EntryRow::buildTexts() const {
   const l10n::L& l = l10n::L::of();
   const data::TimelineEntry& r = args_.record;
   parts_[kMeta].layout.setSpans(metaSpans(ql, l, args_));
-  const ui::TextStyle title = core::headStyle(
-      17.5, {.color = ql.ink, .height = 1.38, .weight = args_.major ? 800 : 700});
+  const ui::TextStyle title =
+      core::headStyle(17.5, {.color = ql.ink, .height = 1.38, .weight = args_.major ? 800 : 700});
   parts_[kTitle].layout.setSpans({{widgets::keepAll(r.title), title}});
   if (!r.description.isEmpty())
     parts_[kTitle + 1].layout.setSpans(
         {{r.description, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.7, .color = ql.body}}});
-  if (label_ >= 0) parts_[size_t(label_)].layout.setSpans({{l.sourcesLabel(), core::metaStyle(ql)}});
+  if (label_ >= 0)
+    parts_[size_t(label_)].layout.setSpans({{l.sourcesLabel(), core::metaStyle(ql)}});
   for (int i = 0; i < sourceCount(); ++i)
     parts_[size_t(firstLink_ + i)].layout.setSpans(linkSpans(ql, l, r.sources[i]));
 }
@@ -266,9 +267,8 @@ void EntryRow::paintEvent(QPaintEvent* e) {
   for (Text& t : parts_) {
     if (!t.rect.intersects(e->rect())) continue;
     const QMarginsF& pad = t.padding;
-    const QSizeF s =
-        t.layout.layout(std::max<qreal>(0, t.rect.width() - pad.left() - pad.right()),
-                        layoutDirection());
+    const QSizeF s = t.layout.layout(std::max<qreal>(0, t.rect.width() - pad.left() - pad.right()),
+                                     layoutDirection());
     // Padding mirrors in right-to-left; a box taller than the text centres it.
     const qreal spare = t.rect.height() - s.height() - pad.top() - pad.bottom();
     t.layout.paint(p, QPointF(t.rect.x() + (rtl ? pad.right() : pad.left()),

@@ -1,5 +1,5 @@
-#include "app/data/clock.h"
 #include "app/features/event/event_screen.h"
+#include "app/data/clock.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -25,6 +25,7 @@
 #include "app/widgets/error_retry.h"
 #include "app/widgets/icon.h"
 #include "app/widgets/ql_scaffold.h"
+#include "app/widgets/routes.h"
 #include "app/widgets/spinner.h"
 #include "app/widgets/themed.h"
 #include "platform/router/router.h"
@@ -34,7 +35,6 @@
 #include "platform/ui/reading_order.h"
 #include "platform/ui/reduced_motion.h"
 #include "platform/ui/tap_target.h"
-#include "app/widgets/routes.h"
 
 namespace eventpage {
 namespace {
@@ -158,8 +158,7 @@ void EventScreen::setTracking(bool tracking, std::optional<data::Instant> since)
   if (const data::EventItem* e = shownValue_.valueOrNull()) showContent(*e);
 }
 
-void EventScreen::listenEvent(QObject* owner,
-                              std::function<void(const data::EventItem&)> onEvent) {
+void EventScreen::listenEvent(QObject* owner, std::function<void(const data::EventItem&)> onEvent) {
   eventListeners_.emplace_back(owner, std::move(onEvent));
 }
 
@@ -254,7 +253,8 @@ void EventScreen::rebuild() {
             const std::optional<QString> h = highlightId();
             const QByteArray row = h ? (QStringLiteral("c-") + *h).toUtf8() : QByteArray();
             QWidget* comments = body_->findChild<QWidget*>(QString::fromLatin1(kCommentsKey));
-            const bool rowShown = h && comments && comments->findChild<QWidget*>(QString::fromUtf8(row));
+            const bool rowShown =
+                h && comments && comments->findChild<QWidget*>(QString::fromUtf8(row));
             scrollTo(rowShown ? row.constData() : kCommentsKey);
           });
         }
@@ -360,7 +360,8 @@ void EventScreen::showContent(const data::EventItem& e) {
   if (!sameEvent || before->values.quiet != v.quiet) {
     const CausalPanel causalPanel = read(causalPanelSlot);
     b.causal =
-        v.quiet ? nullptr : placeOr(causalPanel ? causalPanel(container(), e.id) : nullptr, "event-causal");
+        v.quiet ? nullptr
+                : placeOr(causalPanel ? causalPanel(container(), e.id) : nullptr, "event-causal");
   }
   if (changed(allInputs)) b.all = buildTimelinePanel(a);
   if (changed(linkInputs)) {
@@ -379,7 +380,8 @@ void EventScreen::showContent(const data::EventItem& e) {
   }
   if (!before || before->values.quiet != v.quiet)
     b.nativeAd =
-        v.quiet ? nullptr : new ads::NativeAdSlot(container(), QMargins(12, 8, 12, 0), "event-native-ad");
+        v.quiet ? nullptr
+                : new ads::NativeAdSlot(container(), QMargins(12, 8, 12, 0), "event-native-ad");
   if (changed(closingInputs)) b.closing = buildClosingNote(e, l);
   // Rows kept follow the records now new in place.
   showFresh(b.latest, v.fresh);
@@ -445,7 +447,8 @@ void EventScreen::scrollTo(const char* key) {
 }
 
 QWidget* buildEventScreen(state::Container& container, const router::RouteState& state) {
-  return new EventScreen(state.param(QStringLiteral("id")), state.query(QStringLiteral("c")), nullptr, &container);
+  return new EventScreen(state.param(QStringLiteral("id")), state.query(QStringLiteral("c")),
+                         nullptr, &container);
 }
 
 }  // namespace eventpage

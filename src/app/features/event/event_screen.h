@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "app/data/models.h"
 #include "app/features/event/event_sections.h"

@@ -283,7 +283,8 @@ QWidget* buildClosingNote(const data::EventItem& event, const l10n::L& l) {
   }));
   const QUrl mail =
       reportMailto(QString::fromUtf8(kSupportEmail), l.reportError(), event.title, event.id);
-  auto* report = new widgets::TextLink(l.reportError(), {}, {.size = 12.5, .color = core::Ql::of().muted});
+  auto* report =
+      new widgets::TextLink(l.reportError(), {}, {.size = 12.5, .color = core::Ql::of().muted});
   report->setOnTap([report, mail] { openReport(report, mail); });
   report->setObjectName(QStringLiteral("event-report"));
   c->addWidget(report, 0, Qt::AlignLeading);

@@ -119,9 +119,7 @@ int RecordList::heightForWidth(int width) const {
 
 // No width of its own: the list takes its column's, and measuring a row's natural width
 // would lay its texts out once more at a width the row never has.
-QSize RecordList::sizeHint() const {
-  return {0, height_};
-}
+QSize RecordList::sizeHint() const { return {0, height_}; }
 
 QSize RecordList::minimumSizeHint() const { return {0, height_}; }
 

@@ -64,10 +64,10 @@ class RecordList : public QWidget {
   RecordListArgs args_;
   QList<EntryRow*> rows_;
   QList<QWidget*> pages_;  // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
-  QList<int> heights_;    // each built row's height at placedWidth_
-  QList<bool> shaped_;    // the row may hold laid-out text
-  int placedWidth_ = -1;  // -1: nothing placed yet
-  int height_ = 0;        // the rows' height at placedWidth_
+  QList<int> heights_;     // each built row's height at placedWidth_
+  QList<bool> shaped_;     // the row may hold laid-out text
+  int placedWidth_ = -1;   // -1: nothing placed yet
+  int height_ = 0;         // the rows' height at placedWidth_
   // The last other widths asked and the rows' height there, until a row changes.
   mutable int otherWidth_[2] = {-1, -1};
   mutable int otherHeight_[2] = {};

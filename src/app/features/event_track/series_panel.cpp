@@ -24,12 +24,12 @@
 #include "app/widgets/keep_all.h"
 #include "app/widgets/labels.h"
 #include "app/widgets/panel.h"
+#include "app/widgets/routes.h"
 #include "app/widgets/styled_text.h"
 #include "app/widgets/toast.h"
 #include "platform/router/location.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/tap_target.h"
-#include "app/widgets/routes.h"
 
 namespace eventpage {
 using namespace trackmetrics;
@@ -78,13 +78,13 @@ class SeriesCard : public widgets::Themed<QWidget> {
     auto* c = new QVBoxLayout(this);
     c->setContentsMargins(kCardPaddingX, kCardPaddingY, kCardPaddingX, kCardPaddingY);
     c->setSpacing(kCardGap);
-    c->addWidget(panelText([derived = l.seriesDerived(),
-                            rest = QStringLiteral("  \u00B7  ") + widgets::statusLabel(l, twig.status) +
-                                   QStringLiteral("  \u00B7  ") + data::dotDay(twig.date)](
-                               const core::Ql& ql) {
-      return QList<Span>{{derived, smallMuted(ql).withWeight(800).withColor(ql.ink)},
-                         {rest, smallMuted(ql)}};
-    }));
+    c->addWidget(panelText(
+        [derived = l.seriesDerived(),
+         rest = QStringLiteral("  \u00B7  ") + widgets::statusLabel(l, twig.status) +
+                QStringLiteral("  \u00B7  ") + data::dotDay(twig.date)](const core::Ql& ql) {
+          return QList<Span>{{derived, smallMuted(ql).withWeight(800).withColor(ql.ink)},
+                             {rest, smallMuted(ql)}};
+        }));
     auto* title = panelText(
         [t = widgets::keepAll(twig.title)](const core::Ql& ql) {
           return QList<Span>{
@@ -106,9 +106,11 @@ class SeriesCard : public widgets::Themed<QWidget> {
       auto* row = new QHBoxLayout;
       QString evidence = l.czEvidence();
       QString day = src.on.isEmpty() ? QString() : QStringLiteral("   ") + data::dotDay(src.on);
-      row->addWidget(panelText([evidence, day](const core::Ql& ql) {
-        return QList<Span>{{evidence, smallMuted(ql).withWeight(800)}, {day, smallMuted(ql)}};
-      }), 1);
+      row->addWidget(
+          panelText([evidence, day](const core::Ql& ql) {
+            return QList<Span>{{evidence, smallMuted(ql).withWeight(800)}, {day, smallMuted(ql)}};
+          }),
+          1);
       auto* link = new widgets::CzLinkText(
           src.publisher.isEmpty() ? l.czSource() : src.publisher,
           [this, url = src.url] { widgets::czOpen(this, url); }, kCardSourceSize, std::nullopt, 700,
@@ -323,8 +325,9 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
   ui::setAccessibleRole(title, QAccessible::Heading);
   head->addWidget(title, 1);
   head->addWidget(panelText([t = l.seriesCount(int(series.items.size()))](const core::Ql& ql) {
-    return QList<Span>{{t, smallMuted(ql)}};
-  }), 0, Qt::AlignTrailing | Qt::AlignVCenter);
+                    return QList<Span>{{t, smallMuted(ql)}};
+                  }),
+                  0, Qt::AlignTrailing | Qt::AlignVCenter);
   c->addLayout(head);
   c->addSpacing(kTitleToOriginGap);
 
@@ -339,8 +342,10 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
   } else {
     auto* line = new widgets::FlowBox(kOriginGapX, kOriginGapY);
     line->setObjectName(QStringLiteral("series-origin"));
-    line->addWidget(panelText([t = series.origin ? l.seriesOrigin() : l.seriesFirstRec()](
-                                  const core::Ql& ql) { return QList<Span>{{t, smallMuted(ql)}}; }));
+    line->addWidget(
+        panelText([t = series.origin ? l.seriesOrigin() : l.seriesFirstRec()](const core::Ql& ql) {
+          return QList<Span>{{t, smallMuted(ql)}};
+        }));
     if (!series.rootStartedOn.isEmpty())
       line->addWidget(panelText([t = data::dotDay(series.rootStartedOn)](const core::Ql& ql) {
         return QList<Span>{{t, smallMuted(ql).withWeight(800).withColor(ql.ink)}};
@@ -426,8 +431,7 @@ QWidget* EventSeriesPanel::seriesBlock(const data::EventSeries& series) {
   return panel;
 }
 
-QWidget* EventSeriesPanel::scopeBlock(const data::EventSeries& series,
-                                      const data::TrackState& t) {
+QWidget* EventSeriesPanel::scopeBlock(const data::EventSeries& series, const data::TrackState& t) {
   const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("series-scope"));
@@ -526,7 +530,8 @@ void EventSeriesPanel::loadNews() {
     const std::vector<data::SeriesNewsItem> items = co_await std::move(asked);
     if (!self || self->newsKey_ != key) co_return;
     QHash<QString, int> next;
-    for (const data::SeriesNewsItem& item : items) next.insert(QStringLiteral("d:") + item.eventId, item.n);
+    for (const data::SeriesNewsItem& item : items)
+      next.insert(QStringLiteral("d:") + item.eventId, item.n);
     self->news_ = next;
     self->draw();
   }(self, repo, eventId_, since, key);

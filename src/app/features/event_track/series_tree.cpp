@@ -64,9 +64,8 @@ QWidget* stemContent(const data::SeriesStem& stem) {
     QWidget* text = nullptr;
     if (stem.rootId) {
       auto* link = new widgets::CzLinkText(label, {}, kStemLabelSize, std::nullopt, 800, 2);
-      link->setOnTap([link, id = *stem.rootId] {
-        core::navigatorOf(link).push(widgets::eventRoute(id));
-      });
+      link->setOnTap(
+          [link, id = *stem.rootId] { core::navigatorOf(link).push(widgets::eventRoute(id)); });
       text = link;
     } else {
       text = rowText([label](const core::Ql& ql) {
@@ -141,19 +140,19 @@ class TwigBox : public widgets::Themed<ui::TapTarget> {
         2);
     title->setObjectName(QStringLiteral("series-twig-title"));
     column->addWidget(title);
-    auto* meta = rowText([date = data::dotDay(twig.date), current = twig.current,
-                          currentLabel = l.seriesCurrent(),
-                          news = newCount > 0 ? l.trackNewN(newCount) : QString(),
-                          solemn](const core::Ql& ql) {
-      const ui::TextStyle small{.pixelSize = kTwigMetaSize, .color = ql.muted, .tabular = true};
-      QList<Span> spans{{date, small}};
-      if (current)
-        spans.append({QStringLiteral("  ") + currentLabel, small.withWeight(800).withColor(ql.ink)});
-      if (!news.isEmpty())
-        spans.append({QStringLiteral("  ") + news,
-                      small.withWeight(800).withColor(solemn ? ql.ink : ql.gold)});
-      return spans;
-    });
+    auto* meta = rowText(
+        [date = data::dotDay(twig.date), current = twig.current, currentLabel = l.seriesCurrent(),
+         news = newCount > 0 ? l.trackNewN(newCount) : QString(), solemn](const core::Ql& ql) {
+          const ui::TextStyle small{.pixelSize = kTwigMetaSize, .color = ql.muted, .tabular = true};
+          QList<Span> spans{{date, small}};
+          if (current)
+            spans.append(
+                {QStringLiteral("  ") + currentLabel, small.withWeight(800).withColor(ql.ink)});
+          if (!news.isEmpty())
+            spans.append({QStringLiteral("  ") + news,
+                          small.withWeight(800).withColor(solemn ? ql.ink : ql.gold)});
+          return spans;
+        });
     meta->setObjectName(QStringLiteral("series-twig-meta"));
     column->addWidget(meta);
     row->addLayout(column, 1);

@@ -254,9 +254,9 @@ void TrackBlock::redraw() {
   sinceCount_ = int(v.fresh.size());
   if (sinceCount_ > 0 && controller_->since()) {
     c->addSpacing(kBeforeSinceBandGap);
-    const QString day = intl::formatTime(*controller_->since(), "MMMd",
-                                         l.localeName().toStdString(),
-                                         intl::localZone().id().toStdString());
+    const QString day =
+        intl::formatTime(*controller_->since(), "MMMd", l.localeName().toStdString(),
+                         intl::localZone().id().toStdString());
     QPointer<EventScreen> page(page_);
     const SinceTarget target = v.sinceTarget;
     c->addWidget(new SinceBand(sinceCount_, day, quiet_, [page, target] {

@@ -48,8 +48,8 @@ QWidget* loginDialogContent(const l10n::L& l) {
   col->addWidget(body);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  auto* cancel = new widgets::Button(l.cancel(), widgets::ButtonKind::text,
-                                     [box] { ui::dismissModal(box); });
+  auto* cancel =
+      new widgets::Button(l.cancel(), widgets::ButtonKind::text, [box] { ui::dismissModal(box); });
   cancel->setObjectName(QStringLiteral("login-cancel"));
   auto* go = new widgets::Button(l.goLogin(), widgets::ButtonKind::filled,
                                  [box] { ui::closeModal(box, true); });
@@ -64,15 +64,14 @@ QWidget* loginDialogContent(const l10n::L& l) {
 
 TrackController& TrackController::of(EventScreen& page) {
   if (auto* found = page.findChild<TrackController*>(QString::fromLatin1(kControllerName),
-                                                      Qt::FindDirectChildrenOnly))
+                                                     Qt::FindDirectChildrenOnly))
     return *found;
   auto* made = new TrackController(page);
   made->loadTrack();  // runs on; its end redraws the blocks
   return *made;
 }
 
-TrackController::TrackController(EventScreen& page)
-    : QObject(&page), page_(&page), id_(page.id()) {
+TrackController::TrackController(EventScreen& page) : QObject(&page), page_(&page), id_(page.id()) {
   setObjectName(QString::fromLatin1(kControllerName));
   state::Container& c = page.container();
   repo_ = c.read(data::trackRepoProvider);
@@ -264,7 +263,7 @@ QCoro::Task<void> TrackController::finishCheck(bool refreshed) {
     checking_ = false;
     emit changed();
     const l10n::L& l = l10n::L::of();
-    widgets::toast(page_, added >= 1    ? l.checkedNew(int(added))
+    widgets::toast(page_, added >= 1  ? l.checkedNew(int(added))
                           : refreshed ? l.checkedSummary()
                                       : l.checkedNoNew());
   } catch (...) {

@@ -1,5 +1,5 @@
-#include "app/data/inputs.h"
 #include "app/features/feed/feed_screen.h"
+#include "app/data/inputs.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -60,8 +60,7 @@ QWidget* onThisDaySection(const QList<data::OnThisDay>& rows) {
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(
-      new widgets::SecHead(l10n::L::of().onThisDayTitle(), std::nullopt, nullptr, true));
+  col->addWidget(new widgets::SecHead(l10n::L::of().onThisDayTitle(), std::nullopt, nullptr, true));
   auto* inner = new QWidget;
   auto* list = new QVBoxLayout(inner);
   list->setContentsMargins(0, 0, 0, 0);
@@ -240,6 +239,8 @@ void FeedScreen::rebuild() {
   list_->setBody(items);
 }
 
-QWidget* buildFeedScreen(state::Container& container, const router::RouteState&) { return new FeedScreen(nullptr, &container); }
+QWidget* buildFeedScreen(state::Container& container, const router::RouteState&) {
+  return new FeedScreen(nullptr, &container);
+}
 
 }  // namespace feed

@@ -1,6 +1,6 @@
+#include "app/features/home/home_lead.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/home/home_lead.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,7 +77,7 @@ HomeLead::HomeLead(data::EventItem event, int rank, bool wide, QWidget* parent,
   if (event_.memorial) meta << l.remember();
   meta << l.entriesCount(event_.entry_count)
        << l.updatedAgo(
-             widgets::timeAgo(l, event_.last_update_at, data::nowOf(*read(data::clockProvider))));
+              widgets::timeAgo(l, event_.last_update_at, data::nowOf(*read(data::clockProvider))));
   col->addWidget(new widgets::MetaLine(meta, std::nullopt, 1, true, this));
   rebuildNow();
 }
@@ -90,13 +90,10 @@ void HomeLead::rebuild() {
   const auto flow = data::flowOf(dates->value(event_.id), event_.status, today, event_.started_on);
   if (!flow) return;
   flowShown_ = true;
-  flowBox_->addWidget(new widgets::DateLine(flow,
-                                            {.status = event_.status,
-                                             .large = true,
-                                             .quiet = quiet_,
-                                             .showSpan = true,
-                                             .today = today},
-                                            this));
+  flowBox_->addWidget(new widgets::DateLine(
+      flow,
+      {.status = event_.status, .large = true, .quiet = quiet_, .showSpan = true, .today = today},
+      this));
   if (flow->bins.size() >= 2)
     flowBox_->addWidget(new widgets::FlowGraph(
         flow, false, wide_ ? kLeadGraphHeightWide : kLeadGraphHeightNarrow, this));

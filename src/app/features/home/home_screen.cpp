@@ -1,6 +1,6 @@
+#include "app/features/home/home_screen.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/home/home_screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,7 +204,8 @@ void HomeScreen::go() {
   if (t.size() < 2) return;
   field_->clearFocus();
   field_->clear();
-  read(core::navigatorProvider)->push(QStringLiteral("/recall?q=") + router::encodeQueryComponent(t));
+  read(core::navigatorProvider)
+      ->push(QStringLiteral("/recall?q=") + router::encodeQueryComponent(t));
 }
 
 QCoro::Task<void> HomeScreen::refresh() {
@@ -442,6 +443,8 @@ void HomeScreen::rebuild() {
   logShown(shown);
 }
 
-QWidget* buildHomeScreen(state::Container& container, const router::RouteState&) { return new HomeScreen(nullptr, &container); }
+QWidget* buildHomeScreen(state::Container& container, const router::RouteState&) {
+  return new HomeScreen(nullptr, &container);
+}
 
 }  // namespace home

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/features/home/home_logic.h"
-#include "platform/services/clock.h"
 #include "platform/router/route.h"
+#include "platform/services/clock.h"
 #include "platform/state/state.h"
 
 class QLineEdit;

@@ -84,11 +84,13 @@ void CollectionScreen::rebuild() {
 }
 
 QWidget* buildTagScreen(state::Container& container, const router::RouteState& state) {
-  return new CollectionScreen(QStringLiteral("tag"), state.param(QStringLiteral("name")), nullptr, &container);
+  return new CollectionScreen(QStringLiteral("tag"), state.param(QStringLiteral("name")), nullptr,
+                              &container);
 }
 
 QWidget* buildPersonScreen(state::Container& container, const router::RouteState& state) {
-  return new CollectionScreen(QStringLiteral("person"), state.param(QStringLiteral("name")), nullptr, &container);
+  return new CollectionScreen(QStringLiteral("person"), state.param(QStringLiteral("name")),
+                              nullptr, &container);
 }
 
 }  // namespace lists

@@ -30,7 +30,9 @@ class CollectionScreen : public state::ConsumerWidget {
   browse::BrowseList* list_;
 };
 
-QWidget* buildTagScreen(state::Container& container, const router::RouteState& state);     // "/tag/:name"
-QWidget* buildPersonScreen(state::Container& container, const router::RouteState& state);  // "/person/:name"
+QWidget* buildTagScreen(state::Container& container,
+                        const router::RouteState& state);  // "/tag/:name"
+QWidget* buildPersonScreen(state::Container& container,
+                           const router::RouteState& state);  // "/person/:name"
 
 }  // namespace lists

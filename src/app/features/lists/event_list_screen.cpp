@@ -1,5 +1,5 @@
-#include "app/data/inputs.h"
 #include "app/features/lists/event_list_screen.h"
+#include "app/data/inputs.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -171,7 +171,8 @@ QWidget* buildEventListScreen(state::Container& container, const router::RouteSt
 }
 
 QWidget* buildCategoryListScreen(state::Container& container, const router::RouteState& state) {
-  return new EventListScreen(QStringLiteral("cat:") + state.param(QStringLiteral("category")), nullptr, &container);
+  return new EventListScreen(QStringLiteral("cat:") + state.param(QStringLiteral("category")),
+                             nullptr, &container);
 }
 
 }  // namespace lists

@@ -43,7 +43,9 @@ class EventListScreen : public state::ConsumerWidget {
   QStringList cardIds_;
 };
 
-QWidget* buildEventListScreen(state::Container& container, const router::RouteState& state);     // "/list/:kind"
-QWidget* buildCategoryListScreen(state::Container& container, const router::RouteState& state);  // "/list/cat/:category"
+QWidget* buildEventListScreen(state::Container& container,
+                              const router::RouteState& state);  // "/list/:kind"
+QWidget* buildCategoryListScreen(state::Container& container,
+                                 const router::RouteState& state);  // "/list/cat/:category"
 
 }  // namespace lists

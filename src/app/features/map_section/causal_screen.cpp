@@ -80,6 +80,8 @@ void CausalScreen::rebuild() {
   }
 }
 
-QWidget* buildCausalScreen(state::Container& container, const router::RouteState&) { return new CausalScreen(nullptr, &container); }
+QWidget* buildCausalScreen(state::Container& container, const router::RouteState&) {
+  return new CausalScreen(nullptr, &container);
+}
 
 }  // namespace mapsection

@@ -23,8 +23,8 @@ widgets::ButtonStyle ghostStyle(int height) {
 
 CzGhostButton::CzGhostButton(QString label, std::function<void()> onPressed, int height,
                              std::optional<bool> expanded, QString icon, QWidget* parent)
-    : Button(std::move(label), widgets::ButtonKind::outlined, std::move(onPressed), std::move(icon), 1,
-             parent, ghostStyle(height)) {
+    : Button(std::move(label), widgets::ButtonKind::outlined, std::move(onPressed), std::move(icon),
+             1, parent, ghostStyle(height)) {
   setExpanded(expanded);
 }
 

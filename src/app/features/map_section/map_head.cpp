@@ -29,7 +29,6 @@ ui::TextStyle helpStyle(const core::Ql& ql) {
   return {.pixelSize = kHelpTextSize, .letterSpacing = 0, .lineHeight = 1.65, .color = ql.muted};
 }
 
-
 // Two children at the two ends of one line when they fit, else one over the other.
 class SpreadRow : public QWidget {
  public:
@@ -128,7 +127,8 @@ void HelpToggle::paintEvent(QPaintEvent* e) {
   Themed::paintEvent(e);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(QPointF((width() - kIcon) / 2.0, (height() - kIcon) / 2.0), QSizeF(kIcon, kIcon));
+  const QRectF box(QPointF((width() - kIcon) / 2.0, (height() - kIcon) / 2.0),
+                   QSizeF(kIcon, kIcon));
   // Open: the circle in ink with the mark cut out; closed: a ring round the mark.
   if (open_)
     widgets::paintIcon(p, box, QStringLiteral("info-filled"), ql(), widgets::IconRole::ink);
@@ -167,12 +167,12 @@ QWidget* fieldTabs(CzFilter selected, bool wide, std::function<void(CzFilter)> o
       {CzFilter::society, l.cat_society()},
       {CzFilter::international, l.cat_international()},
   };
-  auto* tabs = new widgets::CzPillTabs<CzFilter>(
-      std::move(items), selected, std::move(onPick), l.czFilterLabel(), !wide,
-      [](const CzFilter& f) -> std::optional<QString> {
-        if (f == CzFilter::all) return std::nullopt;
-        return data::filterName(f);
-      });
+  auto* tabs = new widgets::CzPillTabs<CzFilter>(std::move(items), selected, std::move(onPick),
+                                                 l.czFilterLabel(), !wide,
+                                                 [](const CzFilter& f) -> std::optional<QString> {
+                                                   if (f == CzFilter::all) return std::nullopt;
+                                                   return data::filterName(f);
+                                                 });
   tabs->setObjectName(QStringLiteral("cz-fields"));
   return tabs;
 }
@@ -253,14 +253,16 @@ QList<LinkedSpan> focusBasisSpans(const core::Ql& ql, const l10n::L& l, const Fo
     under.setAlphaF(0.45);
     out.push_back({{widgets::keepAll(b.centre->title), title}, b.onCentre, under});
     if (b.centre->lastOn)
-      out.push_back({{QStringLiteral("  (") + data::dotDay(*b.centre->lastOn) + QLatin1Char(')'), base}, {}});
+      out.push_back(
+          {{QStringLiteral("  (") + data::dotDay(*b.centre->lastOn) + QLatin1Char(')'), base}, {}});
   }
   const QString span = b.period == CzPeriod::month  ? l.czAround30()
                        : b.period == CzPeriod::week ? l.czAround7()
                                                     : l.czAroundDay();
   out.push_back({{QStringLiteral("  "), base}, {}});
   out.push_back({{span, base.withWeight(600).withColor(ql.ink)}, {}});
-  out.push_back({{QStringLiteral("  \u00B7  ") + l.czBasisNear(b.inside, b.total - b.inside), base}, {}});
+  out.push_back(
+      {{QStringLiteral("  \u00B7  ") + l.czBasisNear(b.inside, b.total - b.inside), base}, {}});
   return out;
 }
 
@@ -291,7 +293,9 @@ QWidget* legendEntry(causalmap::CzLegendMark* mark, const QString& text) {
   row->setSpacing(kLegendEntryGap);
   ui::setAccessibleHidden(mark);
   row->addWidget(mark, 0, Qt::AlignVCenter);
-  row->addWidget(textOf([text](const core::Ql& ql) { return QList<Span>{{text, helpStyle(ql)}}; }),
+  row->addWidget(textOf([text](const core::Ql& ql) {
+                   return QList<Span>{{text, helpStyle(ql)}};
+                 }),
                  0, Qt::AlignVCenter);
   entry->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   return entry;
@@ -325,7 +329,8 @@ QWidget* helpBox(const QStringList& paragraphs, widgets::SpanParagraph* basisLin
   legend->addWidget(legendEntry(new CzLegendMark("tone", 3, "politics"), l.czLegendPolitics()));
   legend->addWidget(legendEntry(new CzLegendMark("tone", 3, "economy"), l.cat_economy()));
   legend->addWidget(legendEntry(new CzLegendMark("tone", 3, "society"), l.cat_society()));
-  legend->addWidget(legendEntry(new CzLegendMark("tone", 3, "international"), l.cat_international()));
+  legend->addWidget(
+      legendEntry(new CzLegendMark("tone", 3, "international"), l.cat_international()));
   legend->addWidget(legendEntry(new CzLegendMark("ind", 3, "economy"), l.czLegendIndicator()));
   legend->addWidget(legendEntry(new CzLegendMark("line", 3), l.czStrong()));
   legend->addWidget(legendEntry(new CzLegendMark("line", 2), l.czMedium()));
@@ -334,12 +339,12 @@ QWidget* helpBox(const QStringList& paragraphs, widgets::SpanParagraph* basisLin
   col->addSpacing(kHelpLegendGap);
   const QString lead = widgets::keepAll(focus ? l.czHelpFocus() : l.czHelpLead()) +
                        QLatin1Char(' ') + widgets::keepAll(l.czMapFoot()) + QLatin1Char(' ');
-  auto* foot = new widgets::SpanParagraph(
-      [lead, policy = l.czPolicy(), onPolicy](const core::Ql& ql) {
-        ui::TextStyle link = helpStyle(ql);
-        link.underline = true;
-        return QList<LinkedSpan>{{{lead, helpStyle(ql)}, {}, {}}, {{policy, link}, onPolicy, ql.muted}};
-      });
+  auto* foot = new widgets::SpanParagraph([lead, policy = l.czPolicy(),
+                                           onPolicy](const core::Ql& ql) {
+    ui::TextStyle link = helpStyle(ql);
+    link.underline = true;
+    return QList<LinkedSpan>{{{lead, helpStyle(ql)}, {}, {}}, {{policy, link}, onPolicy, ql.muted}};
+  });
   foot->setObjectName(QStringLiteral("cz-help-foot"));
   col->addWidget(foot);
   return box;

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/core/navigation.h"
 #include "app/data/clock.h"
@@ -17,13 +17,13 @@
 #include "app/data/tracking/track_repo.h"
 #include "app/features/causal_map/map_board.h"
 #include "app/features/causal_map/map_detail.h"
+#include "app/features/map_section/cz_ghost_button.h"
 #include "app/features/map_section/map_head.h"
 #include "app/features/map_section/map_section_style.h"
 #include "app/features/map_section/map_share.h"
 #include "app/features/map_section/side_scroll.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
-#include "app/features/map_section/cz_ghost_button.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/keep_all.h"
 #include "app/widgets/panel.h"
@@ -46,8 +46,6 @@ using widgets::Span;
 constexpr double kAlignTop = 0.02;
 
 int periodDaysOf(CzPeriod p) { return data::periodDays(p); }
-
-
 
 // The write of the preference runs on; a failure stays unreported.
 QCoro::Task<void> storeCoreOnly(prefs::Store* store, bool value) {
@@ -220,17 +218,18 @@ data::MapViewPtr HomeLeadSlot::fullFor(const data::MapGraphPtr& graph) {
   const quint64 job = ++fullJobs_;
   pendingFull_ = PendingFull{graph, all, filter_, job};
   const data::CzFilter filter = filter_;
-  QtConcurrent::run([graph, filter, all] { return data::viewOf(*graph, filter, all); })
-      .then(this, [this, job](data::MapViewPtr view) {
-        // A later change of period, field or key events asked for another view meanwhile.
-        if (!pendingFull_ || pendingFull_->job != job) return;
-        full_.view = std::move(view);
-        full_.graph = std::move(pendingFull_->graph);
-        full_.all = pendingFull_->all;
-        full_.filter = pendingFull_->filter;
-        pendingFull_.reset();
-        changed();
-      });
+  QtConcurrent::run([graph, filter, all] {
+    return data::viewOf(*graph, filter, all);
+  }).then(this, [this, job](data::MapViewPtr view) {
+    // A later change of period, field or key events asked for another view meanwhile.
+    if (!pendingFull_ || pendingFull_->job != job) return;
+    full_.view = std::move(view);
+    full_.graph = std::move(pendingFull_->graph);
+    full_.all = pendingFull_->all;
+    full_.filter = pendingFull_->filter;
+    pendingFull_.reset();
+    changed();
+  });
   return nullptr;
 }
 
@@ -360,7 +359,8 @@ QWidget* HomeLeadSlot::failedNote() {
   style.size = kLinkTextSize;
   style.bold = true;
   state::Container* c = &container();
-  auto* retry = new widgets::TextLink(l.retry(), [c] { c->invalidate(data::causalMapsProvider); }, style);
+  auto* retry = new widgets::TextLink(
+      l.retry(), [c] { c->invalidate(data::causalMapsProvider); }, style);
   retry->setObjectName(QStringLiteral("cz-refresh-retry"));
   row->addWidget(retry);
   auto* box = new QVBoxLayout(note);
@@ -472,8 +472,8 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
   if (helpOpen_) {
     QStringList paragraphs{l.czHeadDesc()};
     paragraphs << (wide_ ? l.czMapHint() : l.czMapHint() + QLatin1Char(' ') + l.czSwipeHint());
-    FullBasis basis{chosen, graph.get(), view.get(), coreOnly_, maps.hasToday(),
-                    data::nowOf(*read(data::clockProvider))};
+    FullBasis basis{chosen,    graph.get(),     view.get(),
+                    coreOnly_, maps.hasToday(), data::nowOf(*read(data::clockProvider))};
     auto* line = new widgets::SpanParagraph(
         [basis, &l](const core::Ql& ql) { return fullBasisSpans(ql, l, basis); });
     addBlock(
@@ -492,8 +492,7 @@ void HomeLeadSlot::buildFull(const data::CausalMaps& maps, QWidget* fields) {
                                                     : l.czThin30();
     auto* text = textOf([thin, why = widgets::keepAll(l.czThinWhy())](const core::Ql& ql) {
       const ui::TextStyle s{.pixelSize = kThinTextSize, .lineHeight = 1.7, .color = ql.body};
-      return QList<Span>{{thin, s.withWeight(700).withColor(ql.ink)},
-                         {QLatin1Char(' ') + why, s}};
+      return QList<Span>{{thin, s.withWeight(700).withColor(ql.ink)}, {QLatin1Char(' ') + why, s}};
     });
     text->setObjectName(QStringLiteral("cz-thin-text"));
     text->setMaximumWidth(kThinTextMaxWidth);
@@ -570,9 +569,8 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
   col_->addSpacing(kBackToTitleGap);
 
   title_ = mapsection::titleRow(wide_, helpOpen_, [this] { toggleHelp(); });
-  QWidget* periods =
-      periodTabs({CzPeriod::day, CzPeriod::week, CzPeriod::month}, focusPeriod_, wide_,
-                 [this](CzPeriod p) { setFocusPeriod(p); });
+  QWidget* periods = periodTabs({CzPeriod::day, CzPeriod::week, CzPeriod::month}, focusPeriod_,
+                                wide_, [this](CzPeriod p) { setFocusPeriod(p); });
   addBlock(mapHead(title_, periods, fields, wide_, inset_));
 
   if (helpOpen_) {
@@ -582,9 +580,8 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
     basis.inside = near ? int(near->size()) : 0;
     basis.total = int(view->edges().size());
     basis.onCentre = [this, centre] { openEvent(centre); };
-    auto* line = new widgets::SpanParagraph([basis, &l](const core::Ql& ql) {
-      return focusBasisSpans(ql, l, basis);
-    });
+    auto* line = new widgets::SpanParagraph(
+        [basis, &l](const core::Ql& ql) { return focusBasisSpans(ql, l, basis); });
     addBlock(inset(helpBox({l.czHeadFocus(), l.czMapHint()}, line, true,
                            [this] { widgets::czOpen(this, policyUrl()); })),
              kHelpGap);
@@ -595,8 +592,9 @@ void HomeLeadSlot::buildFocus(const data::CausalMaps& maps, const QString& centr
     widgets::TextLinkStyle style;
     style.size = kLinkTextSize;
     style.bold = true;
-    auto* link = new widgets::TextLink(showAll_ ? l.czHiddenClose() : l.czHiddenOpen(view->hidden()),
-                                       [this] { toggleShowAll(); }, style);
+    auto* link = new widgets::TextLink(
+        showAll_ ? l.czHiddenClose() : l.czHiddenOpen(view->hidden()), [this] { toggleShowAll(); },
+        style);
     link->setObjectName(QStringLiteral("cz-hidden"));
     toggle = link;
   }
@@ -673,7 +671,8 @@ void HomeLeadSlot::toTop() {
     if (!self) return;
     QTimer::singleShot(0, self, [self] {
       if (!self) return;
-      if (self->boardShown_) self->boardScroll_->horizontalScrollBar()->setValue(self->firstCardsScroll());
+      if (self->boardShown_)
+        self->boardScroll_->horizontalScrollBar()->setValue(self->firstCardsScroll());
       if (self->title_) revealAt(self->title_, kAlignTop, int(widgets::czMotion().count()));
     });
   });
@@ -713,9 +712,8 @@ void HomeLeadSlot::showFirstCards() {
       // Where a check of the running app can tap a card (once the board has its cards).
       if (const std::optional<QPoint> first = board_->firstCard(); first && !board_->measuring()) {
         const QPoint at = board_->mapTo(window(), *first);
-        services::debugLog(QStringLiteral("map: first card at %1,%2 in the window")
-                               .arg(at.x())
-                               .arg(at.y()));
+        services::debugLog(
+            QStringLiteral("map: first card at %1,%2 in the window").arg(at.x()).arg(at.y()));
       }
     });
   });
@@ -758,8 +756,8 @@ QCoro::Task<void> HomeLeadSlot::toggleTrack(QString id, bool tracked) {
     if (self) {
       self->trackOverride_.remove(id);
       self->changed();
-      widgets::toast(self, failure.code() == QLatin1String("too_many") ? l.trackTooMany()
-                                                                       : l.errGeneric());
+      widgets::toast(
+          self, failure.code() == QLatin1String("too_many") ? l.trackTooMany() : l.errGeneric());
     }
   } catch (...) {
     if (self) {

@@ -20,7 +20,8 @@ namespace {
 QCoro::Task<void> shareLogged(QPointer<QWidget> link, std::unique_ptr<share::ShareFrame> frame,
                               QString text) {
   try {
-    QCoro::Task<void> shared = share::shareWithImage(link.data(), std::move(frame), std::move(text));
+    QCoro::Task<void> shared =
+        share::shareWithImage(link.data(), std::move(frame), std::move(text));
     co_await std::move(shared);
   } catch (...) {
     services::debugLog(QStringLiteral("share map: ") +
@@ -30,11 +31,12 @@ QCoro::Task<void> shareLogged(QPointer<QWidget> link, std::unique_ptr<share::Sha
 
 }  // namespace
 
-MapShareBody::MapShareBody(data::MapViewPtr view, std::optional<QString> selected,
-                           QString caption, causalmap::KeySet near, int width, QWidget* parent)
+MapShareBody::MapShareBody(data::MapViewPtr view, std::optional<QString> selected, QString caption,
+                           causalmap::KeySet near, int width, QWidget* parent)
     : QWidget(parent), width_(width) {
   const l10n::L& l = l10n::L::of();
-  title_ = l.czMapTitle() + QStringLiteral("   ") + caption + QStringLiteral(" \u00B7 ") + l.czAiTag();
+  title_ =
+      l.czMapTitle() + QStringLiteral("   ") + caption + QStringLiteral(" \u00B7 ") + l.czAiTag();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);

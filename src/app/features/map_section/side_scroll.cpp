@@ -37,7 +37,8 @@ QSize SideScroll::sizeHint() const {
   const QSize content = w ? w->size().expandedTo(w->sizeHint()) : QSize();
   const bool bar = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && width() > 0 &&
                    content.width() > width();
-  return {content.width(), content.height() + (bar ? horizontalScrollBar()->sizeHint().height() : 0)};
+  return {content.width(),
+          content.height() + (bar ? horizontalScrollBar()->sizeHint().height() : 0)};
 }
 
 QSize SideScroll::minimumSizeHint() const { return {0, sizeHint().height()}; }
@@ -53,8 +54,8 @@ bool SideScroll::viewportEvent(QEvent* e) {
 void SideScroll::wheelEvent(QWheelEvent* e) {
   const QPoint angle = e->angleDelta(), pixels = e->pixelDelta();
   const bool shift = e->modifiers() & Qt::ShiftModifier;
-  const bool sideways = std::abs(angle.x()) > std::abs(angle.y()) ||
-                        std::abs(pixels.x()) > std::abs(pixels.y());
+  const bool sideways =
+      std::abs(angle.x()) > std::abs(angle.y()) || std::abs(pixels.x()) > std::abs(pixels.y());
   if (!sideways && !shift) {
     // The page's own scrolling takes it. Qt passes only spontaneous wheels on to the
     // parents, so it is handed to the scroll area around this one.

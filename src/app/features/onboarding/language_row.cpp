@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "app/widgets/icon.h"
 #include "app/features/onboarding/onboarding_style.h"
+#include "app/widgets/icon.h"
 #include "platform/ui/accessibility.h"
 
 namespace onboarding {
@@ -51,7 +51,8 @@ void LanguageRow::paintEvent(QPaintEvent*) {
   text_.paint(p, QPointF(x, (height() - size.height()) / 2));
 
   if (!selected_) return;
-  const qreal cx = rtl ? kRowPaddingX + kCheckMarkSize / 2.0 : width() - kRowPaddingX - kCheckMarkSize / 2.0;
+  const qreal cx =
+      rtl ? kRowPaddingX + kCheckMarkSize / 2.0 : width() - kRowPaddingX - kCheckMarkSize / 2.0;
   widgets::paintIcon(p, QRectF(cx - 12, height() / 2.0 - 12, 24, 24), QStringLiteral("check"), q,
                      widgets::IconRole::accent);
 }

@@ -231,7 +231,11 @@ QCoro::Task<void> LanguageScreen::confirm() {
   read(core::navigatorProvider)->replace(QStringLiteral("/login"));
 }
 
-QWidget* buildLanguageScreen(state::Container& container, const router::RouteState&) { return new LanguageScreen(false, nullptr, &container); }
-QWidget* buildSettingsLanguageScreen(state::Container& container, const router::RouteState&) { return new LanguageScreen(true, nullptr, &container); }
+QWidget* buildLanguageScreen(state::Container& container, const router::RouteState&) {
+  return new LanguageScreen(false, nullptr, &container);
+}
+QWidget* buildSettingsLanguageScreen(state::Container& container, const router::RouteState&) {
+  return new LanguageScreen(true, nullptr, &container);
+}
 
 }  // namespace onboarding

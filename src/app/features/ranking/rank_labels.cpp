@@ -39,7 +39,6 @@ QString rankRange(const l10n::L& l, data::RankPeriod period, data::Instant compu
   return {};
 }
 
-
 QString ageText(const l10n::L& l, qint64 minutes) {
   if (minutes < 1) return l.justNow();
   if (minutes < 60) return l.minutesAgo(minutes);

@@ -1,6 +1,6 @@
+#include "app/features/ranking/rank_list.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/ranking/rank_list.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -85,8 +85,8 @@ void RankMove::paintEvent(QPaintEvent*) {
   widgets::paintIcon(p, QRectF(0, cy - 4, 8, 8),
                      kind_ == Kind::up ? QStringLiteral("rank-up") : QStringLiteral("rank-down"),
                      {c});
-  p.drawText(QRect(kMoveTriangleRoom, 0, width() - kMoveTriangleRoom, height()), Qt::AlignVCenter | Qt::AlignLeft,
-             QString::number(std::abs(change_)));
+  p.drawText(QRect(kMoveTriangleRoom, 0, width() - kMoveTriangleRoom, height()),
+             Qt::AlignVCenter | Qt::AlignLeft, QString::number(std::abs(change_)));
 }
 
 RankRow::RankRow(const data::RankItem& row, std::optional<data::EventFlow> flow, QDate today,

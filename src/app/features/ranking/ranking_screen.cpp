@@ -1,6 +1,6 @@
+#include "app/features/ranking/ranking_screen.h"
 #include "app/data/inputs.h"
 #include "app/data/local_time.h"
-#include "app/features/ranking/ranking_screen.h"
 
 #include <QVBoxLayout>
 
@@ -103,7 +103,8 @@ void RankingScreen::rebuild() {
     range->setObjectName(QStringLiteral("rank-range"));
     range->setPadding(QMarginsF(kSidePadding, kRangePaddingTop, kSidePadding, kRangePaddingBottom));
     range->setOptions({.align = Qt::AlignTrailing});
-    range->setBuild([t = rankRange(l, period, computed, isStale(minutes), data::localNow(clock))](const core::Ql& ql) {
+    range->setBuild([t = rankRange(l, period, computed, isStale(minutes), data::localNow(clock))](
+                        const core::Ql& ql) {
       return QList<widgets::Span>{{t, core::metaStyle(ql)}};
     });
     items << range;
@@ -137,6 +138,8 @@ void RankingScreen::rebuild() {
   list_->setBody(items);
 }
 
-QWidget* buildRankingScreen(state::Container& container, const router::RouteState&) { return new RankingScreen(nullptr, &container); }
+QWidget* buildRankingScreen(state::Container& container, const router::RouteState&) {
+  return new RankingScreen(nullptr, &container);
+}
 
 }  // namespace ranking

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "app/widgets/icon.h"
 #include "app/features/recall/recall_style.h"
+#include "app/widgets/icon.h"
 #include "platform/ui/accessibility.h"
 
 namespace recall {

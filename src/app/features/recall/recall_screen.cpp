@@ -242,8 +242,7 @@ QWidget* RecallScreen::browseBlock(const QString& title, const QStringList& name
   c->addWidget(heading(title, QString(), kBlockHeadingSize));
   auto* row = new widgets::FlowBox(kBrowseChipGapX, kBrowseChipGapY);
   for (const QString& name : names) {
-    row->addWidget(tags ? new widgets::LinkChip(QStringLiteral("#") + name,
-                                                widgets::tagRoute(name))
+    row->addWidget(tags ? new widgets::LinkChip(QStringLiteral("#") + name, widgets::tagRoute(name))
                         : new widgets::LinkChip(name, widgets::personRoute(name)));
   }
   c->addWidget(row);

@@ -215,6 +215,8 @@ QCoro::Task<void> CountryScreen::pick(std::optional<QString> code) {
   if (self && self->isVisible()) read(core::navigatorProvider)->pop();
 }
 
-QWidget* buildCountryScreen(state::Container& container, const router::RouteState&) { return new CountryScreen(nullptr, &container); }
+QWidget* buildCountryScreen(state::Container& container, const router::RouteState&) {
+  return new CountryScreen(nullptr, &container);
+}
 
 }  // namespace settings

@@ -24,7 +24,7 @@ struct DesktopControls {
 // The preference-store and login-item forms over `container`'s store and host channels.
 DesktopControls storedDesktopControls(state::Container& container);
 
-inline const auto desktopControlsSlot = state::provider(
-    [](state::Ref& ref) { return storedDesktopControls(ref.container()); });
+inline const auto desktopControlsSlot =
+    state::provider([](state::Ref& ref) { return storedDesktopControls(ref.container()); });
 
 }  // namespace settings

@@ -1,6 +1,6 @@
+#include "app/features/settings/notify_settings_screen.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/settings/notify_settings_screen.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -57,7 +57,8 @@ class Lined : public QWidget {
   }
 };
 
-QWidget* eventLine(const data::TrackRow& row, const l10n::L& l, std::function<void(bool)> onSwitch) {
+QWidget* eventLine(const data::TrackRow& row, const l10n::L& l,
+                   std::function<void(bool)> onSwitch) {
   auto* line = new Lined;
   line->setObjectName(QStringLiteral("notify-row-") + row.eventId);
   auto* h = new QHBoxLayout(line);
@@ -172,9 +173,8 @@ NotifySettingsScreen::NotifySettingsScreen(QWidget* parent, state::Container* co
 }
 
 void NotifySettingsScreen::rebuild() {
-  const QString user = watch(data::authProvider, [](const data::AuthState& s) {
-    return s.user ? s.user->id : QString();
-  });
+  const QString user = watch(
+      data::authProvider, [](const data::AuthState& s) { return s.user ? s.user->id : QString(); });
   // Another account must not see the first one's values; the same one keeps them.
   if (!user.isEmpty()) {
     if (!lastUser_.isEmpty() && user != lastUser_) local_.reset();
@@ -187,8 +187,10 @@ void NotifySettingsScreen::rebuild() {
   } else {
     const auto prefs = watch(data::notifyPrefsProvider);
     const auto tracking = watch(data::trackingProvider);
-    if (local_) shown_ = local_;
-    else if (prefs.hasValue()) shown_ = prefs.value();
+    if (local_)
+      shown_ = local_;
+    else if (prefs.hasValue())
+      shown_ = prefs.value();
     if (shown_) {
       next = prefsBody(*shown_, tracking.hasValue() ? &tracking.value() : nullptr);
     } else if (prefs.hasError()) {
@@ -218,8 +220,9 @@ QWidget* NotifySettingsScreen::signedOutBody() {
   });
   col->addWidget(text);
   col->addSpacing(kSignedOutButtonGap);
-  auto* login = new widgets::Button(l.goLogin(), widgets::ButtonKind::filled,
-                                    [this] { read(core::navigatorProvider)->push(QStringLiteral("/login")); });
+  auto* login = new widgets::Button(l.goLogin(), widgets::ButtonKind::filled, [this] {
+    read(core::navigatorProvider)->push(QStringLiteral("/login"));
+  });
   login->setObjectName(QStringLiteral("notify-login"));
   col->addWidget(login, 0, Qt::AlignLeading);
   col->addStretch(1);
@@ -247,8 +250,8 @@ QWidget* NotifySettingsScreen::prefsBody(const data::NotifyPrefs& p,
   col->addWidget(mode);
   col->addSpacing(kModeToNoteGap);
   const bool daily = p.mode == QLatin1String("daily");
-  col->addWidget(note(daily ? l.notifyDailySub() : l.notifyInstantSub(),
-                      QStringLiteral("notify-mode-note")));
+  col->addWidget(
+      note(daily ? l.notifyDailySub() : l.notifyInstantSub(), QStringLiteral("notify-mode-note")));
   if (daily) {
     auto* digest = new TimeRow(l.notifyDigestTime(), p.digestTime);
     digest->setObjectName(QStringLiteral("notify-digest"));
@@ -334,9 +337,12 @@ QCoro::Task<void> NotifySettingsScreen::pickAndSave(data::NotifyPrefs shown, int
   const std::optional<QString> time = co_await std::move(picking);
   if (!self || !time) co_return;
   data::NotifyPrefsChange change;
-  if (which == kDigest) change.digestTime = *time;
-  else if (which == kQuietStart) change.quietStart = *time;
-  else change.quietEnd = *time;
+  if (which == kDigest)
+    change.digestTime = *time;
+  else if (which == kQuietStart)
+    change.quietStart = *time;
+  else
+    change.quietEnd = *time;
   auto saving = save(shown, change);
   co_await std::move(saving);
 }

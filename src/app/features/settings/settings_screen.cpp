@@ -205,7 +205,8 @@ void DesktopSection::rebuild() {
                     [this](bool on) { setNotify(on); });
   rows << switchRow(QStringLiteral("desk-release"), l.releaseNotify(), l.releaseNotifySub(),
                     release_, [this](bool on) { setRelease(on); });
-  rows << row(QStringLiteral("desk-notify-settings"), {.title = l.notifySettings(), .chevron = true},
+  rows << row(QStringLiteral("desk-notify-settings"),
+              {.title = l.notifySettings(), .chevron = true},
               [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/notify")); });
   rows << row(QStringLiteral("desk-tracked"), {.title = l.notifyTrackedN(tracked), .chevron = true},
               [this] { read(core::navigatorProvider)->go(QStringLiteral("/tracking")); });
@@ -215,17 +216,19 @@ void DesktopSection::rebuild() {
                       if (setMini) setMini(on);
                     });
   rows << row(QStringLiteral("desk-mini-hotkey"),
-              {.title = l.miniHotkey(), .trailing = widgets::rowValue(core::hotkeyText(device.hotkey()), true)});
+              {.title = l.miniHotkey(),
+               .trailing = widgets::rowValue(core::hotkeyText(device.hotkey()), true)});
   rows << row(QStringLiteral("desk-pin-hotkey"),
               {.title = l.miniPinHotkey(),
                .trailing = widgets::rowValue(core::hotkeyText(device.pinHotkey()), true)});
-  auto* autostart = switchRow(QStringLiteral("desk-autostart"), l.deskAutostart(),
-                              l.deskAutostartSub(), autostart_.value_or(false),
-                              [this](bool on) { setAutostart(on); });
+  auto* autostart =
+      switchRow(QStringLiteral("desk-autostart"), l.deskAutostart(), l.deskAutostartSub(),
+                autostart_.value_or(false), [this](bool on) { setAutostart(on); });
   autostart->trailing()->setEnabled(autostart_.has_value());
   rows << autostart;
-  rows << row(QStringLiteral("desk-quick-open"),
-              {.title = l.deskHotkey(), .trailing = widgets::rowValue(core::kFixedHotkeyLabel, true)});
+  rows << row(
+      QStringLiteral("desk-quick-open"),
+      {.title = l.deskHotkey(), .trailing = widgets::rowValue(core::kFixedHotkeyLabel, true)});
 
   delete card_;
   card_ = new widgets::GlassGroup(rows);
@@ -316,12 +319,13 @@ QWidget* SettingsScreen::displayCard() {
   const QString own = language ? QString::fromUtf8(language->ownName) : QString();
   QList<QWidget*> rows;
   rows << row(QStringLiteral("settings-language"),
-              {.title = l.language(), .trailing = widgets::rowValue(own)},
-              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/language")); });
-  rows << row(QStringLiteral("settings-country"),
-              {.title = l.country(),
-               .trailing = widgets::rowValue(core::countryName(s.country(), key))},
-              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/country")); });
+              {.title = l.language(), .trailing = widgets::rowValue(own)}, [this] {
+                read(core::navigatorProvider)->push(QStringLiteral("/settings/language"));
+              });
+  rows << row(
+      QStringLiteral("settings-country"),
+      {.title = l.country(), .trailing = widgets::rowValue(core::countryName(s.country(), key))},
+      [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/country")); });
   rows << row(QStringLiteral("settings-look"),
               {.title = l.colorCustomize(), .trailing = new LookValue(themeLabel(l, s.theme))},
               [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/theme")); });
@@ -356,8 +360,9 @@ QWidget* SettingsScreen::aboutCard() {
   });
   rows << row(QStringLiteral("about-business"), {.title = l.businessInfo()},
               [this] { showBusinessInfo(); });
-  rows << row(QStringLiteral("about-whats-new"), {.title = l.whatsNewTitle(), .chevron = true},
-              [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/whats-new")); });
+  rows << row(
+      QStringLiteral("about-whats-new"), {.title = l.whatsNewTitle(), .chevron = true},
+      [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/whats-new")); });
   rows << row(QStringLiteral("about-tour"), {.title = l.tourTitle(), .chevron = true},
               [this] { read(core::navigatorProvider)->push(QStringLiteral("/settings/tour")); });
   rows << row(QStringLiteral("about-auto-update"),
@@ -405,8 +410,8 @@ QCoro::Task<void> SettingsScreen::confirmDelete() {
   core::Ql danger = core::Ql::of(this);
   danger.ink = QColor::fromRgba(core::kErrorColor);
   core::Ql::setOverride(remove, danger);
-  QWidget* box = dialogBox(QStringLiteral("delete-dialog"), l.deleteConfirmTitle(), body,
-                           {cancel, remove});
+  QWidget* box =
+      dialogBox(QStringLiteral("delete-dialog"), l.deleteConfirmTitle(), body, {cancel, remove});
   cancel->setOnTap([box] { ui::closeModal(box, false); });
   remove->setOnTap([box] { ui::closeModal(box, true); });
   auto asked = ui::showDialog(this, box);
@@ -425,6 +430,8 @@ QCoro::Task<void> SettingsScreen::confirmDelete() {
   read(core::navigatorProvider)->go(QStringLiteral("/login"));
 }
 
-QWidget* buildSettingsScreen(state::Container& container, const router::RouteState&) { return new SettingsScreen(nullptr, &container); }
+QWidget* buildSettingsScreen(state::Container& container, const router::RouteState&) {
+  return new SettingsScreen(nullptr, &container);
+}
 
 }  // namespace settings

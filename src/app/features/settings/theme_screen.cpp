@@ -97,8 +97,8 @@ QString themeLabel(const l10n::L& l, core::AppTheme theme) {
 
 const QList<QRgb>& accentPalette() {
   static const QList<QRgb> palette = {core::kDefaultAccent, 0xFFE07A1F, 0xFFC9A227,
-                                      0xFF2F8F5B, 0xFF1F7A8C, 0xFF2D5BD3,
-                                      0xFF6B4FD3, 0xFFC2417F, 0xFF5B5B5B};
+                                      0xFF2F8F5B,           0xFF1F7A8C, 0xFF2D5BD3,
+                                      0xFF6B4FD3,           0xFFC2417F, 0xFF5B5B5B};
   return palette;
 }
 
@@ -252,7 +252,8 @@ ThemeScreen::ThemeScreen(QWidget* parent, state::Container* container)
   col->addWidget(preview(l));
   col->addStretch(1);
 
-  auto* bar = new widgets::AppBar(l.colorCustomize(), widgets::backAction(read(core::navigatorProvider)));
+  auto* bar =
+      new widgets::AppBar(l.colorCustomize(), widgets::backAction(read(core::navigatorProvider)));
   auto* frame =
       new widgets::QlScaffold(widgets::pageScroll(content, QStringLiteral("theme-scroll")), bar,
                               nullptr, kPageMaxWidth, this);
@@ -278,6 +279,8 @@ void ThemeScreen::rebuild() {
   }
 }
 
-QWidget* buildThemeScreen(state::Container& container, const router::RouteState&) { return new ThemeScreen(nullptr, &container); }
+QWidget* buildThemeScreen(state::Container& container, const router::RouteState&) {
+  return new ThemeScreen(nullptr, &container);
+}
 
 }  // namespace settings

@@ -56,9 +56,10 @@ QWidget* buildEventShareBody(const data::EventItem& e, QDate today) {
   QStringList parts;
   if (e.memorial) parts << l.remember();
   auto* pill = new widgets::DomainPill(e.category, quiet, widgets::categoryLabel(l, e.category));
-  auto* tagline = new widgets::Tagline(
-      pill, {.status = e.status, .statusLabel = widgets::statusLabel(l, e.status), .parts = parts,
-             .quiet = quiet});
+  auto* tagline = new widgets::Tagline(pill, {.status = e.status,
+                                              .statusLabel = widgets::statusLabel(l, e.status),
+                                              .parts = parts,
+                                              .quiet = quiet});
   tagline->setObjectName(QStringLiteral("share-tagline"));
   c->addWidget(tagline);
   c->addSpacing(kTaglineToTitleGap);
@@ -87,10 +88,12 @@ QWidget* buildEventShareBody(const data::EventItem& e, QDate today) {
 
   QList<QDate> dates;
   for (const data::TimelineEntry& r : e.timeline_entries) dates.append(r.occurred_on);
-  if (const std::optional<data::EventFlow> flow = data::flowOf(dates, e.status, today, e.started_on)) {
+  if (const std::optional<data::EventFlow> flow =
+          data::flowOf(dates, e.status, today, e.started_on)) {
     c->addSpacing(kNowToDateLineGap);
     auto* line = new widgets::DateLine(
-        flow, {.status = e.status, .large = true, .quiet = quiet, .showSpan = true, .today = today});
+        flow,
+        {.status = e.status, .large = true, .quiet = quiet, .showSpan = true, .today = today});
     line->setObjectName(QStringLiteral("share-date-line"));
     c->addWidget(line);
     if (flow->bins.size() >= 2) {

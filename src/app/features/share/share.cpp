@@ -12,13 +12,13 @@
 #include "app/data/inputs.h"
 #include "app/features/share/event_share_body.h"
 #include "app/l10n/l.h"
+#include "app/widgets/routes.h"
 #include "app/widgets/text_scale.h"
 #include "build_settings.h"
 #include "platform/services/debug_log.h"
-#include "platform/services/registry.h"
 #include "platform/services/error_text.h"
 #include "platform/services/errors.h"
-#include "app/widgets/routes.h"
+#include "platform/services/registry.h"
 
 namespace share {
 namespace {
@@ -105,7 +105,8 @@ std::optional<QByteArray> renderSharePng(QWidget* context, std::unique_ptr<Share
     if (bytes.isEmpty()) return std::nullopt;
     return bytes;
   } catch (...) {
-    services::debugLog(QStringLiteral("share image: ") + services::errorText(std::current_exception()));
+    services::debugLog(QStringLiteral("share image: ") +
+                       services::errorText(std::current_exception()));
     return std::nullopt;
   }
 }
@@ -116,7 +117,8 @@ QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> f
   const QRect origin = originOf(context);
   std::optional<QByteArray> bytes = renderSharePng(context, std::move(frame));
   services::Share* sheet = data::servicesOf(context).share();
-  if (!sheet) throw services::ServiceError(QStringLiteral("unavailable"), QStringLiteral("no share sheet"));
+  if (!sheet)
+    throw services::ServiceError(QStringLiteral("unavailable"), QStringLiteral("no share sheet"));
   bool shared = false;
   if (bytes) {
     try {
@@ -126,7 +128,8 @@ QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> f
       co_await std::move(withImage);
       shared = true;
     } catch (...) {
-      services::debugLog(QStringLiteral("share files: ") + services::errorText(std::current_exception()));
+      services::debugLog(QStringLiteral("share files: ") +
+                         services::errorText(std::current_exception()));
     }
   }
   if (shared) co_return;

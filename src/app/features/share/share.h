@@ -31,8 +31,7 @@ std::optional<QByteArray> renderSharePng(QWidget* context, std::unique_ptr<Share
 // Shares the frame's picture with `text` through the platform's share service, anchored at
 // `context`; the text alone when there is no picture or handing it over fails. Completes
 // when the sheet has been handled.
-QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> frame,
-                                 QString text);
+QCoro::Task<void> shareWithImage(QWidget* context, std::unique_ptr<ShareFrame> frame, QString text);
 // The event's card (width 360, grey logo for memorial or sensitive events) and its text.
 QCoro::Task<void> shareEvent(QWidget* context, data::EventItem event);
 // shareEvent, not awaited: a failure of the sheet itself goes to the debug log.

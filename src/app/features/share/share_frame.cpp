@@ -31,8 +31,7 @@ StyledText* oneLine(std::function<QList<Span>(const core::Ql&)> build) {
 // A fixed square painted by a function of its rectangle.
 class Square : public QWidget {
  public:
-  Square(int side, std::function<void(QPainter&, const QRectF&)> paint)
-      : paint_(std::move(paint)) {
+  Square(int side, std::function<void(QPainter&, const QRectF&)> paint) : paint_(std::move(paint)) {
     setFixedSize(side, side);
   }
 
@@ -59,7 +58,8 @@ class Card : public widgets::Themed<QWidget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    core::cardDecoration(ql(), {.panel = true}).paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    core::cardDecoration(ql(), {.panel = true})
+        .paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }
 };
 

@@ -53,8 +53,7 @@ QString savePng(const QByteArray& bytes, const QDateTime& now) {
 // The path as the reader knows it: the home folder as "~".
 QString shownPath(const QString& path) {
   const QString home = QDir::homePath();
-  if (path.startsWith(home + QLatin1Char('/')))
-    return QStringLiteral("~") + path.mid(home.size());
+  if (path.startsWith(home + QLatin1Char('/'))) return QStringLiteral("~") + path.mid(home.size());
   return QDir::toNativeSeparators(path);
 }
 

@@ -69,7 +69,8 @@ void TrackRowView::setInputs(data::TrackRow row, std::optional<QDate> since, boo
   line_->activate();
 }
 
-void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::TrackSeries>& series) {
+void TrackRowView::fill(std::optional<QDate> since,
+                        const std::optional<data::TrackSeries>& series) {
   // The card itself and its menu button stay (and with them the focus and the card's place);
   // of what the row shows, only the parts whose texts changed are built anew.
   if (!column_) {
@@ -86,9 +87,8 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
   const bool quiet = row_.memorial || row_.sensitive;
   const std::optional<data::Instant> latest = row_.latestOn ? row_.latestOn : row_.latestAt;
   const std::optional<QString> closing =
-      row_.archived && row_.closingSummary && !row_.closingSummary->isEmpty()
-          ? row_.closingSummary
-          : std::nullopt;
+      row_.archived && row_.closingSummary && !row_.closingSummary->isEmpty() ? row_.closingSummary
+                                                                              : std::nullopt;
   const QString latestText = closing ? *closing : row_.latestTitle.value_or(QString());
   const int threadCount = row_.archived || !series ? 0 : series->seriesNewCount;
   const QChar sep(0x1f);  // joins a part's inputs into its key; in none of the texts
@@ -106,13 +106,13 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
                     highlight.value_or(QString()), parts.join(sep), flags}
             .join(sep),
         [&]() -> QWidget* {
-          auto* tagline = new widgets::Tagline(
-              new widgets::DomainPill(row_.category, quiet, categoryLabel),
-              {.status = row_.status,
-               .statusLabel = statusLabel,
-               .highlight = highlight,
-               .parts = parts,
-               .quiet = quiet});
+          auto* tagline =
+              new widgets::Tagline(new widgets::DomainPill(row_.category, quiet, categoryLabel),
+                                   {.status = row_.status,
+                                    .statusLabel = statusLabel,
+                                    .highlight = highlight,
+                                    .parts = parts,
+                                    .quiet = quiet});
           tagline->setObjectName(QStringLiteral("track-tagline"));
           return tagline;
         });
@@ -141,7 +141,8 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
             latestView->setOptions({.maxLines = 2});
             latestView->setBuild([latestText](const core::Ql& q) {
               return QList<widgets::Span>{
-                  {latestText, ui::TextStyle{.pixelSize = kLatestSize, .lineHeight = 1.6, .color = q.body}}};
+                  {latestText,
+                   ui::TextStyle{.pixelSize = kLatestSize, .lineHeight = 1.6, .color = q.body}}};
             });
           }
           latestView->setObjectName(QStringLiteral("track-latest"));
@@ -156,8 +157,9 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
                                   ? QStringLiteral("e") + *series->latestEventId
                                   : QString();
   refit(Part::thread,
-        threadCount > 0 ? QStringList{count, seriesTitle, seriesEvent, row_.eventId, flags}.join(sep)
-                        : QString(),
+        threadCount > 0
+            ? QStringList{count, seriesTitle, seriesEvent, row_.eventId, flags}.join(sep)
+            : QString(),
         [&]() -> QWidget* {
           auto* thread = new widgets::StyledText;
           thread->setObjectName(QStringLiteral("track-series-") + row_.eventId);
@@ -195,7 +197,7 @@ void TrackRowView::fill(std::optional<QDate> since, const std::optional<data::Tr
   auto* column = static_cast<QVBoxLayout*>(column_->layout());
   while (QLayoutItem* item = column->takeAt(0)) delete item;  // the parts themselves stay
   static constexpr int spaceAbove[kParts] = {0, kTaglineToTitleGap, kTitleToLatestGap, kSeriesGap,
-                                               kMetaGap};
+                                             kMetaGap};
   for (int i = 0; i < kParts; ++i) {
     QWidget* w = parts_[i].view;
     if (!w) continue;

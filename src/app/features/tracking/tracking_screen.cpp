@@ -1,6 +1,6 @@
+#include "app/features/tracking/tracking_screen.h"
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
-#include "app/features/tracking/tracking_screen.h"
 
 #include <QScopeGuard>
 
@@ -214,8 +214,8 @@ void TrackingScreen::rebuild() {
   };
   const QDate today = data::todayKst(data::nowOf(*read(data::clockProvider)));
   const std::pair<Section, QString> sections[] = {{Section::fresh, l.trackSecNew()},
-                                                   {Section::watching, l.trackSecWatching()},
-                                                   {Section::archive, l.trackSecArchive()}};
+                                                  {Section::watching, l.trackSecWatching()},
+                                                  {Section::archive, l.trackSecArchive()}};
   int counts[3] = {};
   for (const auto& r : rows) ++counts[int(sectionOf(r))];
   for (const auto& [section, title] : sections) {

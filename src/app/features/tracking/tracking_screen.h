@@ -1,9 +1,9 @@
 #pragma once
 // The tracking branch ("/tracking"): the reader's tracked events (the account's, or the
 // device's guest list) in three sections: new updates, watching and archive.
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QDate>
-#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <optional>

@@ -57,6 +57,8 @@ QCoro::Task<void> TourGateScreen::done() {
   read(core::navigatorProvider)->replace(QStringLiteral("/login"));
 }
 
-QWidget* buildTourScreen(state::Container& container, const router::RouteState&) { return new TourGateScreen(nullptr, &container); }
+QWidget* buildTourScreen(state::Container& container, const router::RouteState&) {
+  return new TourGateScreen(nullptr, &container);
+}
 
 }  // namespace whatsnew

@@ -76,8 +76,8 @@ void WhatsNewLatestScreen::show(Shown kind, QWidget* content) {
   if (kind == Shown::cards) {
     content_ = content;  // the deck has its own header
   } else {
-    content_ =
-        new widgets::QlScaffold(content, new widgets::AppBar(title(), widgets::backAction(read(core::navigatorProvider))));
+    content_ = new widgets::QlScaffold(
+        content, new widgets::AppBar(title(), widgets::backAction(read(core::navigatorProvider))));
   }
   layout()->addWidget(content_);
 }

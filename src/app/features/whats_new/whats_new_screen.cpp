@@ -28,7 +28,6 @@ namespace whatsnew {
 using namespace metrics;
 namespace {
 
-
 // Covers the window it was opened over and follows its size.
 class WindowPage : public QWidget {
  public:
