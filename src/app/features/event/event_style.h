@@ -51,9 +51,10 @@ inline constexpr qreal kTurningPointDaySize = 12.5, kTurningPointTitleSize = 14.
 
 // The chart's bars, their numbers and the labels under them.
 inline constexpr qreal kStripHeight = 68;
-inline constexpr qreal kBarGapFew = 5, kBarGapMany = 3;
+inline constexpr qreal kBarGapFew = 5, kBarGapMany = 3;  // up to 30 bins, and more
 inline constexpr qreal kBarMinWidth = 5, kBarMaxWidth = 12;
 inline constexpr qreal kStripMinWidth = 120;
+// An empty bin's stub; a bin's bar is at least the minimum and the peak's is the maximum.
 inline constexpr qreal kEmptyBarHeight = 1.5, kBarMinHeight = 3, kBarMaxHeight = 54;
 inline constexpr qreal kBarCornerRadius = 2;
 inline constexpr qreal kBarNumberSize = 9.5, kBarNumberGap = 3;
