@@ -356,7 +356,9 @@ TEST(DesktopX11, AShapeRoundTripKeepsTheMainWindowOnScreen) {
     EXPECT_TRUE(spinUntil([&] {
       return c.main ? w.window.geometry() == wanted : w.window.size() == wanted.size();
     })) << where().toStdString();
-    EXPECT_TRUE(w.area().contains(w.window.frameGeometry())) << where().toStdString();
+    // The frame's extents come from the window manager after the size: wait for them.
+    EXPECT_TRUE(spinUntil([&] { return w.area().contains(w.window.frameGeometry()); }))
+        << where().toStdString();
     if (!c.main) {
       EXPECT_LE(std::abs(w.window.frameGeometry().center().x() - w.area().center().x()), 1)
           << where().toStdString();

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_mark.h"
 #include "app/widgets/delayed_tip.h"
@@ -11,10 +12,12 @@
 #include "platform/ui/accessibility.h"
 
 namespace desktop::mini {
+
+using namespace metrics;
+
 namespace {
 
 constexpr int kTipDelayMs = 600;
-constexpr int kButton = 28;
 
 // A box placed from the start edge of `parent`, mirrored in a right-to-left window.
 void placeFromStart(QWidget* parent, QWidget* child, qreal start, qreal top, qreal width,
@@ -24,7 +27,7 @@ void placeFromStart(QWidget* parent, QWidget* child, qreal start, qreal top, qre
   child->setGeometry(QRectF(left, top, width, height).toAlignedRect());
 }
 
-// The notice's close button: a 13 px close mark, as high as the box.
+// The notice's close button: a small close mark, as high as the box.
 class CloseMark final : public widgets::Themed<ui::TapTarget> {
  public:
   explicit CloseMark(QWidget* parent) : Themed(parent, Role::button) {}
@@ -32,7 +35,7 @@ class CloseMark final : public widgets::Themed<ui::TapTarget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    const qreal side = 13;
+    const qreal side = kNoticeCloseIconSize;
     paintMiniIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), Icon::close,
                   ql().ink);
     paintOverlay(p);
@@ -66,8 +69,8 @@ QString miniIconName(Icon icon) {
 BarButton::BarButton(QString label, Icon icon, bool active, std::function<void()> onTap,
                      QWidget* parent)
     : Themed(parent, Role::button) {
-  setFixedSize(kButton, kButton);
-  setOverlayRadius(8);
+  setFixedSize(kBarButtonSize, kBarButtonSize);
+  setOverlayRadius(kBarButtonCornerRadius);
   widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return label_; });
   set(std::move(label), icon, active, std::move(onTap));
 }
@@ -95,7 +98,7 @@ void BarButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QColor ink = ql().ink;
   if (!isHovered() && !active_) ink.setAlphaF(ink.alphaF() * 0.55);
-  const qreal side = 16;
+  const qreal side = kBarButtonIconSize;
   paintMiniIcon(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), icon_, ink);
 }
 
@@ -106,16 +109,16 @@ Bar::Bar(QWidget* parent) : Themed(parent) {
   const l10n::L& l = l10n::L::of();
   app_ = new ui::TapTarget(this, ui::TapTarget::Role::button);
   app_->setObjectName(QStringLiteral("mini-open-main"));
-  app_->setOverlayRadius(6);
+  app_->setOverlayRadius(kBarAppCornerRadius);
   app_->setOnTap([this] {
     if (Desktop* d = Desktop::of(this)) d->openMain();
   });
   widgets::DelayedTip::attach(app_, kTipDelayMs, [this] { return l10n::L::of().miniOpenMain(); });
-  mark_ = new widgets::AppMark(18, app_);
+  mark_ = new widgets::AppMark(kBarMarkSize, app_);
   name_ = miniOneLine(app_);
   name_->setObjectName(QStringLiteral("mini-app-name"));
   name_->setBuild([name = l.appName()](const core::Ql& q) {
-    return QList<widgets::Span>{{name, miniStyle(12.5, 800, 1.2, q.ink).withSpacing(-0.4)}};
+    return QList<widgets::Span>{{name, miniStyle(kBarNameSize, 800, 1.2, q.ink).withSpacing(-0.4)}};
   });
   app_->setAccessibleName(l.appName());
   asOf_ = miniOneLine(this);
@@ -145,7 +148,7 @@ void Bar::setLook(BarLook look) {
   const l10n::L& l = l10n::L::of();
   const QString asOf = look_.asOf.value_or(QString());
   asOf_->setBuild([asOf](const core::Ql& q) {
-    ui::TextStyle s = miniStyle(11, 400, 1.2, q.muted);
+    ui::TextStyle s = miniStyle(kBarAsOfSize, 400, 1.2, q.muted);
     s.tabular = true;
     return QList<widgets::Span>{{asOf, s}};
   });
@@ -163,29 +166,35 @@ void Bar::setLook(BarLook look) {
   arrange();
 }
 
-bool Bar::showsName() const { return width() >= 230; }
-bool Bar::showsAsOf() const { return look_.asOf.has_value() && width() >= 200; }
+bool Bar::showsName() const { return width() >= kBarNameFrom; }
+bool Bar::showsAsOf() const { return look_.asOf.has_value() && width() >= kBarAsOfFrom; }
 
 void Bar::resizeEvent(QResizeEvent*) { arrange(); }
 
 void Bar::arrange() {
-  // Below the 3 px top rule and above the 1 px bottom rule.
-  const qreal top = 3, band = kBarHeight - 4, mid = top + band / 2;
-  qreal start = 10;
-  const qreal end = width() - 4;
+  // Below the top rule and above the bottom rule.
+  const qreal top = kBarTopRule, band = kBarHeight - kBarTopRule - kBarBottomRule;
+  const qreal mid = top + band / 2;
+  qreal start = kBarPaddingStart;
+  const qreal end = width() - kBarPaddingEnd;
   name_->setVisible(showsName());
-  const qreal nameWidth = showsName() ? 6 + name_->sizeHint().width() : 0;
-  placeFromStart(this, app_, start, mid - kButton / 2.0, 18 + nameWidth, kButton);
-  placeFromStart(app_, mark_, 0, (kButton - 18) / 2.0, 18, 18);
+  const qreal nameWidth = showsName() ? kBarMarkToNameGap + name_->sizeHint().width() : 0;
+  placeFromStart(this, app_, start, mid - kBarButtonSize / 2.0, kBarMarkSize + nameWidth,
+                 kBarButtonSize);
+  placeFromStart(app_, mark_, 0, (kBarButtonSize - kBarMarkSize) / 2.0, kBarMarkSize, kBarMarkSize);
   if (showsName())
-    placeFromStart(app_, name_, 24, (kButton - 15) / 2.0, name_->sizeHint().width(), 15);
-  start += 18 + nameWidth + 8;
-  qreal buttons = end - 3 * kButton;
-  placeFromStart(this, pin_, buttons, mid - kButton / 2.0, kButton, kButton);
-  placeFromStart(this, settings_, buttons + kButton, mid - kButton / 2.0, kButton, kButton);
-  placeFromStart(this, close_, buttons + 2 * kButton, mid - kButton / 2.0, kButton, kButton);
+    placeFromStart(app_, name_, kBarMarkSize + kBarMarkToNameGap,
+                   (kBarButtonSize - kBarNameHeight) / 2.0, name_->sizeHint().width(),
+                   kBarNameHeight);
+  start += kBarMarkSize + nameWidth + kBarAppToAsOfGap;
+  qreal buttons = end - 3 * kBarButtonSize;
+  placeFromStart(this, pin_, buttons, mid - kBarButtonSize / 2.0, kBarButtonSize, kBarButtonSize);
+  placeFromStart(this, settings_, buttons + kBarButtonSize, mid - kBarButtonSize / 2.0,
+                 kBarButtonSize, kBarButtonSize);
+  placeFromStart(this, close_, buttons + 2 * kBarButtonSize, mid - kBarButtonSize / 2.0,
+                 kBarButtonSize, kBarButtonSize);
   asOf_->setVisible(showsAsOf());
-  const qreal asOfHeight = 11 * 1.2;
+  const qreal asOfHeight = kBarAsOfSize * 1.2;
   placeFromStart(this, asOf_, start, mid - asOfHeight / 2, std::max<qreal>(0, buttons - start),
                  asOfHeight);
 }
@@ -194,8 +203,8 @@ void Bar::paintEvent(QPaintEvent*) {
   const core::Ql q = ql();
   QPainter p(this);
   p.fillRect(rect(), q.bg);
-  p.fillRect(QRectF(0, 0, width(), 3), q.ink);
-  p.fillRect(QRectF(0, height() - 1, width(), 1), q.ink);
+  p.fillRect(QRectF(0, 0, width(), kBarTopRule), q.ink);
+  p.fillRect(QRectF(0, height() - kBarBottomRule, width(), kBarBottomRule), q.ink);
 }
 
 // Strip.
@@ -254,17 +263,17 @@ void Strip::resizeEvent(QResizeEvent*) { arrange(); }
 
 void Strip::arrange() {
   const double x = fontSize_;
-  const qreal mid = 3 + (height() - 3) / 2.0;
-  qreal start = 10, end = width() - 10;
+  const qreal mid = kStripTopRule + (height() - kStripTopRule) / 2.0;
+  qreal start = kStripPaddingX, end = width() - kStripPaddingX;
   if (rank_->isVisibleTo(this)) {
     const qreal w = rank_->sizeHint().width();
     placeFromStart(this, rank_, start, mid - 0.6 * x, w, 1.2 * x);
-    start += w + 8;
+    start += w + kStripPartGap;
   }
   if (tag_->isVisibleTo(this)) {
     const qreal w = tag_->sizeHint().width();
     placeFromStart(this, tag_, end - w, mid - 0.48 * x, w, 0.96 * x);
-    end -= w + 8;
+    end -= w + kStripPartGap;
   }
   const qreal h = line_ ? 1.3 * x : 1.3 * 0.9 * x;
   placeFromStart(this, title_, start, mid - h / 2, std::max<qreal>(0, end - start), h);
@@ -274,7 +283,7 @@ void Strip::paintEvent(QPaintEvent*) {
   const core::Ql q = ql();
   QPainter p(this);
   p.fillRect(rect(), q.bg);
-  p.fillRect(QRectF(0, 0, width(), 3), q.ink);
+  p.fillRect(QRectF(0, 0, width(), kStripTopRule), q.ink);
 }
 
 // Notice.
@@ -284,7 +293,7 @@ Notice::Notice(QWidget* parent) : Themed(parent) {
   text_ = miniOneLine(this);
   text_->setObjectName(QStringLiteral("mini-notice-text"));
   text_->setRole(ui::TapTarget::Role::link);
-  text_->setPadding(QMarginsF(8, 0, 0, 0));
+  text_->setPadding(QMarginsF(kNoticeTextPaddingStart, 0, 0, 0));
   close_ = new CloseMark(this);
   close_->setObjectName(QStringLiteral("mini-notice-close"));
 }
@@ -304,14 +313,15 @@ void Notice::set(QString label, QString title, QString closeLabel, double fontSi
 
 void Notice::resizeEvent(QResizeEvent*) {
   const qreal w = width(), h = height();
-  const qreal textHeight = text_->heightForWidth(int(w - 26));
-  placeFromStart(this, text_, 0, (h - textHeight) / 2, std::max<qreal>(0, w - 26), textHeight);
-  placeFromStart(this, close_, w - 26, 0, 26, h);
+  const qreal textHeight = text_->heightForWidth(int(w - kNoticeCloseWidth));
+  placeFromStart(this, text_, 0, (h - textHeight) / 2, std::max<qreal>(0, w - kNoticeCloseWidth),
+                 textHeight);
+  placeFromStart(this, close_, w - kNoticeCloseWidth, 0, kNoticeCloseWidth, h);
 }
 
 void Notice::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setPen(QPen(ql().ink, 1));
+  p.setPen(QPen(ql().ink, kNoticeBorderWidth));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
@@ -328,7 +338,7 @@ SecHead::SecHead(QWidget* parent) : Themed(parent) {
 void SecHead::setTitle(const QString& title) {
   if (title == text_->text()) return;
   text_->setBuild([title](const core::Ql& q) {
-    return QList<widgets::Span>{{title, miniStyle(10.5, 800, 1.3, q.muted)}};
+    return QList<widgets::Span>{{title, miniStyle(kSectionHeadTextSize, 800, 1.3, q.muted)}};
   });
   resizeEvent(nullptr);
 }
@@ -336,8 +346,9 @@ void SecHead::setTitle(const QString& title) {
 QString SecHead::title() const { return text_->text(); }
 
 void SecHead::resizeEvent(QResizeEvent*) {
-  const qreal h = 10.5 * 1.3;
-  text_->setGeometry(QRectF(0, kHeight - 3 - h, width(), h).toAlignedRect());
+  const qreal h = kSectionHeadTextSize * 1.3;
+  text_->setGeometry(
+      QRectF(0, kHeight - kSectionHeadPaddingBottom - h, width(), h).toAlignedRect());
 }
 
 }  // namespace desktop::mini

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/desktop/mini/mini_row.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
 
@@ -89,7 +90,7 @@ class Strip final : public widgets::Themed<ui::TapTarget> {
   void arrange();
 
   std::optional<Line> line_;
-  double fontSize_ = 13.5;
+  double fontSize_ = metrics::kRowTextSize;
   widgets::StyledText* rank_;
   widgets::StyledText* title_;
   widgets::StyledText* tag_;
@@ -111,10 +112,10 @@ class Notice final : public widgets::Themed<QWidget> {
   ui::TapTarget* close_;
 };
 
-// A section's title, 22 px high, at the bottom start; a header for accessibility.
+// A section's title, at the bottom start; a header for accessibility.
 class SecHead final : public widgets::Themed<QWidget> {
  public:
-  static constexpr int kHeight = 22;
+  static constexpr int kHeight = metrics::kSectionHeadHeight;
   explicit SecHead(QWidget* parent = nullptr);
   void setTitle(const QString& title);
   QString title() const;

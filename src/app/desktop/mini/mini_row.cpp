@@ -7,15 +7,18 @@
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
 #include "app/desktop/desktop.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/widgets/styled_text.h"
 #include "platform/services/clock.h"
 #include "platform/ui/reduced_motion.h"
 
 namespace desktop::mini {
+
+using namespace metrics;
+
 namespace {
 
 constexpr int kRowFrameMs = 16;
-constexpr qreal kRowInset = 10;
 
 // y of a cubic Bézier from (0,0) to (1,1) with control points (a, b) and (c, d), at x = t.
 double cubicAt(double a, double b, double c, double d, double t) {
@@ -92,7 +95,7 @@ int Row::rowHeight() const {
   return int(std::lround(mini::rowHeight(rowData_.fontSize, showsSecondLine())));
 }
 
-QSize Row::sizeHint() const { return QSize(200, rowHeight()); }
+QSize Row::sizeHint() const { return QSize(kRowHintWidth, rowHeight()); }
 
 bool Row::highlighted() const {
   const Line& l = rowData_.line;
@@ -288,18 +291,18 @@ void Row::arrange() {
   if (rank_->isVisibleTo(this)) {
     const qreal rh = 1.2 * x;
     place(rank_, start, (h - rh) / 2, 1.35 * x, rh);
-    start += 1.35 * x + 6;
+    start += 1.35 * x + kRowRankGap;
   }
   const qreal small = 1.2 * 0.8 * x;
   if (mark_->isVisibleTo(this)) {
     const qreal mw = mark_->sizeHint().width();
     place(mark_, end - mw, (h - small) / 2, mw, small);
-    end -= mw + 8;
+    end -= mw + kRowTagGap;
   }
   if (tag_->isVisibleTo(this)) {
     const qreal tw = tag_->sizeHint().width();
     place(tag_, end - tw, (h - small) / 2, tw, small);
-    end -= tw + 8;
+    end -= tw + kRowTagGap;
   }
   const qreal th = 1.3 * x, sh = showsSecondLine() ? 1.1 * x : 0;
   const qreal top = (h - th - sh) / 2;
@@ -325,11 +328,11 @@ void Row::paintEvent(QPaintEvent*) {
   if (const double flash = flashOpacity(); flash > 0)
     p.fillRect(r, shareOf(QColor::fromRgba(kFlashTint), flash));
   const QColor top = topRule(), sides = sideRule();
-  if (top.alpha() > 0) p.fillRect(QRectF(0, 0, r.width(), 1), top);
+  if (top.alpha() > 0) p.fillRect(QRectF(0, 0, r.width(), kRowRuleWidth), top);
   if (sides.alpha() > 0) {
-    p.fillRect(QRectF(0, 0, 1, r.height()), sides);
-    p.fillRect(QRectF(r.width() - 1, 0, 1, r.height()), sides);
-    p.fillRect(QRectF(0, r.height() - 1, r.width(), 1), sides);
+    p.fillRect(QRectF(0, 0, kRowRuleWidth, r.height()), sides);
+    p.fillRect(QRectF(r.width() - kRowRuleWidth, 0, kRowRuleWidth, r.height()), sides);
+    p.fillRect(QRectF(0, r.height() - kRowRuleWidth, r.width(), kRowRuleWidth), sides);
   }
 }
 

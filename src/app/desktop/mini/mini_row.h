@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/desktop/mini/mini_rules.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
 #include "platform/ui/text_style.h"
@@ -51,7 +52,7 @@ struct RowData {
   Line line;
   bool first = false;     // the first row of its section: no visible top rule
   bool twoLines = false;  // the window allows a second line
-  double fontSize = 13.5;
+  double fontSize = metrics::kRowTextSize;
   QString highlight = QStringLiteral("soft");  // "none", "soft" or "normal"
   QString newTag;                              // the mark of a fresh entry
 };

@@ -4,17 +4,19 @@
 
 #include "app/data/mini_device.h"
 #include "app/data/quiet_hours.h"
+#include "app/desktop/mini/mini_style.h"
 #include "platform/intl/local_zone.h"
 
 namespace desktop {
-namespace {
 
-constexpr double kHeadingHeight = 22;
+using namespace mini::metrics;
+
+namespace {
 
 double planCost(const QList<MiniSection>& plan, double row) {
   double cost = 0;
   for (const MiniSection& s : plan) {
-    if (s.lines >= 1) cost += s.lines * row + kHeadingHeight;
+    if (s.lines >= 1) cost += s.lines * row + kSectionHeadHeight;
   }
   return cost;
 }
@@ -23,8 +25,8 @@ QDateTime local(const QDateTime& time) { return time.toTimeZone(intl::localZone(
 
 }  // namespace
 
-double miniFontSize(double scale) { return 13.5 * scale; }
-double miniRowHeight(double fontSize) { return 1.4 * fontSize + 11; }
+double miniFontSize(double scale) { return kRowTextSize * scale; }
+double miniRowHeight(double fontSize) { return 1.4 * fontSize + kRowPaddingHeight; }
 
 MiniLinePlan planMiniLines(const QHash<QString, int>& available, const QList<MiniSection>& sections,
                            double fontSize, double height) {

@@ -5,14 +5,12 @@
 #include <cmath>
 
 #include "app/desktop/mini/mini_parts.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/widgets/styled_text.h"
 
 namespace desktop::mini {
-namespace {
 
-constexpr int kSide = 10, kBottom = 8, kNoticeGap = 6;
-
-}  // namespace
+using namespace metrics;
 
 Sections::Sections(QWidget* parent) : Themed(parent) {
   setObjectName(QStringLiteral("mini-sections"));
@@ -66,7 +64,7 @@ void Sections::set(SectionsData content) {
       if (!block.empty) {
         block.empty = miniOneLine(this);
         block.empty->setObjectName(QStringLiteral("mini-empty-") + s.key);
-        block.empty->setPadding(QMarginsF(kSide, 0, kSide, 0));
+        block.empty->setPadding(QMarginsF(kSectionSide, 0, kSectionSide, 0));
         block.empty->show();
       }
       block.empty->setBuild([text = *s.empty, x](const core::Ql& q) {
@@ -114,39 +112,39 @@ void Sections::resizeEvent(QResizeEvent*) { arrange(); }
 
 void Sections::arrange() {
   const int w = width();
-  const int inner = std::max(0, w - 2 * kSide);
+  const int inner = std::max(0, w - 2 * kSectionSide);
   const int oneRow = int(std::lround(rowHeight(content_.fontSize, false)));
   int y = 0;
   if (content_.notice) {
     y += kNoticeGap;
-    notice_->setGeometry(kSide, y, inner, oneRow);
+    notice_->setGeometry(kSectionSide, y, inner, oneRow);
     y += oneRow;
   }
   if (content_.allHidden) {
-    y += 8;
+    y += kAllHiddenGap;
     const int h = allHidden_->heightForWidth(inner);
-    allHidden_->setGeometry(kSide, y, inner, h);
+    allHidden_->setGeometry(kSectionSide, y, inner, h);
     y += h;
   }
   for (const SectionData& s : content_.sections) {
     Block& block = blocks_[s.key];
-    block.head->setGeometry(kSide, y, inner, SecHead::kHeight);
+    block.head->setGeometry(kSectionSide, y, inner, SecHead::kHeight);
     y += SecHead::kHeight;
     const int top = y;
     if (block.empty) {
       const int h = block.empty->heightForWidth(inner);
-      block.empty->setGeometry(kSide, y + (oneRow - h) / 2, inner, h);
+      block.empty->setGeometry(kSectionSide, y + (oneRow - h) / 2, inner, h);
       y += oneRow;
     }
     for (const RowData& r : s.rows) {
       Row* row = rows_.value(s.key + u':' + r.line.id);
       const int h = row->rowHeight();
-      row->setGeometry(kSide, y, inner, h);
+      row->setGeometry(kSectionSide, y, inner, h);
       y += h;
     }
-    block.area = QRect(kSide, top, inner, y - top);
+    block.area = QRect(kSectionSide, top, inner, y - top);
   }
-  height_ = y + kBottom;
+  height_ = y + kSectionsBottom;
   if (minimumHeight() != height_) setMinimumHeight(height_);
   update();
 }

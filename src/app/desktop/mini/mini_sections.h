@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/desktop/mini/mini_row.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/widgets/themed.h"
 
 namespace widgets {
@@ -34,7 +35,7 @@ struct SectionData {
 };
 
 struct SectionsData {
-  double fontSize = 13.5;
+  double fontSize = metrics::kRowTextSize;
   std::optional<NoticeData> notice;
   std::optional<QString> allHidden;
   QList<SectionData> sections;

@@ -16,6 +16,7 @@
 #include "app/desktop/desktop.h"
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/desktop/mini/mini_row.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/check_box.h"
 #include "app/widgets/ink_button.h"
@@ -27,6 +28,9 @@
 #include "platform/ui/accessibility.h"
 
 namespace desktop {
+
+using namespace mini::metrics;
+
 namespace {
 
 const QString kPresets[] = {QStringLiteral("quiet"), QStringLiteral("normal"),
@@ -36,8 +40,6 @@ constexpr int kRefreshSecs[] = {30, 60, 120, 300, 600};
 const QString kHighlights[] = {QStringLiteral("none"), QStringLiteral("soft"),
                                QStringLiteral("normal")};
 constexpr int kFadeMs[] = {0, 300, 600, 1200, 2500};
-constexpr int kSegHeight = 30;
-constexpr qreal kSegFont = 12.5;
 constexpr int kMaxLines = 12;
 
 using ColorOf = QColor (*)(const core::Ql&);
@@ -65,13 +67,13 @@ class Group : public widgets::Themed<QWidget> {
  public:
   explicit Group(const QString& title) {
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 9, 0, 10 + 1);
+    col->setContentsMargins(0, kGroupPaddingTop, 0, kGroupPaddingBottom + kGroupRuleWidth);
     col->setSpacing(0);
-    auto* head = panelText(title, 11.5, 700, 1.3, mutedOf);
+    auto* head = panelText(title, kGroupTitleSize, 700, 1.3, mutedOf);
     head->setObjectName(QStringLiteral("group-title"));
     head->setRole(ui::TapTarget::Role::heading);
     col->addWidget(head);
-    col->addSpacing(6);
+    col->addSpacing(kGroupTitleGap);
     body_ = col;
   }
   void add(QWidget* child) { body_->addWidget(child); }
@@ -79,22 +81,22 @@ class Group : public widgets::Themed<QWidget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(QRectF(0, height() - 1, width(), 1), ql().line);
+    p.fillRect(QRectF(0, height() - kGroupRuleWidth, width(), kGroupRuleWidth), ql().line);
   }
 
  private:
   QVBoxLayout* body_;
 };
 
-// A line: the label taking the room left, 6 px, the control. Tappable only when given a tap.
+// A line: the label taking the room left, a gap, the control. Tappable only when given a tap.
 class Line : public widgets::Themed<ui::TapTarget> {
  public:
   Line(const QString& label, QWidget* control) : Themed(nullptr, Role::button) {
-    setOverlayRadius(8);
+    setOverlayRadius(kLineCornerRadius);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 3, 0, 3);
-    row->setSpacing(6);
-    label_ = panelText(label, 13, 600, 1.3, inkOf);
+    row->setContentsMargins(0, kLinePaddingY, 0, kLinePaddingY);
+    row->setSpacing(kLineControlGap);
+    label_ = panelText(label, kLineLabelSize, 600, 1.3, inkOf);
     label_->setObjectName(QStringLiteral("label"));
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(label_, 1, Qt::AlignVCenter);
@@ -103,7 +105,7 @@ class Line : public widgets::Themed<ui::TapTarget> {
     setAccessibleName(label);
   }
   void setLabel(const QString& label) {
-    setText(label_, label, 13, 600, 1.3, inkOf);
+    setText(label_, label, kLineLabelSize, 600, 1.3, inkOf);
     setAccessibleName(label);
   }
   widgets::StyledText* label() const { return label_; }
@@ -144,16 +146,16 @@ class Check : public Line {
 
 // A shortcut's label.
 widgets::StyledText* keyText(const QString& text) {
-  auto* t = panelText(text, 12, 700, 1.3, mutedOf);
+  auto* t = panelText(text, kKeySize, 700, 1.3, mutedOf);
   t->setObjectName(QStringLiteral("key"));
   return t;
 }
 
 // A muted remark under a group's controls, wrapping freely.
 widgets::StyledText* note(const QString& text) {
-  auto* t = panelText(text, 11.5, 400, 1.4, mutedOf, {});
+  auto* t = panelText(text, kNoteSize, 400, 1.4, mutedOf, {});
   t->setObjectName(QStringLiteral("note"));
-  t->setPadding(QMarginsF(0, 6, 0, 0));
+  t->setPadding(QMarginsF(0, kNotePaddingTop, 0, 0));
   return t;
 }
 
@@ -179,7 +181,7 @@ widgets::SegChoice<T>* choiceGroup(QVBoxLayout* col, const QString& title, const
                                    QWidget* remark = nullptr) {
   auto* group = new Group(title);
   auto* choice = new widgets::SegChoice<T>(std::move(options), std::nullopt, std::move(chosen),
-                                           kSegHeight, kSegFont);
+                                           kSegmentHeight, kSegmentTextSize);
   choice->setObjectName(QLatin1String(name));
   group->add(choice);
   if (remark) group->add(remark);
@@ -251,7 +253,7 @@ MiniSettings::MiniSettings(std::function<void()> close, QWidget* parent,
     : ConsumerWidget(parent, container), close_(std::move(close)) {
   setObjectName(QStringLiteral("mini-settings"));
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(10, 8, 10, 8);
+  outer->setContentsMargins(kPanelMarginX, kPanelMarginY, kPanelMarginX, kPanelMarginY);
   scroll_ = widgets::pageScroll(new QWidget, QStringLiteral("mini-settings-scroll"));
   outer->addWidget(scroll_);
   QObject::connect(core::themeNotifier(), &core::ThemeNotifier::themeChanged, this,
@@ -277,7 +279,8 @@ void MiniSettings::paintEvent(QPaintEvent*) {
   const core::Ql q = core::Ql::of(this);
   QPainter p(this);
   p.fillRect(rect(), q.bg);
-  p.fillRect(QRectF(rect()).adjusted(10, 8, -10, -8), q.surface);
+  p.fillRect(QRectF(rect()).adjusted(kPanelMarginX, kPanelMarginY, -kPanelMarginX, -kPanelMarginY),
+             q.surface);
 }
 
 void MiniSettings::build(const MiniPrefs& prefs) {
@@ -287,7 +290,7 @@ void MiniSettings::build(const MiniPrefs& prefs) {
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("mini-settings-content"));
   auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(10, 2, 10, 10);
+  col->setContentsMargins(kPanelPaddingX, kPanelPaddingTop, kPanelPaddingX, kPanelPaddingBottom);
   col->setSpacing(0);
 
   // 1. Presets; 2. text size.
@@ -318,9 +321,9 @@ void MiniSettings::build(const MiniPrefs& prefs) {
     s.down = new widgets::StepBox(widgets::StepGlyph::down);
     s.down->setObjectName(QStringLiteral("down"));
     row->addWidget(s.lines);
-    row->addSpacing(6);
+    row->addSpacing(kSectionLinesGap);
     row->addWidget(s.up);
-    row->addSpacing(3);
+    row->addSpacing(kSectionMoveGap);
     row->addWidget(s.down);
     s.line = new Line(QString(), control);
     s.line->setObjectName(QStringLiteral("mini-section-%1").arg(i));
@@ -419,12 +422,12 @@ void MiniSettings::build(const MiniPrefs& prefs) {
   col->addWidget(keys);
 
   // 10. Footer.
-  col->addSpacing(10);
+  col->addSpacing(kPanelFooterGap);
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(0, 0, 0, 0);
   auto* reset = new widgets::TextLink(l.miniReset(),
                                       [this] { resetAll(&miniPrefs(), read(desktopProvider)); },
-                                      {.size = 12.5, .bold = false});
+                                      {.size = kPanelResetSize, .bold = false});
   reset->setObjectName(QStringLiteral("mini-reset"));
   footer->addWidget(reset, 0, Qt::AlignVCenter);
   footer->addStretch(1);
@@ -544,8 +547,8 @@ void MiniSettings::fill(const MiniPrefs& prefs) {
 
   // The device record's hotkeys go back to the defaults on a reset.
   const Desktop* d = read(desktopProvider);
-  setText(p.miniKey, d ? d->miniHotkeyLabel() : QString(), 12, 700, 1.3, mutedOf);
-  setText(p.pinKey, d ? d->pinHotkeyLabel() : QString(), 12, 700, 1.3, mutedOf);
+  setText(p.miniKey, d ? d->miniHotkeyLabel() : QString(), kKeySize, 700, 1.3, mutedOf);
+  setText(p.pinKey, d ? d->pinHotkeyLabel() : QString(), kKeySize, 700, 1.3, mutedOf);
 }
 
 }  // namespace desktop

@@ -20,6 +20,7 @@
 #include "app/desktop/mini/mini_prefs_store.h"
 #include "app/desktop/mini/mini_sections.h"
 #include "app/desktop/mini/mini_settings.h"
+#include "app/desktop/mini/mini_style.h"
 #include "app/features/shell/shell_slots.h"
 #include "app/l10n/l.h"
 #include "app/widgets/page_scroll.h"
@@ -28,6 +29,8 @@
 #include "platform/ui/modal.h"
 
 namespace desktop {
+
+using namespace mini::metrics;
 
 namespace mini {
 
@@ -426,9 +429,10 @@ void MiniWindowState::arrange() {
 
   const double rowHeight = miniRowHeight(x);
   const bool noticeShown = notice_ || welcome_;
-  const double available = h - mini::kBarHeight - 8 - (noticeShown ? 6 + rowHeight : 0);
+  const double available =
+      h - mini::kBarHeight - kSectionsBottom - (noticeShown ? kNoticeGap + rowHeight : 0);
   const MiniLinePlan plan = planMiniLines(counts, order, x, available);
-  const bool twoLines = plan.twoLines && w >= 240;
+  const bool twoLines = plan.twoLines && w >= kTwoLinesMinWidth;
 
   mini::SectionsData content;
   content.fontSize = x;

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
 #include "app/widgets/cz_link_text.h"
@@ -9,6 +10,8 @@
 #include "app/widgets/styled_text.h"
 
 namespace causalmap {
+
+using namespace metrics;
 
 using widgets::CzLinkText;
 using widgets::FlowBox;
@@ -18,7 +21,7 @@ using widgets::StyledText;
 CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
     : QWidget(parent), indicator_(std::move(indicator)) {
   auto* box = new QVBoxLayout(this);
-  box->setContentsMargins(0, 0, 0, 6);
+  box->setContentsMargins(0, 0, 0, kIndicatorPaddingBottom);
   box->setSpacing(0);
   line_ = new StyledText(this);
   // Figures and arrows read left to right whatever the interface direction.
@@ -26,11 +29,11 @@ CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
   line_->setBuild([i = indicator_](const core::Ql& ql) {
     const data::FactTexts f = data::factText(i);
     ui::TextStyle base;
-    base.pixelSize = 14.5;
+    base.pixelSize = kIndicatorTextSize;
     base.lineHeight = 1.6;
     base.tabular = true;
     base.color = ql.ink;
-    const ui::TextStyle meta = base.withSize(12.5).withColor(ql.muted);
+    const ui::TextStyle meta = base.withSize(kIndicatorMetaSize).withColor(ql.muted);
     return QList<Span>{
         {i.name + QStringLiteral("  "), base},
         {data::dotDay(i.fromT) + QLatin1Char(' '), meta},
@@ -42,12 +45,12 @@ CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
   });
   box->addWidget(line_);
   if (indicator_.source.isEmpty() && indicator_.href.isEmpty()) return;
-  auto* wrap = new FlowBox(6, 0, this);
+  auto* wrap = new FlowBox(kIndicatorSourceGap, 0, this);
   if (!indicator_.source.isEmpty()) {
     source_ = new StyledText(wrap);
     source_->setBuild([s = indicator_.source](const core::Ql& ql) {
       ui::TextStyle st;
-      st.pixelSize = 12.5;
+      st.pixelSize = kIndicatorSourceSize;
       st.lineHeight = 1.45;
       st.color = ql.muted;
       return QList<Span>{{s + QStringLiteral(" ·"), st}};
@@ -57,7 +60,7 @@ CzIndicatorLine::CzIndicatorLine(data::CzIndicator indicator, QWidget* parent)
   if (!indicator_.href.isEmpty()) {
     link_ = new CzLinkText(
         l10n::L::of().czFinLink(), [this, href = indicator_.href] { widgets::czOpen(this, href); },
-        12.5, std::nullopt, 400, 2, wrap);
+        kIndicatorSourceSize, std::nullopt, 400, 2, wrap);
     wrap->addWidget(link_);
   }
   box->addWidget(wrap);

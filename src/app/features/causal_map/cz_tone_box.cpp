@@ -3,14 +3,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/widgets/cz_draw.h"
 
 namespace causalmap {
+
+using namespace metrics;
+
 namespace {
 
 constexpr QRgb kToneGold = 0xFFC9A86A;
-constexpr qreal kToneBorder = 2;
-constexpr qreal kToneRadius = 12;
 
 QColor toneMix(const QColor& a, const QColor& b, qreal t) {
   const auto ch = [t](float x, float y) { return x + (y - x) * float(t); };
@@ -29,7 +31,8 @@ CzToneBox::CzToneBox(QString tone, bool dashed, bool selected, bool center, QMar
       center_(center),
       child_(child) {
   auto* box = new QVBoxLayout(this);
-  const QMarginsF m = insets + QMarginsF(kToneBorder, kToneBorder, kToneBorder, kToneBorder);
+  const QMarginsF m = insets + QMarginsF(kToneBoxBorderWidth, kToneBoxBorderWidth,
+                                         kToneBoxBorderWidth, kToneBoxBorderWidth);
   box->setContentsMargins(m.toMargins());
   if (child_) box->addWidget(child_);
   bgFrom_ = bgTo_ = targetBackground();
@@ -127,14 +130,15 @@ void CzToneBox::paintLook(QPainter& p, const QRectF& r, const core::Ql& ql, cons
 void CzToneBox::paintBox(QPainter& p, const QRectF& r, const QColor& background,
                          const QColor& border, Overlay overlay, const QColor& overlayColor) {
   QPainterPath outer;
-  outer.addRoundedRect(r, kToneRadius, kToneRadius);
+  outer.addRoundedRect(r, kToneBoxCornerRadius, kToneBoxCornerRadius);
   p.fillPath(outer, background);
   if (border.alpha() > 0) {
-    p.setPen(QPen(border, kToneBorder));
+    p.setPen(QPen(border, kToneBoxBorderWidth));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(
-        r.adjusted(kToneBorder / 2, kToneBorder / 2, -kToneBorder / 2, -kToneBorder / 2),
-        kToneRadius - kToneBorder / 2, kToneRadius - kToneBorder / 2);
+    p.drawRoundedRect(r.adjusted(kToneBoxBorderWidth / 2, kToneBoxBorderWidth / 2,
+                                 -kToneBoxBorderWidth / 2, -kToneBoxBorderWidth / 2),
+                      kToneBoxCornerRadius - kToneBoxBorderWidth / 2,
+                      kToneBoxCornerRadius - kToneBoxBorderWidth / 2);
   }
   // The foreground line sits over the content's edge, like a decoration drawn on top.
   switch (overlay) {
@@ -144,9 +148,10 @@ void CzToneBox::paintBox(QPainter& p, const QRectF& r, const QColor& background,
       widgets::paintDashedBorder(p, r, overlayColor);
       break;
     case Overlay::solid:
-      p.setPen(QPen(overlayColor, 1));
+      p.setPen(QPen(overlayColor, kToneBoxOverlayWidth));
       p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kToneRadius, kToneRadius);
+      p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kToneBoxCornerRadius,
+                        kToneBoxCornerRadius);
       break;
   }
 }

@@ -7,6 +7,7 @@
 
 class QPainter;
 
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/widgets/themed.h"
 
 namespace causalmap {
@@ -32,7 +33,7 @@ class CzToneBox : public widgets::Themed<QWidget> {
   // The settled look of a box in `r` (cards that paint everything themselves use it).
   static void paintLook(QPainter& p, const QRectF& r, const core::Ql& ql, const QString& tone,
                         bool dashed, bool selected, bool center);
-  static constexpr qreal kBorder = 2;
+  static constexpr qreal kBorder = metrics::kToneBoxBorderWidth;
 
  protected:
   void paintEvent(QPaintEvent*) override;

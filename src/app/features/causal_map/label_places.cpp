@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/features/causal_map/map_painters.h"
 
 namespace causalmap {
+
+using namespace metrics;
+
 namespace {
 
 // Spots tried along a link, from the middle outwards; the ends sit against their cards.
@@ -50,7 +54,8 @@ QPointF pointOn(const EdgeShape& s, double t) {
 }
 
 QRectF labelBoxAt(QPointF m, QSizeF size) {
-  const qreal hw = (size.width() + 8) / 2, hh = (size.height() + 2) / 2;
+  const qreal hw = (size.width() + 2 * kLinkLabelPaddingX) / 2;
+  const qreal hh = (size.height() + 2 * kLinkLabelPaddingY) / 2;
   return QRectF(QPointF(m.x() - hw, m.y() - hh), QPointF(m.x() + hw, m.y() + hh));
 }
 

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/features/causal_map/causal_map_style.h"
+
 namespace causalmap {
 
 struct EdgeShape;
@@ -43,7 +45,7 @@ std::optional<size_t> linkAt(const EdgePainter& painter, QPointF at, qreal reach
 class LabelPlaces {
  public:
   // Room kept between a label and a card or another label.
-  static constexpr qreal kGap = 2;
+  static constexpr qreal kGap = metrics::kLinkLabelGap;
 
   explicit LabelPlaces(const std::vector<QRectF>& cards);
   // The box for a label `size` big on the link, kept from now on; none where no spot along

@@ -14,6 +14,7 @@
 
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/features/causal_map/cz_tone_box.h"
 #include "app/features/causal_map/label_places.h"
 #include "app/l10n/l.h"
@@ -27,24 +28,23 @@
 #include "platform/ui/accessibility.h"
 
 namespace causalmap {
+
+using namespace metrics;
+
 namespace {
 
-constexpr double kMaxCardWidth = 224;
 constexpr double kDefaultCardHeight = data::kCardHeight;  // 74: a card not measured
-constexpr double kBoardExtra = 8;
 constexpr int kFrameMs = 16;
 // How long one turn of the event loop measures cards before it lets the next event in: short,
 // so that a turn stays well within a frame on a busy machine too.
 constexpr qint64 kMeasureSliceNs = 5'000'000;
-// How far from a link the pointer may rest and still read its label.
-constexpr qreal kLinkReach = 5;
 qint64 gMeasurements = 0;
 
 QColor domText(const core::Ql& q, const QString& tone) { return q.dom(tone).text; }
 
 ui::TextStyle titleRowStyle(const QColor& color) {
   ui::TextStyle s;
-  s.pixelSize = 11.5;
+  s.pixelSize = kTitleSize;
   s.weight = 700;
   s.lineHeight = 1.3;
   s.color = color;
@@ -63,9 +63,9 @@ void paintTitleSlot(QPainter& p, const QRectF& slot, const QString& text, const 
 }  // namespace
 
 double czCardWidthOf(const data::MapView& view, double width) {
-  const double w =
-      view.center() ? std::floor(width / std::max(view.cols(), 1)) - 28 : std::floor(width * 0.27);
-  return std::min(w, kMaxCardWidth);
+  const double w = view.center() ? std::floor(width / std::max(view.cols(), 1)) - kCardColumnGap
+                                 : std::floor(width * 0.27);
+  return std::min(w, kCardMaxWidth);
 }
 
 double czCardOpacity(const data::MapView& view, const data::MapNode& node,
@@ -132,8 +132,9 @@ QList<widgets::Span> CzCardScale::metaSpan(const core::Ql& ql, const l10n::L& l,
 }
 
 QMarginsF CzCardScale::padding() const {
-  const double side = base * scale * 0.93 - 2;
-  return {side, base * scale * 0.64 - 2, side, base * scale * 0.72 - 2};
+  const double side = base * scale * 0.93 - kCardPaddingTrim;
+  return {side, base * scale * 0.64 - kCardPaddingTrim, side,
+          base * scale * 0.72 - kCardPaddingTrim};
 }
 
 std::shared_ptr<CardTexts> measureCard(const CzCardScale& spec, const core::Ql& ql,
@@ -167,7 +168,7 @@ CzMapCard::CzMapCard(data::MapNode node, CzCardScale spec, bool isCenter, bool i
       isSelected_(isSelected),
       full_(full),
       opacity_(opacity) {
-  setOverlayRadius(12);
+  setOverlayRadius(kCardOverlayRadius);
   setOnTap(std::move(onTap));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
@@ -242,7 +243,7 @@ const CardTexts& CzMapCard::textsFor(double width) const {
 int CzMapCard::heightForWidth(int width) const { return int(std::ceil(textsFor(width).height)); }
 
 QSize CzMapCard::sizeHint() const {
-  const int w = width() > 0 ? width() : 240;
+  const int w = width() > 0 ? width() : kCardFallbackWidth;
   return {w, heightForWidth(w)};
 }
 
@@ -443,7 +444,7 @@ void CzMapBoard::themeChanged() {
 QRect CzMapBoard::cardGeometry(const data::MapNode& n) const {
   const double h = heights_.value(n.id, kDefaultCardHeight);
   const double left = n.x / 100 * args_.width - cardWidth_ / 2;
-  const double top = n.y + 4 - h / 2;
+  const double top = n.y + kBoardOriginDown - h / 2;
   return QRectF(left, top, cardWidth_, h).toRect();
 }
 
@@ -461,7 +462,7 @@ std::optional<QPoint> CzMapBoard::firstCard() const {
 
 QString CzMapBoard::linkTextAt(QPointF at) const {
   const std::optional<size_t> i =
-      linkAt(painter_, at - QPointF(0, EdgePainter::kOriginDown), kLinkReach);
+      linkAt(painter_, at - QPointF(0, EdgePainter::kOriginDown), kLinkPointerReach);
   if (!i || !painter_.inputs().labelOf) return {};
   const auto spans = painter_.inputs().labelOf(painter_.inputs().view->edges()[*i]);
   QString text;
@@ -509,9 +510,9 @@ void CzMapBoard::rebuild() {
   const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
   const double scale = czClampedScale();
-  const CzCardScale spec{14, scale};
+  const CzCardScale spec{kBoardCardTitleSize, scale};
   if (!view) {
-    setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
+    setFixedSize(int(std::ceil(args_.width)), int(kBoardExtraHeight));
     return;
   }
   const double cardWidth = czCardWidthOf(*view, args_.width);
@@ -521,7 +522,7 @@ void CzMapBoard::rebuild() {
       // The board keeps its last look (none before its first view) until the new one is
       // measured and laid out: emptied meanwhile, a page's scroll bar would come and go
       // with it, changing the width, which starts the measuring again.
-      if (!laid_) setFixedSize(int(std::ceil(args_.width)), int(kBoardExtra));
+      if (!laid_) setFixedSize(int(std::ceil(args_.width)), int(kBoardExtraHeight));
       if (!measuring_ || measuring_->view != view || measuring_->key != key) {
         measuring_ = std::make_unique<Measuring>();
         measuring_->job = ++measureJobs_;
@@ -554,7 +555,7 @@ void CzMapBoard::rebuild() {
   }
   cardWidth_ = cardWidth;
   const int w = int(std::ceil(args_.width));
-  setFixedSize(w, int(std::ceil(laid_->height() + kBoardExtra)));
+  setFixedSize(w, int(std::ceil(laid_->height() + kBoardExtraHeight)));
   layer_->setGeometry(0, 0, w, height());
 
   EdgeLayerInputs in;
@@ -653,7 +654,7 @@ void CzMapBoard::measureSome() {
   const std::vector<data::MapNode>& nodes = m.view->nodes();
   const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
-  const CzCardScale spec{14, czClampedScale()};
+  const CzCardScale spec{kBoardCardTitleSize, czClampedScale()};
   const bool full = !m.view->center();
   // Only the heights are kept: the texts of thousands of cards took tens of megabytes, and
   // making each card's texts right after the last one's were freed keeps the allocator on
@@ -712,8 +713,8 @@ CzMapCard* CzMapBoard::makeCard(const data::MapNode& n, double opacity) {
   const data::MapView& view = *args_.view;
   const QString id = n.id;
   auto* card = new CzMapCard(
-      n, CzCardScale{14, czClampedScale()}, view.center() == id, args_.selected == id,
-      !view.center(), opacity,
+      n, CzCardScale{kBoardCardTitleSize, czClampedScale()}, view.center() == id,
+      args_.selected == id, !view.center(), opacity,
       [this, id] {
         if (args_.onTap) args_.onTap(id);
       },
@@ -749,9 +750,9 @@ QRect CzMapBoard::wantedArea() const {
     shown &= w->parentWidget()->rect().translated(-offset);
   }
   const QScreen* screen = this->screen();
-  const int screenHeight = screen ? screen->geometry().height() : 1080;
+  const int screenHeight = screen ? screen->geometry().height() : kFallbackScreenHeight;
   if (shown.isEmpty() || w == this) shown = QRect(0, 0, width(), screenHeight);
-  const int margin = std::max(shown.height(), 400);
+  const int margin = std::max(shown.height(), kMinBuildMargin);
   return QRect(0, shown.top() - margin, width(), shown.height() + 2 * margin);
 }
 
@@ -803,7 +804,7 @@ CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
   const data::MapView& view = *args.view;
   const core::Ql q = ql();
   const l10n::L& l = l10n::L::of();
-  const CzCardScale spec{15, czClampedScale()};
+  const CzCardScale spec{kStackCardTitleSize, czClampedScale()};
   std::optional<QSet<QString>> chainNodes;
   if (args.selected && view.byId(*args.selected)) {
     const data::EdgeChain c = view.chain(*args.selected);
@@ -815,15 +816,15 @@ CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
   for (size_t i = 0; i < levels.size(); ++i) {
     const int level = levels[i];
     if (i > 0) {
-      box->addSpacing(8);
+      box->addSpacing(kStackArrowGapAbove);
       auto* arrow = new CzGradArrow(q.muted, q.muted);
-      arrow->setFixedSize(12, 20);
+      arrow->setFixedSize(kStackArrowWidth, kStackArrowHeight);
       ui::setAccessibleHidden(arrow);
       box->addWidget(arrow, 0, Qt::AlignHCenter);
-      box->addSpacing(2);
+      box->addSpacing(kStackArrowGapBelow);
     }
     ui::TextStyle hs;
-    hs.pixelSize = 12 * spec.scale;
+    hs.pixelSize = kStackHeadingSize * spec.scale;
     hs.weight = 700;
     hs.lineHeight = 1.4;
     auto* heading = new widgets::StyledText;
@@ -832,10 +833,10 @@ CzMapStack::CzMapStack(StackArgs args, QWidget* parent) : Themed(parent) {
     });
     heading->setRole(ui::TapTarget::Role::heading);
     box->addWidget(heading);
-    box->addSpacing(6);
+    box->addSpacing(kStackHeadingToCardsGap);
     bool first = true;
     for (const data::MapNode& n : view.column(level)) {
-      if (!first) box->addSpacing(8);
+      if (!first) box->addSpacing(kStackCardGap);
       first = false;
       const QString id = n.id;
       auto onTap = args.onTap;
@@ -862,14 +863,15 @@ CzTitleRow::CzTitleRow(data::MapViewPtr view, double width, QWidget* parent)
     : Themed(parent), view_(std::move(view)), width_(width) {
   setLayoutDirection(Qt::LeftToRight);
   ui::setAccessibleHidden(this);
-  setFixedSize(int(std::ceil(width_)), 22);
+  setFixedSize(int(std::ceil(width_)), kTitleRowHeight);
 }
 
 void CzTitleRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const core::Ql q = ql();
   for (const Slot& s : titleSlots())
-    paintTitleSlot(p, QRectF(s.left, 0, s.width, 22), s.text, s.strong ? q.ink : q.muted);
+    paintTitleSlot(p, QRectF(s.left, 0, s.width, kTitleRowHeight), s.text,
+                   s.strong ? q.ink : q.muted);
 }
 
 std::vector<CzTitleRow::Slot> CzSideTitles::titleSlots() const {
@@ -887,7 +889,7 @@ std::vector<CzTitleRow::Slot> CzSideTitles::titleSlots() const {
   std::stable_sort(sides.begin(), sides.end(),
                    [](const auto& a, const auto& b) { return a.second < b.second; });
   const double n = double(sides.size());
-  const double tw = width_ / std::max(n, 1.0) - 8;
+  const double tw = width_ / std::max(n, 1.0) - kTitleSlotGap;
   const double room = std::max(width_ - tw, 0.0);
   const l10n::L& l = l10n::L::of();
   std::vector<Slot> out;
@@ -910,7 +912,7 @@ std::vector<CzTitleRow::Slot> CzLevelTitles::titleSlots() const {
   if (!view_) return out;
   const int cols = view_->cols();
   const double d = std::max(cols, 1);
-  const double tw = width_ / d - 8;
+  const double tw = width_ / d - kTitleSlotGap;
   const double room = std::max(width_ - tw, 0.0);
   const l10n::L& l = l10n::L::of();
   for (int level : view_->levels()) {
@@ -936,9 +938,9 @@ void CzGradArrow::paintEvent(QPaintEvent*) {
 CzLegendMark::CzLegendMark(QString kind, int strength, QString domain, QWidget* parent)
     : Themed(parent), kind_(std::move(kind)), strength_(strength), domain_(std::move(domain)) {
   if (kind_ == QLatin1String("tone") || kind_ == QLatin1String("ind"))
-    setFixedSize(12, 12);
+    setFixedSize(kLegendSwatchSize, kLegendSwatchSize);
   else
-    setFixedSize(22, 10);
+    setFixedSize(kLegendLineWidth, kLegendLineHeight);
 }
 
 void CzLegendMark::paintEvent(QPaintEvent*) {
@@ -949,9 +951,10 @@ void CzLegendMark::paintEvent(QPaintEvent*) {
   if (kind_ == QLatin1String("tone")) {
     const core::DomainColors c = q.dom(domain_);
     QPainterPath box;
-    box.addRoundedRect(QRectF(QPointF(0.5, 0.5), s - QSizeF(1, 1)), 4, 4);
+    box.addRoundedRect(QRectF(QPointF(0.5, 0.5), s - QSizeF(1, 1)), kLegendSwatchCornerRadius,
+                       kLegendSwatchCornerRadius);
     p.fillPath(box, c.tint);
-    p.setPen(QPen(c.text, 1));
+    p.setPen(QPen(c.text, kLegendSwatchBorderWidth));
     p.drawPath(box);
   } else if (kind_ == QLatin1String("ind")) {
     paintLegendDash(p, s, q.dom(QStringLiteral("economy")).text);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/data/map_graph.h"
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/features/causal_map/map_painters.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
@@ -44,8 +45,8 @@ double czClampedScale();
 
 // A card's type at one size and text scale, and the styles, padding and gap it gives.
 struct CzCardScale {
-  double base = 14;  // title size: 14 on the board, 15 in the stack
-  double scale = 1;  // clamped text scale
+  double base = metrics::kBoardCardTitleSize;  // title size, larger in the stack
+  double scale = 1;                            // clamped text scale
 
   ui::TextStyle title(const core::Ql& ql, bool isCenter) const;
   ui::TextStyle meta(const core::Ql& ql) const;
@@ -299,7 +300,9 @@ class CzLevelTitles : public CzTitleRow {
 class CzGradArrow : public QWidget {
  public:
   CzGradArrow(QColor from, QColor to, QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {10, 20}; }
+  QSize sizeHint() const override {
+    return {metrics::kGradArrowHintWidth, metrics::kGradArrowHintHeight};
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override;

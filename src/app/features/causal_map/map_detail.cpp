@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/core/theme.h"
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/features/causal_map/cz_indicator_line.h"
 #include "app/features/causal_map/map_board.h"
 #include "app/l10n/l.h"
@@ -22,11 +23,13 @@
 #include "platform/ui/accessibility.h"
 
 namespace causalmap {
+
+using namespace metrics;
+
 namespace {
 
 constexpr QRgb kTrackFill = 0xFFC9A86A;
 constexpr QRgb kTrackText = 0xFF14120F;
-constexpr int kArrowRowWidth = 76, kArrowColumnHeight = 34;
 
 ui::TextStyle textStyleOf(qreal size, int weight, qreal height, qreal spacing = 0,
                           bool tabular = false) {
@@ -78,7 +81,7 @@ class TrackButton : public widgets::Themed<ui::TapTarget> {
     setObjectName(tracked ? QStringLiteral("cz-track-on") : QStringLiteral("cz-track-off"));
     const l10n::L& l = l10n::L::of();
     label_ = widgets::TextLayout(
-        {{tracked ? l.trackingBtn() : l.trackBtn(), textStyleOf(15, 800, 1.3, -0.2)}},
+        {{tracked ? l.trackingBtn() : l.trackBtn(), textStyleOf(kTrackLabelSize, 800, 1.3, -0.2)}},
         {.maxLines = 1});
     setAccessibleName(label_.plainText());
     ui::setAccessibleChecked(this, tracked);
@@ -87,9 +90,9 @@ class TrackButton : public widgets::Themed<ui::TapTarget> {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override {
-    const double text = label_.naturalWidth() + (tracked_ ? 18 + 6 : 0);
-    const double side = tracked_ ? 20 : 22;
-    return {int(std::ceil(std::max(132.0, text + 2 * side))), 44};
+    const double text = label_.naturalWidth() + (tracked_ ? kTrackCheckSize + kTrackCheckGap : 0);
+    const double side = tracked_ ? kTrackPaddingXOn : kTrackPaddingXOff;
+    return {int(std::ceil(std::max(kTrackMinWidth, text + 2 * side))), kTrackHeight};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -102,35 +105,36 @@ class TrackButton : public widgets::Themed<ui::TapTarget> {
     QColor textColor;
     if (tracked_) {
       textColor = isEnabled() ? q.ink : q.muted;
-      p.setPen(QPen(textColor, 1));
+      p.setPen(QPen(textColor, kTrackBorderWidth));
       p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(r, 10, 10);
+      p.drawRoundedRect(r, kTrackCornerRadius, kTrackCornerRadius);
     } else {
       QColor fill = QColor::fromRgba(kTrackFill);
       if (!isEnabled()) fill.setAlphaF(0.5f);
       p.setPen(Qt::NoPen);
       p.setBrush(fill);
-      p.drawRoundedRect(r, 10, 10);
+      p.drawRoundedRect(r, kTrackCornerRadius, kTrackCornerRadius);
       textColor = QColor::fromRgba(kTrackText);
     }
     if (isPressed() || hasFocus()) {
       p.setPen(Qt::NoPen);
       p.setBrush(q.press());
-      p.drawRoundedRect(r, 10, 10);
+      p.drawRoundedRect(r, kTrackCornerRadius, kTrackCornerRadius);
     }
     QList<widgets::Span> spans = label_.spans();
     spans.front().style.color = textColor;
     widgets::TextLayout text(spans, {.maxLines = 1});
     const QSizeF used = text.layout(text.naturalWidth() + 1, layoutDirection());
-    const double icon = tracked_ ? 18 + 6 : 0;
+    const double icon = tracked_ ? kTrackCheckSize + kTrackCheckGap : 0;
     const double total = icon + used.width();
     double x = (width() - total) / 2;
     const double y = (height() - used.height()) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (tracked_) {
-      const double boxX = rtl ? x + used.width() + 6 : x;
-      widgets::paintIcon(p, QRectF(boxX, (height() - 18) / 2.0, 18, 18), QStringLiteral("check"),
-                         {textColor});
+      const double boxX = rtl ? x + used.width() + kTrackCheckGap : x;
+      widgets::paintIcon(
+          p, QRectF(boxX, (height() - kTrackCheckSize) / 2.0, kTrackCheckSize, kTrackCheckSize),
+          QStringLiteral("check"), {textColor});
       if (!rtl) x += icon;
     }
     text.paint(p, QPointF(x, y));
@@ -147,9 +151,11 @@ class TrackButton : public widgets::Themed<ui::TapTarget> {
 
 widgets::Button* textButton(const QString& label, const char* key, std::function<void()> onTap) {
   widgets::ButtonStyle st;
-  st.textPadding = {12, 8, 12, 8};
-  st.textMinHeight = 44;
-  st.textLabel = {.pixelSize = 14.5, .weight = 700, .letterSpacing = -0.2, .underline = true};
+  st.textPadding = {kTextButtonPaddingX, kTextButtonPaddingY, kTextButtonPaddingX,
+                    kTextButtonPaddingY};
+  st.textMinHeight = kTextButtonMinHeight;
+  st.textLabel = {
+      .pixelSize = kTextButtonLabelSize, .weight = 700, .letterSpacing = -0.2, .underline = true};
   auto* b =
       new widgets::Button(label, widgets::ButtonKind::text, std::move(onTap), {}, 1, nullptr, st);
   b->setObjectName(QString::fromLatin1(key));
@@ -162,11 +168,12 @@ class LinkEnd : public widgets::Themed<ui::TapTarget> {
   LinkEnd(const data::MapNode* node, const QString& label, const std::optional<QString>& day,
           bool self, std::function<void(const QString&)> onPick)
       : Themed(ui::TapTarget::Feedback::overlay, nullptr), self_(self) {
-    setOverlayRadius(8);
+    setOverlayRadius(kLinkEndCornerRadius);
     const l10n::L& l = l10n::L::of();
     auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(12, 9, 12, 10);
-    box->setSpacing(2);
+    box->setContentsMargins(kLinkEndPaddingX, kLinkEndPaddingTop, kLinkEndPaddingX,
+                            kLinkEndPaddingBottom);
+    box->setSpacing(kLinkEndLineGap);
     const QString kind = node ? czToneLabel(l, *node) : QString();
     const std::optional<QString> tone = node ? std::optional<QString>(node->tone) : std::nullopt;
     const std::optional<QString> dayText =
@@ -178,10 +185,11 @@ class LinkEnd : public widgets::Themed<ui::TapTarget> {
           if (dayText) first.append({*dayText});
           return first;
         },
-        textStyleOf(11.5, 400, 1.4, 0, true), &core::Ql::muted, 1));
+        textStyleOf(kLinkEndKindSize, 400, 1.4, 0, true), &core::Ql::muted, 1));
     name_ = node ? node->title : label;
-    auto* name = styledText({{widgets::keepAll(name_)}},
-                            textStyleOf(14, self ? 800 : 700, 1.4, -0.3), &core::Ql::ink, 2);
+    auto* name =
+        styledText({{widgets::keepAll(name_)}},
+                   textStyleOf(kLinkEndNameSize, self ? 800 : 700, 1.4, -0.3), &core::Ql::ink, 2);
     box->addWidget(name);
     box->addStretch(1);
     setAccessibleName(name_);
@@ -201,9 +209,9 @@ class LinkEnd : public widgets::Themed<ui::TapTarget> {
     p.setRenderHint(QPainter::Antialiasing);
     const core::Ql q = ql();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(self_ ? q.ink : q.line, 1));
+    p.setPen(QPen(self_ ? q.ink : q.line, kLinkEndBorderWidth));
     p.setBrush(self_ ? q.surface : q.bg);
-    p.drawRoundedRect(r, 8, 8);
+    p.drawRoundedRect(r, kLinkEndCornerRadius, kLinkEndCornerRadius);
     paintOverlay(p);
   }
 
@@ -227,17 +235,21 @@ QPolygonF paintFlowArrow(QPainter* p, QSizeF size, const QColor& color, bool ver
   QLineF shaft;
   QPolygonF head;
   if (vertical) {
-    shaft = QLineF(w / 2, 2, w / 2, h - 6);
-    head << QPointF(w / 2 - 4, h - 7) << QPointF(w / 2 + 4, h - 7) << QPointF(w / 2, h - 1);
+    shaft = QLineF(w / 2, kArrowShaftStart, w / 2, h - kArrowShaftEndInset);
+    head << QPointF(w / 2 - kArrowHeadHalfWidth, h - kArrowHeadBaseInset)
+         << QPointF(w / 2 + kArrowHeadHalfWidth, h - kArrowHeadBaseInset)
+         << QPointF(w / 2, h - kArrowTipInset);
   } else {
     const double s = rtl ? -1 : 1, x0 = rtl ? w : 0, x1 = rtl ? 0 : w, y = h / 2;
-    shaft = QLineF(x0, y, x1 - 6 * s, y);
-    head << QPointF(x1 - 7 * s, y - 4) << QPointF(x1 - 7 * s, y + 4) << QPointF(x1 - s, y);
+    shaft = QLineF(x0, y, x1 - kArrowShaftEndInset * s, y);
+    head << QPointF(x1 - kArrowHeadBaseInset * s, y - kArrowHeadHalfWidth)
+         << QPointF(x1 - kArrowHeadBaseInset * s, y + kArrowHeadHalfWidth)
+         << QPointF(x1 - kArrowTipInset * s, y);
   }
   if (p) {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(color, 1.3));
+    p->setPen(QPen(color, kArrowStrokeWidth));
     p->drawLine(shaft);
     p->setPen(Qt::NoPen);
     p->setBrush(color);
@@ -251,7 +263,7 @@ CzFlowArrow::CzFlowArrow(std::optional<QString> text, bool recent, bool vertical
                          QWidget* parent)
     : Themed(parent), vertical_(vertical), hasLabel_(text.has_value() || recent) {
   const core::Ql q = ql();
-  const ui::TextStyle base = textStyleOf(11, 600, 1.2, 0, true).withColor(q.muted);
+  const ui::TextStyle base = textStyleOf(kArrowLabelSize, 600, 1.2, 0, true).withColor(q.muted);
   QList<widgets::Span> spans;
   if (recent)
     spans.append(
@@ -274,7 +286,8 @@ void CzFlowArrow::setVertical(bool vertical) {
 
 void CzFlowArrow::layoutLabel() const {
   if (!hasLabel_) return;
-  const double room = vertical_ ? width() - 34 - 6 : width() - 12;
+  const double room =
+      vertical_ ? width() - kArrowDrawingWidth - kArrowLabelGap : width() - 2 * kArrowRowSideInset;
   label_.layout(std::max(room, 0.0), layoutDirection());
 }
 
@@ -290,8 +303,9 @@ bool CzFlowArrow::labelOverflows() const {
 
 QSize CzFlowArrow::sizeHint() const {
   const double labelH = hasLabel_ ? label_.lineAdvance() : 0;
-  if (vertical_) return {200, kArrowColumnHeight};
-  return {kArrowRowWidth, int(std::ceil(labelH + (hasLabel_ ? 4 : 0) + 10))};
+  if (vertical_) return {kArrowColumnHintWidth, kArrowColumnHeight};
+  return {kArrowRowWidth,
+          int(std::ceil(labelH + (hasLabel_ ? kArrowRowLabelGap : 0) + kArrowRowDrawingHeight))};
 }
 
 void CzFlowArrow::resizeEvent(QResizeEvent* e) {
@@ -306,25 +320,27 @@ void CzFlowArrow::paintEvent(QPaintEvent*) {
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   layoutLabel();
   if (vertical_) {
-    const double drawX = rtl ? width() - 34 : 0;
+    const double drawX = rtl ? width() - kArrowDrawingWidth : 0;
     p.save();
     p.translate(drawX, 0);
-    paintFlowArrow(&p, QSizeF(34, height()), c, true, rtl);
+    paintFlowArrow(&p, QSizeF(kArrowDrawingWidth, height()), c, true, rtl);
     p.restore();
     if (hasLabel_) {
       // The label's box is everything beside the drawing; it aligns to the start inside it.
       const QSizeF s = label_.size();
-      label_.paint(p, QPointF(rtl ? 0 : 34 + 6, (height() - s.height()) / 2));
+      label_.paint(
+          p, QPointF(rtl ? 0 : kArrowDrawingWidth + kArrowLabelGap, (height() - s.height()) / 2));
     }
     return;
   }
   const double labelH = hasLabel_ ? label_.size().height() : 0;
-  const double column = labelH + (hasLabel_ ? 4 : 0) + 10;
+  const double column = labelH + (hasLabel_ ? kArrowRowLabelGap : 0) + kArrowRowDrawingHeight;
   const double top = (height() - column) / 2;
-  if (hasLabel_) label_.paint(p, QPointF(6, top));
+  if (hasLabel_) label_.paint(p, QPointF(kArrowRowSideInset, top));
   p.save();
-  p.translate(6, top + column - 10);
-  paintFlowArrow(&p, QSizeF(width() - 12, 10), c, false, rtl);
+  p.translate(kArrowRowSideInset, top + column - kArrowRowDrawingHeight);
+  paintFlowArrow(&p, QSizeF(width() - 2 * kArrowRowSideInset, kArrowRowDrawingHeight), c, false,
+                 rtl);
   p.restore();
 }
 
@@ -391,11 +407,11 @@ QColor CzStrengthDots::dotColor(int i) const { return i < strength_ ? ql().ink :
 QString CzStrengthDots::label() const { return widgets::czStrengthLabel(l10n::L::of(), strength_); }
 
 QSize CzStrengthDots::sizeHint() const {
-  widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2)}}, {.maxLines = 1});
-  return {int(std::ceil(30 + t.naturalWidth() + 1)),
-          int(std::ceil(std::max(t.lineAdvance(), 6.0)))};
+  widgets::TextLayout t({{label(), textStyleOf(kDotsLabelSize, 400, 1.2)}}, {.maxLines = 1});
+  return {int(std::ceil(kDotsTextStart + t.naturalWidth() + 1)),
+          int(std::ceil(std::max(t.lineAdvance(), kDotSize)))};
 }
-QSize CzStrengthDots::minimumSizeHint() const { return {36, sizeHint().height()}; }
+QSize CzStrengthDots::minimumSizeHint() const { return {kDotsMinWidth, sizeHint().height()}; }
 
 void CzStrengthDots::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -403,34 +419,36 @@ void CzStrengthDots::paintEvent(QPaintEvent*) {
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const double cy = height() / 2.0;
   for (int i = 0; i < 3; ++i) {
-    const double x = rtl ? width() - i * 9 - 6 : i * 9;
+    const double x = rtl ? width() - i * kDotPitch - kDotSize : i * kDotPitch;
     p.setPen(Qt::NoPen);
     p.setBrush(dotColor(i));
-    p.drawEllipse(QRectF(x, cy - 3, 6, 6));
+    p.drawEllipse(QRectF(x, cy - kDotSize / 2, kDotSize, kDotSize));
   }
-  widgets::TextLayout t({{label(), textStyleOf(11.5, 400, 1.2).withColor(ql().muted)}},
+  widgets::TextLayout t({{label(), textStyleOf(kDotsLabelSize, 400, 1.2).withColor(ql().muted)}},
                         {.maxLines = 1});
-  const QSizeF s = t.layout(std::max(0, width() - 30), layoutDirection());
-  t.paint(p, QPointF(rtl ? 0 : 30, cy - s.height() / 2));
+  const QSizeF s = t.layout(std::max(0, width() - int(kDotsTextStart)), layoutDirection());
+  t.paint(p, QPointF(rtl ? 0 : kDotsTextStart, cy - s.height() / 2));
 }
 
 CzFactLine::CzFactLine(data::CzEvidence evidence, QWidget* parent)
     : Themed(parent, ui::TapTarget::Role::link), evidence_(std::move(evidence)) {
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 4, 0, 4);
+  row->setContentsMargins(0, kEvidencePaddingY, 0, kEvidencePaddingY);
   row->setSpacing(0);
-  auto* day = styledText({{czMonthDay(evidence_.on)}}, textStyleOf(12.5, 400, 1.5, 0, true),
-                         &core::Ql::muted, 1);
-  day->setFixedWidth(44);
+  auto* day = styledText({{czMonthDay(evidence_.on)}},
+                         textStyleOf(kEvidenceTextSize, 400, 1.5, 0, true), &core::Ql::muted, 1);
+  day->setFixedWidth(kEvidenceDayWidth);
   row->addWidget(day, 0, Qt::AlignTop);
   if (!evidence_.publisher.isEmpty()) {
-    auto* pub = styledText({{evidence_.publisher}}, textStyleOf(12.5, 700, 1.5).withUnderline(),
-                           &core::Ql::ink, 1);
-    pub->setMaximumWidth(120);
+    auto* pub =
+        styledText({{evidence_.publisher}},
+                   textStyleOf(kEvidenceTextSize, 700, 1.5).withUnderline(), &core::Ql::ink, 1);
+    pub->setMaximumWidth(kEvidencePublisherMaxWidth);
     row->addWidget(pub, 0, Qt::AlignTop);
-    row->addSpacing(8);
+    row->addSpacing(kEvidencePublisherGap);
   }
-  auto* quote = styledText({{quoteText()}}, textStyleOf(12.5, 400, 1.5), &core::Ql::body, 1);
+  auto* quote =
+      styledText({{quoteText()}}, textStyleOf(kEvidenceTextSize, 400, 1.5), &core::Ql::body, 1);
   quote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(quote, 1, Qt::AlignTop);
   setAccessibleName(evidence_.publisher.isEmpty()
@@ -455,17 +473,18 @@ CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId
     : Themed(parent), edge_(std::move(edge)), isCause_(isCause) {
   const l10n::L& l = l10n::L::of();
   auto* box = new QVBoxLayout(this);
-  box->setContentsMargins(14, 14, 14, 12);
+  box->setContentsMargins(kLinkedCardPaddingX, kLinkedCardPaddingTop, kLinkedCardPaddingX,
+                          kLinkedCardPaddingBottom);
   box->setSpacing(0);
   auto* head = new QHBoxLayout;
-  head->setSpacing(8);
-  auto* heading = styledText({{isCause ? l.czCauses() : l.czEffects()}}, textStyleOf(12, 700, 1.3),
-                             &core::Ql::muted, 1);
+  head->setSpacing(kLinkedCardHeadGap);
+  auto* heading = styledText({{isCause ? l.czCauses() : l.czEffects()}},
+                             textStyleOf(kLinkedCardHeadingSize, 700, 1.3), &core::Ql::muted, 1);
   heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   head->addWidget(heading, 1);
   head->addWidget(new CzStrengthDots(edge_.strength));
   box->addLayout(head);
-  box->addSpacing(10);
+  box->addSpacing(kLinkedCardHeadToEndsGap);
 
   const data::MapNode* from = view ? view->byId(edge_.from) : nullptr;
   const data::MapNode* to = view ? view->byId(edge_.to) : nullptr;
@@ -481,21 +500,21 @@ CzLinkCard::CzLinkCard(data::MapEdge edge, data::MapViewPtr view, QString selfId
   box->addWidget(ends_);
 
   if (!edge_.body.isEmpty()) {
-    box->addSpacing(12);
+    box->addSpacing(kLinkedCardEndsToWhyGap);
     auto* body = styledText(
         [guessText = l.czAiGuess() + QStringLiteral("  "),
          text = widgets::keepAll(edge_.body)](const core::Ql& q) {
           QColor guess = q.muted;
           guess.setAlphaF(guess.alphaF() * 0.85f);
-          return QList<ui::TextSpan>{{guessText, 800, guess, std::nullopt, 11.5}, {text}};
+          return QList<ui::TextSpan>{{guessText, 800, guess, std::nullopt, kWhyGuessSize}, {text}};
         },
-        textStyleOf(13.5, 400, 1.65, -0.1), &core::Ql::muted);
+        textStyleOf(kWhySize, 400, 1.65, -0.1), &core::Ql::muted);
     box->addWidget(body);
   }
   if (edge_.fact || !edge_.evidence.empty()) {
-    box->addSpacing(10);
-    box->addWidget(new widgets::Rule(1));
-    box->addSpacing(8);
+    box->addSpacing(kWhyToRuleGap);
+    box->addWidget(new widgets::Rule(kEvidenceRuleThickness));
+    box->addSpacing(kRuleToEvidenceGap);
     if (edge_.fact) box->addWidget(new CzIndicatorLine(*edge_.fact));
     for (const data::CzEvidence& e : edge_.evidence) box->addWidget(new CzFactLine(e));
   }
@@ -505,9 +524,10 @@ void CzLinkCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const core::Ql q = ql();
-  p.setPen(QPen(q.line, 1));
+  p.setPen(QPen(q.line, kLinkedCardBorderWidth));
   p.setBrush(q.surface);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kLinkedCardCornerRadius,
+                    kLinkedCardCornerRadius);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,10 +539,12 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
   const l10n::L& l = l10n::L::of();
   const data::MapNode& n = args_.node;
   const bool wide = args_.wide;
-  topMargin_ = wide ? 28 : 22;
+  topMargin_ = wide ? kPanelTopWide : kPanelTopNarrow;
   auto* box = new QVBoxLayout(this);
-  box->setContentsMargins(wide ? 28 : 18, int(topMargin_) + (wide ? 26 : 20), wide ? 28 : 18,
-                          wide ? 24 : 16);
+  const int side = wide ? kPanelPaddingXWide : kPanelPaddingXNarrow;
+  box->setContentsMargins(side,
+                          int(topMargin_) + (wide ? kPanelPaddingTopWide : kPanelPaddingTopNarrow),
+                          side, wide ? kPanelPaddingBottomWide : kPanelPaddingBottomNarrow);
   box->setSpacing(0);
 
   QStringList after;
@@ -536,12 +558,13 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
         for (const QString& part : after) meta.append({part});
         return meta;
       },
-      textStyleOf(12.5, 400, 1.4, 0, true), &core::Ql::muted);
+      textStyleOf(kPanelMetaSize, 400, 1.4, 0, true), &core::Ql::muted);
   meta_->setObjectName(QStringLiteral("cz-detail-meta"));
   box->addWidget(meta_);
-  box->addSpacing(8);
+  box->addSpacing(kPanelMetaToTitleGap);
 
-  const ui::TextStyle titleStyle = core::headStyle(wide ? 25 : 21, {.height = 1.3});
+  const ui::TextStyle titleStyle =
+      core::headStyle(wide ? kPanelTitleSizeWide : kPanelTitleSizeNarrow, {.height = 1.3});
   auto* title = new widgets::StyledText;
   title->setBuild([titleStyle, text = widgets::keepAll(n.title)](const core::Ql& ql) {
     return QList<widgets::Span>{{text, titleStyle.withColor(ql.ink)}};
@@ -555,15 +578,15 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
   }
   box->addWidget(title);
   if (n.currentStatus) {
-    box->addSpacing(10);
+    box->addSpacing(kPanelTitleToStatusGap);
     auto* status = styledText({{widgets::keepAll(*n.currentStatus)}},
-                              textStyleOf(15.5, 400, 1.7, -0.1), &core::Ql::body, 3);
-    status->setMaximumWidth(760);
+                              textStyleOf(kPanelStatusSize, 400, 1.7, -0.1), &core::Ql::body, 3);
+    status->setMaximumWidth(kPanelStatusMaxWidth);
     box->addWidget(status);
   }
   if (!n.indicator) {
-    box->addSpacing(18);
-    auto* buttons = new widgets::FlowBox(6, 6);
+    box->addSpacing(kPanelToButtonsGap);
+    auto* buttons = new widgets::FlowBox(kPanelButtonGap, kPanelButtonGap);
     buttons->addWidget(new TrackButton(args_.tracked, args_.busy, args_.onTrack));
     buttons->addWidget(textButton(l.czReadAll(), "cz-open", args_.onOpen));
     if (!args_.isCenter)
@@ -577,20 +600,22 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
     for (data::MapEdge& e : args_.view->outOf(n.id)) links.emplace_back(std::move(e), false);
   }
   if (!links.empty()) {
-    box->addSpacing(wide ? 30 : 24);
+    box->addSpacing(wide ? kPanelToLinkedGapWide : kPanelToLinkedGapNarrow);
     auto* head = new QHBoxLayout;
-    head->setSpacing(8);
-    auto* linked = styledText({{l.czLinked()}}, textStyleOf(14.5, 800, 0, -0.2), &core::Ql::ink, 1);
+    head->setSpacing(kLinkedHeadGap);
+    auto* linked = styledText({{l.czLinked()}}, textStyleOf(kLinkedHeadingSize, 800, 0, -0.2),
+                              &core::Ql::ink, 1);
     linked->setObjectName(QStringLiteral("cz-linked"));
     head->addWidget(linked);
-    head->addWidget(styledText({{QString::number(links.size())}}, textStyleOf(13, 700, 0, 0, true),
-                               &core::Ql::muted, 1));
+    head->addWidget(styledText({{QString::number(links.size())}},
+                               textStyleOf(kLinkedCountSize, 700, 0, 0, true), &core::Ql::muted,
+                               1));
     head->addStretch(1);
     box->addLayout(head);
-    box->addSpacing(12);
+    box->addSpacing(kLinkedHeadToCardsGap);
     if (wide && links.size() >= 2) {
       auto* grid = new QGridLayout;
-      grid->setSpacing(16);
+      grid->setSpacing(kLinkedGridGap);
       grid->setColumnStretch(0, 1);
       grid->setColumnStretch(1, 1);
       for (size_t i = 0; i < links.size(); ++i)
@@ -600,7 +625,7 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
       box->addLayout(grid);
     } else {
       for (size_t i = 0; i < links.size(); ++i) {
-        if (i > 0) box->addSpacing(12);
+        if (i > 0) box->addSpacing(kLinkedCardGap);
         box->addWidget(
             new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick));
       }
@@ -618,9 +643,10 @@ void CzDetailPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const core::Ql q = ql();
-  p.setPen(QPen(q.line, 1));
+  p.setPen(QPen(q.line, kPanelBorderWidth));
   p.setBrush(q.bg);
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, topMargin_ + 0.5, -0.5, -0.5), 12, 12);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, topMargin_ + 0.5, -0.5, -0.5), kPanelCornerRadius,
+                    kPanelCornerRadius);
 }
 
 void CzDetailPanel::showEvent(QShowEvent* e) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/data/map_graph.h"
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
@@ -44,7 +45,7 @@ class CzDetailPanel : public widgets::Themed<QWidget> {
  private:
   DetailArgs args_;
   widgets::StyledText* meta_ = nullptr;
-  double topMargin_ = 22;
+  double topMargin_ = metrics::kPanelTopNarrow;
   bool announced_ = false;
 };
 
@@ -54,7 +55,7 @@ class CzFlowArrow;
 
 class CzLinkEnds : public QWidget {
  public:
-  static constexpr double kRowFrom = 420;
+  static constexpr double kRowFrom = metrics::kLinkEndsRowFrom;
   CzLinkEnds(QWidget* cause, CzFlowArrow* arrow, QWidget* effect, QWidget* parent = nullptr);
   static bool inRow(double width, double scale);
   bool inRow() const;

@@ -11,18 +11,20 @@
 #include <unordered_map>
 
 #include "app/core/theme.h"
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/features/causal_map/label_places.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
 
 namespace causalmap {
+
+using namespace metrics;
+
 namespace {
 
 constexpr qreal kWeakDash[] = {2, 6};
 constexpr qreal kLegendDash[] = {3, 3};
 constexpr qreal kIndicatorDash[] = {3, 2};
-constexpr qreal kHeadLength = 7.2, kHeadWidth = 6.8, kTipAhead = 6.4, kEndGap = 7;
-constexpr qreal kLabelRadius = 3;
 constexpr double kLabelBgAlpha = 0.92;
 // Dashes per path (dashes never touch, so the pixels are the same as one path): the
 // rasterizer walks a whole path again for every band of scanlines it fills.
@@ -44,7 +46,9 @@ constexpr int kBackgroundFrom = 300;
 constexpr qreal kTile = 512;
 constexpr size_t kMaxTiles = 10;
 
-qreal strokeWidthOf(int strength) { return strength == 3 ? 3.2 : strength == 2 ? 1.8 : 1.1; }
+qreal strokeWidthOf(int strength) {
+  return strength == 3 ? kLinkStrongWidth : strength == 2 ? kLinkMediumWidth : kLinkWeakWidth;
+}
 
 // Cuts the segment a-b to `r` (Liang-Barsky); false when no part of it lies inside.
 bool clipSegment(const QRectF& r, QPointF& a, QPointF& b) {
@@ -146,7 +150,7 @@ std::optional<QList<widgets::Span>> edgeLabel(const l10n::L& l, const core::Ql& 
   if (!gapText && !edge.recent) return std::nullopt;
   ui::TextStyle base;
   base.family = QStringLiteral("Pretendard");
-  base.pixelSize = 10.5 * scale;
+  base.pixelSize = kLinkLabelSize * scale;
   base.weight = 600;
   base.lineHeight = 1.2;
   base.tabular = true;
@@ -171,7 +175,7 @@ std::optional<EdgeShape> edgeShape(const data::MapView& view, const data::MapEdg
   if (std::abs(ax - bx) >= 4) {
     const qreal dir = ax < bx ? 1 : -1;
     s.p0 = {ax + dir * half, a->y};
-    s.p3 = {bx - dir * (half + kEndGap), b->y};
+    s.p3 = {bx - dir * (half + kLinkEndGap), b->y};
     const qreal mid = (s.p0.x() + s.p3.x()) / 2;
     s.p1 = {mid, a->y};
     s.p2 = {mid, b->y};
@@ -179,9 +183,9 @@ std::optional<EdgeShape> edgeShape(const data::MapView& view, const data::MapEdg
   } else {
     // A loop outside the column: to the right, or to the left in the effect column.
     const qreal dir = a->side == data::CzSide::effect ? -1 : 1;
-    const qreal bulge = std::min(std::abs(a->y - b->y) / 6, 40.0) + 34;
+    const qreal bulge = std::min(std::abs(a->y - b->y) / 6, kLoopBulgeExtraMax) + kLoopBulge;
     s.p0 = {ax + dir * half, a->y};
-    s.p3 = {bx + dir * (half + kEndGap), b->y};
+    s.p3 = {bx + dir * (half + kLinkEndGap), b->y};
     s.p1 = {s.p0.x() + dir * bulge, a->y};
     s.p2 = {s.p3.x() + dir * bulge, b->y};
     s.g = {s.p0.x(), b->y};
@@ -190,7 +194,7 @@ std::optional<EdgeShape> edgeShape(const data::MapView& view, const data::MapEdg
   const QPointF d = s.p3 - s.p2;
   const qreal len = std::hypot(d.x(), d.y());
   s.dir = len < 0.01 ? QPointF(1, 0) : d / len;
-  s.tip = s.p3 + kTipAhead * s.dir;
+  s.tip = s.p3 + kLinkTipAhead * s.dir;
   s.width = strokeWidthOf(edge.strength);
   s.dashed = edge.strength != 3 && edge.strength != 2;
   return s;
@@ -249,7 +253,7 @@ std::vector<std::optional<EdgePainter::Cached>> EdgePainter::shapesOf(const data
     c.segments = segmentsOf(*s);
     QPolygonF hull;
     hull << s->p0 << s->p1 << s->p2 << s->p3 << s->tip;
-    const qreal grow = std::max(s->width, kHeadWidth) + 1;
+    const qreal grow = std::max(s->width, kLinkHeadWidth) + 1;
     c.bounds = hull.boundingRect().adjusted(-grow, -grow, grow, grow);
     cache[i] = std::move(c);
   }
@@ -478,7 +482,7 @@ std::vector<EdgePainter::Drawn> EdgePainter::plan(double t) const {
 void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool line, bool head) {
   const EdgeShape& s = c.shape;
   if (!line) {
-    widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+    widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kLinkHeadLength, kLinkHeadWidth);
     return;
   }
   QBrush brush;
@@ -565,7 +569,7 @@ void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool 
     close();
   }
   p.drawPath(shown);
-  if (head) widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kHeadLength, kHeadWidth);
+  if (head) widgets::czHead(p, s.tip, s.dir, QBrush(c.to), kLinkHeadLength, kLinkHeadWidth);
 }
 
 QRectF EdgePainter::lineBounds(const Cached& c, const QRectF& area) {
@@ -589,9 +593,10 @@ void EdgePainter::paintLabel(QPainter& p, const Cached& c, const QRectF& at) con
   QColor bg = in_.labelBackground;
   bg.setAlphaF(float(kLabelBgAlpha));
   QPainterPath box;
-  box.addRoundedRect(at, kLabelRadius, kLabelRadius);
+  box.addRoundedRect(at, kLinkLabelCornerRadius, kLinkLabelCornerRadius);
   p.fillPath(box, bg);
-  labels_[size_t(c.label)].layout.paint(p, at.topLeft() + QPointF(4, 1));
+  labels_[size_t(c.label)].layout.paint(
+      p, at.topLeft() + QPointF(kLinkLabelPaddingX, kLinkLabelPaddingY));
 }
 
 void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
@@ -829,7 +834,7 @@ void EdgePainter::paintBand(FadeBands::Band& band, int index, const FadeBands& f
     const qreal grow = c->shape.width + 2;
     QRectF line = lineBounds(*c, area);
     if (!line.isNull()) line.adjust(-grow, -grow, grow, grow);
-    const qreal reach = kHeadLength + kHeadWidth;
+    const qreal reach = kLinkHeadLength + kLinkHeadWidth;
     const QRectF head(c->shape.tip - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
     for (const bool isLine : {true, false}) {
       const QRectF shown = isLine ? line : head;
@@ -944,7 +949,7 @@ void EdgePainter::paintFading(QPainter& p, const QRectF& exposed, const std::vec
   p.restore();
 }
 
-bool gradArrowDraws(QSizeF size) { return size.height() >= 9; }
+bool gradArrowDraws(QSizeF size) { return size.height() >= kGradArrowMinHeight; }
 
 void paintGradArrow(QPainter& p, QSizeF size, const QColor& from, const QColor& to,
                     qreal strokeWidth, qreal opacity) {
@@ -959,13 +964,17 @@ void paintGradArrow(QPainter& p, QSizeF size, const QColor& from, const QColor& 
   QPen pen(QBrush(grad), strokeWidth);
   pen.setCapStyle(Qt::RoundCap);
   p.setPen(pen);
-  p.drawLine(top + QPointF(0, 0.8), bottom - QPointF(0, 7));
-  widgets::czHead(p, bottom + QPointF(0, 1), QPointF(0, 1), QBrush(to), 8, 10);
+  p.drawLine(top + QPointF(0, kGradArrowShaftTopInset),
+             bottom - QPointF(0, kGradArrowShaftBottomInset));
+  widgets::czHead(p, bottom + QPointF(0, 1), QPointF(0, 1), QBrush(to), kGradArrowHeadLength,
+                  kGradArrowHeadWidth);
   p.restore();
 }
 
 void paintLegendLine(QPainter& p, QSizeF size, int strength, const QColor& color) {
-  const qreal width = strength == 3 ? 2.4 : strength == 2 ? 1.6 : 1.1;
+  const qreal width = strength == 3   ? kLegendStrongWidth
+                      : strength == 2 ? kLegendMediumWidth
+                                      : kLegendWeakWidth;
   QColor c = color;
   c.setAlphaF(strength == 3 ? 1.0f : strength == 2 ? 0.7f : 0.5f);
   QPainterPath line;
@@ -981,10 +990,11 @@ void paintLegendLine(QPainter& p, QSizeF size, int strength, const QColor& color
 
 void paintLegendDash(QPainter& p, QSizeF size, const QColor& color) {
   QPainterPath box;
-  box.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  box.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5),
+                     kLegendSwatchCornerRadius, kLegendSwatchCornerRadius);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  widgets::czStroke(p, box, QPen(color, 1), kIndicatorDash);
+  widgets::czStroke(p, box, QPen(color, kLegendSwatchBorderWidth), kIndicatorDash);
   p.restore();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/data/map_graph.h"
+#include "app/features/causal_map/causal_map_style.h"
 #include "app/widgets/text_layout.h"
 
 class QPainter;
@@ -75,7 +76,7 @@ struct EdgeLayerInputs {
 class EdgePainter {
  public:
   static constexpr double kLabelMinAlpha = 0.3;
-  static constexpr double kOriginDown = 4;
+  static constexpr double kOriginDown = metrics::kBoardOriginDown;
 
   EdgePainter() = default;
   explicit EdgePainter(EdgeLayerInputs inputs);
