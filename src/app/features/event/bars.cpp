@@ -13,11 +13,11 @@
 namespace eventpage {
 namespace {
 
-constexpr qreal kLabelGap = 8;
-constexpr qreal kNumberGap = 3;
+using namespace metrics;
 
 ui::TextStyle smallStyle(const QColor& color) {
-  return ui::TextStyle{.pixelSize = 11, .lineHeight = 1.4, .color = color, .tabular = true};
+  return ui::TextStyle{
+      .pixelSize = kBarLabelSize, .lineHeight = 1.4, .color = color, .tabular = true};
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void Bars::layoutTexts(qreal width) const {
   const Qt::Alignment right = dir == Qt::RightToLeft ? Qt::AlignLeading : Qt::AlignTrailing;
   first_.setOptions({.maxLines = 2, .align = left});
   last_.setOptions({.maxLines = 2, .align = right});
-  const qreal each = two ? std::max(qreal(1), (g.stripWidth - kLabelGap) / 2) : g.stripWidth;
+  const qreal each = two ? std::max(qreal(1), (g.stripWidth - kBarLabelGap) / 2) : g.stripWidth;
   first_.setSpans({{binLabel(locale_, flow_.unit, binDate(flow_, g.start)), smallStyle(q.muted)}});
   first_.layout(each, dir);
   last_.setSpans(
@@ -129,11 +129,12 @@ void Bars::layoutTexts(qreal width) const {
 int Bars::heightForWidth(int width) const {
   layoutTexts(width);
   const qreal labels = std::max(first_.size().height(), last_.size().height());
-  return int(std::ceil(kStripHeight + 4 + labels + 2 + caption_.size().height()));
+  return int(std::ceil(kStripHeight + kBarsToLabelsGap + labels + kLabelsToCaptionGap +
+                       caption_.size().height()));
 }
 
 QSize Bars::sizeHint() const {
-  const int w = std::max(120, width() > 0 ? width() : 300);
+  const int w = std::max(kBarsMinWidth, width() > 0 ? width() : kBarsHintWidth);
   return {w, heightForWidth(w)};
 }
 
@@ -144,7 +145,7 @@ void Bars::paintEvent(QPaintEvent*) {
   const BarsGeometry g = currentGeometry();
   const int top = peak();
   const qreal x0 = originX();
-  QFont numberFont = ui::TextStyle{.pixelSize = 9.5, .weight = 700}.font();
+  QFont numberFont = ui::TextStyle{.pixelSize = kBarNumberSize, .weight = 700}.font();
   const QFontMetricsF fm(numberFont);
   p.setFont(numberFont);
   for (int i = 0; i < g.shown; ++i) {
@@ -152,7 +153,7 @@ void Bars::paintEvent(QPaintEvent*) {
     const qreal h = barHeight(v, top);
     const QRectF bar(x0 + g.barX(i), kStripHeight - h, g.barWidth, h);
     QPainterPath path;
-    const qreal r = std::min<qreal>(2, std::min(bar.width(), bar.height()) / 2);
+    const qreal r = std::min<qreal>(kBarCornerRadius, std::min(bar.width(), bar.height()) / 2);
     path.moveTo(bar.bottomLeft());
     path.lineTo(bar.left(), bar.top() + r);
     path.quadTo(bar.topLeft(), QPointF(bar.left() + r, bar.top()));
@@ -166,19 +167,19 @@ void Bars::paintEvent(QPaintEvent*) {
     const qreal tw = fm.horizontalAdvance(text);
     const qreal scale = tw > g.barWidth ? g.barWidth / tw : 1.0;
     p.save();
-    p.translate(bar.center().x(), bar.top() - kNumberGap);
+    p.translate(bar.center().x(), bar.top() - kBarNumberGap);
     p.scale(scale, scale);
     p.setPen(q.muted);
     p.drawText(QPointF(-tw / 2, -fm.descent()), text);
     p.restore();
   }
   layoutTexts(width());
-  const qreal labelsTop = kStripHeight + 4;
+  const qreal labelsTop = kStripHeight + kBarsToLabelsGap;
   first_.paint(p, QPointF(x0, labelsTop));
   // The last label's box ends with the strip; its text sits at the box's right end.
   if (g.shown > 1) last_.paint(p, QPointF(x0 + g.stripWidth - lastBox_, labelsTop));
   const qreal labels = std::max(first_.size().height(), last_.size().height());
-  caption_.paint(p, QPointF(x0, labelsTop + labels + 2));
+  caption_.paint(p, QPointF(x0, labelsTop + labels + kLabelsToCaptionGap));
 }
 
 void Bars::mouseMoveEvent(QMouseEvent* e) {

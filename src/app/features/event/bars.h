@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/data/flow.h"
+#include "app/features/event/event_style.h"
 #include "app/features/event/glance_geometry.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
@@ -16,7 +17,6 @@ namespace eventpage {
 
 class Bars : public widgets::Themed<QWidget> {
  public:
-  static constexpr qreal kStripHeight = 68;
   static constexpr int kHoverDelayMs = 200;
 
   explicit Bars(data::EventFlow flow, QWidget* parent = nullptr);
@@ -40,7 +40,7 @@ class Bars : public widgets::Themed<QWidget> {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return {0, heightForWidth(120)}; }
+  QSize minimumSizeHint() const override { return {0, heightForWidth(metrics::kBarsMinWidth)}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

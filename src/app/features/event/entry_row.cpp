@@ -19,13 +19,7 @@
 namespace eventpage {
 namespace {
 
-constexpr int kEdge = 14;
-constexpr int kSourceMaxWidth = 220;  // longer source names end in an ellipsis
-constexpr int kSourceSpacing = 12;
-constexpr int kSourceLineSpacing = 2;
-// The label is centred against the links' height.
-constexpr QMarginsF kLabelPadding(0, 5, 0, 5);
-constexpr QMarginsF kLinkPadding(0, 6, 0, 6);
+using namespace metrics;
 
 QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const EntryRowArgs& a) {
   const ui::TextStyle meta = core::metaStyle(ql);
@@ -46,7 +40,8 @@ QList<widgets::Span> metaSpans(const core::Ql& ql, const l10n::L& l, const Entry
 QList<widgets::Span> linkSpans(const core::Ql& ql, const l10n::L& l, const data::Source& s) {
   QString text = sourceLabel(s);
   if (isArchived(s)) text += QStringLiteral(" \u00B7 ") + l.archived();
-  const ui::TextStyle style{.pixelSize = 12.5, .weight = 500, .lineHeight = 1.3, .color = ql.muted};
+  const ui::TextStyle style{
+      .pixelSize = kSourceLinkSize, .weight = 500, .lineHeight = 1.3, .color = ql.muted};
   return {{text, style.withUnderline()}};
 }
 
@@ -60,11 +55,11 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
   parts_.resize(2 + (r.description.isEmpty() ? 0 : 1));
   if (!r.sources.isEmpty()) {
     label_ = int(parts_.size());
-    parts_.push_back({.padding = kLabelPadding});
+    parts_.push_back({.padding = kSourcesLabelPadding});
   }
   firstLink_ = int(parts_.size());
   for (qsizetype i = 0; i < r.sources.size(); ++i) {
-    parts_.push_back({.padding = kLinkPadding});
+    parts_.push_back({.padding = kSourceLinkPadding});
     parts_.back().layout.setOptions({.maxLines = 1});
   }
   ui::installAccessibility();
@@ -84,12 +79,13 @@ void EntryRow::buildTexts() const {
   const l10n::L& l = l10n::L::of();
   const data::TimelineEntry& r = args_.record;
   parts_[kMeta].layout.setSpans(metaSpans(ql, l, args_));
-  const ui::TextStyle title =
-      core::headStyle(17.5, {.color = ql.ink, .height = 1.38, .weight = args_.major ? 800 : 700});
+  const ui::TextStyle title = core::headStyle(
+      kRowTitleSize, {.color = ql.ink, .height = 1.38, .weight = args_.major ? 800 : 700});
   parts_[kTitle].layout.setSpans({{widgets::keepAll(r.title), title}});
   if (!r.description.isEmpty())
     parts_[kTitle + 1].layout.setSpans(
-        {{r.description, ui::TextStyle{.pixelSize = 15, .lineHeight = 1.7, .color = ql.body}}});
+        {{r.description,
+          ui::TextStyle{.pixelSize = kRowDescriptionSize, .lineHeight = 1.7, .color = ql.body}}});
   if (label_ >= 0)
     parts_[size_t(label_)].layout.setSpans({{l.sourcesLabel(), core::metaStyle(ql)}});
   for (int i = 0; i < sourceCount(); ++i)
@@ -137,7 +133,7 @@ int EntryRow::naturalWidth(int i) const {
 int EntryRow::arrange(int width, bool apply) const {
   buildTexts();
   const int inner = std::max(0, width - 2 * side());
-  int y = kEdge;
+  int y = kRowEdge;
   const auto put = [&](int i, int gap) {
     y += gap;
     const int h = textHeight(i, inner);
@@ -145,11 +141,11 @@ int EntryRow::arrange(int width, bool apply) const {
     y += h;
   };
   put(kMeta, 0);
-  put(kTitle, 5);
-  if (!args_.record.description.isEmpty()) put(kTitle + 1, 5);
-  if (label_ < 0) return y + kEdge;
+  put(kTitle, kRowTitleGap);
+  if (!args_.record.description.isEmpty()) put(kTitle + 1, kRowTitleGap);
+  if (label_ < 0) return y + kRowEdge;
   // The label and the links flow in reading order, wrapping onto further lines.
-  y += 2;
+  y += kRowSourcesGap;
   const int flow = std::max(1, inner);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   int x = 0, line = 0, lineH = 0;
@@ -165,7 +161,7 @@ int EntryRow::arrange(int width, bool apply) const {
     x += iw + kSourceSpacing;
     lineH = std::max(lineH, ih);
   }
-  return y + line + lineH + kEdge;
+  return y + line + lineH + kRowEdge;
 }
 
 void EntryRow::placeTexts() const {
@@ -256,9 +252,9 @@ void EntryRow::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(q.highlight);
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    p.drawRoundedRect(QRectF(rect()), kRowHighlightRadius, kRowHighlightRadius);
   } else if (!args_.last) {
-    p.fillRect(QRectF(0, height() - 1, width(), 1), q.line);
+    p.fillRect(QRectF(0, height() - kRowDividerThickness, width(), kRowDividerThickness), q.line);
   }
   placeTexts();
   p.setRenderHint(QPainter::Antialiasing);
@@ -309,7 +305,8 @@ void EntryRow::moveFocus(int link) {
     if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
       const QRect r = rectOf(firstLink_ + link);
       const QPoint c = mapTo(area->widget(), r.center());
-      area->ensureVisible(c.x(), c.y(), r.width() / 2 + 8, r.height() / 2 + 50);
+      area->ensureVisible(c.x(), c.y(), r.width() / 2 + kLinkVisibleMarginX,
+                          r.height() / 2 + kLinkVisibleMarginY);
       break;
     }
   }

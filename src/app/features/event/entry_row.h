@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/data/models.h"
+#include "app/features/event/event_style.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/accessibility.h"
@@ -82,7 +83,7 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
   };
 
   void showFresh();
-  int side() const { return highlighted() ? 10 : 0; }
+  int side() const { return highlighted() ? metrics::kRowHighlightSide : 0; }
   // The spans from the current tokens, built when first needed (the row is in its page by
   // then, under any tokens of its own).
   void buildTexts() const;

@@ -9,6 +9,8 @@
 namespace eventpage {
 namespace {
 
+using namespace metrics;
+
 QVBoxLayout* stack(QWidget* box) {
   auto* c = new QVBoxLayout(box);
   c->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +53,7 @@ EventBody::EventBody(QWidget* parent) : Themed(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   auto* outer = new QVBoxLayout(this);
   outer->setSpacing(0);
-  outer->setContentsMargins(0, 0, 0, 40);
+  outer->setContentsMargins(0, 0, 0, kBodyBottom);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -121,8 +123,9 @@ void EventBody::makeColumns() {
   QWidget* oldMain = main_;
   QWidget* oldSide = side_;
   main_ = side_ = nullptr;
-  static_cast<QVBoxLayout*>(layout())->setContentsMargins(0, wide_ ? 12 : 0, 0, 40);
-  column_->setMaximumWidth(wide_ ? kWideMax : kNarrowMax);
+  static_cast<QVBoxLayout*>(layout())->setContentsMargins(0, wide_ ? kBodyTopWide : 0, 0,
+                                                          kBodyBottom);
+  column_->setMaximumWidth(wide_ ? kWideColumnMax : kNarrowColumnMax);
   if (wide_) {
     row_ = new QHBoxLayout;
     row_->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +135,7 @@ void EventBody::makeColumns() {
     stack(main_);
     side_ = new QWidget(column_);
     side_->setObjectName(QStringLiteral("event-side"));
-    side_->setFixedWidth(kSideWidth);
+    side_->setFixedWidth(kSideColumnWidth);
     stack(side_);
     row_->addWidget(main_, 1, Qt::AlignTop);
     row_->addWidget(side_, 0, Qt::AlignTop);

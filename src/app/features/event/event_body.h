@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/features/event/event_style.h"
 #include "app/widgets/themed.h"
 
 class QHBoxLayout;
@@ -34,11 +35,6 @@ struct EventBlocks {
 // the pixels already drawn and repaints only the strip it exposes.
 class EventBody : public widgets::Themed<QWidget> {
  public:
-  static constexpr int kWideFrom = 1000;
-  static constexpr int kSideWidth = 400;
-  static constexpr int kWideMax = 1240;
-  static constexpr int kNarrowMax = 720;
-
   explicit EventBody(QWidget* parent = nullptr);
 
   // Takes the blocks; the previous ones not among them are deleted. Placed once the body
@@ -48,7 +44,7 @@ class EventBody : public widgets::Themed<QWidget> {
   void replaceBlock(QWidget* EventBlocks::*slot, QWidget* block);
   const EventBlocks& blocks() const { return blocks_; }
   bool isWide() const { return wide_; }
-  static bool wideFor(int width) { return width >= kWideFrom; }
+  static bool wideFor(int width) { return width >= metrics::kWideFrom; }
   QWidget* columnWidget() const { return column_; }
   // How many times the columns were made (for a new arrangement).
   int arrangements() const { return arrangements_; }

@@ -18,6 +18,7 @@
 #include "app/features/event/event_body.h"
 #include "app/features/event/event_sections.h"
 #include "app/features/event/event_slots.h"
+#include "app/features/event/event_style.h"
 #include "app/features/event/record_list.h"
 #include "app/l10n/l.h"
 #include "app/widgets/app_bar.h"
@@ -39,6 +40,8 @@
 namespace eventpage {
 namespace {
 
+using namespace metrics;
+
 // The content scrolls even when it is short, so that pulling down refreshes it.
 class EventScroll : public QScrollArea {
  public:
@@ -58,13 +61,13 @@ class EventScroll : public QScrollArea {
   }
 };
 
-// The app bar's share icon, 21 pixels, in ink.
+// The app bar's share icon, in ink.
 class ShareButton : public widgets::Themed<ui::TapTarget> {
  public:
   explicit ShareButton(std::function<void()> onTap)
       : Themed(ui::TapTarget::Feedback::ring, nullptr) {
     setObjectName(QStringLiteral("event-share"));
-    setFixedSize(40, 40);
+    setFixedSize(kShareButtonSize, kShareButtonSize);
     setCursor(Qt::PointingHandCursor);
     ui::setAccessibleRole(this, QAccessible::Button);
     setOnTap(std::move(onTap));
@@ -73,8 +76,8 @@ class ShareButton : public widgets::Themed<ui::TapTarget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    widgets::paintIcon(p, QRectF(9.5, 9.5, 21, 21), QStringLiteral("share"), ql(),
-                       widgets::IconRole::ink);
+    widgets::paintIcon(p, QRectF(kShareIconInset, kShareIconInset, kShareIconSize, kShareIconSize),
+                       QStringLiteral("share"), ql(), widgets::IconRole::ink);
   }
 };
 
@@ -101,7 +104,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
 
   auto* bar = new QWidget;
   auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(0, 0, 8, 0);
+  barRow->setContentsMargins(0, 0, kAppBarEndPadding, 0);
   barRow->setSpacing(0);
   barRow->addWidget(new widgets::AppBar({}, widgets::backAction(read(core::navigatorProvider))), 1);
   share_ = new ShareButton([this] {
@@ -123,7 +126,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   spinner_->setObjectName(QStringLiteral("event-loading"));
   auto* spin = new QVBoxLayout(spinner_);
   spin->addStretch(1);
-  spin->addWidget(new widgets::Spinner(28), 0, Qt::AlignHCenter);
+  spin->addWidget(new widgets::Spinner(kSpinnerSize), 0, Qt::AlignHCenter);
   spin->addStretch(1);
   pages_->addWidget(spinner_);
   pages_->setCurrentWidget(spinner_);
@@ -133,7 +136,7 @@ EventScreen::EventScreen(QString id, std::optional<QString> c, QWidget* parent,
   new QVBoxLayout(bottom_);
   bottom_->layout()->setContentsMargins(0, 0, 0, 0);
 
-  auto* scaffold = new widgets::QlScaffold(pages_, bar, bottom_, kMaxWidth, this);
+  auto* scaffold = new widgets::QlScaffold(pages_, bar, bottom_, kScreenMaxWidth, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scaffold);
@@ -380,8 +383,7 @@ void EventScreen::showContent(const data::EventItem& e) {
   }
   if (!before || before->values.quiet != v.quiet)
     b.nativeAd =
-        v.quiet ? nullptr
-                : new ads::NativeAdSlot(container(), QMargins(12, 8, 12, 0), "event-native-ad");
+        v.quiet ? nullptr : new ads::NativeAdSlot(container(), kNativeAdMargins, "event-native-ad");
   if (changed(closingInputs)) b.closing = buildClosingNote(e, l);
   // Rows kept follow the records now new in place.
   showFresh(b.latest, v.fresh);

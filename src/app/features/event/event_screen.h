@@ -12,6 +12,7 @@
 
 #include "app/data/models.h"
 #include "app/features/event/event_sections.h"
+#include "app/features/event/event_style.h"
 #include "app/features/event/event_values.h"
 #include "platform/router/route.h"
 #include "platform/state/state.h"
@@ -32,7 +33,6 @@ class EventBody;
 
 class EventScreen : public state::ConsumerWidget {
  public:
-  static constexpr int kMaxWidth = 1280;
   static constexpr int kCommentsDelayMs = 450;
   static constexpr int kScrollMs = 200;
   static constexpr qreal kScrollAlignment = 0.02;

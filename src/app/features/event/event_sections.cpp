@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/features/event/event_settings.h"
+#include "app/features/event/event_style.h"
 #include "app/features/event/glance_timeline.h"
 #include "app/features/event/link_group.h"
 #include "app/features/event/record_list.h"
@@ -26,6 +27,8 @@
 
 namespace eventpage {
 namespace {
+
+using namespace metrics;
 
 using widgets::Span;
 using widgets::StyledText;
@@ -69,7 +72,7 @@ class InfoButton : public widgets::Themed<ui::TapTarget> {
  public:
   explicit InfoButton(std::function<void()> onTap)
       : Themed(ui::TapTarget::Feedback::ring, nullptr) {
-    setFixedSize(30, 30);
+    setFixedSize(kInfoButtonSize, kInfoButtonSize);
     setCursor(Qt::PointingHandCursor);
     ui::setAccessibleRole(this, QAccessible::Button);
     setOnTap(std::move(onTap));
@@ -78,8 +81,8 @@ class InfoButton : public widgets::Themed<ui::TapTarget> {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    widgets::paintIcon(p, QRectF(6, 6, 18, 18), QStringLiteral("info-small"), ql(),
-                       widgets::IconRole::muted);
+    widgets::paintIcon(p, QRectF(kInfoIconInset, kInfoIconInset, kInfoIconSize, kInfoIconSize),
+                       QStringLiteral("info-small"), ql(), widgets::IconRole::muted);
   }
 };
 
@@ -94,29 +97,31 @@ QWidget* turningPoints(const SectionArgs& a) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("turning-points"));
   auto* c = column(box);
-  c->addSpacing(16);
+  c->addSpacing(kTurningPointsTopGap);
   c->addWidget(text(a.l.turningPoints(), [](const core::Ql& ql) {
-    return ui::TextStyle{.pixelSize = 14, .weight = 800, .color = ql.ink};
+    return ui::TextStyle{.pixelSize = kTurningPointsHeadSize, .weight = 800, .color = ql.ink};
   }));
-  c->addSpacing(4);
+  c->addSpacing(kTurningPointsHeadGap);
   const QList<data::TimelineEntry>& points = a.values.turningPoints;
   for (qsizetype i = std::max<qsizetype>(0, points.size() - 3); i < points.size(); ++i) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("turning-point"));
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 4, 0, 4);
-    h->setSpacing(10);
+    h->setContentsMargins(0, kTurningPointPaddingY, 0, kTurningPointPaddingY);
+    h->setSpacing(kTurningPointGap);
     StyledText* day = text(data::dot(points[i].occurred_on), [](const core::Ql& ql) {
-      return ui::TextStyle{.pixelSize = 12.5, .color = ql.muted, .tabular = true};
+      return ui::TextStyle{.pixelSize = kTurningPointDaySize, .color = ql.muted, .tabular = true};
     });
-    day->setMinimumWidth(84);
-    day->setMaximumWidth(130);
+    day->setMinimumWidth(kTurningPointDayMinWidth);
+    day->setMaximumWidth(kTurningPointDayMaxWidth);
     day->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     h->addWidget(day, 0, Qt::AlignTop);
     h->addWidget(text(
                      points[i].title,
                      [](const core::Ql& ql) {
-                       return ui::TextStyle{.pixelSize = 14.5, .lineHeight = 1.5, .color = ql.body};
+                       return ui::TextStyle{.pixelSize = kTurningPointTitleSize,
+                                            .lineHeight = 1.5,
+                                            .color = ql.body};
                      },
                      "turning-point-title"),
                  1);
@@ -131,37 +136,38 @@ QWidget* buildHead(const SectionArgs& a) {
   const data::EventItem& e = a.event;
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("event-head"));
-  auto* c = column(box, QMargins(16, 6, 16, 18));
+  auto* c = column(box, kHeadMargins);
   QStringList parts{widgets::categoryLabel(a.l, e.category), widgets::statusLabel(a.l, e.status)};
   if (e.memorial) parts << a.l.remember();
   auto* meta = new widgets::MetaLine(parts, std::nullopt, 2, true);
   meta->setObjectName(QStringLiteral("event-meta"));
   c->addWidget(meta);
-  c->addSpacing(8);
+  c->addSpacing(kMetaToTitleGap);
   StyledText* title = text(
       widgets::keepAll(e.title),
-      [](const core::Ql& ql) { return core::headStyle(28, {.color = ql.ink}); }, "event-title");
+      [](const core::Ql& ql) { return core::headStyle(kTitleSize, {.color = ql.ink}); },
+      "event-title");
   ui::setAccessibleRole(title, QAccessible::Heading);
   c->addWidget(title);
   if (e.translated) {
-    c->addSpacing(6);
+    c->addSpacing(kTitleToTranslatedGap);
     c->addWidget(text(
         a.l.aiTranslated(), [](const core::Ql& ql) { return core::metaStyle(ql); },
         "event-translated"));
   }
   if (!e.current_status.isEmpty()) {
-    c->addSpacing(16);
+    c->addSpacing(kTitleToNowGap);
     c->addWidget(
         text(a.values.concluded ? a.l.trackEnding() : a.l.nowWhat(), [](const core::Ql& ql) {
-          return ui::TextStyle{.pixelSize = 12.5, .weight = 600, .color = ql.muted};
+          return ui::TextStyle{.pixelSize = kNowLabelSize, .weight = 600, .color = ql.muted};
         }));
-    c->addSpacing(4);
+    c->addSpacing(kNowLabelToNowGap);
     c->addWidget(text(
         e.current_status,
         [](const core::Ql& ql) {
-          return ui::TextStyle{.pixelSize = 19,
+          return ui::TextStyle{.pixelSize = kNowSize,
                                .weight = 600,
-                               .letterSpacing = -0.4,
+                               .letterSpacing = kNowLetterSpacing,
                                .lineHeight = 1.55,
                                .color = ql.ink};
         },
@@ -174,13 +180,13 @@ QWidget* buildLatestPanel(const SectionArgs& a) {
   auto* box = new QWidget;
   auto* c = column(box);
   auto* all = new widgets::TextLink(a.l.allProgress(), [f = a.scrollTo] { f(kAllKey); },
-                                    {.size = 13.5, .color = core::Ql::of().muted});
+                                    {.size = kPanelLinkSize, .color = core::Ql::of().muted});
   all->setObjectName(QStringLiteral("latest-all-link"));
   c->addWidget(new widgets::SecHead(a.l.latestProgress(), a.l.sortNewest(), all));
   c->addWidget(records(a, a.values.latestCount, false));
-  c->addSpacing(12);
+  c->addSpacing(kCheckLinkGap);
   c->addWidget(checkPlace(a), 0, Qt::AlignLeading);
-  return panel(box, kLatestKey, QMargins(16, 18, 16, 18));
+  return panel(box, kLatestKey, kPanelPadding);
 }
 
 QWidget* buildGlancePanel(const SectionArgs& a) {
@@ -189,23 +195,27 @@ QWidget* buildGlancePanel(const SectionArgs& a) {
   auto* c = column(box);
   c->addWidget(new widgets::SecHead(v.concluded ? a.l.eventAtGlanceDone() : a.l.eventAtGlance()));
   if (v.flow) {
-    c->addSpacing(4);
+    c->addSpacing(kHeadToTimelineGap);
     c->addWidget(new GlanceTimeline(*v.flow, v.concluded));
-    c->addSpacing(18);
+    c->addSpacing(kTimelineToSummaryGap);
   }
   if (!a.event.summary.isEmpty())
     c->addWidget(text(
         a.event.summary,
         [](const core::Ql& ql) {
-          return ui::TextStyle{
-              .pixelSize = 16, .letterSpacing = -0.1, .lineHeight = 1.75, .color = ql.body};
+          return ui::TextStyle{.pixelSize = kSummarySize,
+                               .letterSpacing = kSummaryLetterSpacing,
+                               .lineHeight = 1.75,
+                               .color = ql.body};
         },
         "event-summary"));
-  c->addSpacing(16);
+  c->addSpacing(kSummaryToFiguresGap);
   if (v.quiet) {
     c->addWidget(text(
         v.figuresLine,
-        [](const core::Ql& ql) { return core::metaStyle(ql).withSize(13.5).withHeight(1.6); },
+        [](const core::Ql& ql) {
+          return core::metaStyle(ql).withSize(kFiguresSize).withHeight(1.6);
+        },
         "event-figures"));
   } else {
     auto* strip = new widgets::StatStrip(v.stats);
@@ -213,14 +223,14 @@ QWidget* buildGlancePanel(const SectionArgs& a) {
     c->addWidget(strip);
   }
   if (!v.topSources.isEmpty()) {
-    c->addSpacing(12);
+    c->addSpacing(kFiguresToSourcesGap);
     c->addWidget(text(
         a.l.topSources() + QStringLiteral("  ") + v.topSources.join(kSep),
         [](const core::Ql& ql) { return core::metaStyle(ql).withHeight(1.6); }, "event-top-sources",
         2));
   }
   if (v.turningPoints.size() >= 2) c->addWidget(turningPoints(a));
-  return panel(box, nullptr, QMargins(16, 18, 16, 18));
+  return panel(box, nullptr, kPanelPadding);
 }
 
 QWidget* buildTimelinePanel(const SectionArgs& a) {
@@ -234,10 +244,10 @@ QWidget* buildTimelinePanel(const SectionArgs& a) {
       new widgets::SecHead(a.l.allProgress(), a.l.sortNewest() + kSep + a.l.entriesCount(n), info));
   c->addWidget(records(a, int(n), true));
   if (!a.values.hasLatest) {
-    c->addSpacing(12);
+    c->addSpacing(kCheckLinkGap);
     c->addWidget(checkPlace(a), 0, Qt::AlignLeading);
   }
-  return panel(box, kAllKey, QMargins(16, 18, 16, 18));
+  return panel(box, kAllKey, kPanelPadding);
 }
 
 QWidget* buildLinkPanel(const SectionArgs& a) {
@@ -260,31 +270,33 @@ QWidget* buildLinkPanel(const SectionArgs& a) {
     c->addWidget(g);
   }
   if (!e.aliases.isEmpty()) {
-    auto* more =
-        new widgets::TextLink(a.aliasesOpen ? a.l.foldLess() : a.l.otherNames(e.aliases.size()),
-                              a.toggleAliases, {.size = 13.5, .color = core::Ql::of().muted});
+    auto* more = new widgets::TextLink(
+        a.aliasesOpen ? a.l.foldLess() : a.l.otherNames(e.aliases.size()), a.toggleAliases,
+        {.size = kPanelLinkSize, .color = core::Ql::of().muted});
     more->setObjectName(QStringLiteral("event-aliases-more"));
     c->addWidget(more, 0, Qt::AlignLeading);
     if (a.aliasesOpen)
       c->addWidget(text(
           e.aliases.join(kSep),
-          [](const core::Ql& ql) { return core::metaStyle(ql).withSize(13.5).withHeight(1.6); },
+          [](const core::Ql& ql) {
+            return core::metaStyle(ql).withSize(kAliasesSize).withHeight(1.6);
+          },
           "event-aliases"));
   }
-  return panel(box, nullptr, QMargins(16, 8, 16, 12));
+  return panel(box, nullptr, kLinkPanelPadding);
 }
 
 QWidget* buildClosingNote(const data::EventItem& event, const l10n::L& l) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("event-closing"));
-  auto* c = column(box, QMargins(16, 12, 16, 0));
+  auto* c = column(box, kClosingMargins);
   c->addWidget(text(l.aiDisclaimer(), [](const core::Ql& ql) {
-    return ui::TextStyle{.pixelSize = 12.5, .lineHeight = 1.6, .color = ql.muted};
+    return ui::TextStyle{.pixelSize = kClosingTextSize, .lineHeight = 1.6, .color = ql.muted};
   }));
   const QUrl mail =
       reportMailto(QString::fromUtf8(kSupportEmail), l.reportError(), event.title, event.id);
-  auto* report =
-      new widgets::TextLink(l.reportError(), {}, {.size = 12.5, .color = core::Ql::of().muted});
+  auto* report = new widgets::TextLink(l.reportError(), {},
+                                       {.size = kClosingTextSize, .color = core::Ql::of().muted});
   report->setOnTap([report, mail] { openReport(report, mail); });
   report->setObjectName(QStringLiteral("event-report"));
   c->addWidget(report, 0, Qt::AlignLeading);
@@ -295,10 +307,10 @@ void showConfidenceHelp(QWidget* context) {
   const l10n::L& l = l10n::L::of();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("confidence-help"));
-  auto* c = column(box, QMargins(24, 24, 24, 16));
-  c->setSpacing(12);
+  auto* c = column(box, kHelpMargins);
+  c->setSpacing(kHelpGap);
   c->addWidget(text(l.confidenceHelp(), [](const core::Ql& ql) {
-    return ui::TextStyle{.pixelSize = 15, .lineHeight = 1.6, .color = ql.ink};
+    return ui::TextStyle{.pixelSize = kHelpTextSize, .lineHeight = 1.6, .color = ql.ink};
   }));
   auto* ok =
       new widgets::Button(l.ok(), widgets::ButtonKind::text, [box] { ui::dismissModal(box); });

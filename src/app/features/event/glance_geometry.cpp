@@ -3,28 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/features/event/event_style.h"
 #include "platform/intl/date_format.h"
 
 namespace eventpage {
 
+using namespace metrics;
+
 BarsGeometry barsGeometry(int binCount, qreal width) {
   BarsGeometry g;
   if (binCount <= 0) return g;
-  g.gap = binCount <= 30 ? 5 : 3;
-  g.barWidth = std::clamp((width + g.gap) / binCount - g.gap, qreal(5), qreal(12));
+  g.gap = binCount <= 30 ? kBarGapFew : kBarGapMany;
+  g.barWidth = std::clamp((width + g.gap) / binCount - g.gap, kBarMinWidth, kBarMaxWidth);
   // Bars that fill the width exactly must all fit: rounding in the division above can leave
   // the quotient a hair below the whole number and cut the oldest bin.
   g.fit = int(std::floor((width + g.gap) / (g.barWidth + g.gap) + 1e-9));
   const int wanted = std::max(g.fit, 2);
   g.start = std::max(0, binCount - wanted);
   g.shown = binCount - g.start;
-  g.stripWidth = std::min(width, std::max(qreal(120), g.barsWidth()));
+  g.stripWidth = std::min(width, std::max(kStripMinWidth, g.barsWidth()));
   return g;
 }
 
 qreal barHeight(int count, int peak) {
-  if (count <= 0) return 1.5;
-  return std::max(qreal(3), count * qreal(54) / std::max(peak, 1));
+  if (count <= 0) return kEmptyBarHeight;
+  return std::max(kBarMinHeight, count * kBarMaxHeight / std::max(peak, 1));
 }
 
 int dayN(const data::EventFlow& flow) { return int(flow.firstDay.daysTo(flow.endDay)) + 1; }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/features/event/event_style.h"
 #include "app/widgets/flow_box.h"
 #include "app/widgets/routes.h"
 #include "app/widgets/styled_text.h"
@@ -11,24 +12,27 @@
 
 namespace eventpage {
 
+using namespace metrics;
+
 LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 10, 0, 0);
-  row->setSpacing(12);
+  row->setContentsMargins(0, kLinkGroupTop, 0, 0);
+  row->setSpacing(kLinkGroupGap);
 
   auto* label = new widgets::StyledText;
   label->setObjectName(QStringLiteral("link-group-label"));
-  label->setPadding(QMarginsF(0, 6, 0, 0));
-  label->setMinimumWidth(44);
-  label->setMaximumWidth(90);
+  label->setPadding(QMarginsF(0, kLinkGroupLabelTop, 0, 0));
+  label->setMinimumWidth(kLinkGroupLabelMinWidth);
+  label->setMaximumWidth(kLinkGroupLabelMaxWidth);
   label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   label->setBuild([t = args.label](const core::Ql& ql) {
-    ui::TextStyle s{.pixelSize = 13.5, .weight = 800, .lineHeight = 1.3, .color = ql.ink};
+    ui::TextStyle s{
+        .pixelSize = kLinkGroupLabelSize, .weight = 800, .lineHeight = 1.3, .color = ql.ink};
     return QList<widgets::Span>{{t, s}};
   });
   row->addWidget(label, 0, Qt::AlignTop);
 
-  auto* items = new widgets::FlowBox(14, 2);
+  auto* items = new widgets::FlowBox(kLinkGroupItemGapX, kLinkGroupItemGapY);
   items->setObjectName(QStringLiteral("link-group-items"));
   for (const auto& [text, route] : args.links) {
     auto* link =
@@ -38,7 +42,7 @@ LinkGroup::LinkGroup(LinkGroupArgs args, QWidget* parent) : QWidget(parent) {
   }
   if (args.more) {
     more_ = new widgets::TextLink(*args.more, args.onMore,
-                                  {.size = 13.5, .color = core::Ql::of(this).muted});
+                                  {.size = kLinkGroupMoreSize, .color = core::Ql::of(this).muted});
     more_->setObjectName(QStringLiteral("link-group-more"));
     items->addWidget(more_);
   }
