@@ -20,12 +20,6 @@ inline constexpr int kDotsPaddingY = 12;  // above and below together
 inline constexpr qreal kDotCornerRadius = 3;
 inline constexpr int kDotsToButtonGap = 8;
 
-// The next button.
-inline constexpr qreal kButtonPaddingX = 16, kButtonPaddingY = 14;
-inline constexpr int kButtonMinHeight = 50;
-inline constexpr qreal kButtonTextSize = 16;
-inline constexpr qreal kButtonCornerRadius = 10;
-
 // A card: the picture over the text.
 inline constexpr int kCardPaddingX = 20, kCardPaddingTop = 6, kCardPaddingBottom = 14;
 inline constexpr int kCardPictureToTextGap = 20;
