@@ -31,6 +31,7 @@ using namespace metrics;
 
 namespace {
 
+constexpr int kTabLookAhead = 64;  // widgets between two tab stops of the panel, at most
 constexpr QRgb kTrackFill = 0xFFC9A86A;
 constexpr QRgb kTrackText = 0xFF14120F;
 
@@ -669,19 +670,27 @@ void CzDetailPanel::placeLinkCards() {
   if (!block) return;
   placed_ = made_;
   const bool first = cards_->count() == 0;
-  cards_->addWidget(block);
-  if (first) return;  // shown with the panel
+  if (first) {
+    cards_->addWidget(block);
+    return;  // shown with the panel
+  }
   // Laid out at the width the first block has, where its cards were measured.
   const QWidget* firstBlock = cards_->itemAt(0)->widget();
   if (firstBlock->testAttribute(Qt::WA_Resized)) {
     const int w = firstBlock->width();
     block->resize(w, block->heightForWidth(w));
   }
+  cards_->addWidget(block);
   block->show();
-  chainTabStops(block);
+  unchained_ = block;
 }
 
 void CzDetailPanel::makeMoreLinkCards() {
+  if (QWidget* block = std::exchange(unchained_, nullptr)) {
+    chainTabStops(block);  // a turn of its own: Qt's reordering walks the window's chain
+    if (complete()) more_->stop();
+    return;
+  }
   // Measured at the width the first card was given, which a shown panel has once laid out.
   const bool measure = firstCard_ && firstCard_->testAttribute(Qt::WA_Resized);
   if (!measure && isVisible()) return;  // laid out in this turn: measure from the next one
@@ -698,16 +707,23 @@ void CzDetailPanel::makeMoreLinkCards() {
   } while (made_ < links_.size() &&
            (slice.elapsed() < kLinkSliceMs || (twoColumns_ && blockCards_ % 2 == 1)));
   if (blockCards_ >= kLinkCardsPerPlacing || made_ == links_.size()) placeLinkCards();
-  if (complete()) more_->stop();
 }
 
 void CzDetailPanel::chainTabStops(QWidget* block) {
   // A widget made inside a shown window joins the end of the window's tab chain: Tab goes
   // through the new cards right after the cards before them instead.
+  // Qt's reordering walks the chain, so it is asked only where the order is wrong.
+  const auto nextStop = [](QWidget* w) {
+    for (int i = 0; i < kTabLookAhead; ++i) {
+      w = w->nextInFocusChain();
+      if (w->focusPolicy() & Qt::TabFocus) return w;
+    }
+    return static_cast<QWidget*>(nullptr);
+  };
   QWidget* previous = lastTabStop_;
   for (QWidget* w : block->findChildren<QWidget*>()) {
     if (!(w->focusPolicy() & Qt::TabFocus)) continue;
-    if (previous) QWidget::setTabOrder(previous, w);
+    if (previous && nextStop(previous) != w) QWidget::setTabOrder(previous, w);
     previous = w;
   }
   lastTabStop_ = previous;

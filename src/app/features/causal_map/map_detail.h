@@ -53,7 +53,8 @@ class CzDetailPanel : public widgets::Themed<QWidget> {
   QString metaText() const;
   int linkCount() const { return int(links_.size()); }
   int linkCardsPlaced() const { return int(placed_); }
-  bool complete() const { return placed_ == links_.size(); }
+  // Every link card placed, and in the tab order.
+  bool complete() const { return placed_ == links_.size() && !unchained_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -75,6 +76,7 @@ class CzDetailPanel : public widgets::Themed<QWidget> {
   int blockCards_ = 0;
   QPointer<CzLinkCard> firstCard_;
   QPointer<QWidget> lastTabStop_;
+  QPointer<QWidget> unchained_;  // the block placed last, not yet in the tab order
   QTimer* more_ = nullptr;
   widgets::StyledText* meta_ = nullptr;
   double topMargin_ = metrics::kPanelTopNarrow;
