@@ -691,6 +691,10 @@ void CzDetailPanel::makeMoreLinkCards() {
     if (complete()) more_->stop();
     return;
   }
+  if (block_ && (blockCards_ >= kLinkCardsPerPlacing || made_ == links_.size())) {
+    placeLinkCards();  // a turn of its own too: it lays the page out again
+    return;
+  }
   // Measured at the width the first card was given, which a shown panel has once laid out.
   const bool measure = firstCard_ && firstCard_->testAttribute(Qt::WA_Resized);
   if (!measure && isVisible()) return;  // laid out in this turn: measure from the next one
@@ -704,9 +708,8 @@ void CzDetailPanel::makeMoreLinkCards() {
       const int w = firstCard_->width();
       card->resize(w, card->heightForWidth(w));
     }
-  } while (made_ < links_.size() &&
+  } while (made_ < links_.size() && blockCards_ < kLinkCardsPerPlacing &&
            (slice.elapsed() < kLinkSliceMs || (twoColumns_ && blockCards_ % 2 == 1)));
-  if (blockCards_ >= kLinkCardsPerPlacing || made_ == links_.size()) placeLinkCards();
 }
 
 void CzDetailPanel::chainTabStops(QWidget* block) {
