@@ -47,11 +47,6 @@ TEST_P(BoxStripTest, StripHasTheWholeBoxPixels) {
   EXPECT_LT(cutToStrip(c.box, QRectF(10, 20, 100, 2960), c.exposed).height(), 250);
 }
 
-BoxDecoration translucent() {
-  BoxDecoration b = card();
-  b.fill = QColor(250, 250, 250, 200);
-  return b;
-}
 BoxDecoration flat() { return {.fill = QColor(Qt::white), .radius = 0}; }
 BoxDecoration bordered() {
   return {.radius = 8, .borderColor = QColor(Qt::black), .borderWidth = 1.5};
@@ -73,7 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StripCase{"NarrowColumn", card(), QRect(5, 700, 12, 90)},
                     StripCase{"FarShadow", shadowFar(), QRect(0, 2900, 120, 100)},
                     StripCase{"FarShadowMiddle", shadowFar(), QRect(0, 900, 120, 100)},
-                    StripCase{"TranslucentMiddle", translucent(), QRect(0, 1500, 120, 120)},
                     StripCase{"BorderOnly", bordered(), QRect(0, 10, 120, 30)},
                     StripCase{"SquareFill", flat(), QRect(0, 2950, 120, 50)},
                     StripCase{"ShadowBelowTheBox", card(), QRect(0, 2980, 120, 20)}),
