@@ -96,11 +96,15 @@ QRectF cutToStrip(const BoxDecoration& box, const QRectF& rect, const QRectF& ex
 void paintStrip(const BoxDecoration& box, QPainter& p, const QRectF& rect, const QRectF& exposed,
                 const QColor& under) {
   const QRect area = exposed.toAlignedRect();
-  const int scale = under.isValid() && under.alpha() == 255 &&
-                            p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                            p.opacity() == 1
-                        ? wholePixelScale(p)
-                        : 0;
+  // Over an opaque colour every layer's pixels are the ones painting gives; over nothing, a
+  // box of one layer (a border alone) composes the same as painting it.
+  const bool oneLayer = (!box.fill.isValid() || box.fill.alpha() == 0) &&
+                        (!box.shadowColor.isValid() || box.shadowColor.alpha() == 0);
+  const bool copies = under.isValid() && (under.alpha() == 255 || (under.alpha() == 0 && oneLayer));
+  const int scale =
+      copies && p.compositionMode() == QPainter::CompositionMode_SourceOver && p.opacity() == 1
+          ? wholePixelScale(p)
+          : 0;
   // The rows no end of the box reaches look alike: copied, not painted, when worth it.
   const qreal reach = endReach(box);
   const int midTop = std::max(area.top(), int(std::ceil(rect.top() + reach)));

@@ -15,7 +15,8 @@ QRectF cutToStrip(const BoxDecoration& box, const QRectF& rect, const QRectF& ex
 // Paints `box` in `rect` where `exposed` lies (the painter clips to it, as in a paint event),
 // in bands short enough for the raster engine to fill on this thread. Given the opaque colour
 // `under` the box (what was painted beneath it), the rows between its ends, which all look
-// alike, are copied from a strip painted once over that colour.
+// alike, are copied from a strip painted once over that colour; a border alone is copied over
+// whatever lies beneath it given a transparent `under`.
 void paintStrip(const BoxDecoration& box, QPainter& p, const QRectF& rect, const QRectF& exposed,
                 const QColor& under = {});
 
