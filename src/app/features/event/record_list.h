@@ -3,11 +3,10 @@
 // in slices of a few rows per idle turn of the event loop (after the paint at hand), enough
 // to keep a few screens built and measured below the view, so a frame that scrolls places
 // and paints rows whose texts are already laid out, and opening a long page costs what is
-// on screen, not the length of the page. The rows are
-// placed by hand, one under another: a new page goes below the last row and the rows above
-// keep their places and their measured heights, so appending costs the new rows only. The
-// rows stand in pages of twelve, so a paint or a look for what covers the view walks the
-// pages, not every row of a long list.
+// on screen, not the length of the page. The rows are placed by hand, one under another: a
+// new page goes below the last row and the rows above keep their places and their measured
+// heights, so appending costs the new rows only. The rows stand in pages of twelve, so a
+// paint or a look for what covers the view walks the pages, not every row of a long list.
 // Rows far from the view let their laid-out text go (their heights stay), so memory follows
 // what is near the view more than the length read.
 #include <QPointer>
@@ -68,7 +67,7 @@ class RecordList : public QWidget {
   void tell();
   // Rows more than two screens above the view, or beyond the screens kept built below it,
   // let their texts' lines go.
-  void releaseFar(int top, int viewHeight);
+  void releaseFar(int top, int screen);
 
   QList<data::TimelineEntry> records_;
   RecordListArgs args_;
