@@ -12,6 +12,7 @@
 #include "app/data/map_graph.h"
 #include "causal_answers.h"
 #include "platform/json/json.h"
+#include "platform/services/work_pool.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void buildEach(benchmark::State& state, const Value& answer, bool cut, int days)
     benchmark::DoNotOptimize(g);
     state.PauseTiming();
     g.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    services::workPool()->waitForDone();
     state.ResumeTiming();
   }
 }

@@ -9,6 +9,7 @@
 #include "app/data/clock.h"
 #include "app/data/inputs.h"
 #include "platform/json/json.h"
+#include "platform/services/work_pool.h"
 
 namespace data {
 namespace {
@@ -103,14 +104,15 @@ const state::FutureProvider<CausalMapsPtr> causalMapsProvider =
       // parsed answers (plain bytes, only read there and kept alive by the job's own
       // reference) and the time in; the finished graphs (plain data, not shared with anything
       // yet) out. Nothing there touches Qt's text or widgets.
-      QFuture<CausalMapsPtr> built = QtConcurrent::run([answers, now]() -> CausalMapsPtr {
-        const auto& [d, w, m, f] = *answers;
-        try {
-          return CausalMaps::fromRaw(d.root(), w.root(), m.root(), f.root(), now);
-        } catch (...) {
-          return CausalMapsPtr();
-        }
-      });
+      QFuture<CausalMapsPtr> built =
+          QtConcurrent::run(services::workPool(), [answers, now]() -> CausalMapsPtr {
+            const auto& [d, w, m, f] = *answers;
+            try {
+              return CausalMaps::fromRaw(d.root(), w.root(), m.root(), f.root(), now);
+            } catch (...) {
+              return CausalMapsPtr();
+            }
+          });
       co_return co_await built;
     });
 

@@ -12,6 +12,7 @@
 #include "app/data/clock.h"
 #include "app/data/map_graph.h"
 #include "app/data/map_index.h"
+#include "platform/services/work_pool.h"
 
 namespace data {
 namespace {
@@ -556,7 +557,7 @@ constexpr size_t kFreedApart = 2000;
 
 void release(MapGraph* g) {
   QThreadPool* pool = g->edges.size() + g->nodes.size() + g->hidden.size() >= kFreedApart
-                          ? QThreadPool::globalInstance()
+                          ? services::workPool()
                           : nullptr;
   // Crosses: the graph itself, plain data (texts and vectors) that nobody else holds now.
   if (pool)

@@ -17,6 +17,7 @@
 #include "platform/json/json.h"
 #include "platform/services/clock.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/work_pool.h"
 
 namespace backend {
 
@@ -407,6 +408,7 @@ QCoro::Task<Response> Client::fetch(HttpRequest request) {
     // owned by the shared pointer; nothing else is touched there. What `keep` leaves out is
     // never built, so a long list costs the UI thread only the page it keeps.
     QFuture<std::shared_ptr<Decoded>> future = QtConcurrent::run(
+        services::workPool(),
         [](const QList<QByteArray>& pieces, qsizetype size, const QSharedPointer<char>& whole,
            const json::Keep& kept) {
           return std::make_shared<Decoded>(decodeBody(pieces, size, whole, kept));
@@ -451,6 +453,7 @@ QCoro::Task<json::Document> Client::sendDocument(HttpRequest request) {
     // Crosses: the body's pieces (implicitly shared, no longer written here) in, the joined
     // and parsed document (plain bytes and offsets) out.
     QFuture<std::shared_ptr<ParsedDocument>> future = QtConcurrent::run(
+        services::workPool(),
         [](const QList<QByteArray>& pieces, qsizetype size, const QSharedPointer<char>& whole) {
           return std::make_shared<ParsedDocument>(parseDocument(joined(pieces, size, whole)));
         },

@@ -25,6 +25,7 @@
 #include "app/widgets/text_scale.h"
 #include "platform/services/clock.h"
 #include "platform/services/timer.h"
+#include "platform/services/work_pool.h"
 #include "platform/ui/accessibility.h"
 
 namespace causalmap {
@@ -678,7 +679,7 @@ void CzMapBoard::measureSome() {
   // Laying out thousands of cards is pure arithmetic: on a worker. Crosses: the view
   // (immutable, held by the job) and a copy of the cards' heights (plain numbers, shared and
   // only read from now on) in; the laid-out view (plain data no one else holds yet) out.
-  QtConcurrent::run([view = m.view, heights = m.heights] {
+  QtConcurrent::run(services::workPool(), [view = m.view, heights = m.heights] {
     return view->laidOut([&heights](const data::MapNode& n) -> std::optional<double> {
       const auto it = heights.constFind(n.id);
       if (it == heights.cend()) return std::nullopt;

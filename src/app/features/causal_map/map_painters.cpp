@@ -15,6 +15,7 @@
 #include "app/features/causal_map/label_places.h"
 #include "app/l10n/l.h"
 #include "app/widgets/cz_draw.h"
+#include "platform/services/work_pool.h"
 
 namespace causalmap {
 
@@ -417,7 +418,7 @@ void EdgePainter::prepare() const {
   const QRectF whole(0, 0, in_.boardWidth + 1, in_.view->height() + 2 * kOriginDown);
   EdgeLayerInputs in = in_;
   in.labelOf = nullptr;  // text: never asked there
-  QThreadPool::globalInstance()->start(
+  services::workPool()->start(
       [in = std::move(in), of = std::move(of), sizes = std::move(sizes), owner, whole] {
         Prepared made;
         made.cache = shapesOf(*in.view, in.boardWidth, in.cardWidth);
@@ -726,9 +727,8 @@ void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const std::vect
         if (c.bounds.intersects(area)) links.emplace_back(c, d.alpha);
       }
       std::weak_ptr<Tiles> owner = tiles_;
-      QThreadPool::globalInstance()->start([links = std::move(links), rect, dpr, owner, k,
-                                            generation = generation_,
-                                            cancelled = it->second.cancelled] {
+      services::workPool()->start([links = std::move(links), rect, dpr, owner, k,
+                                   generation = generation_, cancelled = it->second.cancelled] {
         if (*cancelled) return;
         QImage image = drawTile(links, rect, dpr);
         QCoreApplication* app = QCoreApplication::instance();

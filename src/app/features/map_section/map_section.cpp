@@ -34,6 +34,7 @@
 #include "platform/prefs/store.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/error_text.h"
+#include "platform/services/work_pool.h"
 
 namespace mapsection {
 using namespace metrics;
@@ -218,7 +219,7 @@ data::MapViewPtr HomeLeadSlot::fullFor(const data::MapGraphPtr& graph) {
   const quint64 job = ++fullJobs_;
   pendingFull_ = PendingFull{graph, all, filter_, job};
   const data::CzFilter filter = filter_;
-  QtConcurrent::run([graph, filter, all] {
+  QtConcurrent::run(services::workPool(), [graph, filter, all] {
     return data::viewOf(*graph, filter, all);
   }).then(this, [this, job](data::MapViewPtr view) {
     // A later change of period, field or key events asked for another view meanwhile.
