@@ -306,6 +306,9 @@ struct ThreadUse {
 // the wall time each frame's CPU time and its blocking waits are kept: a wall time well above
 // the CPU time with no waits is the machine's queue, with waits it is the frame's own.
 void BM_ScrollThousandCards(benchmark::State& state) {
+  // The app's style sheet, as the app runs: its scroll bar is a flat handle, not the plain
+  // style's gradients.
+  core::applyTheme(core::buildTheme(core::AppTheme::light));
   browse::BrowseList list;
   QList<QWidget*> boxes;
   for (int n = 1; n <= 1000; ++n) {
