@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -46,8 +47,12 @@ size_t qHash(const SliceKey& k, size_t seed = 0) {
                     k.scale);
 }
 
-// The box at its smallest size with whole corners, at `scale` device pixels a unit. Kept per
-// thread: a thread that paints boxes (the UI thread) keeps its own pictures.
+// How long a run of the straight edges the picture holds: an edge is drawn as copies of it,
+// which the raster engine blends as they are, without scaling.
+constexpr int kRun = 64;
+
+// The box with whole corners and straight runs of kRun between them, at `scale` device pixels
+// a unit. Kept per thread: a thread that paints boxes (the UI thread) keeps its own pictures.
 const QImage& slicesOf(const BoxDecoration& box, const Reach& reach, int scale) {
   thread_local QCache<SliceKey, QImage> kept(64);
   const auto rgba = [](const QColor& c) { return c.isValid() ? c.rgba() : 0u; };
@@ -55,19 +60,39 @@ const QImage& slicesOf(const BoxDecoration& box, const Reach& reach, int scale) 
                      box.radius,           box.borderWidth,       box.shadowOffset.x(),
                      box.shadowOffset.y(), box.shadowBlur,        scale};
   if (const QImage* hit = kept.object(key)) return *hit;
-  const int side = 2 * (reach.pad + reach.corner) + 1;
+  const int side = 2 * (reach.pad + reach.corner) + kRun;
   auto* image = new QImage(side * scale, side * scale, QImage::Format_ARGB32_Premultiplied);
   image->fill(Qt::transparent);
   image->setDevicePixelRatio(scale);
   {
     QPainter p(image);
-    box.paintLayers(p, QRectF(reach.pad, reach.pad, 2 * reach.corner + 1, 2 * reach.corner + 1));
+    const int inner = 2 * reach.corner + kRun;
+    box.paintLayers(p, QRectF(reach.pad, reach.pad, inner, inner));
   }
   kept.insert(key, image);
   return *image;
 }
 
 bool whole(qreal v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// A piece along one side: where it goes, how long it is, and where it comes from in the
+// picture.
+struct Piece {
+  qreal to, length, from;
+  bool middle;  // the repeating part between the corners
+};
+
+// The pieces along a side from `start` to `end` (the box's own edges): a corner, copies of the
+// straight run, the other corner.
+QVarLengthArray<Piece, 16> piecesAlong(qreal start, qreal end, const Reach& reach) {
+  const qreal cornerSize = reach.pad + reach.corner;
+  QVarLengthArray<Piece, 16> pieces;
+  pieces.append({start - reach.pad, cornerSize, 0, false});
+  for (qreal at = start + reach.corner; at < end - reach.corner; at += kRun)
+    pieces.append({at, std::min<qreal>(kRun, end - reach.corner - at), cornerSize, true});
+  pieces.append({end - reach.corner, cornerSize, cornerSize + kRun, false});
+  return pieces;
+}
 
 }  // namespace
 
@@ -88,29 +113,26 @@ void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
     return;
   }
   const QImage& image = slicesOf(*this, reach, scale);
-  const int pad = reach.pad, corner = reach.corner;
-  const qreal end = pad + corner;  // the corner's size, and where the repeating row or column is
-  // Columns and rows of the picture and of the target: the corner, the repeated middle, the
-  // other corner.
-  const qreal fromX[3] = {0, end, end + 1}, fromW[3] = {end, 1, end};
-  const qreal toX[3] = {rect.left() - pad, rect.left() + corner, rect.right() - corner};
-  const qreal toW[3] = {end, rect.width() - 2 * corner, end};
-  const qreal toY[3] = {rect.top() - pad, rect.top() + corner, rect.bottom() - corner};
-  const qreal toH[3] = {end, rect.height() - 2 * corner, end};
+  const qreal cornerSize = reach.pad + reach.corner;
+  const QRgb inside = image.pixel(int(cornerSize) * scale, int(cornerSize) * scale);
+  const auto columns = piecesAlong(rect.left(), rect.right(), reach);
+  const auto rows = piecesAlong(rect.top(), rect.bottom(), reach);
   p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);  // a stretched pixel stays itself
-  const QRgb middle = image.pixel(int(end) * scale, int(end) * scale);
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      const QRectF to(toX[col], toY[row], toW[col], toH[row]);
-      if (to.isEmpty()) continue;
-      if (row == 1 && col == 1 && qAlpha(middle) == 255) {
-        p.fillRect(to, QColor::fromRgba(middle));  // a plain fill, the raster engine's fastest
-        continue;
-      }
-      const QRectF from(fromX[col] * scale, fromX[row] * scale, fromW[col] * scale,
-                        fromW[row] * scale);
-      p.drawImage(to, image, from);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // The inside in one go: a plain fill where it is opaque (the raster engine's fastest), else
+  // its one pixel stretched.
+  const QRectF middle(rect.left() + reach.corner, rect.top() + reach.corner,
+                      rect.width() - 2 * reach.corner, rect.height() - 2 * reach.corner);
+  if (qAlpha(inside) == 255)
+    p.fillRect(middle, QColor::fromRgba(inside));
+  else
+    p.drawImage(middle, image, QRectF(cornerSize * scale, cornerSize * scale, scale, scale));
+  for (const Piece& row : rows) {
+    for (const Piece& col : columns) {
+      if (row.middle && col.middle) continue;
+      p.drawImage(QRectF(col.to, row.to, col.length, row.length), image,
+                  QRectF(col.from * scale, row.from * scale, col.length * scale,
+                         row.length * scale));
     }
   }
   p.restore();
