@@ -132,6 +132,7 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
   // stay cached), so one changed card costs one card, not the list: the longest run of kept
   // items in the same order stays, the rest are moved or inserted.
   QHash<QWidget*, int> was;
+  was.reserve(bodyLayout_->count());
   for (int i = 0; i < bodyLayout_->count(); ++i) was.insert(bodyLayout_->itemAt(i)->widget(), i);
   QList<QWidget*> kept;
   for (QWidget* w : items)

@@ -181,6 +181,7 @@ void TrackingScreen::rebuild() {
 
   QList<QWidget*> items;
   QHash<QString, Card> cards;
+  cards.reserve(qsizetype(rows.size()));  // grown step by step it is hashed again several times
   // Heads and footer not shown again are deleted with the old body: they are not kept.
   QHash<int, Head> heads;
   std::optional<Footer> footer;
