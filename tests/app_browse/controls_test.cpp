@@ -50,6 +50,8 @@ TEST_F(ControlsTest, FreshJapaneseDeviceAsksAndYesStoresJP) {
   EXPECT_EQ(first<widgets::StyledText>(d, "country-confirm-title")->text(),
             l10n::L::of().myCountryAsk(name));
   EXPECT_EQ(store->getBool(browse::kPrefCountryAsked), true);
+  // The filled answer is the default: a keyboard reader's Enter says yes.
+  EXPECT_EQ(d->window()->focusWidget(), d->findChild<QWidget*>("country-confirm-yes"));
   tap(d->findChild<QWidget*>("country-confirm-yes"));
   ASSERT_TRUE(spinUntil([&] { return store->getString(core::kPrefCountryAt).has_value(); }));
   EXPECT_EQ(store->getString(core::kPrefCountry), "JP");

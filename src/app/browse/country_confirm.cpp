@@ -69,6 +69,8 @@ QWidget* dialogContent(const l10n::L& l, const QString& name) {
   yes->setObjectName(QStringLiteral("country-confirm-yes"));
   actions->addWidget(other);
   actions->addWidget(yes);
+  // Enter answers yes, as the filled button promises; Tab still reaches the other answer.
+  box->setFocusProxy(yes);
   col->addLayout(actions);
   return box;
 }

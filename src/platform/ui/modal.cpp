@@ -72,12 +72,17 @@ ModalHost::ModalHost(QWidget* window, QWidget* content, const ModalOptions& opti
   place();
   show();
   raise();
-  // Focus goes into the content, or to the host so Esc still works.
+  // Focus goes to the content's default action (its focus proxy), else into the content,
+  // else to the host so Esc still works.
   QWidget* first = nullptr;
-  for (QWidget* w : content->findChildren<QWidget*>()) {
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
-      first = w;
-      break;
+  if (QWidget* proxy = content->focusProxy(); proxy && proxy->isEnabled()) {
+    first = proxy;
+  } else {
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+        first = w;
+        break;
+      }
     }
   }
   if (!first && (content->focusPolicy() & Qt::TabFocus)) first = content;
