@@ -133,12 +133,16 @@ TEST(FocusRing, ComesBackAfterAMenuOnlyWhereItWas) {
     button->setFocus(c.reason);
     ASSERT_EQ(focusRingOf(button) != nullptr, c.ring);
     QWidget menu(&window, Qt::Popup);
-    auto* entry = new QPushButton(QStringLiteral("Archive"), &menu);
-    menu.resize(60, 40);
+    auto* entries = new QVBoxLayout(&menu);
+    auto* entry = new QPushButton(QStringLiteral("Notify"), &menu);
+    auto* next = new QPushButton(QStringLiteral("Archive"), &menu);
+    entries->addWidget(entry);
+    entries->addWidget(next);
     menu.show();
     entry->setFocus(Qt::PopupFocusReason);  // as a menu focuses its first entry
     ASSERT_TRUE(testsupport::spinUntil([&] { return !button->hasFocus(); }));
     EXPECT_EQ(focusRingOf(button), nullptr);
+    next->setFocus(Qt::TabFocusReason);  // the reader moves down the menu
     menu.close();
     ASSERT_TRUE(testsupport::spinUntil([&] { return button->hasFocus(); }));
     EXPECT_EQ(focusRingOf(button) != nullptr, c.ring);

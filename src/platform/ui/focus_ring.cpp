@@ -89,17 +89,20 @@ class FocusRings final : public QObject {
         reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     if (e->type() == QEvent::FocusOut) {
       // A popup takes the focus twice (when it opens, and when its entry takes it), the second
-      // time with the ring already hidden; another control's focus-out (the menu's entry when it
-      // closes) leaves the kept one alone.
+      // time with the ring already hidden; the focus moving between the menu's entries leaves
+      // the kept control alone.
+      // A popup's own entries never get the focus back once it closes.
+      const bool inPopup = w->window()->windowType() == Qt::Popup;
       const bool ringShown = (ringOf(w) && ringOf(w)->isVisible()) || keep_ == w;
-      if (lentOut && ringShown)
+      if (lentOut && ringShown && !inPopup)
         keep_ = w;
-      else if (keep_ == w || !lentOut)
+      else if (keep_ == w)
         keep_ = nullptr;
       hide(w);
       return false;
     }
     const bool again = lentOut && keep_ == w;
+    if (keep_ == w) keep_ = nullptr;
     if ((fromKeyboard(reason) || again) && wantsRing(w)) show(w);
     return false;
   }
