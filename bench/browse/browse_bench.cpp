@@ -15,8 +15,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "app/browse/browse_list.h"
 #include "app/core/theme.h"
@@ -283,10 +286,29 @@ BENCHMARK(BM_RankingOfManyRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// What the UI thread spent so far: its CPU time, and how often it blocked (waited for Qt's
+// thread pool, a lock, I/O) rather than being pushed off its core by other work.
+struct ThreadUse {
+  double cpuMs = 0;
+  long waits = 0;
+  static ThreadUse now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return {double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6, r.ru_nvcsw};
+  }
+};
+
 // A frame as the app makes it: the scroll moves the content and the window's next update
 // paints what the move left dirty. The baseline, in the same run, is a frame that repaints
-// the whole viewport (what every frame cost when the content could not be shifted).
+// the whole viewport (what every frame cost when the content could not be shifted). Beside
+// the wall time each frame's CPU time and its blocking waits are kept: a wall time well above
+// the CPU time with no waits is the machine's queue, with waits it is the frame's own.
 void BM_ScrollThousandCards(benchmark::State& state) {
+  // The app's style sheet, as the app runs: its scroll bar is a flat handle, not the plain
+  // style's gradients.
+  core::applyTheme(core::buildTheme(core::AppTheme::light));
   browse::BrowseList list;
   QList<QWidget*> boxes;
   for (int n = 1; n <= 1000; ++n) {
@@ -301,32 +323,52 @@ void BM_ScrollThousandCards(benchmark::State& state) {
   QScrollBar* bar = list.verticalScrollBar();
   PaintedHeight painted;
   list.widget()->installEventFilter(&painted);
+  struct Frame {
+    double wallMs, cpuMs;
+    long waits;
+  };
   const auto frame = [&](bool whole) {
     QElapsedTimer t;
     t.start();
+    const ThreadUse before = ThreadUse::now();
     int next = bar->value() + 120;
     if (next > bar->maximum()) next = 0;
     bar->setValue(next);
     if (whole) list.viewport()->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    return double(t.nsecsElapsed()) / 1e6;
+    const ThreadUse after = ThreadUse::now();
+    return Frame{double(t.nsecsElapsed()) / 1e6, after.cpuMs - before.cpuMs,
+                 after.waits - before.waits};
   };
-  std::vector<double> frames, wholes;
-  for (int i = 0; i < 300; ++i) wholes.push_back(frame(true));
+  std::vector<double> frames, cpus, offCpu, wholes;
+  long waits = 0;
+  for (int i = 0; i < 300; ++i) wholes.push_back(frame(true).wallMs);
   painted.rows = 0;
-  for (auto _ : state) frames.push_back(frame(false));
-  std::sort(frames.begin(), frames.end());
-  std::sort(wholes.begin(), wholes.end());
+  for (auto _ : state) {
+    const Frame f = frame(false);
+    frames.push_back(f.wallMs);
+    cpus.push_back(f.cpuMs);
+    offCpu.push_back(std::max(0.0, f.wallMs - f.cpuMs));
+    waits += f.waits;
+  }
+  for (auto* v : {&frames, &cpus, &offCpu, &wholes}) std::sort(v->begin(), v->end());
   auto pct = [](const std::vector<double>& v, double p) {
     return v[size_t(p * double(v.size() - 1))];
   };
   state.counters["p50_ms"] = pct(frames, 0.5);
   state.counters["p95_ms"] = pct(frames, 0.95);
   state.counters["max_ms"] = frames.back();
+  state.counters["cpu_p95_ms"] = pct(cpus, 0.95);
+  state.counters["off_cpu_p95_ms"] = pct(offCpu, 0.95);
+  state.counters["waits_per_frame"] = double(waits) / double(frames.size());
   state.counters["whole_p95_ms"] = pct(wholes, 0.95);
   state.counters["p95_ratio_to_whole"] = pct(frames, 0.95) / pct(wholes, 0.95);
   state.counters["painted_px_per_frame"] = double(painted.rows) / double(frames.size());
   state.counters["content_px"] = bar->maximum();
+  std::printf("scroll frames: p95 %.2f ms wall, %.2f ms CPU, %.2f ms off the CPU; %.2f blocking "
+              "waits a frame\n",
+              pct(frames, 0.95), pct(cpus, 0.95), pct(offCpu, 0.95),
+              double(waits) / double(frames.size()));
 }
 BENCHMARK(BM_ScrollThousandCards)->Unit(benchmark::kMillisecond)->Iterations(300);
 

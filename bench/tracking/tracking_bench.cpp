@@ -76,6 +76,22 @@ void startWorld(testsupport::AppHarness& world,
   world.startHarness(std::move(options));
 }
 
+// The action itself, from the new list value to the laid-out page: a function of its own so
+// a profiler can take it alone (valgrind's --toggle-collect='*actOnCard*').
+[[gnu::noinline]] bool actOnCard(state::Container& world, QPointer<tracking::TrackRowView>& card,
+                                 const std::function<tracking::TrackRowView*()>& find,
+                                 bool archived) {
+  world.invalidate(data::trackingProvider);
+  // The card is looked for again only if it was built anew: a walk over every widget of the
+  // page between two turns of the loop would be timed as the page's work.
+  const bool shown = spinUntil([&] {
+    if (!card) card = find();
+    return card && card->row().archived == archived;
+  });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  return shown;
+}
+
 void BM_TrackingPageFromNewList(benchmark::State& state) {
   auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
   testsupport::AppHarness world;
@@ -141,14 +157,7 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       QElapsedTimer t;
       t.start();
       double cpu = cpuMs();
-      world.container->invalidate(data::trackingProvider);
-      // The card is looked for again only if it was built anew: a walk over every widget of
-      // the page between two turns of the loop would be timed as the page's work.
-      const bool shown = spinUntil([&] {
-        if (!card) card = cardOf(acted);
-        return card && card->row().archived == archived;
-      });
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      const bool shown = actOnCard(*world.container, card, [&] { return cardOf(acted); }, archived);
       actionMs += double(t.nsecsElapsed()) / 1e6;
       actionCpu += cpuMs() - cpu;
       if (!shown) {

@@ -330,6 +330,16 @@ TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
     EXPECT_LE(nearest + card(acted)->height(), list->viewport()->height());
     if (c.focused) {
       EXPECT_EQ(screen->focusWidget(), card(acted)->moreButton());
+      // The keyboard goes on from where the card stands now: Tab down the page, Shift+Tab up.
+      const auto pageY = [&](QWidget* w) { return w->mapTo(list->widget(), QPoint()).y(); };
+      QTest::keyClick(card(acted)->moreButton(), Qt::Key_Tab);
+      ASSERT_TRUE(screen->focusWidget());
+      EXPECT_GT(pageY(screen->focusWidget()), pageY(card(acted)));
+      EXPECT_FALSE(card(acted)->isAncestorOf(screen->focusWidget()));
+      card(acted)->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(card(acted), Qt::Key_Backtab);
+      ASSERT_TRUE(screen->focusWidget());
+      EXPECT_LT(pageY(screen->focusWidget()), pageY(card(acted)));
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/tap_target.h"
 #include "platform/ui/text_direction.h"
+#include "spin.h"
 
 using namespace ui;
 
@@ -105,6 +106,46 @@ TEST(FocusRing, KeyboardFocusOnlyOnEveryKindOfControl) {
     start->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(label->isVisible()) << reason;
     EXPECT_EQ(focusRingOf(box), nullptr);
+  }
+}
+
+// A menu opened from a control takes the focus and gives it back when it closes: the ring comes
+// back with it where the control had it from the keyboard, not where it had it from the mouse.
+TEST(FocusRing, ComesBackAfterAMenuOnlyWhereItWas) {
+  installFocusRings();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* start = new QPushButton(QStringLiteral("Start"), &window);  // where each case starts
+  setFocusRingShown(start, false);
+  auto* button = new QPushButton(QStringLiteral("More"), &window);
+  column->addWidget(start);
+  column->addWidget(button);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const struct {
+    Qt::FocusReason reason;
+    bool ring;
+  } cases[] = {{Qt::TabFocusReason, true}, {Qt::MouseFocusReason, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.reason));
+    start->setFocus(Qt::OtherFocusReason);
+    button->setFocus(c.reason);
+    ASSERT_EQ(focusRingOf(button) != nullptr, c.ring);
+    QWidget menu(&window, Qt::Popup);
+    auto* entries = new QVBoxLayout(&menu);
+    auto* entry = new QPushButton(QStringLiteral("Notify"), &menu);
+    auto* next = new QPushButton(QStringLiteral("Archive"), &menu);
+    entries->addWidget(entry);
+    entries->addWidget(next);
+    menu.show();
+    entry->setFocus(Qt::PopupFocusReason);  // as a menu focuses its first entry
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !button->hasFocus(); }));
+    EXPECT_EQ(focusRingOf(button), nullptr);
+    next->setFocus(Qt::TabFocusReason);  // the reader moves down the menu
+    menu.close();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return button->hasFocus(); }));
+    EXPECT_EQ(focusRingOf(button) != nullptr, c.ring);
   }
 }
 

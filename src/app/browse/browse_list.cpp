@@ -132,6 +132,7 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
   // stay cached), so one changed card costs one card, not the list: the longest run of kept
   // items in the same order stays, the rest are moved or inserted.
   QHash<QWidget*, int> was;
+  was.reserve(bodyLayout_->count());
   for (int i = 0; i < bodyLayout_->count(); ++i) was.insert(bodyLayout_->itemAt(i)->widget(), i);
   QList<QWidget*> kept;
   for (QWidget* w : items)
@@ -145,6 +146,19 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
     bodyLayout_->insertWidget(i, w);
     w->show();
   }
+  // Tab follows the focus chain, which keeps the order the widgets joined the window in: an
+  // item moved, or put before items already there, is linked in again after the item before
+  // it. Items added at the end joined in order.
+  bool stayAfter = false;
+  std::vector<int> relink;
+  for (int i = int(items.size()) - 1; i >= 0; --i) {
+    if (stay.contains(items[i])) {
+      stayAfter = true;
+      continue;
+    }
+    if (stayAfter || was.contains(items[i])) relink.push_back(i);
+  }
+  for (auto it = relink.rbegin(); it != relink.rend(); ++it) linkAfterPrevious(items, *it);
   body_ = items;
   placed_ = nullptr;
   if (scrolled == 0 && anchorName.isEmpty()) return;
@@ -174,6 +188,50 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
     QWidget* again =
         anchor->objectName() == focusName ? anchor : anchor->findChild<QWidget*>(focusName);
     if (again) again->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+namespace {
+
+bool takesTab(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; }
+
+// The widgets of `item` that Tab reaches, in the focus chain's order: the chain is followed
+// from the item for as long as a few times its size, then the rest go in as made.
+QWidgetList tabStopsOf(QWidget* item) {
+  QWidgetList inside = item->findChildren<QWidget*>();
+  QWidgetList stops;
+  qsizetype wanted = takesTab(item) ? 1 : 0;
+  for (QWidget* w : std::as_const(inside)) wanted += takesTab(w) ? 1 : 0;
+  if (wanted == 0) return stops;
+  const qsizetype bound = 4 * (inside.size() + 1);
+  QWidget* w = item;
+  for (qsizetype step = 0; step < bound && stops.size() < wanted; ++step) {
+    if ((w == item || item->isAncestorOf(w)) && takesTab(w)) stops << w;
+    w = w->nextInFocusChain();
+    if (w == item) break;
+  }
+  if (stops.size() < wanted) {
+    if (takesTab(item) && !stops.contains(item)) stops << item;
+    for (QWidget* c : std::as_const(inside))
+      if (takesTab(c) && !stops.contains(c)) stops << c;
+  }
+  return stops;
+}
+
+}  // namespace
+
+void BrowseList::linkAfterPrevious(const QList<QWidget*>& items, int index) {
+  const QWidgetList stops = tabStopsOf(items[index]);
+  if (stops.isEmpty()) return;
+  QWidget* previous = nullptr;
+  for (int i = index - 1; i >= 0 && !previous; --i) {
+    const QWidgetList before = tabStopsOf(items[i]);
+    if (!before.isEmpty()) previous = before.last();
+  }
+  if (!previous) return;  // first of the body: the head's order stands
+  for (QWidget* w : stops) {
+    QWidget::setTabOrder(previous, w);
+    previous = w;
   }
 }
 

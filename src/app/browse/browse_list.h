@@ -55,6 +55,8 @@ class BrowseList : public QScrollArea {
   QVBoxLayout* head_;
   widgets::StackLayout* bodyLayout_;
   void place();
+  // Links the item at `index` of `items` into the focus chain after the item before it.
+  void linkAfterPrevious(const QList<QWidget*>& items, int index);
   static QSet<QWidget*> longestInOrder(const QList<QWidget*>& kept,
                                        const QHash<QWidget*, int>& was);
 

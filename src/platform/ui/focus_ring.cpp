@@ -83,15 +83,26 @@ class FocusRings final : public QObject {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    // Away to another window or to a popup (a menu opened from the control) and back: the
+    // ring comes back with the focus.
+    const bool lentOut =
+        reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     if (e->type() == QEvent::FocusOut) {
-      // Back to the window: the ring comes back with the focus.
-      keep_ = reason == Qt::ActiveWindowFocusReason && ringOf(w) && ringOf(w)->isVisible()
-                  ? QPointer<QWidget>(w)
-                  : nullptr;
+      // A popup takes the focus twice (when it opens, and when its entry takes it), the second
+      // time with the ring already hidden; the focus moving between the menu's entries leaves
+      // the kept control alone.
+      // A popup's own entries never get the focus back once it closes.
+      const bool inPopup = w->window()->windowType() == Qt::Popup;
+      const bool ringShown = (ringOf(w) && ringOf(w)->isVisible()) || keep_ == w;
+      if (lentOut && ringShown && !inPopup)
+        keep_ = w;
+      else if (keep_ == w)
+        keep_ = nullptr;
       hide(w);
       return false;
     }
-    const bool again = reason == Qt::ActiveWindowFocusReason && keep_ == w;
+    const bool again = lentOut && keep_ == w;
+    if (keep_ == w) keep_ = nullptr;
     if ((fromKeyboard(reason) || again) && wantsRing(w)) show(w);
     return false;
   }

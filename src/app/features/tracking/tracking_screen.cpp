@@ -160,7 +160,13 @@ void TrackingScreen::rebuild() {
   const std::vector<data::TrackRow>& rows = tracking.hasValue() ? tracking.value() : none;
   QStringList ids;
   for (const auto& r : rows) ids << r.eventId;
-  const auto datesValue = watch(data::flowDatesProvider(data::flowKey(ids)));
+  // The same events in the same order (any card action but stopping) keep their key: sorting
+  // hundreds of ids again would cost the action more than the card.
+  if (ids != flowIds_) {
+    flowKey_ = data::flowKey(ids);
+    flowIds_ = std::move(ids);
+  }
+  const auto datesValue = watch(data::flowDatesProvider(flowKey_));
   const data::FlowDates noDates;
   const data::FlowDates& dates = datesValue.hasValue() ? datesValue.value() : noDates;
   const QHash<QString, data::TrackSeries> noSeries;
@@ -175,6 +181,7 @@ void TrackingScreen::rebuild() {
 
   QList<QWidget*> items;
   QHash<QString, Card> cards;
+  cards.reserve(qsizetype(rows.size()));  // grown step by step it is hashed again several times
   // Heads and footer not shown again are deleted with the old body: they are not kept.
   QHash<int, Head> heads;
   std::optional<Footer> footer;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <optional>
 
 #include "app/data/tracking/track_models.h"
@@ -82,6 +83,9 @@ class TrackingScreen : public state::ConsumerWidget {
   QColor keptMuted_;
   QHash<int, Head> heads_;
   Footer footer_;
+  // The record days' key of the events listed, kept while they stay the same.
+  QStringList flowIds_;
+  QString flowKey_;
 };
 
 QWidget* buildTrackingScreen(state::Container& container, const router::RouteState& state);
