@@ -55,8 +55,9 @@ class BoxStripTest : public testing::TestWithParam<StripCase> {};
 TEST_P(BoxStripTest, StripHasTheWholeBoxPixels) {
   const StripCase& c = GetParam();
   EXPECT_EQ(painted(c, true), painted(c, false));
-  if (c.exposed.height() < 200)
+  if (c.exposed.height() < 200) {
     EXPECT_LT(cutToStrip(c.box, QRectF(10, 20, 100, 2960), c.exposed).height(), 250);
+  }
 }
 
 BoxDecoration flat() { return {.fill = QColor(Qt::white), .radius = 0}; }
