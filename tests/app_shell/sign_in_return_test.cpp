@@ -41,7 +41,9 @@ TEST(SignInReturn, BackToThePageThatAsked) {
     ASSERT_EQ(f.at(), "/login/email");
     f.container->set(testAuth, startup::RouteAuth{.signedIn = true});
     ASSERT_TRUE(spinUntil([&] { return f.at() == c.expected; })) << f.at().toStdString();
-    if (asking) EXPECT_EQ(r.currentPage(), asking.data());
+    if (asking) {
+      EXPECT_EQ(r.currentPage(), asking.data());
+    }
   }
 }
 
