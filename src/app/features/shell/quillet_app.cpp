@@ -57,6 +57,7 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
            }
          });
 
+  container->set(core::routerHostProvider, static_cast<QWidget*>(stack_));
   const auto router = read(core::routerProvider);
   stack_->addWidget(router->widget());
   ui::installFocusRings();
