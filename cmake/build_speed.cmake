@@ -41,6 +41,21 @@ if(QUILLET_CI_OPTIMISATION)
   endforeach()
 endif()
 
+# quillet_hot_sources(FILE...): sources whose loops a test runs hard enough that, unoptimised,
+# the test takes many times its developer-build time (the preference store's JSON writer: its
+# kill test took 11 s in a clang CI build instead of 2). There they are compiled at -O1, each
+# as a unit of its own and without the precompiled header (clang refuses one made at another
+# level; a header of their own would cost as much as the one unit parses). This only pays
+# where the hot code is the file's own: a template the file instantiates is taken from the
+# first object that links it, often a test's unoptimised one. Call it in the folder that
+# makes the target.
+function(quillet_hot_sources)
+  if(QUILLET_CI_OPTIMISATION AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_source_files_properties(${ARGN} PROPERTIES
+      COMPILE_OPTIONS -O1 SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # Debian's g++ links with --as-needed, its clang does not: without it the app library would
 # name libraries it does not use (Qt D-Bus, which it must not load).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -81,6 +81,9 @@ class Tracking {
   std::map<std::string, Json> translations;
   qint64 risePeriodMs = 0;
   QDateTime riseFrom;
+  std::function<QDateTime()> clock;  // empty: the system time
+
+  QDateTime now() const { return clock ? clock() : QDateTime::currentDateTimeUtc(); }
 
   // The caller, or "login_required".
   UserState& user(const Request& r) {
@@ -106,10 +109,10 @@ class Tracking {
   // Made-up news for trying desktop notices: one more on every tracked event each period.
   int risenSince(const QDateTime& since) const {
     if (risePeriodMs <= 0) return 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch();
+    const qint64 elapsed = now().toMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch();
     const qint64 from =
         since.isValid() ? since.toMSecsSinceEpoch() - riseFrom.toMSecsSinceEpoch() : 0;
-    return int(now / risePeriodMs - std::max<qint64>(from, 0) / risePeriodMs);
+    return int(elapsed / risePeriodMs - std::max<qint64>(from, 0) / risePeriodMs);
   }
 
   Json row(const QString& id, const Tracked& t, const QString& lang) const {
@@ -243,8 +246,6 @@ class Tracking {
   }
 };
 
-QDateTime now() { return QDateTime::currentDateTimeUtc(); }
-
 void registerAll(const std::shared_ptr<Tracking>& tr) {
   fakebackend::FakeBackend& b = tr->b_;
   const auto lang = [](const Json& p) { return textParam(p, "p_lang").value_or("ko"); };
@@ -289,7 +290,7 @@ void registerAll(const std::shared_ptr<Tracking>& tr) {
     if (!tr->event(id)) refuse("not_found");
     if (u.find(id)) return Json();
     if (int(u.items.size()) >= kLimit) refuse("too_many", "tracking limit reached");
-    u.items.push_back({id, now(), now(), true, false, false, true});
+    u.items.push_back({id, tr->now(), tr->now(), true, false, false, true});
     return Json();
   });
 
@@ -301,12 +302,12 @@ void registerAll(const std::shared_ptr<Tracking>& tr) {
   });
 
   b.onRpc("track_mark_seen", [tr](const Json& p, const Request& r) {
-    tr->tracked(tr->user(r), p).seenAt = now();
+    tr->tracked(tr->user(r), p).seenAt = tr->now();
     return Json();
   });
 
   b.onRpc("track_mark_all_seen", [tr](const Json&, const Request& r) {
-    for (Tracked& t : tr->user(r).items) t.seenAt = now();
+    for (Tracked& t : tr->user(r).items) t.seenAt = tr->now();
     return Json();
   });
 
@@ -437,13 +438,15 @@ void registerAll(const std::shared_ptr<Tracking>& tr) {
 }  // namespace devdata
 
 void registerTrackingProcedures(fakebackend::FakeBackend& backend, fakebackend::FakeAuth& auth,
-                                const QString& dataDir, int riseEverySeconds) {
+                                const QString& dataDir, int riseEverySeconds,
+                                std::function<QDateTime()> clock) {
   using namespace devdata;
   auto tr = std::make_shared<Tracking>(backend, auth);
+  tr->clock = std::move(clock);
   tr->risePeriodMs = qint64(std::max(riseEverySeconds, 0)) * 1000;
-  tr->riseFrom = QDateTime::currentDateTimeUtc();
+  tr->riseFrom = tr->now();
   const QDir dir(dataDir);
-  const QDateTime start = QDateTime::currentDateTimeUtc();
+  const QDateTime start = tr->now();
 
   const Json series = readJson(dir.filePath("rpc/series.json")).value("series", Json::array());
   for (const Json& s : series) {

@@ -2,10 +2,8 @@
 // share sheet receives. What the link sends is compared with frames rendered the same way
 // from chosen captions and selections, so the caption and the chain are checked on the
 // link's own picture.
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QLayout>
 #include <QPainter>
 #include <algorithm>
@@ -26,10 +24,10 @@ using data::CzPeriod;
 
 class ShareTest : public SectionTest {
  protected:
-  // Taps the share link and waits for the sheet; the PNG it received. Pictures are compared
-  // as PNG bytes: one writer makes them all, so equal pictures give equal bytes, and a
-  // picture this large costs more to decode than to compare.
-  QByteArray sharePng() {
+  // Taps the share link and waits for the sheet; the PNG it received, decoded. Pictures are
+  // compared decoded, in the format a PNG decodes to: the link's picture is decoded once, and
+  // the frames it is compared with need no encoding.
+  QImage sharedPicture() {
     const size_t before = share->items.size();
     tap("cz-share");
     EXPECT_TRUE(
@@ -38,18 +36,19 @@ class ShareTest : public SectionTest {
     const services::ShareItem& item = share->items.back();
     EXPECT_EQ(item.text, share::shareTextMap(l()));
     EXPECT_EQ(item.mimeType, "image/png");
-    return item.bytes;
-  }
-  // The width a PNG declares in its header, without decoding it.
-  static int widthOf(const QByteArray& png) {
-    QBuffer buffer;
-    buffer.setData(png);
-    return QImageReader(&buffer, "png").size().width();
+    return QImage::fromData(item.bytes, "PNG").convertToFormat(QImage::Format_ARGB32);
   }
   // The picture a frame made from `s` gives, rendered as the link renders its own.
-  QByteArray rendered(const mapsection::MapShare& s) {
-    return share::renderSharePng(named("cz-share"), mapsection::mapShareFrame(s))
-        .value_or(QByteArray());
+  QImage rendered(const mapsection::MapShare& s) {
+    std::optional<QImage> image =
+        share::renderShareImage(named("cz-share"), mapsection::mapShareFrame(s));
+    return image ? image->convertToFormat(QImage::Format_ARGB32) : QImage();
+  }
+  // Equal pixels (a decoded PNG carries no pixel ratio).
+  static bool same(QImage a, QImage b) {
+    a.setDevicePixelRatio(1);
+    b.setDevicePixelRatio(1);
+    return a == b;
   }
 };
 
@@ -58,17 +57,17 @@ TEST_F(ShareTest, TheFullMapSharesItsPeriodWithTheChainLit) {
   section->setPeriod(CzPeriod::week);
   settled();
   tapCard(id(2));
-  const QByteArray image = sharePng();
-  ASSERT_FALSE(image.isEmpty());
-  EXPECT_EQ(widthOf(image), 820 * 3);
+  const QImage image = sharedPicture();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 820 * 3);
   {
     SCOPED_TRACE("the link's picture: captioned with the period, the chain lit");
     const auto view = section->shownView();
     const QString week = mapsection::periodLabel(l(), CzPeriod::week);
     EXPECT_EQ(week, l().czLast7());
-    EXPECT_TRUE(image == rendered({view, id(2), week, nullptr}));
-    EXPECT_FALSE(image == rendered({view, id(2), l().czLast30(), nullptr}));
-    EXPECT_FALSE(image == rendered({view, std::nullopt, week, nullptr}));
+    EXPECT_TRUE(same(image, rendered({view, id(2), week, nullptr})));
+    EXPECT_FALSE(same(image, rendered({view, id(2), l().czLast30(), nullptr})));
+    EXPECT_FALSE(same(image, rendered({view, std::nullopt, week, nullptr})));
   }
 
   // The frame the link hands over.
@@ -109,9 +108,9 @@ TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
     section->enter(id(c.centre));
     settled();
     ASSERT_EQ(section->shownView()->cols(), c.cols);
-    const QByteArray image = sharePng();
-    ASSERT_FALSE(image.isEmpty());
-    EXPECT_EQ(widthOf(image), c.width * 3);
+    const QImage image = sharedPicture();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), c.width * 3);
     const auto view = section->shownView();
     ASSERT_NE(view->centerNode(), nullptr) << view->center().value_or("none").toStdString();
     {
@@ -119,8 +118,8 @@ TEST_F(ShareTest, TheFocusViewIsWiderWithFiveColumns) {
       const causalmap::KeySet near = section->board()->args().near;
       const QString centre = l().czLvCenter() + " " + view->centerNode()->title;
       EXPECT_TRUE(centre.startsWith("Center event"));
-      EXPECT_TRUE(image == rendered({view, std::nullopt, centre, near}));
-      EXPECT_FALSE(image == rendered({view, std::nullopt, l().czLvCenter(), near}));
+      EXPECT_TRUE(same(image, rendered({view, std::nullopt, centre, near})));
+      EXPECT_FALSE(same(image, rendered({view, std::nullopt, l().czLvCenter(), near})));
     }
     mapsection::MapShare s{view, std::nullopt, l().czLvCenter() + " " + view->centerNode()->title,
                            nullptr};
@@ -150,8 +149,9 @@ void layOutAsPicture(share::ShareFrame& frame) {
 TEST_F(ShareTest, LinksInThePictureAreDrawnAtItsOwnRatio) {
   open();
   const mapsection::MapShare s{section->shownView(), std::nullopt, l().czLast30(), nullptr};
-  const QImage image =
-      QImage::fromData(rendered(s), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage image = share::renderShareImage(named("cz-share"), mapsection::mapShareFrame(s))
+                           .value_or(QImage())
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
   ASSERT_EQ(image.width(), 820 * 3);
   // A twin of the picture's frame tells where its board stands.
   auto twin = mapsection::mapShareFrame(s);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QTimeZone>
 #include <algorithm>
+#include <atomic>
 
 #include "fake_auth.h"
 #include "fake_backend.h"
@@ -237,7 +238,12 @@ TEST(TrackingRisingNews, EveryTrackedEventGainsOneNewRecordEachPeriod) {
   registerSampleProcedures(backend, data);
   fakebackend::FakeAuth auth{backend};
   auth.addUser("demo@example.org", "demo-password");
-  registerTrackingProcedures(backend, auth, data, 1);
+  // The backend's time, moved by the test: a period passes at once, and never on its own.
+  const qint64 start = QDateTime::currentMSecsSinceEpoch();
+  std::atomic<qint64> nowMs{start};
+  registerTrackingProcedures(backend, auth, data, 1, [&nowMs] {
+    return QDateTime::fromMSecsSinceEpoch(nowMs.load(), QTimeZone::utc());
+  });
   ASSERT_TRUE(backend.listen(0));
   const HttpAnswer in = postJson(backend.url(), "/auth/v1/token?grant_type=password",
                                  {{"email", "demo@example.org"}, {"password", "demo-password"}});
@@ -249,24 +255,24 @@ TEST(TrackingRisingNews, EveryTrackedEventGainsOneNewRecordEachPeriod) {
       out.push_back(r["new_count"].get<int>());
     return out;
   };
-  const auto atLeast = [&](int n) {
-    // Polls while the rise period, seconds of the backend's own real clock, passes.
-    for (int i = 0; i < 400; ++i) {
-      const std::vector<int> now = counts();
-      if (!now.empty() && *std::min_element(now.begin(), now.end()) >= n) return true;
-      QThread::msleep(50);
-    }
-    return false;
+  const auto plus = [](std::vector<int> v, int n) {
+    for (int& x : v) x += n;
+    return v;
   };
   for (int visit = 0; visit < 2; ++visit) {
     SCOPED_TRACE(visit);
+    nowMs = start + 3000 * visit + 300;  // part-way into a period
     ASSERT_EQ(
         postJson(backend.url(), "/rest/v1/rpc/track_mark_all_seen", Json::object(), token).status,
         200);
     const std::vector<int> seen = counts();
     ASSERT_GE(seen.size(), 8u);
-    // At most one period has passed since the visit.
     EXPECT_LE(*std::max_element(seen.begin(), seen.end()), 1);
-    EXPECT_TRUE(atLeast(2));
+    nowMs += 500;  // the same period still
+    EXPECT_EQ(counts(), seen);
+    nowMs += 500;
+    EXPECT_EQ(counts(), plus(seen, 1));
+    nowMs += 1000;
+    EXPECT_EQ(counts(), plus(seen, 2));
   }
 }

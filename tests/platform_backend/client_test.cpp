@@ -122,6 +122,13 @@ TEST_F(BackendTest, SlowAnswerTimesOut) {
   slow.delayMs = 10000;
   slow.body = Json::object();
   server.script("POST", "/rest/v1/rpc/site_stats", slow);
+  // The aborted reply is closed: reading it would only make Qt warn.
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) warnings.append(text);
+      });
   QElapsedTimer clock;
   clock.start();
   try {
@@ -133,6 +140,8 @@ TEST_F(BackendTest, SlowAnswerTimesOut) {
     EXPECT_FALSE(base.message().isEmpty());
   }
   EXPECT_LT(clock.elapsed(), 5000);
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(BackendTest, LargeBodiesDecodeOffTheUiThread) {

@@ -342,12 +342,14 @@ VisualTheme buildTheme(AppTheme theme, const QColor& accent) {
 
 void applyTheme(const VisualTheme& theme) {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    QApplication::setPalette(theme.palette);
+    // Each of these reaches every widget even when nothing changed (a new style sheet
+    // polishes them all again), and a change of language applies the same theme again.
+    if (QApplication::palette() != theme.palette) QApplication::setPalette(theme.palette);
     QFont font = QApplication::font();
     font.setFamilies({theme.fontFamily});
     font.setPointSizeF(ui::pointsForPixels(14));
-    QApplication::setFont(font);
-    app->setStyleSheet(theme.styleSheet);
+    if (QApplication::font() != font) QApplication::setFont(font);
+    if (app->styleSheet() != theme.styleSheet) app->setStyleSheet(theme.styleSheet);
   }
   const Ql& q = theme.ql;
   ui::UiStyle style;

@@ -342,7 +342,8 @@ QCoro::Task<Client::Answer> Client::exchange(HttpRequest request) {
   co_await qCoro(reply.get()).waitForFinished();
   timer.stop();
   clockTimer.reset();
-  if (!cutoff->tooLarge && !cutoff->leftOrigin) {
+  // An aborted reply (timed out) is closed: there is nothing left to read.
+  if (!cutoff->tooLarge && !cutoff->leftOrigin && reply->isOpen()) {
     if (body->size + reply->bytesAvailable() > cap) {
       cutoff->tooLarge = true;
     } else if (inOneBuffer(reply.get())) {

@@ -25,7 +25,7 @@
 class QPainter;
 
 namespace core {
-struct Ql;
+class Ql;
 }
 namespace l10n {
 class L;

@@ -61,7 +61,7 @@ QString shareTextMap(const l10n::L& l) {
       .join(QLatin1Char('\n'));
 }
 
-std::optional<QByteArray> renderSharePng(QWidget* context, std::unique_ptr<ShareFrame> frame) {
+std::optional<QImage> renderShareImage(QWidget* context, std::unique_ptr<ShareFrame> frame) {
   if (!frame) return std::nullopt;
   try {
     PlainTextScale plain;
@@ -95,13 +95,23 @@ std::optional<QByteArray> renderSharePng(QWidget* context, std::unique_ptr<Share
     image.setDevicePixelRatio(kPixelRatio);
     image.fill(Qt::transparent);
     frame->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    frame.reset();
+    return image;
+  } catch (...) {
+    services::debugLog(QStringLiteral("share image: ") +
+                       services::errorText(std::current_exception()));
+    return std::nullopt;
+  }
+}
 
+std::optional<QByteArray> renderSharePng(QWidget* context, std::unique_ptr<ShareFrame> frame) {
+  std::optional<QImage> image = renderShareImage(context, std::move(frame));
+  if (!image) return std::nullopt;
+  try {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) throw std::runtime_error(writer.errorString().toStdString());
+    if (!writer.write(*image)) throw std::runtime_error(writer.errorString().toStdString());
     if (bytes.isEmpty()) return std::nullopt;
     return bytes;
   } catch (...) {

@@ -3,6 +3,7 @@
 // handed, with the text, to the share sheet; without a picture the text goes alone.
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -24,8 +25,10 @@ QString shareTextEvent(const l10n::L& l, const data::EventItem& event);
 QString shareTextMap(const l10n::L& l);
 
 // The frame laid out at its own width, in `context`'s theme and direction, captured at
-// pixel ratio 3 and encoded as PNG; none when it cannot be (written to the debug log).
-// The frame is deleted on every path.
+// pixel ratio 3; none when it cannot be (written to the debug log). The frame is deleted
+// on every path.
+std::optional<QImage> renderShareImage(QWidget* context, std::unique_ptr<ShareFrame> frame);
+// That picture encoded as PNG.
 std::optional<QByteArray> renderSharePng(QWidget* context, std::unique_ptr<ShareFrame> frame);
 
 // Shares the frame's picture with `text` through the platform's share service, anchored at
