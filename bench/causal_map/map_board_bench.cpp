@@ -420,10 +420,11 @@ class PaintSpy : public QObject {
 // A card selected in the map section as the app has it (a 1280 x 900 page over the month's
 // map of these answers, its board placed and drawn): from the press, the section's blocks
 // made again around the new detail panel, the board's new look, until the panel's first
-// paint (`wholeMs`); `uiMs` / `uiCpuMs` the longest UI stretch from the press until 600 ms
-// later (the panel's scroll into view and the board's new links included).
+// paint (`wholeMs`), until its last link card is made (`fillMs`); `uiMs` / `uiCpuMs` the
+// longest UI stretch from the press until 600 ms later or the last link card, whichever
+// comes later (the panel's scroll into view and the board's new links included).
 struct Selection {
-  double uiMs = 0, uiCpuMs = 0, wholeMs = 0;
+  double uiMs = 0, uiCpuMs = 0, wholeMs = 0, fillMs = 0;
   int links = 0;  // the selected card's, one card each in the panel
 };
 Selection selectInSection(const json::Node& answer, BusyMeter& meter) {
@@ -469,6 +470,9 @@ Selection selectInSection(const json::Node& answer, BusyMeter& meter) {
     return panelPainted;
   });
   out.wholeMs = msSince(start);
+  // A busy card's link cards come over later turns: the meter runs until all are made.
+  spinUntil([&] { return section->detail() && section->detail()->complete(); });
+  out.fillMs = msSince(start);
   spinUntil([&] { return msSince(start) >= 600; });
   const BusyMeter::Worst worst = meter.stop();
   out.uiMs = worst.wall;
@@ -564,6 +568,7 @@ void MapAtScale(benchmark::State& state) {
     state.counters["fade_x_build"] = fade.wholeMs / std::max(buildMs, 0.001);
     state.counters["scroll_x_build"] = scroll.wholeMs / std::max(buildMs, 0.001);
     state.counters["select_whole_ms"] = select.wholeMs;
+    state.counters["select_fill_ms"] = select.fillMs;
     state.counters["select_ui_ms"] = select.uiMs;
     state.counters["select_ui_cpu_ms"] = select.uiCpuMs;
     state.counters["select_links"] = select.links;

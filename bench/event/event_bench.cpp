@@ -1,6 +1,7 @@
 // The event page of 100, 500 and 2,000 records: opening it (build and layout at 1200x900)
-// and scrolling it to the end (a screen a frame with all it sets going, and for the frame
-// times 120 pixels and a page a frame as the event loop makes them),
+// and scrolling it to the end (a screen a frame, the whole viewport painted, with the idle
+// turns between frames timed apart; and 120 pixels and a page a frame as the event loop
+// makes them),
 // each beside a bare QTextLayout pass over the texts it laid out, in the same run; the heap it
 // holds; how scrolling grows with the length. Then the bar chart for a flow of 10,000 daily bins at
 // 400 pixels. Figures are printed; no goal is checked here.
@@ -55,26 +56,39 @@ double cpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Scrolls a screen at a time to the end until the page stops growing, painting each frame;
-// returns the frame times (CPU ms). Not inlined, so a profiler can collect this pass alone
-// (valgrind --tool=callgrind --toggle-collect='*scrollToEnd*').
-[[gnu::noinline]] std::vector<double> scrollToEnd(eventpage::EventScreen* page) {
+struct ScreenPass {
+  std::vector<double> frames;  // CPU ms of each frame: the scroll, its posted events, the paint
+  double between = 0;          // CPU ms of the turns of the event loop between frames
+  double maxTurn = 0;          // the longest of those turns
+};
+
+// Scrolls a screen at a time to the end until the page stops growing, painting the whole
+// viewport each frame. A frame is the scroll, one pass of the events it posted (the check for
+// rows the view shows, the paint) and the whole viewport painted again; the next twelve turns
+// of the event loop (rows built ahead, the layouts they set going) are timed apart, as the
+// idle time between two presses of a key. Not inlined, so a profiler can collect this pass
+// alone (valgrind --tool=callgrind --toggle-collect='*scrollToEnd*').
+[[gnu::noinline]] ScreenPass scrollToEnd(eventpage::EventScreen* page) {
   QScrollBar* bar = page->scrollArea()->verticalScrollBar();
   QWidget* view = page->scrollArea()->viewport();
-  std::vector<double> frames;
+  ScreenPass pass;
   for (int stable = 0; stable < 3;) {
     const double start = cpuMs();
     const int before = bar->maximum();
     bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
-    // What the scroll set going (rows built, the layouts above them, the scroll range) runs
-    // to its end, as the event loop runs it before the next paint.
-    for (int i = 0; i < 12; ++i) QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     view->repaint();
-    frames.push_back(cpuMs() - start);
+    pass.frames.push_back(cpuMs() - start);
+    for (int i = 0; i < 12; ++i) {
+      const double t = cpuMs();
+      QCoreApplication::processEvents();
+      const double turn = cpuMs() - t;
+      pass.between += turn;
+      pass.maxTurn = std::max(pass.maxTurn, turn);
+    }
     stable = bar->value() == bar->maximum() && bar->maximum() == before ? stable + 1 : 0;
   }
-  return frames;
+  return pass;
 }
 
 struct WheelFigures {
@@ -185,6 +199,7 @@ struct PageFigures {
   double openMs = 0, openBareMs = 0;  // the texts on screen once opened
   qsizetype openTexts = 0;
   double scrollMs = 0, scrollWallMs = 0, allBareMs = 0;  // every text of the page
+  double framesMs = 0, betweenMs = 0, maxTurn = 0;       // scrollMs: frames and turns between
   qsizetype allTexts = 0, chars = 0;
   int frames = 0;
   double p95 = 0, maxFrame = 0;
@@ -236,9 +251,13 @@ PageFigures measurePage(int records) {
   f.openBareMs = bareMs(openTexts);
   QElapsedTimer wall;
   wall.start();
-  std::vector<double> frames = scrollToEnd(page);
+  ScreenPass pass = scrollToEnd(page);
+  std::vector<double>& frames = pass.frames;
   f.scrollWallMs = double(wall.nsecsElapsed()) / 1e6;
-  for (double t : frames) f.scrollMs += t;
+  for (double t : frames) f.framesMs += t;
+  f.betweenMs = pass.between;
+  f.maxTurn = pass.maxTurn;
+  f.scrollMs = f.framesMs + f.betweenMs;
   std::sort(frames.begin(), frames.end());
   f.frames = int(frames.size());
   f.p95 = frames[size_t(0.95 * double(frames.size() - 1))];
@@ -304,6 +323,7 @@ void printEventPages(const QList<int>& lengths) {
         "  bare QTextLayout of those     %8.1f ms     ratio open / bare      %6.2f\n"
         "  scroll to the end             %8.1f ms (wall %.1f) in %d frames, p95 %.1f ms, "
         "max %.1f ms\n"
+        "    of which frames %.1f ms, turns between frames %.1f ms (longest %.1f ms)\n"
         "  bare QTextLayout, all %lld texts (%lld characters): %.1f ms\n"
         "  ratio (open + scroll) / bare  %8.2f\n"
         "  heap added: %.1f MB open, %.1f MB at the end (%.1f KiB a record); RSS +%.1f MB\n"
@@ -314,9 +334,10 @@ void printEventPages(const QList<int>& lengths) {
         "  a page a frame, as the loop makes it: %d frames, p95 %.1f ms, max %.1f ms (%.1f ms in "
         "the last tenth), longest turn between frames %.1f ms, %.0f px painted a frame\n",
         n, f.openMs, (long long)f.openTexts, f.openBareMs, f.openMs / f.openBareMs, f.scrollMs,
-        f.scrollWallMs, f.frames, f.p95, f.maxFrame, (long long)f.allTexts, (long long)f.chars,
-        f.allBareMs, (f.openMs + f.scrollMs) / f.allBareMs, f.heapOpenMb, f.heapEndMb,
-        f.heapEndMb * 1024.0 / n, f.rssEndMb, (long long)f.openBuilds, (long long)f.allBuilds,
+        f.scrollWallMs, f.frames, f.p95, f.maxFrame, f.framesMs, f.betweenMs, f.maxTurn,
+        (long long)f.allTexts, (long long)f.chars, f.allBareMs,
+        (f.openMs + f.scrollMs) / f.allBareMs, f.heapOpenMb, f.heapEndMb, f.heapEndMb * 1024.0 / n,
+        f.rssEndMb, (long long)f.openBuilds, (long long)f.allBuilds,
         double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)), f.wheel.ms,
         f.wheel.frames, f.wheel.p95, f.wheel.max, f.wheel.deepMax, f.wheel.turn, f.wheel.px,
         f.page.frames, f.page.p95, f.page.max, f.page.deepMax, f.page.turn, f.page.px);
@@ -326,13 +347,13 @@ void printEventPages(const QList<int>& lengths) {
   const PageFigures& base = all.front();
   std::printf(
       "\nscaling (against %d records in this run; linear is the ratio of the lengths):\n"
-      "  records  length x  open ms  scroll ms  scroll x  ms a frame  max frame ms  "
+      "  records  length x  open ms  scroll ms  scroll x  ms a screen  max frame ms  "
       "120px p95/max ms  page p95/max ms  heap MB  KiB/record  RSS MB\n"
       "  (KiB/record: the heap a record adds at the end, beyond the first length's page)\n",
       base.records);
   for (const PageFigures& f : all)
     std::printf(
-        "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %10.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  "
+        "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %11.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  "
         "%10.1f  %6.1f\n",
         f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
         f.scrollMs / base.scrollMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheel.p95,

@@ -469,7 +469,9 @@ TEST_F(BoardStateTest, AManyCardBoardMakesTheCardsItShows) {
       ASSERT_NE(card, nullptr) << n->id.toStdString();
       EXPECT_EQ(card->geometry(), board->cardGeometry(*n));
       EXPECT_TRUE(card->isVisible());
-      if (n->id != "n0" && n->id != "n1") EXPECT_DOUBLE_EQ(card->opacity(), 0.14);
+      if (n->id != "n0" && n->id != "n1") {
+        EXPECT_DOUBLE_EQ(card->opacity(), 0.14);
+      }
     }
     EXPECT_LT(board->cardWidgets(), int(nodes.size()) / 2);
   }

@@ -1,12 +1,17 @@
 // The detail panel under the map: what it shows for events, indicators and the centre, its
 // buttons, the link cards and their ends, arrows, dots and report lines.
 #include "app/features/causal_map/map_detail.h"
+
+#include <QVBoxLayout>
+#include <algorithm>
+
 #include "app/l10n/l.h"
 #include "app/widgets/text_scale.h"
 #include "board_fixture.h"
 #include "fake_url_launcher.h"
 #include "find.h"
 #include "platform/ui/text_block.h"
+#include "settle.h"
 
 using namespace boardtest;
 using causalmap::CzDetailPanel;
@@ -139,6 +144,93 @@ TEST_F(DetailTest, LinkCardsCausesFirstInTwoColumnsWhenWide) {
   single[0]->effectEnd()->activate();
   EXPECT_FALSE(single[0]->causeEnd()->isTappable());
   EXPECT_EQ(calls, QStringList{"pick self"});
+}
+
+// A busy card's panel comes with its first link cards and makes the rest over later turns:
+// in the end every link has its card, causes first, placed in order, and Tab goes through
+// them in that order before what follows the panel (made before the later cards were).
+TEST_F(DetailTest, ABusyCardsLinksAllComeInOrderAndTabFollowsThem) {
+  std::vector<data::MapNode> nodes{mapNode("hub", CzSide::mid, "economy", 50, 60)};
+  std::vector<data::MapEdge> edges;
+  for (int i = 0; i < 41; ++i) {
+    const bool cause = i % 3 == 0;  // causes and effects mixed in the view's order
+    const std::string other = (cause ? "c" : "e") + std::to_string(i);
+    nodes.push_back(mapNode(other.c_str(), cause ? CzSide::cause : CzSide::effect, "society",
+                            cause ? 14 : 86, 60 + 20 * i));
+    edges.push_back(cause ? mapEdge(other.c_str(), "hub") : mapEdge("hub", other.c_str()));
+  }
+  const data::MapViewPtr v = viewOf(std::move(nodes), std::move(edges));
+  QStringList expected;
+  for (const data::MapEdge& e : v->into("hub")) expected << e.key;
+  for (const data::MapEdge& e : v->outOf("hub")) expected << e.key;
+  ASSERT_EQ(expected.size(), 41);
+  ASSERT_GT(expected.size(), CzDetailPanel::kLinkCardsAtOnce + CzDetailPanel::kLinkCardsPerPlacing);
+
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    QWidget host;
+    auto* col = new QVBoxLayout(&host);
+    DetailArgs a;
+    a.view = v;
+    a.node = *v->byId("hub");
+    a.wide = wide;
+    a.onTrack = a.onOpen = a.onCenter = [] {};
+    a.onPick = [](const QString&) {};
+    auto* p = new CzDetailPanel(std::move(a));
+    col->addWidget(p);
+    auto* after = new QWidget;
+    after->setFocusPolicy(Qt::TabFocus);
+    col->addWidget(after);
+    host.resize(wide ? 1000 : 380, 900);
+    host.show();
+    EXPECT_LT(p->linkCardsPlaced(), p->linkCount()) << "the rest come in later turns";
+    ASSERT_TRUE(testsupport::waitUntil([p] { return p->complete(); }, "every link card"));
+    testsupport::settled();
+
+    const auto cards = childrenOf<CzLinkCard>(p);
+    ASSERT_EQ(cards.size(), expected.size());
+    const auto box = [p](QWidget* w) { return QRect(w->mapTo(p, QPoint()), w->size()); };
+    for (int i = 0; i < cards.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(cards[i]->edge().key, expected[i]);
+      EXPECT_EQ(cards[i]->isCause(), i < 14);
+      EXPECT_TRUE(cards[i]->isVisible());
+      // Placed as in one grid (two columns) or one column, whatever block a card came in.
+      const QRect at = box(cards[i]), column = box(cards[wide ? i % 2 : 0]);
+      EXPECT_EQ(at.x(), column.x());
+      EXPECT_EQ(at.width(), column.width());
+      if (wide && i % 2 == 1) {
+        EXPECT_EQ(at.y(), box(cards[i - 1]).y());
+      } else if (i >= (wide ? 2 : 1)) {
+        int above = box(cards[i - 1]).bottom();
+        if (wide) above = std::max(above, box(cards[i - 2]).bottom());
+        EXPECT_EQ(at.y() - above - 1, wide ? 16 : 12);
+      }
+    }
+
+    const auto tabStops = [](const QList<QWidget*>& ws) {
+      QList<QWidget*> out;
+      for (QWidget* w : ws)
+        if (w->focusPolicy() & Qt::TabFocus) out << w;
+      return out;
+    };
+    const auto inACard = [&cards](QWidget* w) {
+      return std::any_of(cards.begin(), cards.end(),
+                         [w](CzLinkCard* c) { return c->isAncestorOf(w); });
+    };
+    QList<QWidget*> want;
+    for (QWidget* w : tabStops(p->findChildren<QWidget*>()))
+      if (!inACard(w)) want << w;
+    ASSERT_GT(want.size(), 0) << "the panel's own buttons";
+    for (CzLinkCard* c : cards) want << tabStops(c->findChildren<QWidget*>());
+    want << after;
+    QList<QWidget*> chain;
+    for (QWidget* w = want.front(); chain.size() < want.size(); w = w->nextInFocusChain()) {
+      if (w->focusPolicy() & Qt::TabFocus) chain << w;
+      if (w->nextInFocusChain() == want.front()) break;
+    }
+    EXPECT_EQ(chain, want);
+  }
 }
 
 TEST_F(DetailTest, ArrowLabelsByDays) {

@@ -259,7 +259,9 @@ TEST_F(PainterTest, LabelsNeedDatesUnlessRecent) {
     QString text;
     for (const auto& s : *spans) text += s.text;
     EXPECT_EQ(text, *c.want);
-    if (c.recent) EXPECT_EQ(spans->front().style.color, ql.gold);
+    if (c.recent) {
+      EXPECT_EQ(spans->front().style.color, ql.gold);
+    }
     EXPECT_DOUBLE_EQ(spans->back().style.pixelSize, 10.5);
   }
 }
@@ -412,7 +414,9 @@ TEST_F(PainterTest, FadeFrameThroughTheKeptBandsMatchesOneDrawnEdgeByEdge) {
       }
     }
     EXPECT_GT(inked, 500);
-    if (c.worst >= 0) EXPECT_LE(worst, c.worst + 3);
+    if (c.worst >= 0) {
+      EXPECT_LE(worst, c.worst + 3);
+    }
     EXPECT_LT(total / inked, 1.0);
   }
   // Settled: drawn edge by edge, and the bands are gone.

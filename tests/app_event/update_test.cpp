@@ -150,6 +150,46 @@ TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
   }
 }
 
+// Rows are built and measured a few screens ahead in idle turns: a frame that scrolls a screen
+// down then builds and shapes nothing, and the rows built ahead stand where rows built on
+// demand would.
+TEST_F(EventUpdateTest, RowsBuiltAheadLetAPageDownOnlyPlaceAndPaint) {
+  addEvent({.n = 1, .records = 500});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
+  RecordList* list = timeline(p);
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  QWidget* view = p->scrollArea()->viewport();
+  const auto rowsBelowView = [&] {
+    return list->mapTo(view, QPoint(0, list->height())).y() - view->height();
+  };
+  for (int screen = 0; screen < 6; ++screen) {
+    SCOPED_TRACE(screen);
+    settled();
+    ASSERT_LT(list->builtCount(), list->count());
+    EXPECT_GE(rowsBelowView(), (RecordList::kLead - 2) * view->height());
+    const int built = list->builtCount();
+    const qint64 shaped = ui::Paragraph::builds();
+    // One frame: the scroll, one pass of what it posted, the viewport painted.
+    bar->setValue(bar->value() + bar->pageStep());
+    QCoreApplication::sendPostedEvents();
+    view->repaint();
+    EXPECT_EQ(list->builtCount(), built);
+    EXPECT_EQ(ui::Paragraph::builds(), shaped);
+    EXPECT_GT(rowsBelowView(), 0);
+  }
+  // Rows built ahead are placed one under another at their measured heights, as on demand.
+  list->buildAll();
+  settled();
+  int y = 0;
+  for (const eventpage::EntryRow* row : list->rows()) {
+    ASSERT_EQ(QRect(row->mapTo(list, QPoint(0, 0)), row->size()),
+              QRect(0, y, list->width(), row->heightForWidth(list->width())));
+    y += row->height();
+  }
+  EXPECT_EQ(list->height(), y);
+}
+
 TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {
   addEvent({.n = 1, .records = 500});
   EventScreen* p = open("/event/" + uid(1));

@@ -128,8 +128,9 @@ TEST_F(SampleData, RelativeTimesAreResolvedToRealTimestamps) {
   }
   for (const Json& e : events()) {
     EXPECT_TRUE(devdata::parseInstant(devdata::str(e, "last_update_at")).isValid());
-    if (!e.value("started_on", Json()).is_null())  // an event may have no start date
+    if (!e.value("started_on", Json()).is_null()) {  // an event may have no start date
       EXPECT_TRUE(QDate::fromString(devdata::str(e, "started_on"), "yyyy-MM-dd").isValid());
+    }
   }
   const QDateTime now = QDateTime::fromString("2024-03-01T00:30:00Z", Qt::ISODate);
   EXPECT_EQ(devdata::resolveToken("now-90m", now), "2024-02-29T23:00:00.000000+00:00");

@@ -27,8 +27,10 @@ QRectF Panel::cardRect() const {
 
 void Panel::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  // A panel around a long list is tall: only the exposed strip is drawn.
-  ui::paintStrip(core::cardDecoration(ql(), {.panel = true}), p, cardRect(), e->rect());
+  // A panel around a long list is tall: only the exposed strip is drawn, its middle rows
+  // copied. It stands on the page colour, as its corner overlay takes too.
+  const core::Ql q = ql();
+  ui::paintStrip(core::cardDecoration(q, {.panel = true}), p, cardRect(), e->rect(), q.bg);
 }
 
 void Panel::resizeEvent(QResizeEvent*) {

@@ -52,7 +52,7 @@ void RoundClip::paintEvent(QPaintEvent* e) {
   border.radius = decoration_.radius;
   border.borderColor = decoration_.borderColor;
   border.borderWidth = decoration_.borderWidth;
-  ui::paintStrip(border, p, box, e->rect());
+  ui::paintStrip(border, p, box, e->rect(), Qt::transparent);
 }
 
 }  // namespace widgets

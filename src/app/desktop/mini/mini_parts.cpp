@@ -113,7 +113,7 @@ Bar::Bar(QWidget* parent) : Themed(parent) {
   app_->setOnTap([this] {
     if (Desktop* d = Desktop::of(this)) d->openMain();
   });
-  widgets::DelayedTip::attach(app_, kTipDelayMs, [this] { return l10n::L::of().miniOpenMain(); });
+  widgets::DelayedTip::attach(app_, kTipDelayMs, [] { return l10n::L::of().miniOpenMain(); });
   mark_ = new widgets::AppMark(kBarMarkSize, app_);
   name_ = miniOneLine(app_);
   name_->setObjectName(QStringLiteral("mini-app-name"));

@@ -1,11 +1,14 @@
 #include "app/features/causal_map/map_detail.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "app/core/theme.h"
 #include "app/features/causal_map/causal_map_style.h"
@@ -28,6 +31,7 @@ using namespace metrics;
 
 namespace {
 
+constexpr int kTabLookAhead = 64;  // widgets between two tab stops of the panel, at most
 constexpr QRgb kTrackFill = 0xFFC9A86A;
 constexpr QRgb kTrackText = 0xFF14120F;
 
@@ -594,12 +598,11 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
     box->addWidget(buttons);
   }
 
-  std::vector<std::pair<data::MapEdge, bool>> links;
   if (args_.view) {
-    for (data::MapEdge& e : args_.view->into(n.id)) links.emplace_back(std::move(e), true);
-    for (data::MapEdge& e : args_.view->outOf(n.id)) links.emplace_back(std::move(e), false);
+    for (data::MapEdge& e : args_.view->into(n.id)) links_.emplace_back(std::move(e), true);
+    for (data::MapEdge& e : args_.view->outOf(n.id)) links_.emplace_back(std::move(e), false);
   }
-  if (!links.empty()) {
+  if (!links_.empty()) {
     box->addSpacing(wide ? kPanelToLinkedGapWide : kPanelToLinkedGapNarrow);
     auto* head = new QHBoxLayout;
     head->setSpacing(kLinkedHeadGap);
@@ -607,34 +610,126 @@ CzDetailPanel::CzDetailPanel(DetailArgs args, QWidget* parent)
                               &core::Ql::ink, 1);
     linked->setObjectName(QStringLiteral("cz-linked"));
     head->addWidget(linked);
-    head->addWidget(styledText({{QString::number(links.size())}},
+    head->addWidget(styledText({{QString::number(links_.size())}},
                                textStyleOf(kLinkedCountSize, 700, 0, 0, true), &core::Ql::muted,
                                1));
     head->addStretch(1);
     box->addLayout(head);
     box->addSpacing(kLinkedHeadToCardsGap);
-    if (wide && links.size() >= 2) {
-      auto* grid = new QGridLayout;
-      grid->setSpacing(kLinkedGridGap);
-      grid->setColumnStretch(0, 1);
-      grid->setColumnStretch(1, 1);
-      for (size_t i = 0; i < links.size(); ++i)
-        grid->addWidget(
-            new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick),
-            int(i / 2), int(i % 2), Qt::AlignTop);
-      box->addLayout(grid);
-    } else {
-      for (size_t i = 0; i < links.size(); ++i) {
-        if (i > 0) box->addSpacing(kLinkedCardGap);
-        box->addWidget(
-            new CzLinkCard(links[i].first, args_.view, n.id, links[i].second, args_.onPick));
-      }
-    }
+    twoColumns_ = wide && links_.size() >= 2;
+    cards_ = new QVBoxLayout;
+    cards_->setSpacing(twoColumns_ ? kLinkedGridGap : kLinkedCardGap);
+    box->addLayout(cards_);
+    while (made_ < links_.size() && made_ < size_t(kLinkCardsAtOnce)) makeLinkCard();
+    placeLinkCards();
   }
   box->addStretch(1);
   ui::setAccessibleRole(this, QAccessible::Grouping);
   setAccessibleName(n.title);
   setAccessibleDescription(metaText());
+  if (complete()) return;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->focusPolicy() & Qt::TabFocus) lastTabStop_ = w;
+  more_ = new QTimer(this);
+  more_->setInterval(0);
+  connect(more_, &QTimer::timeout, this, [this] { makeMoreLinkCards(); });
+  more_->start();
+}
+
+CzLinkCard* CzDetailPanel::makeLinkCard() {
+  if (!block_) {
+    // The cards are placed in blocks: showing a card in a shown panel lays the whole page
+    // out again, showing a block of them once does it once. A block of two columns lines up
+    // with the others (the same stretch and gaps, whole rows only).
+    block_ = new QWidget(this);
+    if (twoColumns_) {
+      auto* grid = new QGridLayout(block_);
+      grid->setSpacing(kLinkedGridGap);
+      grid->setColumnStretch(0, 1);
+      grid->setColumnStretch(1, 1);
+    } else {
+      new QVBoxLayout(block_);
+      block_->layout()->setSpacing(kLinkedCardGap);
+    }
+    block_->layout()->setContentsMargins(0, 0, 0, 0);
+    blockCards_ = 0;
+  }
+  const auto& [edge, isCause] = links_[made_++];
+  auto* card = new CzLinkCard(edge, args_.view, args_.node.id, isCause, args_.onPick, block_);
+  const int i = blockCards_++;
+  if (twoColumns_)
+    static_cast<QGridLayout*>(block_->layout())->addWidget(card, i / 2, i % 2, Qt::AlignTop);
+  else
+    block_->layout()->addWidget(card);
+  if (!firstCard_) firstCard_ = card;
+  return card;
+}
+
+void CzDetailPanel::placeLinkCards() {
+  QWidget* block = std::exchange(block_, nullptr);
+  if (!block) return;
+  placed_ = made_;
+  const bool first = cards_->count() == 0;
+  if (first) {
+    cards_->addWidget(block);
+    return;  // shown with the panel
+  }
+  // Laid out at the width the first block has, where its cards were measured.
+  const QWidget* firstBlock = cards_->itemAt(0)->widget();
+  if (firstBlock->testAttribute(Qt::WA_Resized)) {
+    const int w = firstBlock->width();
+    block->resize(w, block->heightForWidth(w));
+  }
+  cards_->addWidget(block);
+  block->show();
+  unchained_ = block;
+}
+
+void CzDetailPanel::makeMoreLinkCards() {
+  if (QWidget* block = std::exchange(unchained_, nullptr)) {
+    chainTabStops(block);  // a turn of its own: Qt's reordering walks the window's chain
+    if (complete()) more_->stop();
+    return;
+  }
+  if (block_ && (blockCards_ >= kLinkCardsPerPlacing || made_ == links_.size())) {
+    placeLinkCards();  // a turn of its own too: it lays the page out again
+    return;
+  }
+  // Measured at the width the first card was given, which a shown panel has once laid out.
+  const bool measure = firstCard_ && firstCard_->testAttribute(Qt::WA_Resized);
+  if (!measure && isVisible()) return;  // laid out in this turn: measure from the next one
+  QElapsedTimer slice;
+  slice.start();
+  do {
+    // Measured here, so that a slice costs what its budget says and the layout that places
+    // the cards finds their texts laid out.
+    CzLinkCard* card = makeLinkCard();
+    if (measure) {
+      const int w = firstCard_->width();
+      card->resize(w, card->heightForWidth(w));
+    }
+  } while (made_ < links_.size() && blockCards_ < kLinkCardsPerPlacing &&
+           (slice.elapsed() < kLinkSliceMs || (twoColumns_ && blockCards_ % 2 == 1)));
+}
+
+void CzDetailPanel::chainTabStops(QWidget* block) {
+  // A widget made inside a shown window joins the end of the window's tab chain: Tab goes
+  // through the new cards right after the cards before them instead.
+  // Qt's reordering walks the chain, so it is asked only where the order is wrong.
+  const auto nextStop = [](QWidget* w) {
+    for (int i = 0; i < kTabLookAhead; ++i) {
+      w = w->nextInFocusChain();
+      if (w->focusPolicy() & Qt::TabFocus) return w;
+    }
+    return static_cast<QWidget*>(nullptr);
+  };
+  QWidget* previous = lastTabStop_;
+  for (QWidget* w : block->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (previous && nextStop(previous) != w) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+  lastTabStop_ = previous;
 }
 
 QString CzDetailPanel::metaText() const { return meta_->text(); }

@@ -2,14 +2,19 @@
 // The panel under the map for the selected card: what the event is, buttons to track, open
 // and centre it, and one card per link of it in the view (causes first). It holds no state
 // and only reports taps.
+#include <QPointer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/data/map_graph.h"
 #include "app/features/causal_map/causal_map_style.h"
 #include "app/widgets/text_layout.h"
 #include "app/widgets/themed.h"
 #include "platform/ui/tap_target.h"
+
+class QTimer;
+class QVBoxLayout;
 
 namespace widgets {
 class StyledText;
@@ -31,11 +36,25 @@ struct DetailArgs {
   std::function<void(const QString&)> onPick;
 };
 
+class CzLinkCard;
+
 class CzDetailPanel : public widgets::Themed<QWidget> {
  public:
+  // A busy card has hundreds of links: the panel comes with the first link cards (more than
+  // a screen holds) and makes the rest, in order, in slices of about kLinkSliceMs per turn
+  // of the event loop, placing them kLinkCardsPerPlacing at a time, so that a tap never
+  // stops the window for all of them.
+  static constexpr int kLinkCardsAtOnce = 8;
+  static constexpr int kLinkSliceMs = 5;
+  static constexpr int kLinkCardsPerPlacing = 24;
+
   explicit CzDetailPanel(DetailArgs args, QWidget* parent = nullptr);
   const DetailArgs& args() const { return args_; }
   QString metaText() const;
+  int linkCount() const { return int(links_.size()); }
+  int linkCardsPlaced() const { return int(placed_); }
+  // Every link card placed, and in the tab order.
+  bool complete() const { return placed_ == links_.size() && !unchained_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -43,7 +62,22 @@ class CzDetailPanel : public widgets::Themed<QWidget> {
   void changeEvent(QEvent*) override;
 
  private:
+  CzLinkCard* makeLinkCard();
+  void placeLinkCards();
+  void makeMoreLinkCards();
+  void chainTabStops(QWidget* block);
+
   DetailArgs args_;
+  std::vector<std::pair<data::MapEdge, bool>> links_;  // the edge, and whether it is a cause
+  size_t made_ = 0, placed_ = 0;
+  bool twoColumns_ = false;
+  QVBoxLayout* cards_ = nullptr;  // the blocks of link cards
+  QWidget* block_ = nullptr;      // the cards made and not yet placed, hidden
+  int blockCards_ = 0;
+  QPointer<CzLinkCard> firstCard_;
+  QPointer<QWidget> lastTabStop_;
+  QPointer<QWidget> unchained_;  // the block placed last, not yet in the tab order
+  QTimer* more_ = nullptr;
   widgets::StyledText* meta_ = nullptr;
   double topMargin_ = metrics::kPanelTopNarrow;
   bool announced_ = false;

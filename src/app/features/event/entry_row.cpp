@@ -214,6 +214,7 @@ QSize EntryRow::sizeHint() const {
 QSize EntryRow::minimumSizeHint() const { return {2 * side(), 0}; }
 
 void EntryRow::partsChanged() {
+  ++changes_;
   std::fill(std::begin(hfwWidth_), std::end(hfwWidth_), -1);
   placedWidth_ = -1;
   updateGeometry();

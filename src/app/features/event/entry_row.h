@@ -47,6 +47,9 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
   // Lets the texts' laid-out lines go while the row is far from view; its height stays
   // known, and painting lays them out again.
   void releaseText();
+  // Counts the changes that may have moved its parts (and so its height): a list places
+  // again from the first row that changed, not from the top.
+  int changes() const { return changes_; }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -115,6 +118,7 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
   static constexpr int kKept = 4;
   mutable int hfwWidth_[kKept] = {-1, -1, -1, -1};
   mutable int hfwHeight_[kKept] = {};
+  int changes_ = 0;
 };
 
 }  // namespace eventpage

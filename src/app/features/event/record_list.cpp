@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
+#include <climits>
 
 #include "app/features/event/entry_row.h"
 #include "app/features/event/event_values.h"
@@ -29,6 +30,11 @@ void setIfMoved(QWidget* w, const QRect& r) {
   if (w->geometry() != r) w->setGeometry(r);
 }
 
+QEvent::Type sliceEvent() {
+  static const auto type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+
 }  // namespace
 
 RecordList::RecordList(QList<data::TimelineEntry> records, RecordListArgs args, QWidget* parent)
@@ -45,7 +51,11 @@ void RecordList::setFresh(const QSet<QString>& fresh) {
   for (EntryRow* row : rows_) row->setFresh(fresh.contains(row->record().id));
 }
 
-void RecordList::buildAll() { buildUpTo(count()); }
+void RecordList::buildAll() {
+  holding_ = false;
+  buildUpTo(count());
+  if (toldHeight_ != height_) tell();
+}
 
 void RecordList::buildUpTo(int n) {
   n = std::min(n, count());
@@ -76,30 +86,46 @@ void RecordList::buildUpTo(int n) {
     for (int i = from; i < n; ++i) rows_[i]->show();
     for (qsizetype p = pagesBefore; p < pages_.size(); ++p) pages_[p]->show();
   }
-  updateGeometry();
+  if (!holding_) tell();
 }
 
 void RecordList::place(int from) {
   const int w = placedWidth_;
-  heights_.resize(rows_.size());
+  const int n = int(rows_.size());
+  heights_.resize(n);
+  tops_.resize(n);
+  changes_.resize(n);
   from -= from % kPage;  // from the top of its page, whose height is the sum of its rows
-  int y = 0;
-  for (int i = 0; i < from; ++i) y += heights_[i];
+  // The rows above keep their places: no walk over them.
+  int y = from == 0 ? 0 : tops_[from - 1] + heights_[from - 1];
   for (qsizetype p = from / kPage; p < pages_.size(); ++p) {
     const int top = y;
-    const int end = std::min(int(rows_.size()), int(p + 1) * kPage);
+    const int end = std::min(n, int(p + 1) * kPage);
     for (int i = int(p) * kPage; i < end; ++i) {
       const int h = rows_[i]->heightForWidth(w);
       setIfMoved(rows_[i], QRect(0, y - top, w, h));
       heights_[i] = h;
+      tops_[i] = y;
+      changes_[i] = rows_[i]->changes();
       y += h;
     }
     setIfMoved(pages_[p], QRect(0, top, w, y - top));
   }
   if (y != height_) {
     height_ = y;
-    updateGeometry();
+    if (!holding_) tell();
   }
+}
+
+void RecordList::placeChanged() {
+  // Showing a row posts a layout request too: then nothing changed and nothing is placed.
+  const int n = int(std::min(changes_.size(), rows_.size()));
+  int from = n;
+  for (int i = 0; i < n && from == n; ++i)
+    if (rows_[i]->changes() != changes_[i]) from = i;
+  if (from == n && n == rows_.size()) return;
+  otherWidth_[0] = otherWidth_[1] = -1;
+  place(from);
 }
 
 int RecordList::heightForWidth(int width) const {
@@ -133,10 +159,9 @@ bool RecordList::event(QEvent* e) {
       checkSoon();
       break;
     case QEvent::LayoutRequest:
-      // A row's height changed (a new mark, the look, the language): the rows it moves
-      // follow; each row answers from its kept height unless it changed.
-      otherWidth_[0] = otherWidth_[1] = -1;
-      if (placedWidth_ >= 0) place(0);
+      // A row's height may have changed (a new mark, the look, the language): the rows it
+      // moves follow.
+      if (placedWidth_ >= 0) placeChanged();
       break;
     case QEvent::Show:
     case QEvent::ParentChange:
@@ -144,6 +169,11 @@ bool RecordList::event(QEvent* e) {
       checkSoon();
       break;
     default:
+      if (e->type() == sliceEvent()) {
+        slicePending_ = false;
+        grow(true);
+        return true;
+      }
       break;
   }
   return QWidget::event(e);
@@ -162,8 +192,15 @@ void RecordList::checkSoon() {
       Qt::QueuedConnection);
 }
 
-void RecordList::grow() {
-  if (!isVisible()) return;
+// A slice of rows built ahead waits for the events at hand, the paint among them.
+void RecordList::sliceSoon() {
+  if (slicePending_) return;
+  slicePending_ = true;
+  QCoreApplication::postEvent(this, new QEvent(sliceEvent()), Qt::LowEventPriority);
+}
+
+void RecordList::grow(bool slice) {
+  if (!isVisible() || placedWidth_ < 0) return;
   if (!area_) {
     for (QWidget* w = parentWidget(); w && !area_; w = w->parentWidget())
       if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
@@ -172,27 +209,44 @@ void RecordList::grow() {
     if (!area_) return;
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkSoon(); });
   }
-  QWidget* view = area_->viewport();
-  releaseFar(view);
-  // A screen of rows is kept ready below what is seen.
-  const int bottom = mapTo(view, QPoint(0, height())).y();
-  if (builtCount() == count() || bottom > 2 * view->height()) return;
-  buildUpTo(builtCount() + kSlice);
-  // The next few in a later turn, so a paint can come between.
-  checkSoon();
+  const QWidget* view = area_->viewport();
+  const int top = -mapTo(view, QPoint(0, 0)).y();  // the view's top, in the list
+  const int screen = view->height();
+  releaseFar(top, screen);
+  // The list's end shows in the view while rows remain (the rows ahead were outrun): the rows
+  // that fill the view are built before this paint.
+  if (toldHeight_ > top && toldHeight_ < top + screen &&
+      (builtCount() < count() || height_ > toldHeight_)) {
+    while (builtCount() < count() && height_ < top + screen) buildUpTo(builtCount() + kSlice);
+    tell();
+  }
+  const auto ahead = [&] { return builtCount() < count() ? height_ - top - screen : INT_MAX; };
+  if (slice && ahead() < kLead * screen) buildUpTo(builtCount() + kSlice);
+  if (ahead() < (slice ? kLead : kLead - 2) * screen) {
+    holding_ = true;
+    sliceSoon();
+  } else if (slice && holding_) {
+    // The page lays out once for the rows of the whole run of slices: its new height moves
+    // the blocks below the list and repaints what they cover.
+    holding_ = false;
+    tell();
+  }
+  // While slices run, the page's end stays a screen below the view.
+  if (holding_ && toldHeight_ < top + 2 * screen) tell();
 }
 
-void RecordList::releaseFar(const QWidget* view) {
-  if (placedWidth_ < 0) return;
-  const int top = -mapTo(view, QPoint(0, 0)).y();
-  const int margin = 2 * view->height();
-  int y = 0;
-  for (qsizetype i = 0; i < rows_.size(); ++i) {
-    const int h = heights_.value(i);
-    const bool near = y + h >= top - margin && y <= top + view->height() + margin;
+void RecordList::tell() {
+  toldHeight_ = height_;
+  updateGeometry();
+}
+
+void RecordList::releaseFar(int top, int screen) {
+  const int above = top - 2 * screen;
+  const int below = top + (2 + kLead) * screen;
+  for (qsizetype i = 0; i < tops_.size(); ++i) {
+    const bool near = tops_[i] + heights_[i] >= above && tops_[i] <= below;
     if (!near && shaped_[i]) rows_[i]->releaseText();
     shaped_[i] = near;
-    y += h;
   }
 }
 

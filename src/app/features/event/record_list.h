@@ -1,12 +1,12 @@
 #pragma once
-// The rows of a list of records, built as they come into view: a first page at once, then
-// a few more per turn of the event loop whenever the end of the built rows nears the bottom
-// of the scrolled view (so no frame waits for a page of rows), so
-// opening a long page costs what is on screen, not the length of the page. The rows are
-// placed by hand, one under another: a new page goes below the last row and the rows above
-// keep their places and their measured heights, so appending costs the new rows only. The
-// rows stand in pages of twelve, so a paint or a look for what covers the view walks the
-// pages, not every row of a long list.
+// The rows of a list of records, built as they come into view: a first page at once, then,
+// in slices of a few rows per idle turn of the event loop (after the paint at hand), enough
+// to keep a few screens built and measured below the view, so a frame that scrolls places
+// and paints rows whose texts are already laid out, and opening a long page costs what is
+// on screen, not the length of the page. The rows are placed by hand, one under another: a
+// new page goes below the last row and the rows above keep their places and their measured
+// heights, so appending costs the new rows only. The rows stand in pages of twelve, so a
+// paint or a look for what covers the view walks the pages, not every row of a long list.
 // Rows far from the view let their laid-out text go (their heights stay), so memory follows
 // what is near the view more than the length read.
 #include <QPointer>
@@ -31,7 +31,9 @@ struct RecordListArgs {
 class RecordList : public QWidget {
  public:
   static constexpr int kPage = 12;  // built at once on opening
-  static constexpr int kSlice = 3;  // built per turn of the event loop while scrolling
+  static constexpr int kSlice = 3;  // built per idle turn of the event loop
+  // Screens built below the view: slices start when fewer than kLead - 2 are and stop at kLead.
+  static constexpr int kLead = 4;
   static constexpr char kName[] = "record-list";
 
   RecordList(QList<data::TimelineEntry> records, RecordListArgs args, QWidget* parent = nullptr);
@@ -54,17 +56,26 @@ class RecordList : public QWidget {
  private:
   void buildUpTo(int n);
   void checkSoon();
-  void grow();
+  void sliceSoon();
+  // Builds what the view shows, then, in a slice (`slice`) or the next, the rows ahead.
+  void grow(bool slice = false);
   // Measures the rows from `from` on at the list's width and places those that moved.
   void place(int from);
-  // Rows more than two screens from the view let their texts' lines go.
-  void releaseFar(const QWidget* view);
+  // Places again from the first row whose parts changed since it was placed, if any.
+  void placeChanged();
+  // Tells the layout above the rows' height.
+  void tell();
+  // Rows more than two screens above the view, or beyond the screens kept built below it,
+  // let their texts' lines go.
+  void releaseFar(int top, int screen);
 
   QList<data::TimelineEntry> records_;
   RecordListArgs args_;
   QList<EntryRow*> rows_;
   QList<QWidget*> pages_;  // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
   QList<int> heights_;     // each built row's height at placedWidth_
+  QList<int> tops_;        // and its top
+  QList<int> changes_;     // its EntryRow::changes() when placed
   QList<bool> shaped_;     // the row may hold laid-out text
   int placedWidth_ = -1;   // -1: nothing placed yet
   int height_ = 0;         // the rows' height at placedWidth_
@@ -73,6 +84,9 @@ class RecordList : public QWidget {
   mutable int otherHeight_[2] = {};
   QPointer<QAbstractScrollArea> area_;
   bool checkPending_ = false;
+  bool slicePending_ = false;
+  bool holding_ = false;  // slices run: the new height is told once they end
+  int toldHeight_ = 0;    // the height the layout above was last told
 };
 
 }  // namespace eventpage
