@@ -33,21 +33,29 @@ QDBusMessage method(const QString& name) {
 
 }  // namespace
 
-DbusNotifications::DbusNotifications() {
-  // Connected by the service name, QtDBus lets through only signals from its current owner:
-  // another program on the bus cannot click our notices.
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-              SLOT(onActionInvoked(uint, QString)));
-  bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-              SLOT(onClosed(uint, uint)));
-}
+DbusNotifications::DbusNotifications() = default;
 
 DbusNotifications::~DbusNotifications() = default;
 
-QCoro::Task<void> DbusNotifications::setup(QString appName) {
+// On first use, not when made: connecting to the session bus (or failing to find one) waits
+// for the bus, and the host makes this before the window's first frame.
+QDBusConnection DbusNotifications::bus() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) throw notifyFailure(QStringLiteral("no session bus"));
+  if (!listening_) {
+    listening_ = true;
+    // Connected by the service name, QtDBus lets through only signals from its current owner:
+    // another program on the bus cannot click our notices.
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(onClosed(uint, uint)));
+  }
+  return bus;
+}
+
+QCoro::Task<void> DbusNotifications::setup(QString appName) {
+  QDBusConnection bus = this->bus();
   QDBusPendingReply<QStringList> reply =
       co_await bus.asyncCall(method(QStringLiteral("GetCapabilities")));
   if (reply.isError()) throw notifyFailure(reply.error().message());
@@ -57,8 +65,7 @@ QCoro::Task<void> DbusNotifications::setup(QString appName) {
 }
 
 QCoro::Task<void> DbusNotifications::show(services::Notice notice) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) throw notifyFailure(QStringLiteral("no session bus"));
+  QDBusConnection bus = this->bus();
   QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
                     {QStringLiteral("desktop-entry"), kDesktopEntry}};
   if (notice.silent) {

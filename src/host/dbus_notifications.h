@@ -1,5 +1,6 @@
 #pragma once
 // Desktop notifications over org.freedesktop.Notifications on the session bus.
+#include <QDBusConnection>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -25,6 +26,9 @@ class DbusNotifications final : public QObject, public services::Notifications {
   void onClosed(uint serverId, uint reason);
 
  private:
+  QDBusConnection bus();  // throws without a session bus
+
+  bool listening_ = false;  // the notice signals are connected
   QString appName_;
   bool bodyMarkup_ = false;      // the server reads markup in bodies: ours must be escaped
   bool actions_ = false;         // the server reports clicks

@@ -17,6 +17,7 @@
 #include "host/reopen_windows.h"
 #include "host/single_instance.h"
 #include "host/startup_probe.h"
+#include "host/warm_up.h"
 #include "host/widget_window_control.h"
 #include "host/x11_hotkeys.h"
 #include "host/xdg_login_item.h"
@@ -82,6 +83,7 @@ void registerServices(services::Registry& registry, QWidget* window) {
 
 int runHost(int argc, char** argv) {
   const qint64 startedMicros = wallMicros();
+  const std::jthread fontconfig = warmUpFontconfig();
   // A Wayland-native window cannot place itself, stay on top or report where it is, which the
   // mini shape needs: prefer X11 through XWayland when it is there and nobody chose.
   if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
@@ -89,10 +91,13 @@ int runHost(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   QApplication app(argc, argv);
+  const std::jthread bus = warmUpSessionBus();
+  const QString appLibrary =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/libquillet_app.so");
+  const std::jthread library = warmUpLibrary(appLibrary);
   app.setQuitOnLastWindowClosed(false);  // the tray keeps the program
   app.setApplicationName(QStringLiteral("quillet"));
   app.setDesktopFileName(QStringLiteral("quillet"));
-  app.setWindowIcon(appIcon());
   services::startupMark("qt");
 
   const std::optional<QUrl> link = appLinkFromArguments(app.arguments().mid(1));
@@ -123,18 +128,20 @@ int runHost(int argc, char** argv) {
   services::HostContext context;
   context.window = &window;
   context.registry = &registry;
-  const QString error = loadAndStartApp(
-      QCoreApplication::applicationDirPath() + QStringLiteral("/libquillet_app.so"), context);
+  const QString error = loadAndStartApp(appLibrary, context);
   if (!error.isEmpty()) {
     services::debugLog(QStringLiteral("app: cannot start: ") + error);
     registry.clear();
     return 1;
   }
   services::debugLog(QStringLiteral("app: started"));
-  // The desktop entries and the notices name the icon; a desktop finds it in the user's theme.
-  // After the first frame: the first start scales the image to five sizes and writes them,
-  // which the event loop's first turns (before the window is painted) would otherwise carry.
-  ui::afterFirstFrame(&window, kIconLatestMs, [] {
+  // After the first frame: decoding the image loads Qt's image readers, and the first start
+  // scales it to five sizes and writes them, which the event loop's first turns (before the
+  // window is painted) would otherwise carry. A window manager takes up the window's icon when
+  // it changes.
+  ui::afterFirstFrame(&window, kIconLatestMs, [&app] {
+    app.setWindowIcon(appIcon());
+    // The desktop entries and the notices name the icon; a desktop finds it in the user's theme.
     try {
       installAppIcon(userIconTheme());
     } catch (const std::exception& e) {

@@ -410,5 +410,27 @@ TEST_F(RouterTest, RebuildingBuildsThePageInViewFirstAndTheRestLater) {
   EXPECT_EQ(QCoro::waitFor(pushed), QVariant());
 }
 
+// Given its parent, the router builds the first pages in place (a tree moved later is styled
+// again); the host then goes with whichever of the router and the parent goes first.
+TEST_F(RouterTest, TheHostIsMadeInTheGivenParent) {
+  for (const bool parentFirst : {false, true}) {
+    SCOPED_TRACE(parentFirst ? "parent deleted first" : "router deleted first");
+    auto holder = std::make_unique<QWidget>();
+    Config config = table();
+    config.hostParent = holder.get();
+    make(std::move(config));
+    EXPECT_EQ(router->widget()->parentWidget(), holder.get());
+    ASSERT_EQ(shownName(), "home");
+    EXPECT_EQ(shown()->window(), holder.get());
+    if (parentFirst) {
+      holder.reset();
+      router.reset();
+    } else {
+      router.reset();
+      EXPECT_TRUE(holder->findChildren<QStackedWidget*>().isEmpty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace router::testing

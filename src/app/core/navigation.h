@@ -10,6 +10,8 @@
 
 #include "platform/state/state.h"
 
+class QWidget;
+
 namespace router {
 class Router;
 }
@@ -50,6 +52,10 @@ inline const auto routerProvider =
     state::provider([](state::Ref&) -> std::shared_ptr<router::Router> {
       throw state::StateError("no router: the composition root overrides routerProvider");
     });
+
+// Where the router's host goes, set by the widget that holds it before it first reads the
+// router, so the first pages are built in place (see router::Config::hostParent).
+inline const auto routerHostProvider = state::stateProvider<QWidget*>(nullptr);
 
 inline const auto navigatorProvider = state::provider(
     [](state::Ref&) -> std::shared_ptr<Navigator> { return std::make_shared<RouterNavigator>(); });

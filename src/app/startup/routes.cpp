@@ -120,6 +120,7 @@ AuthListenable::AuthListenable(state::Container& container, QObject* parent)
 router::Config routeConfig(state::Container& container) {
   router::Config config;
   state::Container* c = &container;
+  config.hostParent = container.read(core::routerHostProvider);
   config.redirect = [c](const RouteState& state) {
     RedirectInputs in;
     in.languageChosen = c->notifier(core::settingsProvider).languageChosen();

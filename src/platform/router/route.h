@@ -62,6 +62,9 @@ struct Config {
   Redirect redirect;               // runs before the matched routes' own redirects
   QString initialLocation = QStringLiteral("/");
   int redirectLimit = 5;
+  // The widget the router's host goes into, when known before the first page is built: a
+  // built page tree moved into a parent later is styled again, every widget of it.
+  QWidget* hostParent = nullptr;
 };
 
 }  // namespace router

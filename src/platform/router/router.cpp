@@ -32,7 +32,7 @@ struct Router::Target {
 };
 
 Router::Router(Config config, QObject* parent)
-    : QObject(parent), config_(std::move(config)), host_(new QStackedWidget) {
+    : QObject(parent), config_(std::move(config)), host_(new QStackedWidget(config_.hostParent)) {
   host_->setObjectName(QStringLiteral("router-host"));
   for (const RouteEntry& entry : config_.routes) {
     const auto* shell = std::get_if<ShellRoute>(&entry);

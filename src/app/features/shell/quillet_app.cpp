@@ -57,7 +57,11 @@ QuilletApp::QuilletApp(QWidget* parent, state::Container* container)
            }
          });
 
+  // The router's first pages are built in place; the stack may go before the container, so
+  // it is not left in the provider.
+  container->set(core::routerHostProvider, static_cast<QWidget*>(stack_));
   const auto router = read(core::routerProvider);
+  container->set(core::routerHostProvider, static_cast<QWidget*>(nullptr));
   stack_->addWidget(router->widget());
   ui::installFocusRings();
   widgets::installFocusScrolling();
