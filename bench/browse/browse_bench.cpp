@@ -365,10 +365,10 @@ void BM_ScrollThousandCards(benchmark::State& state) {
   state.counters["p95_ratio_to_whole"] = pct(frames, 0.95) / pct(wholes, 0.95);
   state.counters["painted_px_per_frame"] = double(painted.rows) / double(frames.size());
   state.counters["content_px"] = bar->maximum();
-  std::printf("scroll frames: p95 %.2f ms wall, %.2f ms CPU, %.2f ms off the CPU; %.2f blocking "
-              "waits a frame\n",
-              pct(frames, 0.95), pct(cpus, 0.95), pct(offCpu, 0.95),
-              double(waits) / double(frames.size()));
+  std::printf(
+      "scroll frames: p95 %.2f ms wall, %.2f ms CPU, %.2f ms off the CPU; %.2f blocking "
+      "waits a frame\n",
+      pct(frames, 0.95), pct(cpus, 0.95), pct(offCpu, 0.95), double(waits) / double(frames.size()));
 }
 BENCHMARK(BM_ScrollThousandCards)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -157,7 +157,8 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       QElapsedTimer t;
       t.start();
       double cpu = cpuMs();
-      const bool shown = actOnCard(*world.container, card, [&] { return cardOf(acted); }, archived);
+      const bool shown = actOnCard(
+          *world.container, card, [&] { return cardOf(acted); }, archived);
       actionMs += double(t.nsecsElapsed()) / 1e6;
       actionCpu += cpuMs() - cpu;
       if (!shown) {

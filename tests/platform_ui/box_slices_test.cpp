@@ -23,9 +23,9 @@ BoxDecoration cardBox() {
 struct SliceCase {
   const char* name;
   BoxDecoration box;
-  QRectF rect;  // in a 300 x 260 image, in its units
-  int scale;    // device pixels a unit
-  QRect clip;   // empty: none
+  QRectF rect;   // in a 300 x 260 image, in its units
+  int scale;     // device pixels a unit
+  QRect clip;    // empty: none
   QPoint shift;  // the painter's translation
 };
 
@@ -52,10 +52,9 @@ int largestDifference(const QImage& a, const QImage& b) {
     const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
     for (int x = 0; x < a.width(); ++x) {
-      most = std::max({most, std::abs(qRed(ra[x]) - qRed(rb[x])),
-                       std::abs(qGreen(ra[x]) - qGreen(rb[x])),
-                       std::abs(qBlue(ra[x]) - qBlue(rb[x])),
-                       std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
+      most = std::max(
+          {most, std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+           std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
     }
   }
   return most;

@@ -130,9 +130,9 @@ void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
   for (const Piece& row : rows) {
     for (const Piece& col : columns) {
       if (row.middle && col.middle) continue;
-      p.drawImage(QRectF(col.to, row.to, col.length, row.length), image,
-                  QRectF(col.from * scale, row.from * scale, col.length * scale,
-                         row.length * scale));
+      p.drawImage(
+          QRectF(col.to, row.to, col.length, row.length), image,
+          QRectF(col.from * scale, row.from * scale, col.length * scale, row.length * scale));
     }
   }
   p.restore();
