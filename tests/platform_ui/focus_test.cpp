@@ -109,6 +109,37 @@ TEST(FocusRing, KeyboardFocusOnlyOnEveryKindOfControl) {
   }
 }
 
+// A page that goes away takes the focus with it and Qt passes it on "with Tab": the next
+// control shows the ring only if the hidden one showed it (the reader was using the keyboard).
+TEST(FocusRing, PassedOnFromAHiddenControlOnlyAfterTheKeyboard) {
+  installFocusRings();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* page = new QWidget(&window);
+  auto* submit = new QPushButton(QStringLiteral("Sign in"), page);
+  (new QVBoxLayout(page))->addWidget(submit);
+  auto* next = new QPushButton(QStringLiteral("Lead"), &window);
+  column->addWidget(page);
+  column->addWidget(next);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& [reason, ring] :
+       {std::pair{Qt::MouseFocusReason, false}, std::pair{Qt::TabFocusReason, true}}) {
+    SCOPED_TRACE(reason);
+    page->show();
+    submit->setFocus(reason);
+    page->hide();
+    ASSERT_TRUE(next->hasFocus());
+    EXPECT_EQ(focusRingOf(next) != nullptr, ring);
+    // A Tab of the reader's own afterwards shows it as ever.
+    submit->parentWidget()->show();
+    submit->setFocus(Qt::MouseFocusReason);
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(focusRingOf(next), nullptr);
+  }
+}
+
 // A menu opened from a control takes the focus and gives it back when it closes: the ring comes
 // back with it where the control had it from the keyboard, not where it had it from the mouse.
 TEST(FocusRing, ComesBackAfterAMenuOnlyWhereItWas) {

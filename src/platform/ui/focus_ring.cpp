@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPainter>
+#include <utility>
 
 #include "platform/ui/ui_style.h"
 
@@ -85,8 +86,7 @@ class FocusRings final : public QObject {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     // Away to another window or to a popup (a menu opened from the control) and back: the
     // ring comes back with the focus.
-    const bool lentOut =
-        reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    const bool lentOut = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     if (e->type() == QEvent::FocusOut) {
       // A popup takes the focus twice (when it opens, and when its entry takes it), the second
       // time with the ring already hidden; the focus moving between the menu's entries leaves
@@ -98,17 +98,25 @@ class FocusRings final : public QObject {
         keep_ = w;
       else if (keep_ == w)
         keep_ = nullptr;
+      // Qt moves the focus on "with Tab" itself when the focused control is hidden (a page
+      // that goes away after a click): no key asked for it, so the next control shows no
+      // ring, unless the hidden one showed it.
+      // (Hidden with its page, the ring is not visible but not hidden itself either.)
+      const bool hadRing = ringOf(w) && !ringOf(w)->isHidden();
+      passedOn_ = fromKeyboard(reason) && !w->isVisible() && !hadRing;
       hide(w);
       return false;
     }
     const bool again = lentOut && keep_ == w;
     if (keep_ == w) keep_ = nullptr;
-    if ((fromKeyboard(reason) || again) && wantsRing(w)) show(w);
+    const bool byKey = fromKeyboard(reason) && !std::exchange(passedOn_, false);
+    if ((byKey || again) && wantsRing(w)) show(w);
     return false;
   }
 
  private:
   QPointer<QWidget> keep_;
+  bool passedOn_ = false;  // the focus left a control that was hidden
 };
 
 }  // namespace
