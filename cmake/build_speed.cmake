@@ -59,7 +59,7 @@ endfunction()
 # quillet_hot_target(TARGET): a test whose own code runs the app's readers over thousands of
 # random records, so that unoptimised (the JSON library's templates instantiated in the test's
 # unit, which the link takes) it took 11 s in a clang CI build instead of 3. It is compiled at
-# -O1 there, without the shared precompiled header (made at -O0): about 36 CPU-s more to build.
+# -O1 there, without the shared precompiled header (made at -O0): about 40 CPU-s more to build.
 function(quillet_hot_target target)
   if(QUILLET_CI_OPTIMISATION AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE -O1)
