@@ -91,10 +91,6 @@ int runHost(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   QApplication app(argc, argv);
-  const std::jthread bus = warmUpSessionBus();
-  const QString appLibrary =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/libquillet_app.so");
-  const std::jthread library = warmUpLibrary(appLibrary);
   app.setQuitOnLastWindowClosed(false);  // the tray keeps the program
   app.setApplicationName(QStringLiteral("quillet"));
   app.setDesktopFileName(QStringLiteral("quillet"));
@@ -110,6 +106,11 @@ int runHost(int argc, char** argv) {
     case SingleInstance::Role::Primary:
       break;
   }
+  // Only a first start goes on to need them: a start that hands its link on loads nothing.
+  const std::jthread bus = warmUpSessionBus();
+  const QString appLibrary =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/libquillet_app.so");
+  const std::jthread library = warmUpLibrary(appLibrary);
 
   QWidget window;  // hidden until the app shows it
   window.setObjectName(QStringLiteral("quillet-window"));
