@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -100,11 +99,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
   // Attached before the kept session is restored, so later listeners hear of it.
   rt.authEvents = std::make_shared<data::AuthEvents>();
   rt.authEvents->attach(*rt.auth);
-  auto restoring = rt.sessionStorage->load(rt.auth->storageKeys());
-  // The faces are registered in the turn after the keyring read is sent, while its answer comes
-  // over the session bus, instead of after it.
-  QTimer::singleShot(0, [] { core::loadAppFonts(); });
-  co_await std::move(restoring);
+  co_await rt.sessionStorage->load(rt.auth->storageKeys());
   co_await rt.auth->initialize(2000);  // a slow refresh finishes in the background
   services::startupMark("session");
   // Sign-in and reset links go to the auth client, the others to the shell once it exists.
