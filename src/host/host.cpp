@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QWidget>
 #include <algorithm>
 
@@ -129,6 +130,10 @@ int runHost(int argc, char** argv) {
   services::HostContext context;
   context.window = &window;
   context.registry = &registry;
+  // Qt's font database lists every system face at its first use, which the app's first text
+  // would do on the way to the first frame. Done here, the UI thread does it while the app
+  // library is still being mapped on its own thread, where its load would otherwise wait.
+  QFontDatabase::families();
   const QString error = loadAndStartApp(appLibrary, context);
   if (!error.isEmpty()) {
     services::debugLog(QStringLiteral("app: cannot start: ") + error);
