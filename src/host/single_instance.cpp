@@ -42,8 +42,8 @@ bool sameUser(const QLocalSocket* socket) {
 class SingleInstance::ProcessLock {
  public:
   explicit ProcessLock(const QString& path)
-      : fd_(::open(QFile::encodeName(path).constData(),
-                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                   0600)) {
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd_);
       fd_ = -1;

@@ -18,7 +18,8 @@ namespace {
 const std::shared_future<QImage>& logoImage() {
   static const std::shared_future<QImage> image = [] {
     initWidgetResources();
-    return std::async(std::launch::async, [] { return QImage(QString::fromLatin1(AppMark::kAsset)); })
+    return std::async(std::launch::async,
+                      [] { return QImage(QString::fromLatin1(AppMark::kAsset)); })
         .share();
   }();
   return image;

@@ -38,9 +38,9 @@
 #include "app/widgets/text_link.h"
 #include "platform/intl/date_format.h"
 #include "platform/router/location.h"
-#include "platform/services/work_pool.h"
 #include "platform/router/navigation_keys.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/work_pool.h"
 #include "platform/ui/reading_order.h"
 #include "platform/ui/text_direction.h"
 
