@@ -10,19 +10,26 @@
 #include "app/features/event/event_values.h"
 
 namespace eventpage {
-namespace {
 
-// Holds a page of rows; a row whose height changed tells the list, which places the rows.
-class Page : public QWidget {
+// Holds a page of rows. A row that changed, or was shown, posts a layout request to its page
+// (which has no layout): the list looks at this page's rows only, not at every row.
+class RecordList::Page : public QWidget {
  public:
-  explicit Page(QWidget* list) : QWidget(list) {}
+  Page(RecordList* list, int index) : QWidget(list), list_(list), index_(index) {}
 
  protected:
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest) QCoreApplication::sendEvent(parentWidget(), e);
+    if (e->type() == QEvent::LayoutRequest && list_->placedWidth_ >= 0)
+      list_->placeChanged(index_ * kPage, (index_ + 1) * kPage);
     return QWidget::event(e);
   }
+
+ private:
+  RecordList* list_;
+  int index_;
 };
+
+namespace {
 
 // Even the same geometry set again marks the widget and its parents for Qt's walk over what
 // covers what on the next paint; a row that stays where it is is left alone.
@@ -63,7 +70,7 @@ void RecordList::buildUpTo(int n) {
   const int from = builtCount();
   const qsizetype pagesBefore = pages_.size();
   for (int i = from; i < n; ++i) {
-    if (i / kPage >= pages_.size()) pages_ << new Page(this);
+    if (i / kPage >= pages_.size()) pages_ << new Page(this, int(pages_.size()));
     const data::TimelineEntry& r = records_[i];
     rows_ << new EntryRow({.record = r,
                            .locale = args_.locale,
@@ -73,7 +80,8 @@ void RecordList::buildUpTo(int n) {
                            .last = i == count() - 1},
                           pages_[i / kPage]);
   }
-  shaped_.resize(rows_.size(), true);
+  // Measuring the new rows laid their texts out.
+  shapedTo_ = int(rows_.size());
   // The heights kept at the other widths grow by the new rows alone: summing every row again
   // would make each new slice cost the length already read.
   for (int k = 0; k < 2; ++k)
@@ -117,15 +125,19 @@ void RecordList::place(int from) {
   }
 }
 
-void RecordList::placeChanged() {
+void RecordList::placeChanged(int from, int to) {
   // Showing a row posts a layout request too: then nothing changed and nothing is placed.
-  const int n = int(std::min(changes_.size(), rows_.size()));
-  int from = n;
-  for (int i = 0; i < n && from == n; ++i)
-    if (rows_[i]->changes() != changes_[i]) from = i;
-  if (from == n && n == rows_.size()) return;
+  const int placed = int(std::min(changes_.size(), rows_.size()));
+  to = std::min(to, placed);
+  int changed = -1;
+  for (int i = from; i < to && changed < 0; ++i)
+    if (rows_[i]->changes() != changes_[i]) changed = i;
+  if (changed < 0 && (to < placed || placed == rows_.size())) return;
   otherWidth_[0] = otherWidth_[1] = -1;
-  place(from);
+  // A row measured again lays its text out again.
+  shapedFrom_ = std::min(shapedFrom_, changed < 0 ? placed : changed);
+  shapedTo_ = int(rows_.size());
+  place(changed < 0 ? placed : changed);
 }
 
 int RecordList::heightForWidth(int width) const {
@@ -139,6 +151,9 @@ int RecordList::heightForWidth(int width) const {
     otherHeight_[0] = 0;
     for (const EntryRow* row : rows_) otherHeight_[0] += row->heightForWidth(width);
     otherWidth_[0] = width;
+    // Measured at a new width, far rows may hold laid-out text again.
+    shapedFrom_ = 0;
+    shapedTo_ = int(rows_.size());
   }
   return otherHeight_[0];
 }
@@ -158,12 +173,11 @@ bool RecordList::event(QEvent* e) {
       }
       checkSoon();
       break;
-    case QEvent::LayoutRequest:
-      // A row's height may have changed (a new mark, the look, the language): the rows it
-      // moves follow.
-      if (placedWidth_ >= 0) placeChanged();
-      break;
     case QEvent::Show:
+      // Rows that changed while hidden told no page.
+      if (placedWidth_ >= 0) placeChanged(0, int(rows_.size()));
+      checkSoon();
+      break;
     case QEvent::ParentChange:
     case QEvent::Move:
       checkSoon();
@@ -243,11 +257,27 @@ void RecordList::tell() {
 void RecordList::releaseFar(int top, int screen) {
   const int above = top - 2 * screen;
   const int below = top + (2 + kLead) * screen;
-  for (qsizetype i = 0; i < tops_.size(); ++i) {
-    const bool near = tops_[i] + heights_[i] >= above && tops_[i] <= below;
-    if (!near && shaped_[i]) rows_[i]->releaseText();
-    shaped_[i] = near;
-  }
+  // The rows stand top to bottom, so the near ones are one run, found by bisection: the
+  // rows let go are those that left it, not every row of the list.
+  const int placed = int(tops_.size());
+  const auto firstWhere = [&](auto&& pred) {
+    int lo = 0, hi = placed;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (pred(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  const int from = firstWhere([&](int i) { return tops_[i] + heights_[i] >= above; });
+  const int to = firstWhere([&](int i) { return tops_[i] > below; });
+  for (int i = shapedFrom_; i < std::min(shapedTo_, placed); ++i)
+    if (i < from || i >= to) rows_[i]->releaseText();
+  shapedFrom_ = from;
+  // Rows not placed yet stay as they are.
+  shapedTo_ = to < placed ? to : int(rows_.size());
 }
 
 }  // namespace eventpage

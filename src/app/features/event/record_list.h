@@ -8,7 +8,9 @@
 // heights, so appending costs the new rows only. The rows stand in pages of twelve, so a
 // paint or a look for what covers the view walks the pages, not every row of a long list.
 // Rows far from the view let their laid-out text go (their heights stay), so memory follows
-// what is near the view more than the length read.
+// what is near the view more than the length read. Nothing done per frame or per slice
+// walks every row: the rows to let go and a row that changed are found from the view and
+// the page that heard of the change.
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -54,6 +56,8 @@ class RecordList : public QWidget {
   bool event(QEvent* e) override;
 
  private:
+  class Page;
+
   void buildUpTo(int n);
   void checkSoon();
   void sliceSoon();
@@ -61,8 +65,9 @@ class RecordList : public QWidget {
   void grow(bool slice = false);
   // Measures the rows from `from` on at the list's width and places those that moved.
   void place(int from);
-  // Places again from the first row whose parts changed since it was placed, if any.
-  void placeChanged();
+  // Places again from the first row of rows [from, to) whose parts changed since it was
+  // placed, if any.
+  void placeChanged(int from, int to);
   // Tells the layout above the rows' height.
   void tell();
   // Rows more than two screens above the view, or beyond the screens kept built below it,
@@ -76,7 +81,9 @@ class RecordList : public QWidget {
   QList<int> heights_;     // each built row's height at placedWidth_
   QList<int> tops_;        // and its top
   QList<int> changes_;     // its EntryRow::changes() when placed
-  QList<bool> shaped_;     // the row may hold laid-out text
+  // Rows outside [shapedFrom_, shapedTo_) hold no laid-out text.
+  mutable int shapedFrom_ = 0;
+  mutable int shapedTo_ = 0;
   int placedWidth_ = -1;   // -1: nothing placed yet
   int height_ = 0;         // the rows' height at placedWidth_
   // The last other widths asked and the rows' height there, until a row changes.
