@@ -15,7 +15,8 @@ namespace eventpage {
 // (which has no layout): the list looks at this page's rows only, not at every row.
 class RecordList::Page : public QWidget {
  public:
-  Page(RecordList* list, int index) : QWidget(list), list_(list), index_(index) {}
+  Page(RecordList* list, QWidget* chapter, int index)
+      : QWidget(chapter), list_(list), index_(index) {}
 
  protected:
   bool event(QEvent* e) override {
@@ -69,8 +70,18 @@ void RecordList::buildUpTo(int n) {
   if (n <= builtCount()) return;
   const int from = builtCount();
   const qsizetype pagesBefore = pages_.size();
+  const qsizetype chaptersBefore = chapters_.size();
   for (int i = from; i < n; ++i) {
-    if (i / kPage >= pages_.size()) pages_ << new Page(this, int(pages_.size()));
+    if (i / kPage >= pages_.size()) {
+      const int p = int(pages_.size());
+      if (p / kChapter >= chapters_.size()) {
+        chapters_ << new QWidget(this);
+        // A chapter grows at its bottom as rows come: only what it gains is painted, not the
+        // rows of it in view.
+        chapters_.back()->setAttribute(Qt::WA_StaticContents);
+      }
+      pages_ << new Page(this, chapters_[p / kChapter], p);
+    }
     const data::TimelineEntry& r = records_[i];
     rows_ << new EntryRow({.record = r,
                            .locale = args_.locale,
@@ -93,6 +104,7 @@ void RecordList::buildUpTo(int n) {
   if (isVisible()) {
     for (int i = from; i < n; ++i) rows_[i]->show();
     for (qsizetype p = pagesBefore; p < pages_.size(); ++p) pages_[p]->show();
+    for (qsizetype c = chaptersBefore; c < chapters_.size(); ++c) chapters_[c]->show();
   }
   if (!holding_) tell();
 }
@@ -108,6 +120,9 @@ void RecordList::place(int from) {
   int y = from == 0 ? 0 : tops_[from - 1] + heights_[from - 1];
   for (qsizetype p = from / kPage; p < pages_.size(); ++p) {
     const int top = y;
+    // Pages stand in their chapter, which stands in the list.
+    const int chapterRow = int(p / kChapter) * kChapter * kPage;
+    const int chapterTop = chapterRow == int(p) * kPage ? top : tops_[chapterRow];
     const int end = std::min(n, int(p + 1) * kPage);
     for (int i = int(p) * kPage; i < end; ++i) {
       const int h = rows_[i]->heightForWidth(w);
@@ -117,7 +132,9 @@ void RecordList::place(int from) {
       changes_[i] = rows_[i]->changes();
       y += h;
     }
-    setIfMoved(pages_[p], QRect(0, top, w, y - top));
+    setIfMoved(pages_[p], QRect(0, top - chapterTop, w, y - top));
+    if ((p + 1) % kChapter == 0 || p + 1 == pages_.size())
+      setIfMoved(chapters_[p / kChapter], QRect(0, chapterTop, w, y - chapterTop));
   }
   if (y != height_) {
     height_ = y;

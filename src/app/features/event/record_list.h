@@ -5,8 +5,9 @@
 // and paints rows whose texts are already laid out, and opening a long page costs what is
 // on screen, not the length of the page. The rows are placed by hand, one under another: a
 // new page goes below the last row and the rows above keep their places and their measured
-// heights, so appending costs the new rows only. The rows stand in pages of twelve, so a
-// paint or a look for what covers the view walks the pages, not every row of a long list.
+// heights, so appending costs the new rows only. The rows stand in pages of twelve and the
+// pages in chapters of twelve, so a paint or a look for what covers the view walks the
+// chapters and one chapter's pages, not every row or page of a long list.
 // Rows far from the view let their laid-out text go (their heights stay), so memory follows
 // what is near the view more than the length read. Nothing done per frame or per slice
 // walks every row: the rows to let go and a row that changed are found from the view and
@@ -34,6 +35,7 @@ class RecordList : public QWidget {
  public:
   static constexpr int kPage = 12;  // built at once on opening
   static constexpr int kSlice = 3;  // built per idle turn of the event loop
+  static constexpr int kChapter = 12;  // pages a chapter holds
   // Screens built below the view: slices start when fewer than kLead - 2 are and stop at kLead.
   static constexpr int kLead = 4;
   static constexpr char kName[] = "record-list";
@@ -77,7 +79,8 @@ class RecordList : public QWidget {
   QList<data::TimelineEntry> records_;
   RecordListArgs args_;
   QList<EntryRow*> rows_;
-  QList<QWidget*> pages_;  // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
+  QList<QWidget*> pages_;     // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
+  QList<QWidget*> chapters_;  // pages [i * kChapter, (i + 1) * kChapter) in chapters_[i]
   QList<int> heights_;     // each built row's height at placedWidth_
   QList<int> tops_;        // and its top
   QList<int> changes_;     // its EntryRow::changes() when placed
