@@ -47,6 +47,7 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
   // Lets the texts go (their parts, spans and laid-out lines) while the row is far from
   // view; its kept heights stay, and painting builds and lays the texts out again.
   void releaseText();
+  bool holdsText() const { return !parts_.empty(); }
   // Counts the changes that may have moved its parts (and so its height): a list places
   // again from the first row that changed, not from the top.
   int changes() const { return changes_; }
