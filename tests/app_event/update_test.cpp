@@ -257,6 +257,14 @@ TEST_F(EventUpdateTest, OnlyRowsNearTheViewHoldTheirTexts) {
   check("three screens down", true);
   bar->setValue(0);
   check("top", false);
+  // A new width measures every row again: the far ones let their texts go once more.
+  const int end2 = list->mapTo(p->body(), QPoint(0, list->height())).y();
+  bar->setValue(end2 - view->height());
+  const int width = list->width();
+  window->resize(window->width() - 200, window->height());
+  drain();
+  ASSERT_NE(list->width(), width);
+  check("narrower, at the end of the rows", true);
 }
 
 TEST_F(EventUpdateTest, TrackingAndRefreshRebuildNoBlockWhoseInputsHeld) {

@@ -116,6 +116,9 @@ void RecordList::place(int from) {
   tops_.resize(n);
   changes_.resize(n);
   from -= from % kPage;  // from the top of its page, whose height is the sum of its rows
+  // A row measured at a width it has not kept lays its texts out again.
+  shapedFrom_ = std::min(shapedFrom_, from);
+  shapedTo_ = n;
   // The rows above keep their places: no walk over them.
   int y = from == 0 ? 0 : tops_[from - 1] + heights_[from - 1];
   for (qsizetype p = from / kPage; p < pages_.size(); ++p) {
@@ -151,9 +154,6 @@ void RecordList::placeChanged(int from, int to) {
     if (rows_[i]->changes() != changes_[i]) changed = i;
   if (changed < 0 && (to < placed || placed == rows_.size())) return;
   otherWidth_[0] = otherWidth_[1] = -1;
-  // A row measured again lays its text out again.
-  shapedFrom_ = std::min(shapedFrom_, changed < 0 ? placed : changed);
-  shapedTo_ = int(rows_.size());
   place(changed < 0 ? placed : changed);
 }
 
@@ -168,9 +168,10 @@ int RecordList::heightForWidth(int width) const {
     otherHeight_[0] = 0;
     for (const EntryRow* row : rows_) otherHeight_[0] += row->heightForWidth(width);
     otherWidth_[0] = width;
-    // Measured at a new width, far rows may hold laid-out text again.
+    // Measured at a new width, far rows hold laid-out text again: a check lets them go.
     shapedFrom_ = 0;
     shapedTo_ = int(rows_.size());
+    const_cast<RecordList*>(this)->checkSoon();
   }
   return otherHeight_[0];
 }
