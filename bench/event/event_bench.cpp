@@ -207,6 +207,9 @@ struct PageFigures {
   qint64 openBuilds = 0, allBuilds = 0;
   PassFigures wheel;  // 120 pixels a frame, on a page opened afresh
   PassFigures page;   // a page step a frame, as the event loop makes it
+  // The first length's scroll to the end, measured just before and just after this one: the
+  // base of its ratio, so a load that changes during the run weighs on both alike.
+  double besideBaseMs = 0;
 };
 
 // Opens the page afresh and scrolls it to its end `step` pixels a frame (see wheelToEnd).
@@ -305,17 +308,31 @@ void printEventPages(const QList<int>& lengths) {
   }
   std::vector<PageFigures> all;
   for (int n : lengths) {
-    // The first length is the base of the ratios, and a short page scrolls in few frames, so
-    // one slow frame would swing every ratio: it is measured three times and the run with the
-    // median scroll kept.
-    std::vector<PageFigures> runs{measurePage(n)};
-    if (all.empty() && lengths.size() > 1) {
-      runs.push_back(measurePage(n));
-      runs.push_back(measurePage(n));
-      std::sort(runs.begin(), runs.end(),
-                [](const PageFigures& a, const PageFigures& b) { return a.scrollMs < b.scrollMs; });
+    PageFigures f;
+    if (all.empty()) {
+      // The first length is the base of the ratios, and a short page scrolls in few frames,
+      // so one slow frame would swing every ratio: it is measured three times and the run
+      // with the median scroll kept.
+      std::vector<PageFigures> runs{measurePage(n)};
+      if (lengths.size() > 1) {
+        runs.push_back(measurePage(n));
+        runs.push_back(measurePage(n));
+        std::sort(runs.begin(), runs.end(), [](const PageFigures& a, const PageFigures& b) {
+          return a.scrollMs < b.scrollMs;
+        });
+      }
+      f = runs[runs.size() / 2];
+      f.besideBaseMs = f.scrollMs;
+    } else {
+      // Twice before and twice after; the middle two of the four.
+      const int base = all.front().records;
+      std::vector<double> beside{measurePage(base).scrollMs, measurePage(base).scrollMs};
+      f = measurePage(n);
+      beside.push_back(measurePage(base).scrollMs);
+      beside.push_back(measurePage(base).scrollMs);
+      std::sort(beside.begin(), beside.end());
+      f.besideBaseMs = (beside[1] + beside[2]) / 2;
     }
-    const PageFigures f = runs[runs.size() / 2];
     all.push_back(f);
     std::printf(
         "event page, %d records at 1200x900 (CPU time of the UI thread):\n"
@@ -349,14 +366,16 @@ void printEventPages(const QList<int>& lengths) {
       "\nscaling (against %d records in this run; linear is the ratio of the lengths):\n"
       "  records  length x  open ms  scroll ms  scroll x  ms a screen  max frame ms  "
       "120px p95/max ms  page p95/max ms  heap MB  KiB/record  RSS MB\n"
-      "  (KiB/record: the heap a record adds at the end, beyond the first length's page)\n",
+      "  (scroll x: against the first length's scroll measured just before and after this "
+      "length's;\n"
+      "   KiB/record: the heap a record adds at the end, beyond the first length's page)\n",
       base.records);
   for (const PageFigures& f : all)
     std::printf(
         "  %7d  %8.1f  %7.1f  %9.1f  %8.1f  %11.1f  %12.1f  %7.1f/%-8.1f  %6.1f/%-8.1f  %7.1f  "
         "%10.1f  %6.1f\n",
         f.records, double(f.records) / base.records, f.openMs, f.scrollMs,
-        f.scrollMs / base.scrollMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheel.p95,
+        f.scrollMs / f.besideBaseMs, f.scrollMs / std::max(1, f.frames), f.maxFrame, f.wheel.p95,
         f.wheel.max, f.page.p95, f.page.max, f.heapEndMb,
         f.records == base.records
             ? 0.0
