@@ -78,11 +78,9 @@ void startWorld(testsupport::AppHarness& world,
   world.startHarness(std::move(options));
 }
 
-// The action itself, from the new list value to the laid-out page: a function of its own so
-// a profiler can take it alone (valgrind's --toggle-collect='*actOnCard*').
-[[gnu::noinline]] bool actOnCard(state::Container& world, QPointer<tracking::TrackRowView>& card,
-                                 const std::function<tracking::TrackRowView*()>& find,
-                                 bool archived) {
+// The action, from the new list value to the laid-out and painted page.
+bool runAction(state::Container& world, QPointer<tracking::TrackRowView>& card,
+               const std::function<tracking::TrackRowView*()>& find, bool archived) {
   world.invalidate(data::trackingProvider);
   // The card is looked for again only if it was built anew: a walk over every widget of the
   // page between two turns of the loop would be timed as the page's work.
@@ -91,7 +89,22 @@ void startWorld(testsupport::AppHarness& world,
     return card && card->row().archived == archived;
   });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // And the frame it asks for: whether Qt paints it before the loop above sees the change or
+  // after is not the page's doing.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   return shown;
+}
+
+// The timed actions of this process, for a profile's count per action.
+int timedActions = 0;
+
+// A timed action: a function of its own so a profiler can take it alone (valgrind's
+// --toggle-collect='*actOnCard*'), and divide by the count printed at the end.
+[[gnu::noinline]] bool actOnCard(state::Container& world, QPointer<tracking::TrackRowView>& card,
+                                 const std::function<tracking::TrackRowView*()>& find,
+                                 bool archived) {
+  ++timedActions;
+  return runAction(world, card, find, archived);
 }
 
 void BM_TrackingPageFromNewList(benchmark::State& state) {
@@ -155,6 +168,14 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     const bool came = spinUntil([&] { return cardOf(count - 1) != nullptr; });
     if (!came) state.SkipWithError("first page never came");
     const int width = came ? cardOf(acted)->width() : 0;
+    // The first actions of a page are the slowest (a new section's widgets, glyphs not drawn
+    // yet): two of them, there and back, before the timed ones.
+    for (int warm = 0; came && warm < 2; ++warm) {
+      QPointer<tracking::TrackRowView> card = cardOf(acted);
+      const bool archived = !(*rows)[size_t(acted)].archived;
+      (*rows)[size_t(acted)].archived = archived;
+      runAction(*world.container, card, [&] { return cardOf(acted); }, archived);
+    }
     double actionMs = 0, cardMs = 0, actionCpu = 0, cardCpu = 0;
     for (auto _ : state) {
       if (!came) break;
@@ -163,7 +184,10 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       screen.findChild<QScrollArea*>(QStringLiteral("track-list"))
           ->ensureWidgetVisible(card, 0, 200);
       card->moreButton()->setFocus(Qt::TabFocusReason);
+      // The page as the reader sees it, laid out and painted, before the action starts.
       QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
       const bool archived = !(*rows)[size_t(acted)].archived;
       (*rows)[size_t(acted)].archived = archived;
       QElapsedTimer t;
@@ -221,6 +245,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (timedActions > 0) std::printf("timed card actions: %d\n", timedActions);
   benchmark::Shutdown();
   return 0;
 }
