@@ -108,6 +108,8 @@ QWidget* BrowseList::newBlock(int at) {
   auto* stack = new widgets::StackLayout(block);
   stack->setContentsMargins(0, 0, 0, 0);
   bodyLayout_->insertWidget(at, block);
+  // The content's children in the order they stand, as inside a block.
+  if (at < blocks_.size()) block->stackUnder(blocks_[at]);
   blocks_.insert(at, block);
   block->show();
   return block;
