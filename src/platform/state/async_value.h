@@ -64,8 +64,6 @@ class AsyncValue {
     throw StateError("AsyncValue has no value yet");
   }
   const T* valueOrNull() const { return value_.get(); }
-  // The value shared with every other copy of this state: the same pointer is the same value.
-  std::shared_ptr<const T> sharedValue() const { return value_; }
 
   // The last load failed (the previous value, if any, is still there).
   bool hasError() const { return error_ != nullptr; }

@@ -182,7 +182,7 @@ void TrackingScreen::rebuild() {
   // A new answer equal to the one shown (a reload that found no change, the loading state of
   // a reload) leaves the page as it is.
   const int kind = tracking.hasValue() ? 0 : tracking.isLoading() ? 1 : tracking.hasError() ? 2 : 3;
-  Shown now{kind, tracking.sharedValue(), dates, series, signedIn, &l, q.muted};
+  Shown now{kind, tracking, dates, series, signedIn, &l, q.muted};
   if (shown_ && *shown_ == now) return;
   const std::optional<Shown> before = std::exchange(shown_, std::move(now));
 

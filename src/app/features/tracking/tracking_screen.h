@@ -52,16 +52,18 @@ class TrackingScreen : public state::ConsumerWidget {
   // What the page shows was built from.
   struct Shown {
     int kind = 0;
-    // The list value itself, shared with the provider: a reload's loading state carries the
-    // same one, which compares without a walk over the rows.
-    std::shared_ptr<const std::vector<data::TrackRow>> rows;
+    // The list's state, which holds its value: a reload's loading state carries the same
+    // value, which compares by address without a walk over the rows.
+    state::AsyncValue<std::vector<data::TrackRow>> list;
     QHash<QString, QList<QDate>> dates;
     QHash<QString, data::TrackSeries> series;
     bool signedIn = false;
     const void* catalog = nullptr;
     QColor muted;
     bool operator==(const Shown& o) const {
-      const bool sameRows = rows == o.rows || (rows && o.rows && *rows == *o.rows);
+      const auto* rows = list.valueOrNull();
+      const auto* other = o.list.valueOrNull();
+      const bool sameRows = rows == other || (rows && other && *rows == *other);
       return kind == o.kind && sameRows && dates == o.dates && series == o.series &&
              signedIn == o.signedIn && catalog == o.catalog && muted == o.muted;
     }
