@@ -550,6 +550,19 @@ void MapAtScale(benchmark::State& state) {
     // A scroll by a viewport, settled.
     const QRect next = top.translated(0, top.height()) & board->rect();
     const Frame scroll = settleFrame(*board, next.isEmpty() ? top : next, image, meter);
+    // A drag of the scroll bar to the middle of the board, where the most long links cross,
+    // passing a screen at every tenth of the way there.
+    const auto jumpStart = Clock::now();
+    const int middle = std::max(0, board->height() / 2 - top.height() / 2);
+    for (int step = 1; step < 10; ++step) {
+      const QRect passed = top.translated(0, middle * step / 10);
+      const BenchApp::Hold oneEvent;
+      QPainter p(&image);
+      p.translate(0, -passed.top());
+      board->painter().paint(p, QRectF(passed), board->fade());
+    }
+    Frame jump = settleFrame(*board, top.translated(0, middle) & board->rect(), image, meter);
+    jump.wholeMs = msSince(jumpStart);
     const int cardWidgets = board->cardWidgets();
     board.reset();
     const Selection select = selectInSection(parsed.root(), meter);
@@ -567,6 +580,9 @@ void MapAtScale(benchmark::State& state) {
     // Each wait against the same run's graph build.
     state.counters["fade_x_build"] = fade.wholeMs / std::max(buildMs, 0.001);
     state.counters["scroll_x_build"] = scroll.wholeMs / std::max(buildMs, 0.001);
+    state.counters["jump_ui_ms"] = jump.uiMs;
+    state.counters["jump_whole_ms"] = jump.wholeMs;
+    state.counters["jump_x_build"] = jump.wholeMs / std::max(buildMs, 0.001);
     state.counters["select_whole_ms"] = select.wholeMs;
     state.counters["select_fill_ms"] = select.fillMs;
     state.counters["select_ui_ms"] = select.uiMs;
@@ -576,9 +592,9 @@ void MapAtScale(benchmark::State& state) {
     state.counters["select_ui_x_build"] = select.uiMs / std::max(buildMs, 0.001);
     state.counters["card_widgets"] = cardWidgets;
     state.counters["ui_max_ms"] =
-        std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs});  // board alone
+        std::max({boardUi.wall, first.uiMs, fade.uiMs, scroll.uiMs, jump.uiMs});  // board alone
     state.counters["ui_max_cpu_ms"] =
-        std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs});
+        std::max({boardUi.cpu, first.uiCpuMs, fade.uiCpuMs, scroll.uiCpuMs, jump.uiCpuMs});
     state.counters["first_ui_cpu_ms"] = first.uiCpuMs;
     state.counters["fade_ui_cpu_ms"] = fade.uiCpuMs;
     state.counters["cards"] = double(view->nodes().size());

@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QWidget>
 #include <algorithm>
 
@@ -83,7 +84,7 @@ void registerServices(services::Registry& registry, QWidget* window) {
 
 int runHost(int argc, char** argv) {
   const qint64 startedMicros = wallMicros();
-  const std::jthread fontconfig = warmUpFontconfig();
+  std::jthread fontconfig = warmUpFontconfig();
   // A Wayland-native window cannot place itself, stay on top or report where it is, which the
   // mini shape needs: prefer X11 through XWayland when it is there and nobody chose.
   if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
@@ -129,6 +130,13 @@ int runHost(int argc, char** argv) {
   services::HostContext context;
   context.window = &window;
   context.registry = &registry;
+  // Qt's font database lists every system face at its first use, which the app's first text
+  // would do on the way to the first frame. Done here, the UI thread does it while the app
+  // library is still being mapped on its own thread, where its load would otherwise wait. It
+  // waits for fontconfig's start first: a second caller of FcInit meanwhile parses the whole
+  // configuration again and drops it.
+  fontconfig.join();
+  QFontDatabase::families();
   const QString error = loadAndStartApp(appLibrary, context);
   if (!error.isEmpty()) {
     services::debugLog(QStringLiteral("app: cannot start: ") + error);

@@ -1,9 +1,12 @@
 #include "host/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
@@ -36,6 +39,27 @@ bool sameUser(const QLocalSocket* socket) {
 
 }  // namespace
 
+class SingleInstance::ProcessLock {
+ public:
+  explicit ProcessLock(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                   0600)) {
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~ProcessLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProcessLock(const ProcessLock&) = delete;
+  ProcessLock& operator=(const ProcessLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 QString SingleInstance::defaultServerName() {
   const QString name = QStringLiteral("quillet-%1").arg(getuid());
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -54,9 +78,8 @@ SingleInstance::Role SingleInstance::start(const std::optional<QUrl>& link) {
   const QString lockPath = QFileInfo(serverName_).isAbsolute()
                                ? serverName_ + QStringLiteral(".lock")
                                : QDir::temp().filePath(serverName_ + QStringLiteral(".lock"));
-  lock_ = std::make_unique<QLockFile>(lockPath);
-  lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
-  if (lock_->tryLock(0)) {
+  lock_ = std::make_unique<ProcessLock>(lockPath);
+  if (lock_->held()) {
     // We hold the lock, so a socket left behind belongs to a crashed instance.
     QLocalServer::removeServer(serverName_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);

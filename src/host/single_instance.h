@@ -3,7 +3,6 @@
 // start hands its app link (or a reopen request) to it and ends. A "ping" line is only
 // acknowledged, so a watcher can tell that the UI thread still answers.
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QUrl>
 #include <memory>
@@ -35,8 +34,11 @@ class SingleInstance final : public QObject {
   void accept();
   void handleLine(const QByteArray& line);
 
+  // The kernel's lock on a file beside the socket (flock): it goes with the process however that
+  // ends, and taking it writes nothing (a lock file naming its owner is synced to disk first).
+  class ProcessLock;
   QString serverName_;
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<ProcessLock> lock_;
   QLocalServer server_;
 };
 

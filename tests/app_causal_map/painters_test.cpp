@@ -1,4 +1,8 @@
 // The link painter read through its geometry and per-frame plan, and the small painters.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
@@ -6,6 +10,7 @@
 #include "app/features/causal_map/map_painters.h"
 #include "app/l10n/l.h"
 #include "board_fixture.h"
+#include "settle.h"
 
 using namespace boardtest;
 using causalmap::EdgePainter;
@@ -481,6 +486,58 @@ TEST_F(PainterTest, FramesOnComingAndGoingWorkersEqualOnesDrawnOnTheUiThread) {
   }
   pool->waitForDone();
   pool->setExpiryTimeout(expiry);
+}
+
+// A board of many links draws its frames in tiles on workers, each shown as it comes. A tile
+// on screen that is still being drawn must come however small the frames after it are (a card
+// fading in): dropped then, nothing asked for it again and its links stayed missing.
+TEST_F(PainterTest, TilesOnScreenComeThoughSmallFramesFollowThem) {
+  std::vector<data::MapNode> nodes;
+  std::vector<data::MapEdge> edges;
+  std::vector<std::string> ids;
+  const int links = 320;
+  for (int i = 0; i < links; ++i) {
+    ids.push_back("c" + std::to_string(i));
+    ids.push_back("e" + std::to_string(i));
+  }
+  for (int i = 0; i < links; ++i) {
+    const std::string &from = ids[size_t(2 * i)], &to = ids[size_t(2 * i + 1)];
+    nodes.push_back(mapNode(from.c_str(), CzSide::cause, "politics", 14, 40 + 50 * i));
+    nodes.push_back(mapNode(to.c_str(), CzSide::effect, "economy", 86, 40 + 50 * i));
+    edges.push_back(mapEdge(from.c_str(), to.c_str(), 3));
+  }
+  const double height = 40 + 50 * links + 100;
+  EdgePainter p = painterFor(viewOf(std::move(nodes), std::move(edges), std::nullopt, 1, height));
+  std::vector<QRectF> came;
+  p.drawInBackground([&came](const QRectF& area) { came.push_back(area); });
+  const auto frame = [&p](const QRectF& exposed, const QRectF& shown) {
+    QImage image(760, int(shown.height()), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.translate(0, -shown.top());
+    p.paint(painter, exposed, 1, shown);
+  };
+  const QRectF top(0, 0, 760, 1000);
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        frame(top, top);
+        return p.planned();
+      },
+      "the links' plan"));
+  came.clear();  // the plan's coming repaints the whole board
+  // A drag of the scroll bar passes tiles far below (as many as the painter keeps before it
+  // drops far ones), then stops; a card there fades in.
+  for (int k = 13; k < 21; ++k) frame(QRectF(0, k * 512, 760, 100), QRectF(0, k * 512, 760, 1000));
+  const QRectF shown(0, 5000, 760, 1000);
+  frame(shown, shown);
+  // The tiles the drag passed are dropped (their drawing with them), those on screen kept.
+  EXPECT_LE(p.pendingTiles(), 5);
+  frame(QRectF(0, 5010, 760, 40), shown);
+  ASSERT_TRUE(testsupport::waitUntil([&] { return p.pendingTiles() == 0; }, "the tiles"));
+  for (qreal y = shown.top(); y < shown.bottom(); y += 100) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(std::any_of(came.begin(), came.end(),
+                            [y](const QRectF& a) { return a.contains(QPointF(10, y)); }));
+  }
 }
 
 TEST(SmallPainters, GradArrowNeedsNinePixels) {

@@ -113,6 +113,43 @@ TEST_F(RowsTest, ArchivedSourceLabelAndTapTarget) {
   EXPECT_GT(row->sourceRect(0).left(), row->sourceRect(1).right());
 }
 
+// A row far from view lets its texts go and keeps its height; asked for anything again, it
+// builds them and places, opens, reads and draws its links as before.
+TEST_F(RowsTest, ARowThatLetItsTextsGoComesBackTheSame) {
+  auto r = record({.id = "r1",
+                   .on = QDate(2026, 2, 3),
+                   .sources = {source("https://www.example.org/a", "", "news"),
+                               source("https://www.example.org/b", "", "archive")}});
+  auto* row = new EntryRow({.record = r, .locale = "en", .fresh = true}, view());
+  row->setGeometry(0, 0, 600, row->heightForWidth(600));
+  row->show();
+  const QImage drawn = row->grab().toImage();
+  const QRect link = row->sourceRect(1);
+  const QString title = row->title().plainText();
+  ASSERT_TRUE(row->holdsText());
+
+  row->releaseText();
+  EXPECT_FALSE(row->holdsText());
+  EXPECT_EQ(row->heightForWidth(600), row->height());
+  EXPECT_FALSE(row->holdsText()) << "the kept height needs no text";
+  EXPECT_EQ(row->sourceRect(1), link);
+  row->releaseText();
+  QTest::mouseClick(row, Qt::LeftButton, {}, link.center());
+  ASSERT_EQ(launcher->opened.size(), 1);
+  EXPECT_EQ(launcher->opened[0].toString(), "https://www.example.org/b");
+  row->releaseText();
+  EXPECT_EQ(row->title().plainText(), title);
+  row->releaseText();
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(row);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->childCount(), 6);  // meta, title, description, label and the two links
+  EXPECT_EQ(a->child(5)->role(), QAccessible::Link);
+  EXPECT_EQ(a->child(5)->text(QAccessible::Name), row->sourceText(1));
+  row->releaseText();
+  EXPECT_EQ(row->grab().toImage(), drawn);
+  EXPECT_TRUE(row->holdsText());
+}
+
 // The row paints its links itself: Tab still reaches each of them in turn, Enter opens the
 // focused one, and accessibility tools read every text and press every link.
 TEST_F(RowsTest, SourceLinksTakeTheKeyboardInTurnAndReadAsLinks) {

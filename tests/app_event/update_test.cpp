@@ -216,6 +216,57 @@ TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {
   EXPECT_TRUE(inked);
 }
 
+// Only rows near the view hold their texts, wherever the view goes: down to the end as rows
+// come, back to the middle, to the top.
+TEST_F(EventUpdateTest, OnlyRowsNearTheViewHoldTheirTexts) {
+  addEvent({.n = 1, .records = 500});
+  EventScreen* p = open("/event/" + uid(1));
+  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
+  RecordList* list = timeline(p);
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  QWidget* view = p->scrollArea()->viewport();
+  ASSERT_TRUE(spinUntil([&] {
+    bar->setValue(bar->value() + bar->pageStep());
+    return list->builtCount() == list->count();
+  }));
+  // `shown`: rows stand in the view there.
+  const auto check = [&](const char* where, bool shown) {
+    SCOPED_TRACE(where);
+    drain();
+    const int screen = view->height();
+    const int top = list->mapFrom(view, QPoint(0, 0)).y();
+    int inView = 0;
+    for (const eventpage::EntryRow* row : list->rows()) {
+      const int y = row->mapTo(list, QPoint(0, 0)).y();
+      if (y + row->height() > top && y < top + screen) {
+        EXPECT_TRUE(row->holdsText()) << "in view";
+        ++inView;
+      } else if (y + row->height() < top - 2 * screen ||
+                 y > top + (2 + RecordList::kLead) * screen) {
+        EXPECT_FALSE(row->holdsText()) << "far, at " << y;
+      }
+    }
+    EXPECT_EQ(inView > 0, shown);
+  };
+  const int end = list->mapTo(p->body(), QPoint(0, list->height())).y();
+  bar->setValue(end - view->height());
+  check("end of the rows", true);
+  bar->setValue(end / 2);
+  check("middle", true);
+  bar->setValue(end / 2 + 3 * bar->pageStep());
+  check("three screens down", true);
+  bar->setValue(0);
+  check("top", false);
+  // A new width measures every row again: the far ones let their texts go once more.
+  const int end2 = list->mapTo(p->body(), QPoint(0, list->height())).y();
+  bar->setValue(end2 - view->height());
+  const int width = list->width();
+  window->resize(window->width() - 200, window->height());
+  drain();
+  ASSERT_NE(list->width(), width);
+  check("narrower, at the end of the rows", true);
+}
+
 TEST_F(EventUpdateTest, TrackingAndRefreshRebuildNoBlockWhoseInputsHeld) {
   addEvent({.n = 1, .records = 500});
   EventScreen* p = open("/event/" + uid(1));

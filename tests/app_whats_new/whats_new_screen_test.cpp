@@ -212,9 +212,10 @@ TEST_F(WhatsNewTest, OpenCoversTheWindowAndCompletesWhenClosed) {
   EXPECT_EQ(find<QWidget>(&host, "whats-new-page"), nullptr);
 }
 
-// Tab from the cards reaches Skip within the page, and Skip shows its focus ring like every
-// other control; the walk never goes to what the page covers.
-TEST_F(WhatsNewTest, TabReachesSkipWithAFocusRing) {
+// Tab from the cards goes to Next, Skip and back to the cards, and Skip shows its focus ring
+// like every other control; the walk stops at nothing unseen (a card's text area took a stop
+// of its own) and never goes to what the page covers.
+TEST_F(WhatsNewTest, TabWalksTheVisibleControlsWithAFocusRing) {
   QWidget host;
   auto* behind = new QVBoxLayout(&host);
   for (int i = 0; i < 5; ++i) behind->addWidget(new QPushButton(QStringLiteral("behind")));
@@ -231,15 +232,16 @@ TEST_F(WhatsNewTest, TabReachesSkipWithAFocusRing) {
   auto* skip = find<QWidget>(page, "whats-new-skip");
   auto* deckScreen = find<WhatsNewScreen>(page);
   ASSERT_TRUE(spinUntil([&] { return host.focusWidget() == deckScreen->pager(); }));
-  QWidget* reached = nullptr;
-  for (int step = 0; step < 4 && !reached; ++step) {
+  const QList<QWidget*> want{find<QWidget>(page, "whats-new-next"), skip, deckScreen->pager()};
+  QList<QWidget*> walked;
+  for (int step = 0; step < want.size(); ++step) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* now = QApplication::focusWidget();
     ASSERT_TRUE(now && page->isAncestorOf(now)) << "left the page at step " << step;
-    if (now == skip) reached = now;
+    walked << now;
+    if (now == skip) EXPECT_NE(ui::focusRingOf(skip), nullptr);
   }
-  ASSERT_EQ(reached, skip);
-  EXPECT_NE(ui::focusRingOf(skip), nullptr);
+  EXPECT_EQ(walked, want);
   click(skip);
 }
 

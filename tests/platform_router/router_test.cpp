@@ -1,6 +1,7 @@
 #include "router_fixture.h"
 #include "settle.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -179,6 +180,33 @@ TEST_F(RouterTest, BranchesAreBuiltOnFirstShowAndKeepTheirStacks) {
       (std::map<QString, int>{
           {"detail", 1}, {"event", 1}, {"home", 1}, {"live", 1}, {"settings", 1}, {"shell", 1}}),
       built);
+}
+
+// Under an application style sheet every move of a built page into another parent restyles all
+// of it: the first branch's page is made after the shell frame and its stacks are in place, so
+// it is moved once, into its branch's stack.
+TEST_F(RouterTest, FirstBranchPageIsMovedOnlyIntoItsStack) {
+  struct StyleChanges final : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::StyleChange) ++count;
+      return false;
+    }
+  } changes;
+  const QString sheet = qApp->styleSheet();
+  qApp->setStyleSheet(QStringLiteral("QWidget { margin: 0 }"));
+  Config config = table();
+  std::get<ShellRoute>(config.routes.back()).branches[0].builder = [&](const RouteState& s) {
+    auto* home = new TestPage(QStringLiteral("home"), s);
+    home->installEventFilter(&changes);
+    return home;
+  };
+  make(std::move(config));
+  const int restyled = changes.count;
+  qApp->setStyleSheet(sheet);
+  ASSERT_EQ(shownName(), "home");
+  EXPECT_EQ(restyled, 1);
+  EXPECT_EQ(built["shell"], 1);
 }
 
 TEST_F(RouterTest, SwitchingBranchRunsTheRedirect) {

@@ -1,21 +1,34 @@
 #include "app/widgets/app_mark.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <future>
 
 static void initWidgetResources() { Q_INIT_RESOURCE(widgets); }
 
 namespace widgets {
 namespace {
 
+// The logo's image, read once on a thread of its own from the first mark made: the first image
+// read loads Qt's image readers and the 256 px image takes milliseconds to decode, which the
+// first frame would otherwise wait for. Only a QImage crosses back; the pixmap is made here.
+const std::shared_future<QImage>& logoImage() {
+  static const std::shared_future<QImage> image = [] {
+    initWidgetResources();
+    return std::async(std::launch::async,
+                      [] { return QImage(QString::fromLatin1(AppMark::kAsset)); })
+        .share();
+  }();
+  return image;
+}
+
 QPixmap logo() {
-  static const bool once = (initWidgetResources(), true);
-  (void)once;
   QPixmap pm;
   if (!QPixmapCache::find(QStringLiteral("ql-logo"), &pm)) {
-    pm.load(QString::fromLatin1(AppMark::kAsset));
+    pm = QPixmap::fromImage(logoImage().get());
     QPixmapCache::insert(QStringLiteral("ql-logo"), pm);
   }
   return pm;
@@ -25,6 +38,7 @@ QPixmap logo() {
 
 AppMark::AppMark(int size, QWidget* parent) : Themed(parent), size_(size) {
   setFixedSize(size, size);
+  logoImage();
 }
 
 void AppMark::paintEvent(QPaintEvent*) {

@@ -40,6 +40,11 @@ class FormatterCache {
     return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
   }
 
+  void prepare(std::string_view languageKey, std::string_view skeleton) {
+    std::lock_guard lock(mutex_);
+    formatterFor(languageKey, skeleton);
+  }
+
  private:
   icu::SimpleDateFormat* formatterFor(std::string_view languageKey, std::string_view skeleton) {
     auto key = std::make_pair(std::string(languageKey), std::string(skeleton));
@@ -82,6 +87,10 @@ QString formatDate(QDate date, std::string_view skeleton, std::string_view langu
   const UDate midnight =
       double(date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * kMillisPerDay;
   return cache().format(languageKey, skeleton, midnight, "UTC");
+}
+
+void prepareDateFormat(std::string_view skeleton, std::string_view languageKey) {
+  cache().prepare(languageKey, skeleton);
 }
 
 QString formatTime(UtcTime time, std::string_view skeleton, std::string_view languageKey,

@@ -13,6 +13,10 @@ namespace intl {
 // Latin digits, whatever the language's own defaults.
 QString formatDate(QDate date, std::string_view skeleton, std::string_view languageKey);
 
+// Builds the formatter of a skeleton in a language ahead of its first use (ICU's pattern
+// generator takes milliseconds); safe on any thread, and a use meanwhile waits for it.
+void prepareDateFormat(std::string_view skeleton, std::string_view languageKey);
+
 // The same for an instant seen in a time zone: an IANA id ("Asia/Seoul", "UTC") or a custom
 // offset id ("GMT+09:00"). An id ICU does not know is taken as UTC.
 QString formatTime(UtcTime time, std::string_view skeleton, std::string_view languageKey,

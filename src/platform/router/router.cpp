@@ -434,10 +434,18 @@ void Router::buildChain(std::vector<Page>& pages, const detail::Match& match,
   for (size_t i = keep; i < wanted.size(); ++i) pages.push_back(build(*wanted[i], host));
 }
 
+// The shell frame is built before the first branch's pages, with that branch current, so
+// every page is made into its final parent: with an application style sheet, each move of a
+// built page into another parent restyles every widget in it.
 QStackedWidget* Router::openBranch(int index) {
-  if (!branchHost_) {
+  if (!shellWidget_) {
     branchHost_ = new QStackedWidget;
     branchHost_->setObjectName(QStringLiteral("router-branches"));
+    shell_->current_ = index;
+    shellWidget_ =
+        shellRoute_->builder ? shellRoute_->builder(*shell_, branchHost_) : branchHost_.data();
+    if (!branchHost_->parentWidget()) branchHost_->setParent(shellWidget_);
+    host_->addWidget(shellWidget_);
   }
   Branch& branch = branches_[index];
   if (!branch.host) {
@@ -448,15 +456,7 @@ QStackedWidget* Router::openBranch(int index) {
   return branch.host;
 }
 
-// The shell frame is built once, when a branch first shows, with that branch current.
 void Router::showBranch(int index) {
-  if (!shellWidget_) {
-    shell_->current_ = index;
-    shellWidget_ =
-        shellRoute_->builder ? shellRoute_->builder(*shell_, branchHost_) : branchHost_.data();
-    if (!branchHost_->parentWidget()) branchHost_->setParent(shellWidget_);
-    host_->addWidget(shellWidget_);
-  }
   branchHost_->setCurrentWidget(branches_[index].host);
   shell_->setCurrentIndex(index);
 }

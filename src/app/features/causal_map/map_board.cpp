@@ -308,6 +308,19 @@ void CzMapCard::paintLook(QPainter& p) const {
 
 namespace {
 
+// The widget's rectangle clipped by every ancestor up to its window, in its own coordinates:
+// what of it can be on screen. Empty for a widget in no window.
+QRect clippedByAncestors(const QWidget* widget) {
+  QRect shown = widget->rect();
+  QPoint offset;
+  const QWidget* w = widget;
+  for (; w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
+    offset += w->pos();
+    shown &= w->parentWidget()->rect().translated(-offset);
+  }
+  return w->isWindow() ? shown : QRect();
+}
+
 class LinkLayer : public QWidget {
  public:
   LinkLayer(const CzMapBoard* board, QWidget* parent) : QWidget(parent), board_(board) {
@@ -318,7 +331,7 @@ class LinkLayer : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    board_->painter().paint(p, QRectF(e->rect()), board_->fade());
+    board_->painter().paint(p, QRectF(e->rect()), board_->fade(), QRectF(clippedByAncestors(this)));
   }
 
  private:
@@ -742,17 +755,10 @@ void CzMapBoard::ensureCards(const QRect& area) {
 }
 
 QRect CzMapBoard::wantedArea() const {
-  // The board's rectangle clipped by every ancestor, in board coordinates.
-  QRect shown = rect();
-  QPoint offset;
-  const QWidget* w = this;
-  for (; w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
-    offset += w->pos();
-    shown &= w->parentWidget()->rect().translated(-offset);
-  }
+  QRect shown = clippedByAncestors(this);
   const QScreen* screen = this->screen();
   const int screenHeight = screen ? screen->geometry().height() : kFallbackScreenHeight;
-  if (shown.isEmpty() || w == this) shown = QRect(0, 0, width(), screenHeight);
+  if (shown.isEmpty() || isWindow()) shown = QRect(0, 0, width(), screenHeight);
   const int margin = std::max(shown.height(), kMinBuildMargin);
   return QRect(0, shown.top() - margin, width(), shown.height() + 2 * margin);
 }

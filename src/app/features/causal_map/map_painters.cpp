@@ -46,6 +46,11 @@ constexpr int kFrameStrip = 1024;
 constexpr int kBackgroundFrom = 300;
 constexpr qreal kTile = 512;
 constexpr size_t kMaxTiles = 10;
+// How often a tile being drawn looks whether it is still wanted.
+constexpr size_t kLinksBetweenChecks = 64;
+// Workers of Qt's pool that tiles leave free: the raster engine splits a large fill on the UI
+// thread into jobs there and waits for them.
+constexpr int kWorkersLeftToQt = 2;
 
 qreal strokeWidthOf(int strength) {
   return strength == 3 ? kLinkStrongWidth : strength == 2 ? kLinkMediumWidth : kLinkWeakWidth;
@@ -496,8 +501,10 @@ void EdgePainter::stroke(QPainter& p, const Cached& c, const QRectF& area, bool 
     brush = QBrush(c.to);
   }
   QPen pen(brush, s.width);
+  // The line is a run of short, nearly straight segments: a mitre there looks as a round join
+  // does and costs the stroker no arcs.
   pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
+  pen.setJoinStyle(Qt::MiterJoin);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   // Only the segments that can reach the area are made. A solid link is one path, so a
@@ -600,7 +607,8 @@ void EdgePainter::paintLabel(QPainter& p, const Cached& c, const QRectF& at) con
       p, at.topLeft() + QPointF(kLinkLabelPaddingX, kLinkLabelPaddingY));
 }
 
-void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
+void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t,
+                        const std::optional<QRectF>& shown) const {
   if (!in_.view) return;
   const qreal dpr = widgets::paintRatio(p);
   // A frame of many links is not waited for: it comes in tiles drawn in the background, and
@@ -617,7 +625,7 @@ void EdgePainter::paint(QPainter& p, const QRectF& exposed, double t) const {
       std::vector<Drawn> drawn = plan(1);
       settled_ = Settled{version_, generation_, std::move(drawn)};
     }
-    paintTiles(p, exposed, settled_->drawn, dpr);
+    paintTiles(p, exposed, shown.value_or(exposed), settled_->drawn, dpr);
     paintLabels(p, exposed, settled_->drawn);
     return;
   }
@@ -672,7 +680,8 @@ int EdgePainter::pendingTiles() const {
 }
 
 QImage EdgePainter::drawTile(const std::vector<std::pair<Cached, double>>& links, const QRect& rect,
-                             qreal dpr) {
+                             qreal dpr, const std::atomic<bool>& cancelled) {
+  if (cancelled) return {};
   QImage image((QSizeF(rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
@@ -680,15 +689,48 @@ QImage EdgePainter::drawTile(const std::vector<std::pair<Cached, double>>& links
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(-rect.topLeft() + QPointF(0, kOriginDown));
   const QRectF area = QRectF(rect).translated(0, -kOriginDown);
+  size_t drawn = 0;
   for (const auto& [c, alpha] : links) {
+    if (++drawn % kLinksBetweenChecks == 0 && cancelled) return {};
     p.setOpacity(alpha);
     stroke(p, c, area);
   }
   return image;
 }
 
-void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
-                             qreal dpr) const {
+void EdgePainter::queueTile(const std::shared_ptr<Tiles>& tiles, Tiles::Queued job) {
+  {
+    const std::lock_guard lock(tiles->queueMutex);
+    tiles->queued.push_back(std::move(job));
+  }
+  startTiles(tiles);
+}
+
+void EdgePainter::startTiles(const std::shared_ptr<Tiles>& tiles) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int most = std::max(1, pool->maxThreadCount() - kWorkersLeftToQt);
+  const std::lock_guard lock(tiles->queueMutex);
+  // Dropped tiles leave the queue unstarted (each holds its links' copies).
+  std::erase_if(tiles->queued, [](const Tiles::Queued& q) { return bool(*q.cancelled); });
+  while (tiles->running < most && !tiles->queued.empty()) {
+    std::function<void()> job = std::move(tiles->queued.back().job);
+    tiles->queued.pop_back();
+    ++tiles->running;
+    pool->start([owner = std::weak_ptr<Tiles>(tiles), job = std::move(job)] {
+      job();
+      const std::shared_ptr<Tiles> tiles = owner.lock();
+      if (!tiles) return;
+      {
+        const std::lock_guard lock(tiles->queueMutex);
+        --tiles->running;
+      }
+      startTiles(tiles);
+    });
+  }
+}
+
+void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const QRectF& shown,
+                             const std::vector<Drawn>& drawn, qreal dpr) const {
   Tiles& tiles = *tiles_;
   if (tiles.generation != generation_ || tiles.dpr != dpr || tiles.width != in_.boardWidth) {
     for (auto& [index, tile] : tiles.tiles) *tile.cancelled = true;
@@ -697,18 +739,24 @@ void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const std::vect
     tiles.dpr = dpr;
     tiles.width = in_.boardWidth;
   }
-  const int first = int(std::floor(exposed.top() / kTile));
-  const int last = int(std::floor((exposed.bottom() - 0.001) / kTile));
-  // Scrolled away: the far tiles go (and their drawing, if it has not started).
-  if (tiles.tiles.size() > kMaxTiles) {
-    for (auto it = tiles.tiles.begin(); it != tiles.tiles.end();) {
-      if (it->first >= first - 1 && it->first <= last + 1) {
-        ++it;
-        continue;
-      }
-      *it->second.cancelled = true;
-      it = tiles.tiles.erase(it);
+  const auto tileOf = [](qreal y) { return int(std::floor(y / kTile)); };
+  const int first = tileOf(exposed.top()), last = tileOf(exposed.bottom() - 0.001);
+  // Scrolled away: a tile still being drawn goes at once (a drag of the scroll bar passes
+  // dozens, each seconds of work on a board of many long links, ahead of those where it
+  // stops), drawn ones once there are many. Kept by what is on screen, not by this frame's
+  // area: a small frame (a card fading in) would drop a tile on screen still being drawn, and
+  // nothing would ask for it again.
+  const QRectF keep = shown.united(exposed);
+  const int keepFirst = tileOf(keep.top()) - 1, keepLast = tileOf(keep.bottom() - 0.001) + 1;
+  const bool many = tiles.tiles.size() > kMaxTiles;
+  for (auto it = tiles.tiles.begin(); it != tiles.tiles.end();) {
+    if ((it->first >= keepFirst && it->first <= keepLast) ||
+        (!many && !it->second.image.isNull())) {
+      ++it;
+      continue;
     }
+    *it->second.cancelled = true;
+    it = tiles.tiles.erase(it);
   }
   const int width = int(std::ceil(in_.boardWidth)) + 1;
   for (int k = first; k <= last; ++k) {
@@ -727,24 +775,25 @@ void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const std::vect
         if (c.bounds.intersects(area)) links.emplace_back(c, d.alpha);
       }
       std::weak_ptr<Tiles> owner = tiles_;
-      services::workPool()->start([links = std::move(links), rect, dpr, owner, k,
-                                   generation = generation_, cancelled = it->second.cancelled] {
-        if (*cancelled) return;
-        QImage image = drawTile(links, rect, dpr);
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;  // shutting down
-        QMetaObject::invokeMethod(
-            app,
-            [owner, k, generation, rect, image = std::move(image)]() mutable {
-              const std::shared_ptr<Tiles> tiles = owner.lock();
-              if (!tiles || tiles->generation != generation) return;
-              const auto it = tiles->tiles.find(k);
-              if (it == tiles->tiles.end() || !it->second.image.isNull()) return;
-              it->second.image = std::move(image);
-              if (tiles->ready) tiles->ready(QRectF(rect));
-            },
-            Qt::QueuedConnection);
-      });
+      queueTile(tiles_, {it->second.cancelled,
+                         [links = std::move(links), rect, dpr, owner, k, generation = generation_,
+                          cancelled = it->second.cancelled] {
+                           QImage image = drawTile(links, rect, dpr, *cancelled);
+                           if (image.isNull()) return;  // dropped meanwhile
+                           QCoreApplication* app = QCoreApplication::instance();
+                           if (!app) return;  // shutting down
+                           QMetaObject::invokeMethod(
+                               app,
+                               [owner, k, generation, rect, image = std::move(image)]() mutable {
+                                 const std::shared_ptr<Tiles> tiles = owner.lock();
+                                 if (!tiles || tiles->generation != generation) return;
+                                 const auto it = tiles->tiles.find(k);
+                                 if (it == tiles->tiles.end() || !it->second.image.isNull()) return;
+                                 it->second.image = std::move(image);
+                                 if (tiles->ready) tiles->ready(QRectF(rect));
+                               },
+                               Qt::QueuedConnection);
+                         }});
     }
     const QImage& image = it->second.image;
     if (image.isNull()) continue;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -105,8 +106,10 @@ class EdgePainter {
   // them; labels are placed over all edges. The links are drawn on a pool worker, the
   // labels on the calling (UI) thread. Mid-fade (t < 1) the links whose opacity stays are laid from
   // bands drawn once per fade, under the moving ones and the labels; a settled frame is drawn edge
-  // by edge.
-  void paint(QPainter& p, const QRectF& exposed, double t) const;
+  // by edge. `shown` is the part of the widget on screen (default: `exposed`): tiles asked for
+  // there are kept until they come, however small the later frames' areas.
+  void paint(QPainter& p, const QRectF& exposed, double t,
+             const std::optional<QRectF>& shown = std::nullopt) const;
   // Edge by edge onto `p` at any t, then the labels, all on the calling thread: what a
   // frame stands for.
   void paintDirect(QPainter& p, const QRectF& exposed, double t) const;
@@ -178,7 +181,24 @@ class EdgePainter {
     quint64 generation = 0;
     qreal dpr = 0, width = 0;
     std::map<int, Tile> tiles;  // by index, top down
+    // Tiles waiting for a worker, the newest (the part on screen now) first; any thread.
+    struct Queued {
+      std::shared_ptr<std::atomic<bool>> cancelled;
+      std::function<void()> job;
+    };
+    std::mutex queueMutex;
+    std::vector<Queued> queued;
+    int running = 0;
+    // A tile being drawn for a painter that is gone stops at its next look.
+    ~Tiles() {
+      for (auto& [index, tile] : tiles) *tile.cancelled = true;
+    }
   };
+  // Draws a tile on Qt's pool, whose workers blend their spans themselves (from another
+  // thread the raster engine hands every long stroke's spans to that pool and waits, which
+  // cost more than the strokes), a few at a time so the pool keeps workers for Qt's own use.
+  static void queueTile(const std::shared_ptr<Tiles>& tiles, Tiles::Queued job);
+  static void startTiles(const std::shared_ptr<Tiles>& tiles);
   // What a worker makes for a board of many links, and what the UI thread keeps meanwhile.
   struct Prepared {
     std::vector<std::optional<Cached>> cache;
@@ -207,10 +227,11 @@ class EdgePainter {
   bool endsMatch() const;
   // Starts the worker for the current inputs, or takes in what it made.
   void prepare() const;
+  // Null when `cancelled` is set before it is done.
   static QImage drawTile(const std::vector<std::pair<Cached, double>>& links, const QRect& rect,
-                         qreal dpr);
-  void paintTiles(QPainter& p, const QRectF& exposed, const std::vector<Drawn>& drawn,
-                  qreal dpr) const;
+                         qreal dpr, const std::atomic<bool>& cancelled);
+  void paintTiles(QPainter& p, const QRectF& exposed, const QRectF& shown,
+                  const std::vector<Drawn>& drawn, qreal dpr) const;
   void ensureShapes() const;
   void ensureStyle() const;
   // The link's line cut to `area`, and its head.

@@ -52,16 +52,10 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   const data::TimelineEntry& r = args_.record;
-  parts_.resize(2 + (r.description.isEmpty() ? 0 : 1));
-  if (!r.sources.isEmpty()) {
-    label_ = int(parts_.size());
-    parts_.push_back({.padding = kSourcesLabelPadding});
-  }
-  firstLink_ = int(parts_.size());
-  for (qsizetype i = 0; i < r.sources.size(); ++i) {
-    parts_.push_back({.padding = kSourceLinkPadding});
-    parts_.back().layout.setOptions({.maxLines = 1});
-  }
+  partCount_ = 2 + (r.description.isEmpty() ? 0 : 1);
+  if (!r.sources.isEmpty()) label_ = partCount_++;
+  firstLink_ = partCount_;
+  partCount_ += int(r.sources.size());
   ui::installAccessibility();
   if (sourceCount() > 0) {
     // Reached with Tab like the links it holds; it draws its own ring around the link.
@@ -75,6 +69,14 @@ EntryRow::EntryRow(EntryRowArgs args, QWidget* parent) : Themed(parent), args_(s
 void EntryRow::buildTexts() const {
   if (built_) return;
   built_ = true;
+  if (parts_.empty()) {
+    parts_.resize(size_t(partCount_));
+    if (label_ >= 0) parts_[size_t(label_)].padding = kSourcesLabelPadding;
+    for (int i = firstLink_; i < partCount_; ++i) {
+      parts_[size_t(i)].padding = kSourceLinkPadding;
+      parts_[size_t(i)].layout.setOptions({.maxLines = 1});
+    }
+  }
   const core::Ql ql = this->ql();
   const l10n::L& l = l10n::L::of();
   const data::TimelineEntry& r = args_.record;
@@ -111,7 +113,12 @@ void EntryRow::showFresh() {
 }
 
 void EntryRow::releaseText() {
-  for (Text& t : parts_) t.layout.release();
+  if (parts_.empty()) return;
+  // The texts were most of a row's memory: each keeps its spans twice (as given and as laid
+  // out), its style and the layouts kept for its widths.
+  std::vector<Text>().swap(parts_);
+  built_ = false;
+  placedWidth_ = -1;
 }
 
 int EntryRow::textHeight(int i, int width) const {
@@ -149,7 +156,7 @@ int EntryRow::arrange(int width, bool apply) const {
   const int flow = std::max(1, inner);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   int x = 0, line = 0, lineH = 0;
-  for (int i = label_; i < int(parts_.size()); ++i) {
+  for (int i = label_; i < partCount_; ++i) {
     const int iw = std::min(naturalWidth(i), flow);
     const int ih = textHeight(i, iw);
     if (i > label_ && x + iw > flow) {
@@ -176,6 +183,7 @@ QRect EntryRow::rectOf(int i) const {
 }
 
 std::vector<std::pair<const widgets::TextLayout*, qreal>> EntryRow::texts() const {
+  buildTexts();
   placeTexts();
   std::vector<std::pair<const widgets::TextLayout*, qreal>> out;
   for (const Text& t : parts_)
@@ -202,11 +210,11 @@ int EntryRow::heightForWidth(int width) const {
 QSize EntryRow::sizeHint() const {
   buildTexts();
   int w = 0;
-  for (int i = 0; i < std::min(label_ < 0 ? int(parts_.size()) : label_, int(parts_.size())); ++i)
+  for (int i = 0; i < (label_ < 0 ? partCount_ : label_); ++i)
     w = std::max(w, naturalWidth(i));
   int sources = 0;
   if (label_ >= 0)
-    for (int i = label_; i < int(parts_.size()); ++i) sources += naturalWidth(i) + kSourceSpacing;
+    for (int i = label_; i < partCount_; ++i) sources += naturalWidth(i) + kSourceSpacing;
   w = std::max(w, sources) + 2 * side();
   return {w, heightForWidth(w)};
 }
@@ -257,6 +265,7 @@ void EntryRow::paintEvent(QPaintEvent* e) {
   } else if (!args_.last) {
     p.fillRect(QRectF(0, height() - kRowDividerThickness, width(), kRowDividerThickness), q.line);
   }
+  buildTexts();
   placeTexts();
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);

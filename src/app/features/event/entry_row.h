@@ -37,16 +37,17 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
   const widgets::TextLayout& meta() const { return text(kMeta); }
   const widgets::TextLayout& title() const { return text(kTitle); }
   QRect titleRect() const { return rectOf(kTitle); }
-  int sourceCount() const { return int(parts_.size()) - firstLink_; }
+  int sourceCount() const { return partCount_ - firstLink_; }
   QString sourceText(int i) const { return text(firstLink_ + i).plainText(); }
   QRect sourceRect(int i) const { return rectOf(firstLink_ + i); }
   // The source link with the keyboard focus while the row has it.
   int focusedSource() const { return focused_; }
   // Every text with the width it is laid out in (for measuring against a bare layout).
   std::vector<std::pair<const widgets::TextLayout*, qreal>> texts() const;
-  // Lets the texts' laid-out lines go while the row is far from view; its height stays
-  // known, and painting lays them out again.
+  // Lets the texts go (their parts, spans and laid-out lines) while the row is far from
+  // view; its kept heights stay, and painting builds and lays the texts out again.
   void releaseText();
+  bool holdsText() const { return !parts_.empty(); }
   // Counts the changes that may have moved its parts (and so its height): a list places
   // again from the first row that changed, not from the top.
   int changes() const { return changes_; }
@@ -56,7 +57,7 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  int accessiblePartCount() const override { return int(parts_.size()); }
+  int accessiblePartCount() const override { return partCount_; }
   Part accessiblePart(int index) const override;
   int accessibleFocusPart() const override;
   void pressAccessiblePart(int index) override;
@@ -87,8 +88,8 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
 
   void showFresh();
   int side() const { return highlighted() ? metrics::kRowHighlightSide : 0; }
-  // The spans from the current tokens, built when first needed (the row is in its page by
-  // then, under any tokens of its own).
+  // The parts, and their spans from the current tokens, built when first needed (the row
+  // is in its page by then, under any tokens of its own) and again after a release.
   void buildTexts() const;
   const widgets::TextLayout& text(int i) const;
   QRect rectOf(int i) const;
@@ -105,8 +106,10 @@ class EntryRow : public widgets::Themed<QWidget>, public ui::AccessibleParts {
   void moveFocus(int link);
 
   EntryRowArgs args_;
-  mutable std::vector<Text> parts_;  // meta, title, [description], [label, links...]
-  int firstLink_ = 0;                // parts_.size() when there are no sources
+  // Meta, title, [description], [label, links...]; none while the texts are let go.
+  mutable std::vector<Text> parts_;
+  int partCount_ = 0;
+  int firstLink_ = 0;  // partCount_ when there are no sources
   int label_ = -1;
   mutable bool built_ = false;
   mutable int placedWidth_ = -1;  // the width the texts' rects are for

@@ -10,19 +10,27 @@
 #include "app/features/event/event_values.h"
 
 namespace eventpage {
-namespace {
 
-// Holds a page of rows; a row whose height changed tells the list, which places the rows.
-class Page : public QWidget {
+// Holds a page of rows. A row that changed, or was shown, posts a layout request to its page
+// (which has no layout): the list looks at this page's rows only, not at every row.
+class RecordList::Page : public QWidget {
  public:
-  explicit Page(QWidget* list) : QWidget(list) {}
+  Page(RecordList* list, QWidget* chapter, int index)
+      : QWidget(chapter), list_(list), index_(index) {}
 
  protected:
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest) QCoreApplication::sendEvent(parentWidget(), e);
+    if (e->type() == QEvent::LayoutRequest && list_->placedWidth_ >= 0)
+      list_->placeChanged(index_ * kPage, (index_ + 1) * kPage);
     return QWidget::event(e);
   }
+
+ private:
+  RecordList* list_;
+  int index_;
 };
+
+namespace {
 
 // Even the same geometry set again marks the widget and its parents for Qt's walk over what
 // covers what on the next paint; a row that stays where it is is left alone.
@@ -62,8 +70,18 @@ void RecordList::buildUpTo(int n) {
   if (n <= builtCount()) return;
   const int from = builtCount();
   const qsizetype pagesBefore = pages_.size();
+  const qsizetype chaptersBefore = chapters_.size();
   for (int i = from; i < n; ++i) {
-    if (i / kPage >= pages_.size()) pages_ << new Page(this);
+    if (i / kPage >= pages_.size()) {
+      const int p = int(pages_.size());
+      if (p / kChapter >= chapters_.size()) {
+        chapters_ << new QWidget(this);
+        // A chapter grows at its bottom as rows come: only what it gains is painted, not the
+        // rows of it in view.
+        chapters_.back()->setAttribute(Qt::WA_StaticContents);
+      }
+      pages_ << new Page(this, chapters_[p / kChapter], p);
+    }
     const data::TimelineEntry& r = records_[i];
     rows_ << new EntryRow({.record = r,
                            .locale = args_.locale,
@@ -73,7 +91,8 @@ void RecordList::buildUpTo(int n) {
                            .last = i == count() - 1},
                           pages_[i / kPage]);
   }
-  shaped_.resize(rows_.size(), true);
+  // Measuring the new rows laid their texts out.
+  shapedTo_ = int(rows_.size());
   // The heights kept at the other widths grow by the new rows alone: summing every row again
   // would make each new slice cost the length already read.
   for (int k = 0; k < 2; ++k)
@@ -85,6 +104,7 @@ void RecordList::buildUpTo(int n) {
   if (isVisible()) {
     for (int i = from; i < n; ++i) rows_[i]->show();
     for (qsizetype p = pagesBefore; p < pages_.size(); ++p) pages_[p]->show();
+    for (qsizetype c = chaptersBefore; c < chapters_.size(); ++c) chapters_[c]->show();
   }
   if (!holding_) tell();
 }
@@ -96,10 +116,16 @@ void RecordList::place(int from) {
   tops_.resize(n);
   changes_.resize(n);
   from -= from % kPage;  // from the top of its page, whose height is the sum of its rows
+  // A row measured at a width it has not kept lays its texts out again.
+  shapedFrom_ = std::min(shapedFrom_, from);
+  shapedTo_ = n;
   // The rows above keep their places: no walk over them.
   int y = from == 0 ? 0 : tops_[from - 1] + heights_[from - 1];
   for (qsizetype p = from / kPage; p < pages_.size(); ++p) {
     const int top = y;
+    // Pages stand in their chapter, which stands in the list.
+    const int chapterRow = int(p / kChapter) * kChapter * kPage;
+    const int chapterTop = chapterRow == int(p) * kPage ? top : tops_[chapterRow];
     const int end = std::min(n, int(p + 1) * kPage);
     for (int i = int(p) * kPage; i < end; ++i) {
       const int h = rows_[i]->heightForWidth(w);
@@ -109,7 +135,9 @@ void RecordList::place(int from) {
       changes_[i] = rows_[i]->changes();
       y += h;
     }
-    setIfMoved(pages_[p], QRect(0, top, w, y - top));
+    setIfMoved(pages_[p], QRect(0, top - chapterTop, w, y - top));
+    if ((p + 1) % kChapter == 0 || p + 1 == pages_.size())
+      setIfMoved(chapters_[p / kChapter], QRect(0, chapterTop, w, y - chapterTop));
   }
   if (y != height_) {
     height_ = y;
@@ -117,15 +145,16 @@ void RecordList::place(int from) {
   }
 }
 
-void RecordList::placeChanged() {
+void RecordList::placeChanged(int from, int to) {
   // Showing a row posts a layout request too: then nothing changed and nothing is placed.
-  const int n = int(std::min(changes_.size(), rows_.size()));
-  int from = n;
-  for (int i = 0; i < n && from == n; ++i)
-    if (rows_[i]->changes() != changes_[i]) from = i;
-  if (from == n && n == rows_.size()) return;
+  const int placed = int(std::min(changes_.size(), rows_.size()));
+  to = std::min(to, placed);
+  int changed = -1;
+  for (int i = from; i < to && changed < 0; ++i)
+    if (rows_[i]->changes() != changes_[i]) changed = i;
+  if (changed < 0 && (to < placed || placed == rows_.size())) return;
   otherWidth_[0] = otherWidth_[1] = -1;
-  place(from);
+  place(changed < 0 ? placed : changed);
 }
 
 int RecordList::heightForWidth(int width) const {
@@ -139,6 +168,10 @@ int RecordList::heightForWidth(int width) const {
     otherHeight_[0] = 0;
     for (const EntryRow* row : rows_) otherHeight_[0] += row->heightForWidth(width);
     otherWidth_[0] = width;
+    // Measured at a new width, far rows hold laid-out text again: a check lets them go.
+    shapedFrom_ = 0;
+    shapedTo_ = int(rows_.size());
+    const_cast<RecordList*>(this)->checkSoon();
   }
   return otherHeight_[0];
 }
@@ -158,12 +191,11 @@ bool RecordList::event(QEvent* e) {
       }
       checkSoon();
       break;
-    case QEvent::LayoutRequest:
-      // A row's height may have changed (a new mark, the look, the language): the rows it
-      // moves follow.
-      if (placedWidth_ >= 0) placeChanged();
-      break;
     case QEvent::Show:
+      // Rows that changed while hidden told no page.
+      if (placedWidth_ >= 0) placeChanged(0, int(rows_.size()));
+      checkSoon();
+      break;
     case QEvent::ParentChange:
     case QEvent::Move:
       checkSoon();
@@ -243,11 +275,27 @@ void RecordList::tell() {
 void RecordList::releaseFar(int top, int screen) {
   const int above = top - 2 * screen;
   const int below = top + (2 + kLead) * screen;
-  for (qsizetype i = 0; i < tops_.size(); ++i) {
-    const bool near = tops_[i] + heights_[i] >= above && tops_[i] <= below;
-    if (!near && shaped_[i]) rows_[i]->releaseText();
-    shaped_[i] = near;
-  }
+  // The rows stand top to bottom, so the near ones are one run, found by bisection: the
+  // rows let go are those that left it, not every row of the list.
+  const int placed = int(tops_.size());
+  const auto firstWhere = [&](auto&& pred) {
+    int lo = 0, hi = placed;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (pred(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  const int from = firstWhere([&](int i) { return tops_[i] + heights_[i] >= above; });
+  const int to = firstWhere([&](int i) { return tops_[i] > below; });
+  for (int i = shapedFrom_; i < std::min(shapedTo_, placed); ++i)
+    if (i < from || i >= to) rows_[i]->releaseText();
+  shapedFrom_ = from;
+  // Rows not placed yet stay as they are.
+  shapedTo_ = to < placed ? to : int(rows_.size());
 }
 
 }  // namespace eventpage

@@ -5,10 +5,13 @@
 // and paints rows whose texts are already laid out, and opening a long page costs what is
 // on screen, not the length of the page. The rows are placed by hand, one under another: a
 // new page goes below the last row and the rows above keep their places and their measured
-// heights, so appending costs the new rows only. The rows stand in pages of twelve, so a
-// paint or a look for what covers the view walks the pages, not every row of a long list.
+// heights, so appending costs the new rows only. The rows stand in pages of twelve and the
+// pages in chapters of twelve, so a paint or a look for what covers the view walks the
+// chapters and one chapter's pages, not every row or page of a long list.
 // Rows far from the view let their laid-out text go (their heights stay), so memory follows
-// what is near the view more than the length read.
+// what is near the view more than the length read. Nothing done per frame or per slice
+// walks every row: the rows to let go and a row that changed are found from the view and
+// the page that heard of the change.
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -32,6 +35,7 @@ class RecordList : public QWidget {
  public:
   static constexpr int kPage = 12;  // built at once on opening
   static constexpr int kSlice = 3;  // built per idle turn of the event loop
+  static constexpr int kChapter = 12;  // pages a chapter holds
   // Screens built below the view: slices start when fewer than kLead - 2 are and stop at kLead.
   static constexpr int kLead = 4;
   static constexpr char kName[] = "record-list";
@@ -54,6 +58,8 @@ class RecordList : public QWidget {
   bool event(QEvent* e) override;
 
  private:
+  class Page;
+
   void buildUpTo(int n);
   void checkSoon();
   void sliceSoon();
@@ -61,8 +67,9 @@ class RecordList : public QWidget {
   void grow(bool slice = false);
   // Measures the rows from `from` on at the list's width and places those that moved.
   void place(int from);
-  // Places again from the first row whose parts changed since it was placed, if any.
-  void placeChanged();
+  // Places again from the first row of rows [from, to) whose parts changed since it was
+  // placed, if any.
+  void placeChanged(int from, int to);
   // Tells the layout above the rows' height.
   void tell();
   // Rows more than two screens above the view, or beyond the screens kept built below it,
@@ -72,11 +79,14 @@ class RecordList : public QWidget {
   QList<data::TimelineEntry> records_;
   RecordListArgs args_;
   QList<EntryRow*> rows_;
-  QList<QWidget*> pages_;  // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
+  QList<QWidget*> pages_;     // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
+  QList<QWidget*> chapters_;  // pages [i * kChapter, (i + 1) * kChapter) in chapters_[i]
   QList<int> heights_;     // each built row's height at placedWidth_
   QList<int> tops_;        // and its top
   QList<int> changes_;     // its EntryRow::changes() when placed
-  QList<bool> shaped_;     // the row may hold laid-out text
+  // Rows outside [shapedFrom_, shapedTo_) hold no laid-out text.
+  mutable int shapedFrom_ = 0;
+  mutable int shapedTo_ = 0;
   int placedWidth_ = -1;   // -1: nothing placed yet
   int height_ = 0;         // the rows' height at placedWidth_
   // The last other widths asked and the rows' height there, until a row changes.

@@ -40,12 +40,15 @@
 #include "platform/router/location.h"
 #include "platform/router/navigation_keys.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/work_pool.h"
 #include "platform/ui/reading_order.h"
 #include "platform/ui/text_direction.h"
 
 namespace home {
 using namespace metrics;
 namespace {
+
+constexpr char kDateSkeleton[] = "yMMMMEEEEd";  // the head's date line
 
 // The first load still runs: nothing to show yet, not even an error.
 template <class T>
@@ -102,6 +105,11 @@ QWidget* columns(const QList<data::EventItem>& events, bool wide, bool ending,
 HomeScreen::HomeScreen(QWidget* parent, state::Container* container)
     : state::ConsumerWidget(parent, container) {
   setObjectName(QStringLiteral("home-screen"));
+  // The date line's formatter is made on a worker while the head's widgets are built: only
+  // ICU runs there, on two copied strings, and its cache is locked per use.
+  services::workPool()->start([lang = l10n::L::of().localeName().toStdString()] {
+    intl::prepareDateFormat(kDateSkeleton, lang);
+  });
   list_ = new browse::BrowseList(kListEndSpace);
   list_->setOnRefresh([this] { return refresh(); }, *read(data::clockProvider));
   offline_ = buildOfflineLine();
@@ -322,7 +330,7 @@ void HomeScreen::applyHeadTexts(const l10n::L& l) {
   });
   date_->setBuild([lang = headLang_.toStdString(),
                    clock = read(data::clockProvider)](const core::Ql& ql) {
-    const QString t = intl::formatDate(data::localNow(*clock).date(), "yMMMMEEEEd", lang);
+    const QString t = intl::formatDate(data::localNow(*clock).date(), kDateSkeleton, lang);
     return QList<widgets::Span>{{t, core::headStyle(kDateSize, {.weight = 700}).withColor(ql.ink)}};
   });
   field_->setPlaceholderText(l.searchEvents());

@@ -163,8 +163,15 @@ void AppTopMenu::setMiniShown(bool shown) {
   fit();
 }
 
-// The entries and buttons shrink together when the bar is too narrow for them.
+// The entries and buttons shrink together when the bar is too narrow for them. A hidden bar
+// (the narrow layout, or one still being built at a child's default width) measures nothing:
+// each scale it would try is a text size of its own, and Qt resolves a font for each.
 void AppTopMenu::fit() {
+  if (!isVisible()) {
+    fitPending_ = true;
+    return;
+  }
+  fitPending_ = false;
   name_->setVisible(width() >= kNameMinWidth);
   QList<ShellButton*> parts = entries_;
   parts << country_;
@@ -183,6 +190,11 @@ void AppTopMenu::fit() {
 void AppTopMenu::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   fit();
+}
+
+void AppTopMenu::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (fitPending_) fit();
 }
 
 void AppTopMenu::paintEvent(QPaintEvent*) {

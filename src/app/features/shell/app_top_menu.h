@@ -38,6 +38,7 @@ class AppTopMenu : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   void refresh();
@@ -52,6 +53,7 @@ class AppTopMenu : public QWidget {
   QList<MenuItem> items_;
   int index_ = 0;
   bool settingsActive_ = false;
+  bool fitPending_ = true;
 };
 
 }  // namespace shell

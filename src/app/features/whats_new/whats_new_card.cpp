@@ -50,6 +50,9 @@ WhatsNewCard::WhatsNewCard(data::WhatsNewItem item, QWidget* parent)
   column->addStretch(1);
 
   textScroll_ = new QScrollArea(this);
+  // No Tab stop: it would hold the focus unseen between the deck and its buttons (the wheel
+  // scrolls a text too long for it; the deck keeps the arrow keys).
+  textScroll_->setFocusPolicy(Qt::NoFocus);
   textScroll_->setFrameShape(QFrame::NoFrame);
   textScroll_->setWidgetResizable(true);
   textScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
