@@ -210,8 +210,7 @@ int EntryRow::heightForWidth(int width) const {
 QSize EntryRow::sizeHint() const {
   buildTexts();
   int w = 0;
-  for (int i = 0; i < (label_ < 0 ? partCount_ : label_); ++i)
-    w = std::max(w, naturalWidth(i));
+  for (int i = 0; i < (label_ < 0 ? partCount_ : label_); ++i) w = std::max(w, naturalWidth(i));
   int sources = 0;
   if (label_ >= 0)
     for (int i = label_; i < partCount_; ++i) sources += naturalWidth(i) + kSourceSpacing;

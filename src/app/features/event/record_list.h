@@ -33,8 +33,8 @@ struct RecordListArgs {
 
 class RecordList : public QWidget {
  public:
-  static constexpr int kPage = 12;  // built at once on opening
-  static constexpr int kSlice = 3;  // built per idle turn of the event loop
+  static constexpr int kPage = 12;     // built at once on opening
+  static constexpr int kSlice = 3;     // built per idle turn of the event loop
   static constexpr int kChapter = 12;  // pages a chapter holds
   // Screens built below the view: slices start when fewer than kLead - 2 are and stop at kLead.
   static constexpr int kLead = 4;
@@ -81,14 +81,14 @@ class RecordList : public QWidget {
   QList<EntryRow*> rows_;
   QList<QWidget*> pages_;     // rows [i * kPage, (i + 1) * kPage) stand in pages_[i]
   QList<QWidget*> chapters_;  // pages [i * kChapter, (i + 1) * kChapter) in chapters_[i]
-  QList<int> heights_;     // each built row's height at placedWidth_
-  QList<int> tops_;        // and its top
-  QList<int> changes_;     // its EntryRow::changes() when placed
+  QList<int> heights_;        // each built row's height at placedWidth_
+  QList<int> tops_;           // and its top
+  QList<int> changes_;        // its EntryRow::changes() when placed
   // Rows outside [shapedFrom_, shapedTo_) hold no laid-out text.
   mutable int shapedFrom_ = 0;
   mutable int shapedTo_ = 0;
-  int placedWidth_ = -1;   // -1: nothing placed yet
-  int height_ = 0;         // the rows' height at placedWidth_
+  int placedWidth_ = -1;  // -1: nothing placed yet
+  int height_ = 0;        // the rows' height at placedWidth_
   // The last other widths asked and the rows' height there, until a row changes.
   mutable int otherWidth_[2] = {-1, -1};
   mutable int otherHeight_[2] = {};
