@@ -174,7 +174,8 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       QPointer<tracking::TrackRowView> card = cardOf(acted);
       const bool archived = !(*rows)[size_t(acted)].archived;
       (*rows)[size_t(acted)].archived = archived;
-      runAction(*world.container, card, [&] { return cardOf(acted); }, archived);
+      runAction(
+          *world.container, card, [&] { return cardOf(acted); }, archived);
     }
     double actionMs = 0, cardMs = 0, actionCpu = 0, cardCpu = 0;
     for (auto _ : state) {

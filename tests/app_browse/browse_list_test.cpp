@@ -81,10 +81,8 @@ TEST(BrowseListTest, AFarChangeMovesFewItemsAndKeepsOrderAndFocus) {
   const Case cases[] = {
       {"an item moves far down", [](QList<QWidget*>& l) { l.move(40, 360); }, 40, true},
       {"an item moves far up", [](QList<QWidget*>& l) { l.move(360, 40); }, 360, false},
-      {"two items swap places",
-       [](QList<QWidget*>& l) { l.swapItemsAt(40, 360); }, 40, true},
-      {"an item is put in", [](QList<QWidget*>& l) { l.insert(50, listItem(kItems)); }, -1,
-       false},
+      {"two items swap places", [](QList<QWidget*>& l) { l.swapItemsAt(40, 360); }, 40, true},
+      {"an item is put in", [](QList<QWidget*>& l) { l.insert(50, listItem(kItems)); }, -1, false},
       {"an item is taken out", [](QList<QWidget*>& l) { l.removeAt(50); }, -1, false},
   };
   for (const Case& c : cases) {

@@ -161,11 +161,10 @@ void TrackingScreen::rebuild() {
   const std::vector<data::TrackRow>& rows = tracking.hasValue() ? tracking.value() : none;
   // The same events in the same order (any card action but stopping) keep their key: sorting
   // hundreds of ids again would cost the action more than the card.
-  const bool sameIds = qsizetype(rows.size()) == flowIds_.size() &&
-                       std::equal(rows.cbegin(), rows.cend(), flowIds_.cbegin(),
-                                  [](const data::TrackRow& r, const QString& id) {
-                                    return r.eventId == id;
-                                  });
+  const bool sameIds =
+      qsizetype(rows.size()) == flowIds_.size() &&
+      std::equal(rows.cbegin(), rows.cend(), flowIds_.cbegin(),
+                 [](const data::TrackRow& r, const QString& id) { return r.eventId == id; });
   if (!sameIds) {
     QStringList ids;
     ids.reserve(qsizetype(rows.size()));
@@ -281,7 +280,8 @@ void TrackingScreen::rebuild() {
       items << kept->view;
     }
   }
-  if (seen != cards_.size()) cards_.removeIf([this](const auto& it) { return it.value().seen != pass_; });
+  if (seen != cards_.size())
+    cards_.removeIf([this](const auto& it) { return it.value().seen != pass_; });
   footer = footerFor(signedIn);
   items << footer->box;
   list_->setBody(items);
