@@ -1,5 +1,6 @@
 // The tracking page after a new list value of 500 rows: from the value to the laid-out page,
-// and that time per card; and a card action (one row changed) against building one card.
+// and that time per card; and a card action (one row changed) against building one card, at
+// several row counts.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/data/tracking/track_repo.h"
@@ -27,9 +29,9 @@ QString uid(int n) {
   return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
-std::vector<data::TrackRow> rowsOf(int generation) {
+std::vector<data::TrackRow> rowsOf(int generation, int count = kRows) {
   std::vector<data::TrackRow> rows;
-  for (int n = 0; n < kRows; ++n) {
+  for (int n = 0; n < count; ++n) {
     data::TrackRow r;
     r.eventId = uid(n);
     r.title = QStringLiteral("Tracked event %1, generation %2, with a title of some length")
@@ -76,11 +78,9 @@ void startWorld(testsupport::AppHarness& world,
   world.startHarness(std::move(options));
 }
 
-// The action itself, from the new list value to the laid-out page: a function of its own so
-// a profiler can take it alone (valgrind's --toggle-collect='*actOnCard*').
-[[gnu::noinline]] bool actOnCard(state::Container& world, QPointer<tracking::TrackRowView>& card,
-                                 const std::function<tracking::TrackRowView*()>& find,
-                                 bool archived) {
+// The action, from the new list value to the laid-out and painted page.
+bool runAction(state::Container& world, QPointer<tracking::TrackRowView>& card,
+               const std::function<tracking::TrackRowView*()>& find, bool archived) {
   world.invalidate(data::trackingProvider);
   // The card is looked for again only if it was built anew: a walk over every widget of the
   // page between two turns of the loop would be timed as the page's work.
@@ -89,7 +89,22 @@ void startWorld(testsupport::AppHarness& world,
     return card && card->row().archived == archived;
   });
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // And the frame it asks for: whether Qt paints it before the loop above sees the change or
+  // after is not the page's doing.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   return shown;
+}
+
+// The timed actions of this process, for a profile's count per action.
+int timedActions = 0;
+
+// A timed action: a function of its own so a profiler can take it alone (valgrind's
+// --toggle-collect='*actOnCard*'), and divide by the count printed at the end.
+[[gnu::noinline]] bool actOnCard(state::Container& world, QPointer<tracking::TrackRowView>& card,
+                                 const std::function<tracking::TrackRowView*()>& find,
+                                 bool archived) {
+  ++timedActions;
+  return runAction(world, card, find, archived);
 }
 
 void BM_TrackingPageFromNewList(benchmark::State& state) {
@@ -123,26 +138,45 @@ void BM_TrackingPageFromNewList(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackingPageFromNewList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A card action at 500 rows (one event moves to the archive and back: the list comes again
-// with that one row changed, from the new value to the laid-out page) against the baseline of
-// building and laying out one card of the same page, both timed in this run; "ratio" is action
-// / one card, so a page that updates only the acted-on card stays near 1 whatever the rows.
+// The action's CPU time at each row count of this run, to print how it grows with the rows.
+std::map<int, double>& actionCpuByRows() {
+  static std::map<int, double> byRows;
+  return byRows;
+}
+
+// A card action at 50, 500 and 2,000 rows (one event of the watching section moves to the
+// archive and back: the list comes again with that one row changed, from the new value to the
+// laid-out page) against the baseline of building and laying out one card of the same page,
+// both timed in this run; "ratio" is action / one card, so a page that updates only the
+// acted-on card stays near 1 whatever the rows, and "vs_fewest_rows" is the action against the
+// same action at the fewest rows of this run.
 void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
-  auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0));
+  const int count = int(state.range(0));
+  auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0, count));
   testsupport::AppHarness world;
   startWorld(world, rows);
   {
     tracking::TrackingScreen screen(nullptr, world.container.get());
     screen.resize(480, 900);
     screen.show();
-    const int acted = kRows / 2;
+    // The same action at every size: a card of the watching section, in the middle.
+    const int acted = count / 2 % 4 == 0 ? count / 2 + 1 : count / 2;
     auto cardOf = [&](int n) {
       return testsupport::childOf<tracking::TrackRowView>(&screen,
                                                           QStringLiteral("track-") + uid(n));
     };
-    const bool came = spinUntil([&] { return cardOf(kRows - 1) != nullptr; });
+    const bool came = spinUntil([&] { return cardOf(count - 1) != nullptr; });
     if (!came) state.SkipWithError("first page never came");
     const int width = came ? cardOf(acted)->width() : 0;
+    // The first actions of a page are the slowest (a new section's widgets, glyphs not drawn
+    // yet): two of them, there and back, before the timed ones.
+    for (int warm = 0; came && warm < 2; ++warm) {
+      QPointer<tracking::TrackRowView> card = cardOf(acted);
+      const bool archived = !(*rows)[size_t(acted)].archived;
+      (*rows)[size_t(acted)].archived = archived;
+      runAction(
+          *world.container, card, [&] { return cardOf(acted); }, archived);
+    }
     double actionMs = 0, cardMs = 0, actionCpu = 0, cardCpu = 0;
     for (auto _ : state) {
       if (!came) break;
@@ -151,9 +185,12 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       screen.findChild<QScrollArea*>(QStringLiteral("track-list"))
           ->ensureWidgetVisible(card, 0, 200);
       card->moreButton()->setFocus(Qt::TabFocusReason);
+      // The page as the reader sees it, laid out and painted, before the action starts.
       QCoreApplication::processEvents();
-      const bool archived = !(*rows)[acted].archived;
-      (*rows)[acted].archived = archived;
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+      const bool archived = !(*rows)[size_t(acted)].archived;
+      (*rows)[size_t(acted)].archived = archived;
       QElapsedTimer t;
       t.start();
       double cpu = cpuMs();
@@ -168,8 +205,8 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
 
       t.restart();
       cpu = cpuMs();
-      auto* one = new tracking::TrackRowView((*rows)[acted], std::nullopt, false, std::nullopt,
-                                             world.container.get());
+      auto* one = new tracking::TrackRowView((*rows)[size_t(acted)], std::nullopt, false,
+                                             std::nullopt, world.container.get());
       one->resize(width, one->heightForWidth(width));
       one->layout()->activate();
       cardMs += double(t.nsecsElapsed()) / 1e6;
@@ -178,19 +215,29 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     }
     const double n = double(std::max<int64_t>(1, state.iterations()));
     const double ratio = cardMs > 0 ? actionMs / cardMs : 0;
+    auto& byRows = actionCpuByRows();
+    byRows[count] = actionCpu / n;
+    const auto& [fewest, fewestCpu] = *byRows.begin();
+    const double vsFewest = fewestCpu > 0 ? actionCpu / n / fewestCpu : 0;
     state.counters["action_ms"] = actionMs / n;
     state.counters["one_card_ms"] = cardMs / n;
     state.counters["ratio"] = ratio;
     state.counters["cpu_ratio"] = cardCpu > 0 ? actionCpu / cardCpu : 0;
+    state.counters["vs_fewest_rows"] = vsFewest;
     std::printf(
         "card action at %d rows %.2f ms, one card %.2f ms, ratio %.1f (CPU of the UI thread: "
-        "%.2f / %.2f ms, ratio %.1f)\n",
-        kRows, actionMs / n, cardMs / n, ratio, actionCpu / n, cardCpu / n,
-        cardCpu > 0 ? actionCpu / cardCpu : 0);
+        "%.2f / %.2f ms, ratio %.1f; action CPU %.2f times that at %d rows)\n",
+        count, actionMs / n, cardMs / n, ratio, actionCpu / n, cardCpu / n,
+        cardCpu > 0 ? actionCpu / cardCpu : 0, vsFewest, fewest);
   }
   world.stopHarness();
 }
-BENCHMARK(BM_TrackingCardActionAgainstOneCard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrackingCardActionAgainstOneCard)
+    ->Arg(50)
+    ->Arg(kRows)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -199,6 +246,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (timedActions > 0) std::printf("timed card actions: %d\n", timedActions);
   benchmark::Shutdown();
   return 0;
 }

@@ -6,14 +6,24 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/core/theme.h"
 #include "app/data/inputs.h"
 #include "app/widgets/stack_layout.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/pull_to_refresh.h"
 
 namespace browse {
 namespace {
+
+// The items a body block takes before an item put in after its last one opens the next: a move
+// re-places about the items of two blocks and shifts one block per block between.
+constexpr int kBlockItems = 32;
+
+widgets::StackLayout* stackOf(QWidget* block) {
+  return static_cast<widgets::StackLayout*>(block->layout());
+}
 
 // The scrolled content paints the page colour under its items itself and says it is
 // opaque: moving it by a scroll then shifts the pixels already drawn and repaints only
@@ -92,6 +102,64 @@ bool BrowseList::event(QEvent* e) {
 
 void BrowseList::addHead(QWidget* item) { head_->addWidget(item); }
 
+QWidget* BrowseList::newBlock(int at) {
+  auto* block = new QWidget;
+  block->setObjectName(QStringLiteral("browse-block"));
+  auto* stack = new widgets::StackLayout(block);
+  stack->setContentsMargins(0, 0, 0, 0);
+  bodyLayout_->insertWidget(at, block);
+  // The content's children in the order they stand, as inside a block.
+  if (at < blocks_.size()) block->stackUnder(blocks_[at]);
+  blocks_.insert(at, block);
+  block->show();
+  return block;
+}
+
+void BrowseList::putInBlock(QWidget* w, QWidget* block, int index) {
+  widgets::StackLayout* stack = stackOf(block);
+  // A new parent hides the item first, and Qt passes a focus inside a hidden item on "with Tab",
+  // scrolling to the next control: the focus waits on the content meanwhile and comes back
+  // with its ring.
+  QPointer<QWidget> focused;
+  bool ring = false;
+  if (w->parentWidget() && w->parentWidget() != block) {
+    QWidget* f = window()->focusWidget();
+    if (f && (f == w || w->isAncestorOf(f))) {
+      focused = f;
+      ring = ui::focusRingOf(f) != nullptr;
+      content_->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  stack->insertWidget(index, w);
+  w->show();
+  // The block's children in the order they stand: the accessibility tree follows it.
+  if (index + 1 < stack->count()) w->stackUnder(stack->itemAt(index + 1)->widget());
+  if (focused) {
+    focused->setFocus(Qt::OtherFocusReason);
+    if (ring) ui::showFocusRing(focused);
+  }
+}
+
+void BrowseList::tidyBlocks() {
+  for (int b = 0; b < blocks_.size(); ++b) {
+    QWidget* block = blocks_[b];
+    widgets::StackLayout* stack = stackOf(block);
+    if (stack->count() == 0) {
+      bodyLayout_->removeWidget(block);
+      blocks_.removeAt(b--);
+      block->hide();
+      block->deleteLater();
+    } else if (stack->count() > 2 * kBlockItems) {
+      QWidget* next = newBlock(b + 1);
+      while (stack->count() > kBlockItems) {
+        QWidget* w = stack->itemAt(kBlockItems)->widget();
+        stack->removeWidget(w);
+        putInBlock(w, next, stackOf(next)->count());
+      }
+    }
+  }
+}
+
 void BrowseList::holdInView(QWidget* item) { held_ = item; }
 
 void BrowseList::setBody(const QList<QWidget*>& items) {
@@ -120,43 +188,96 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
   const QString anchorName = anchorBefore ? anchorBefore->objectName() : QString();
   const int anchorY = anchorBefore ? anchorBefore->mapTo(viewport(), QPoint()).y() : 0;
 
-  const QSet<QWidget*> wanted(items.cbegin(), items.cend());
-  for (QWidget* w : std::as_const(body_)) {
-    if (wanted.contains(w)) continue;
-    bodyLayout_->removeWidget(w);
-    w->hide();
-    w->setParent(nullptr);  // gone from the tree at once; freed after this turn
-    w->deleteLater();
+  // The items before the first difference and after the last stand as they were: only the
+  // window between is compared, so a card that changes section costs the items it passes by a
+  // pointer comparison each, not a hash.
+  const qsizetype common = std::min(items.size(), body_.size());
+  qsizetype head = 0;
+  while (head < common && items[head] == body_[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < common - head && items[items.size() - 1 - tail] == body_[body_.size() - 1 - tail])
+    ++tail;
+  const QList<QWidget*> oldMid = body_.mid(head, body_.size() - head - tail);
+  const QList<QWidget*> newMid = items.mid(head, items.size() - head - tail);
+  // Old items of the window that are put in again (moved), and the old items of the window.
+  QSet<QWidget*> moved, old;
+  bool oneMove = true;  // every item of the window is old, and one of them moved
+  if (oldMid.size() == newMid.size() && oldMid.size() > 1 && oldMid.first() == newMid.last() &&
+      std::equal(oldMid.cbegin() + 1, oldMid.cend(), newMid.cbegin())) {
+    moved.insert(oldMid.first());  // one item moved down past the others
+  } else if (oldMid.size() == newMid.size() && oldMid.size() > 1 &&
+             oldMid.last() == newMid.first() &&
+             std::equal(oldMid.cbegin(), oldMid.cend() - 1, newMid.cbegin() + 1)) {
+    moved.insert(oldMid.last());  // one item moved up
+  } else {
+    oneMove = false;
+    old = QSet<QWidget*>(oldMid.cbegin(), oldMid.cend());
+    const QSet<QWidget*> wanted(newMid.cbegin(), newMid.cend());
+    for (QWidget* w : oldMid) {
+      if (wanted.contains(w)) continue;
+      old.remove(w);
+      stackOf(w->parentWidget())->removeWidget(w);
+      w->hide();
+      w->setParent(nullptr);  // gone from the tree at once; freed after this turn
+      w->deleteLater();
+    }
+    // Kept items that are already in their new order stay in their blocks untouched (their
+    // sizes stay cached), so one changed card costs one card, not the list: the longest run of
+    // kept items in the same order stays, the rest are moved or inserted.
+    QHash<QWidget*, int> was;
+    was.reserve(oldMid.size());
+    for (QWidget* w : oldMid)
+      if (old.contains(w)) was.insert(w, int(was.size()));
+    QList<QWidget*> kept;
+    for (QWidget* w : newMid)
+      if (was.contains(w)) kept << w;
+    const QSet<QWidget*> stay = longestInOrder(kept, was);
+    for (QWidget* w : std::as_const(kept))
+      if (!stay.contains(w)) moved.insert(w);
   }
-  // Kept items that are already in their new order stay in the layout untouched (their sizes
-  // stay cached), so one changed card costs one card, not the list: the longest run of kept
-  // items in the same order stays, the rest are moved or inserted.
-  QHash<QWidget*, int> was;
-  was.reserve(bodyLayout_->count());
-  for (int i = 0; i < bodyLayout_->count(); ++i) was.insert(bodyLayout_->itemAt(i)->widget(), i);
-  QList<QWidget*> kept;
-  for (QWidget* w : items)
-    if (was.contains(w)) kept << w;
-  const QSet<QWidget*> stay = longestInOrder(kept, was);
-  for (QWidget* w : std::as_const(kept))
-    if (!stay.contains(w)) bodyLayout_->removeWidget(w);
-  for (int i = 0; i < items.size(); ++i) {
-    QWidget* w = items[i];
-    if (stay.contains(w)) continue;
-    bodyLayout_->insertWidget(i, w);
-    w->show();
+  auto wasThere = [&](QWidget* w) { return oneMove || old.contains(w); };
+  auto stays = [&](QWidget* w) { return wasThere(w) && !moved.contains(w); };
+  for (QWidget* w : std::as_const(moved)) stackOf(w->parentWidget())->removeWidget(w);
+  // An item put in goes after the item before it, in that item's block; at the end of a full
+  // block it starts the next one.
+  QWidget* block = nullptr;
+  QWidget* lastStaying = head > 0 ? items[head - 1] : nullptr;
+  int at = -1;  // the index in `block` of the item before
+  for (QWidget* w : newMid) {
+    if (stays(w)) {
+      lastStaying = w;
+      block = nullptr;
+      continue;
+    }
+    if (!block && lastStaying) {
+      block = lastStaying->parentWidget();
+      at = stackOf(block)->indexOf(lastStaying);
+    } else if (!block) {
+      block = blocks_.isEmpty() ? newBlock(0) : blocks_.first();
+      at = -1;
+    }
+    const widgets::StackLayout* stack = stackOf(block);
+    if (at + 1 == stack->count() && stack->count() >= kBlockItems) {
+      const int b = int(blocks_.indexOf(block));
+      block = b + 1 < blocks_.size() && stackOf(blocks_[b + 1])->count() < kBlockItems
+                  ? blocks_[b + 1]
+                  : newBlock(b + 1);
+      at = -1;
+    }
+    putInBlock(w, block, ++at);
   }
+  tidyBlocks();
   // Tab follows the focus chain, which keeps the order the widgets joined the window in: an
   // item moved, or put before items already there, is linked in again after the item before
   // it. Items added at the end joined in order.
-  bool stayAfter = false;
+  bool stayAfter = tail > 0;
   std::vector<int> relink;
-  for (int i = int(items.size()) - 1; i >= 0; --i) {
-    if (stay.contains(items[i])) {
+  for (int i = int(newMid.size()) - 1; i >= 0; --i) {
+    if (stays(newMid[i])) {
       stayAfter = true;
       continue;
     }
-    if (stayAfter || was.contains(items[i])) relink.push_back(i);
+    if (stayAfter || wasThere(newMid[i])) relink.push_back(int(head) + i);
   }
   for (auto it = relink.rbegin(); it != relink.rend(); ++it) linkAfterPrevious(items, *it);
   body_ = items;
@@ -164,13 +285,16 @@ void BrowseList::setBody(const QList<QWidget*>& items) {
   if (scrolled == 0 && anchorName.isEmpty()) return;
 
   QWidget* anchor = nullptr;
-  if (anchorBefore && wanted.contains(anchorBefore)) {
+  if (anchorBefore && items.contains(anchorBefore)) {
     anchor = anchorBefore;
   } else if (!anchorName.isEmpty()) {
     for (QWidget* w : std::as_const(body_))
       if (w->objectName() == anchorName) anchor = w;
   }
-  // Lay the new body out now, so the place can be set before anything is painted.
+  // Lay the new body out now, so the place can be set before anything is painted: the blocks
+  // first (Qt activates only the layouts nested in the content's own, not those of its
+  // widgets), then the content, which resizes the blocks that grew or shrank.
+  for (QWidget* b : std::as_const(blocks_)) b->layout()->activate();
   content_->layout()->activate();
   QEvent request(QEvent::LayoutRequest);
   QCoreApplication::sendEvent(this, &request);

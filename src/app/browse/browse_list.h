@@ -53,7 +53,17 @@ class BrowseList : public QScrollArea {
  private:
   QWidget* content_;
   QVBoxLayout* head_;
+  // The body's items stand in blocks of consecutive items, one under another: an item that
+  // moves re-places the items of its old and new block and shifts the blocks between, instead
+  // of every item between its two places.
   widgets::StackLayout* bodyLayout_;
+  QList<QWidget*> blocks_;
+  QWidget* newBlock(int at);
+  // Puts `w` at `index` of `block`, keeping the keyboard focus (and its ring) inside it when
+  // it comes from another block.
+  void putInBlock(QWidget* w, QWidget* block, int index);
+  // Splits blocks grown past twice their size and drops empty ones.
+  void tidyBlocks();
   void place();
   // Links the item at `index` of `items` into the focus chain after the item before it.
   void linkAfterPrevious(const QList<QWidget*>& items, int index);

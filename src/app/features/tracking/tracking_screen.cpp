@@ -3,6 +3,7 @@
 #include "app/data/inputs.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -158,11 +159,16 @@ void TrackingScreen::rebuild() {
 
   const std::vector<data::TrackRow> none;
   const std::vector<data::TrackRow>& rows = tracking.hasValue() ? tracking.value() : none;
-  QStringList ids;
-  for (const auto& r : rows) ids << r.eventId;
   // The same events in the same order (any card action but stopping) keep their key: sorting
   // hundreds of ids again would cost the action more than the card.
-  if (ids != flowIds_) {
+  const bool sameIds =
+      qsizetype(rows.size()) == flowIds_.size() &&
+      std::equal(rows.cbegin(), rows.cend(), flowIds_.cbegin(),
+                 [](const data::TrackRow& r, const QString& id) { return r.eventId == id; });
+  if (!sameIds) {
+    QStringList ids;
+    ids.reserve(qsizetype(rows.size()));
+    for (const auto& r : rows) ids << r.eventId;
     flowKey_ = data::flowKey(ids);
     flowIds_ = std::move(ids);
   }
@@ -175,18 +181,19 @@ void TrackingScreen::rebuild() {
   // A new answer equal to the one shown (a reload that found no change, the loading state of
   // a reload) leaves the page as it is.
   const int kind = tracking.hasValue() ? 0 : tracking.isLoading() ? 1 : tracking.hasError() ? 2 : 3;
-  Shown now{kind, rows, dates, series, signedIn, &l, q.muted};
+  Shown now{kind, tracking, dates, series, signedIn, &l, q.muted};
   if (shown_ && *shown_ == now) return;
   const std::optional<Shown> before = std::exchange(shown_, std::move(now));
 
   QList<QWidget*> items;
-  QHash<QString, Card> cards;
-  cards.reserve(qsizetype(rows.size()));  // grown step by step it is hashed again several times
+  // Cards are kept in place and dropped after the pass when their event is no longer listed;
+  // a page without the list drops them all.
+  bool listed = false;
   // Heads and footer not shown again are deleted with the old body: they are not kept.
   QHash<int, Head> heads;
   std::optional<Footer> footer;
   const auto keep = qScopeGuard([&] {
-    cards_ = std::move(cards);
+    if (!listed) cards_.clear();
     heads_ = std::move(heads);
     footer_ = footer.value_or(Footer{});
   });
@@ -225,6 +232,12 @@ void TrackingScreen::rebuild() {
                                                   {Section::archive, l.trackSecArchive()}};
   int counts[3] = {};
   for (const auto& r : rows) ++counts[int(sectionOf(r))];
+  listed = true;
+  ++pass_;
+  cards_.reserve(qsizetype(rows.size()));  // grown step by step it is hashed again several times
+  // The same record days for every event: no row needs its days compared.
+  const bool sameDates = before && before->dates == dates;
+  qsizetype seen = 0;
   for (const auto& [section, title] : sections) {
     const int count = counts[int(section)];
     if (count == 0) continue;
@@ -234,31 +247,41 @@ void TrackingScreen::rebuild() {
     for (const auto& r : rows) {
       if (sectionOf(r) != section) continue;
       const auto s = series.constFind(r.eventId);
-      Card card{r, std::nullopt, signedIn,
-                s == series.constEnd() ? std::nullopt : std::optional(*s), nullptr};
-      const auto kept = cards_.constFind(r.eventId);
-      const bool same = kept != cards_.constEnd() && kept->view && kept->row == r;
-      // An unchanged row with the same record days keeps its date: reading the local zone
-      // for every row would make one card's change cost the page.
-      card.since = same && before && before->dates.value(r.eventId) == dates.value(r.eventId)
-                       ? kept->since
-                       : sinceOf(r, dates, today);
-      if (kept != cards_.constEnd() && kept->view) {
+      const std::optional<data::TrackSeries> rowSeries =
+          s == series.constEnd() ? std::nullopt : std::optional(*s);
+      auto kept = cards_.find(r.eventId);
+      if (kept != cards_.end() && kept->view) {
         // The same card shows the event's new inputs: the list keeps its place and focus.
-        card.view = kept->view;
-        if (!(same && kept->since == card.since && kept->signedIn == card.signedIn &&
-              kept->series == card.series))
-          card.view->setInputs(r, card.since, signedIn, card.series);
+        Card& card = *kept;
+        const bool same = card.row == r;
+        // An unchanged row with the same record days keeps its date: reading the local zone
+        // for every row would make one card's change cost the page.
+        const bool sameDays =
+            sameDates || (before && before->dates.value(r.eventId) == dates.value(r.eventId));
+        const std::optional<QDate> since = same && sameDays ? card.since : sinceOf(r, dates, today);
+        if (!(same && card.since == since && card.signedIn == signedIn &&
+              card.series == rowSeries)) {
+          card.view->setInputs(r, since, signedIn, rowSeries);
+          if (!same) card.row = r;
+          card.since = since;
+          card.signedIn = signedIn;
+          card.series = rowSeries;
+        }
       } else {
-        card.view = new TrackRowView(r, card.since, signedIn, card.series, c);
+        const std::optional<QDate> since = sinceOf(r, dates, today);
+        auto* view = new TrackRowView(r, since, signedIn, rowSeries, c);
         // The card acted on stays where the reader saw it, also when it moves to another
         // section.
-        card.view->setOnAction([list = list_, view = card.view.data()] { list->holdInView(view); });
+        view->setOnAction([list = list_, view] { list->holdInView(view); });
+        kept = cards_.insert(r.eventId, Card{r, since, signedIn, rowSeries, view});
       }
-      items << card.view;
-      cards.insert(r.eventId, std::move(card));
+      kept->seen = pass_;
+      ++seen;
+      items << kept->view;
     }
   }
+  if (seen != cards_.size())
+    cards_.removeIf([this](const auto& it) { return it.value().seen != pass_; });
   footer = footerFor(signedIn);
   items << footer->box;
   list_->setBody(items);

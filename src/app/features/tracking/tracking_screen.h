@@ -46,18 +46,27 @@ class TrackingScreen : public state::ConsumerWidget {
     bool signedIn = false;
     std::optional<data::TrackSeries> series;
     QPointer<TrackRowView> view;
+    quint64 seen = 0;  // the rebuild that last listed it
   };
 
   // What the page shows was built from.
   struct Shown {
     int kind = 0;
-    std::vector<data::TrackRow> rows;
+    // The list's state, which holds its value: a reload's loading state carries the same
+    // value, which compares by address without a walk over the rows.
+    state::AsyncValue<std::vector<data::TrackRow>> list;
     QHash<QString, QList<QDate>> dates;
     QHash<QString, data::TrackSeries> series;
     bool signedIn = false;
     const void* catalog = nullptr;
     QColor muted;
-    bool operator==(const Shown&) const = default;
+    bool operator==(const Shown& o) const {
+      const auto* rows = list.valueOrNull();
+      const auto* other = o.list.valueOrNull();
+      const bool sameRows = rows == other || (rows && other && *rows == *other);
+      return kind == o.kind && sameRows && dates == o.dates && series == o.series &&
+             signedIn == o.signedIn && catalog == o.catalog && muted == o.muted;
+    }
   };
 
   // A section's head and the footer are kept while what they show stays, so an action that
@@ -78,6 +87,7 @@ class TrackingScreen : public state::ConsumerWidget {
   browse::BrowseList* list_;
   std::optional<Shown> shown_;
   QHash<QString, Card> cards_;
+  quint64 pass_ = 0;  // rebuilds that listed cards
   // Made for this catalog and muted colour; another one makes them anew.
   const void* keptCatalog_ = nullptr;
   QColor keptMuted_;
