@@ -24,6 +24,14 @@ using eventpage::RecordList;
 
 class EventUpdateTest : public EventFixture {
  protected:
+  // A 500-record event's page, opened until its timeline shows; null if it does not.
+  RecordList* openLongEvent(EventScreen*& page) {
+    addEvent({.n = 1, .records = 500});
+    page = open("/event/" + uid(1));
+    if (!spinUntil([&] { return contentShown(page) && timeline(page); })) return nullptr;
+    return timeline(page);
+  }
+
   // Every slot counts its builds; the comments panel is a field to type in.
   void addOverrides(std::vector<state::Override>& o) override {
     auto block = [this](const char* name) {
@@ -60,10 +68,9 @@ class EventUpdateTest : public EventFixture {
 };
 
 TEST_F(EventUpdateTest, ScrollingToTheEndBuildsEveryRowInOrder) {
-  addEvent({.n = 1, .records = 500});
-  EventScreen* p = open("/event/" + uid(1));
-  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
-  RecordList* list = timeline(p);
+  EventScreen* p = nullptr;
+  RecordList* list = openLongEvent(p);
+  ASSERT_NE(list, nullptr);
   // Opening builds what the screen needs, not the page's length.
   EXPECT_LT(list->builtCount(), 50);
   QScrollBar* bar = p->scrollArea()->verticalScrollBar();
@@ -110,10 +117,9 @@ void drain() {
 }
 
 TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
-  addEvent({.n = 1, .records = 500});
-  EventScreen* p = open("/event/" + uid(1));
-  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
-  RecordList* list = timeline(p);
+  EventScreen* p = nullptr;
+  RecordList* list = openLongEvent(p);
+  ASSERT_NE(list, nullptr);
   QScrollBar* bar = p->scrollArea()->verticalScrollBar();
   const auto buildTo = [&](int n) {
     return spinUntil([&] {
@@ -154,10 +160,9 @@ TEST_F(EventUpdateTest, AppendedRowsGoBelowAndLeaveTheRowsAboveAlone) {
 // down then builds and shapes nothing, and the rows built ahead stand where rows built on
 // demand would.
 TEST_F(EventUpdateTest, RowsBuiltAheadLetAPageDownOnlyPlaceAndPaint) {
-  addEvent({.n = 1, .records = 500});
-  EventScreen* p = open("/event/" + uid(1));
-  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
-  RecordList* list = timeline(p);
+  EventScreen* p = nullptr;
+  RecordList* list = openLongEvent(p);
+  ASSERT_NE(list, nullptr);
   QScrollBar* bar = p->scrollArea()->verticalScrollBar();
   QWidget* view = p->scrollArea()->viewport();
   const auto rowsBelowView = [&] {
@@ -191,10 +196,9 @@ TEST_F(EventUpdateTest, RowsBuiltAheadLetAPageDownOnlyPlaceAndPaint) {
 }
 
 TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {
-  addEvent({.n = 1, .records = 500});
-  EventScreen* p = open("/event/" + uid(1));
-  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
-  RecordList* list = timeline(p);
+  EventScreen* p = nullptr;
+  RecordList* list = openLongEvent(p);
+  ASSERT_NE(list, nullptr);
   QScrollBar* bar = p->scrollArea()->verticalScrollBar();
   ASSERT_TRUE(spinUntil([&] {
     bar->setValue(bar->maximum());
@@ -219,10 +223,9 @@ TEST_F(EventUpdateTest, RowsFarFromViewDrawTheirTextAgainWhenBack) {
 // Only rows near the view hold their texts, wherever the view goes: down to the end as rows
 // come, back to the middle, to the top.
 TEST_F(EventUpdateTest, OnlyRowsNearTheViewHoldTheirTexts) {
-  addEvent({.n = 1, .records = 500});
-  EventScreen* p = open("/event/" + uid(1));
-  ASSERT_TRUE(spinUntil([&] { return contentShown(p) && timeline(p); }));
-  RecordList* list = timeline(p);
+  EventScreen* p = nullptr;
+  RecordList* list = openLongEvent(p);
+  ASSERT_NE(list, nullptr);
   QScrollBar* bar = p->scrollArea()->verticalScrollBar();
   QWidget* view = p->scrollArea()->viewport();
   ASSERT_TRUE(spinUntil([&] {
