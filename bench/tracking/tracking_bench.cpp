@@ -149,7 +149,9 @@ std::map<int, double>& actionCpuByRows() {
 // laid-out page) against the baseline of building and laying out one card of the same page,
 // both timed in this run; "ratio" is action / one card, so a page that updates only the
 // acted-on card stays near 1 whatever the rows, and "vs_fewest_rows" is the action against the
-// same action at the fewest rows of this run.
+// same action at the fewest rows of this run. The action ends with the page's frame painted,
+// so it is also set against one card and one frame of the page with nothing changed
+// ("cpu_ratio_card_and_frame"), the least a change the reader sees can cost.
 void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
   const int count = int(state.range(0));
   auto rows = std::make_shared<std::vector<data::TrackRow>>(rowsOf(0, count));
@@ -177,7 +179,7 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       runAction(
           *world.container, card, [&] { return cardOf(acted); }, archived);
     }
-    double actionMs = 0, cardMs = 0, actionCpu = 0, cardCpu = 0;
+    double actionMs = 0, cardMs = 0, actionCpu = 0, cardCpu = 0, frameMs = 0, frameCpu = 0;
     for (auto _ : state) {
       if (!came) break;
       // The reader sees the card and acts on it from its menu button with the keyboard.
@@ -212,6 +214,13 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
       cardMs += double(t.nsecsElapsed()) / 1e6;
       cardCpu += cpuMs() - cpu;
       delete one;
+
+      // A frame of the page with nothing changed: what any change the reader sees costs.
+      t.restart();
+      cpu = cpuMs();
+      screen.repaint();
+      frameMs += double(t.nsecsElapsed()) / 1e6;
+      frameCpu += cpuMs() - cpu;
     }
     const double n = double(std::max<int64_t>(1, state.iterations()));
     const double ratio = cardMs > 0 ? actionMs / cardMs : 0;
@@ -224,11 +233,17 @@ void BM_TrackingCardActionAgainstOneCard(benchmark::State& state) {
     state.counters["ratio"] = ratio;
     state.counters["cpu_ratio"] = cardCpu > 0 ? actionCpu / cardCpu : 0;
     state.counters["vs_fewest_rows"] = vsFewest;
+    const double cardAndFrameCpu = cardCpu + frameCpu;
+    state.counters["frame_ms"] = frameMs / n;
+    state.counters["cpu_ratio_card_and_frame"] =
+        cardAndFrameCpu > 0 ? actionCpu / cardAndFrameCpu : 0;
     std::printf(
         "card action at %d rows %.2f ms, one card %.2f ms, ratio %.1f (CPU of the UI thread: "
-        "%.2f / %.2f ms, ratio %.1f; action CPU %.2f times that at %d rows)\n",
+        "%.2f / %.2f ms, ratio %.1f; action CPU %.2f times that at %d rows; a frame of the page "
+        "%.2f ms CPU, the action %.1f times one card and one frame)\n",
         count, actionMs / n, cardMs / n, ratio, actionCpu / n, cardCpu / n,
-        cardCpu > 0 ? actionCpu / cardCpu : 0, vsFewest, fewest);
+        cardCpu > 0 ? actionCpu / cardCpu : 0, vsFewest, fewest, frameCpu / n,
+        cardAndFrameCpu > 0 ? actionCpu / cardAndFrameCpu : 0);
   }
   world.stopHarness();
 }
