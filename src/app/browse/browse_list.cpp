@@ -19,7 +19,7 @@ namespace {
 
 // The items a body block takes before an item put in after its last one opens the next: a move
 // re-places about the items of two blocks and shifts one block per block between.
-constexpr int kBlockItems = 32;
+constexpr int kBlockItems = 64;
 
 widgets::StackLayout* stackOf(QWidget* block) {
   return static_cast<widgets::StackLayout*>(block->layout());
