@@ -538,6 +538,27 @@ TEST_F(PainterTest, TilesOnScreenComeThoughSmallFramesFollowThem) {
     EXPECT_TRUE(std::any_of(came.begin(), came.end(),
                             [y](const QRectF& a) { return a.contains(QPointF(10, y)); }));
   }
+  // Laid on from the tiles, the frame is the one drawn edge by edge, without seams.
+  const auto image = [&](bool direct) {
+    QImage out(760, int(shown.height()), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.translate(0, -shown.top());
+    if (direct)
+      p.paintDirect(painter, shown, 1);
+    else
+      p.paint(painter, shown, 1, shown);
+    return out;
+  };
+  const QImage tiled = image(false), direct = image(true);
+  int worst = 0;
+  for (int y = 0; y < tiled.height(); ++y)
+    for (int x = 0; x < tiled.width(); ++x) {
+      const QRgb a = tiled.pixel(x, y), b = direct.pixel(x, y);
+      worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    }
+  EXPECT_LE(worst, 2);
 }
 
 TEST(SmallPainters, GradArrowNeedsNinePixels) {

@@ -51,6 +51,12 @@ constexpr size_t kLinksBetweenChecks = 64;
 // Workers of Qt's pool that tiles leave free: the raster engine splits a large fill on the UI
 // thread into jobs there and waits for them.
 constexpr int kWorkersLeftToQt = 2;
+// Rows a tile is laid on the screen at a time (see paintTiles): whole device pixels at the
+// usual scales (32 x 1.25 = 40), and below the rows the raster engine splits at a scale of 2.
+constexpr qreal kBlitRows = 32;
+// Tiles drawn at once: a screen is at most three; more only take the cores the UI thread
+// needs on a busy machine.
+constexpr int kMostTilesAtOnce = 3;
 
 qreal strokeWidthOf(int strength) {
   return strength == 3 ? kLinkStrongWidth : strength == 2 ? kLinkMediumWidth : kLinkWeakWidth;
@@ -708,7 +714,7 @@ void EdgePainter::queueTile(const std::shared_ptr<Tiles>& tiles, Tiles::Queued j
 
 void EdgePainter::startTiles(const std::shared_ptr<Tiles>& tiles) {
   QThreadPool* pool = QThreadPool::globalInstance();
-  const int most = std::max(1, pool->maxThreadCount() - kWorkersLeftToQt);
+  const int most = std::clamp(pool->maxThreadCount() - kWorkersLeftToQt, 1, kMostTilesAtOnce);
   const std::lock_guard lock(tiles->queueMutex);
   // Dropped tiles leave the queue unstarted (each holds its links' copies).
   std::erase_if(tiles->queued, [](const Tiles::Queued& q) { return bool(*q.cancelled); });
@@ -799,7 +805,13 @@ void EdgePainter::paintTiles(QPainter& p, const QRectF& exposed, const QRectF& s
     if (image.isNull()) continue;
     const QRectF shown = QRectF(rect) & exposed;
     if (shown.isEmpty()) continue;
-    p.drawImage(shown, image, QRectF((shown.topLeft() - rect.topLeft()) * dpr, shown.size() * dpr));
+    // In strips of a few dozen pixel rows: the raster engine hands a blit of more rows to Qt's
+    // pool in pieces and waits for them, which on a busy machine is a wait for the scheduler
+    // per piece; a strip it blends itself.
+    for (qreal y = shown.top(); y < shown.bottom(); y += kBlitRows) {
+      const QRectF part(shown.left(), y, shown.width(), std::min(kBlitRows, shown.bottom() - y));
+      p.drawImage(part, image, QRectF((part.topLeft() - rect.topLeft()) * dpr, part.size() * dpr));
+    }
   }
 }
 
