@@ -6,21 +6,26 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <future>
+#include <memory>
+
+#include "platform/services/work_pool.h"
 
 static void initWidgetResources() { Q_INIT_RESOURCE(widgets); }
 
 namespace widgets {
 namespace {
 
-// The logo's image, read once on a thread of its own from the first mark made: the first image
+// The logo's image, read once in the background from the first mark made: the first image
 // read loads Qt's image readers and the 256 px image takes milliseconds to decode, which the
 // first frame would otherwise wait for. Only a QImage crosses back; the pixmap is made here.
 const std::shared_future<QImage>& logoImage() {
   static const std::shared_future<QImage> image = [] {
     initWidgetResources();
-    return std::async(std::launch::async,
-                      [] { return QImage(QString::fromLatin1(AppMark::kAsset)); })
-        .share();
+    auto read = std::make_shared<std::promise<QImage>>();
+    std::shared_future<QImage> done = read->get_future().share();
+    services::workPool()->start(
+        [read] { read->set_value(QImage(QString::fromLatin1(AppMark::kAsset))); });
+    return done;
   }();
   return image;
 }
