@@ -161,9 +161,13 @@ def check_english_texts(keys, langs, resolve, allowed):
                     + "\n  ".join(faults))
 
 
-def cpp_text(text, args):
+def marked(text, args):
     for i, name in enumerate(args):
         text = text.replace("{" + name + "}", chr(ARG_MARK + i))
+    return text
+
+
+def cpp_literal(text):
     out = []
     for c in text:
         o = ord(c)
@@ -231,19 +235,43 @@ def header(keys):
 
 
 def table(locale, keys, messages):
-    sym = "k" + "".join(p.capitalize() for p in locale.split("_")) + "Messages"
-    out = ["// Generated from the catalog's data files. Do not edit.",
-           '#include "app/l10n/message.h"', "", "namespace l10n {", "",
-           f"extern const Message {sym}[{len(keys)}];",
-           f"const Message {sym}[{len(keys)}] = {{"]
+    name = "".join(p.capitalize() for p in locale.split("_"))
+    sym, text_sym, stored_sym = f"k{name}Messages", f"k{name}Text", f"k{name}Stored"
+    # Every text once, one after the other; each form names its place in that run.
+    places, runs, size = {}, [], 0
+
+    def place(text):
+        nonlocal size
+        if text not in places:
+            places[text] = size
+            runs.append(text)
+            size += len(text.encode("utf-16-le")) // 2
+        return places[text], len(text.encode("utf-16-le")) // 2
+
+    rows = []
     for key, args in keys:
         forms, counted = messages[key]
         names = [a for a, _ in args]
         one_inserts = (counted >= 0 and "one" in forms
                        and "{" + names[counted] + "}" in forms["one"])
-        cells = ", ".join(cpp_text(forms[f], names) if f in forms else "{}" for f in FORMS)
-        out.append(f"  {{{{{cells}}}, {counted}, {str(one_inserts).lower()}}},  // {key}")
-    out += ["};", "", "}  // namespace l10n", ""]
+        cells = []
+        for f in FORMS:
+            if f in forms:
+                start, length = place(marked(forms[f], names))
+                cells.append(f"{{{start}, {length}}}")
+            else:
+                cells.append("{0, -1}")
+        rows.append(f"  {{{{{', '.join(cells)}}}, {counted}, {str(one_inserts).lower()}}},  // {key}")
+    out = ["// Generated from the catalog's data files. Do not edit.",
+           '#include "app/l10n/message.h"', "", "namespace l10n {", "namespace {", "",
+           f"constexpr char16_t {text_sym}[] ="]
+    out += [f"    {cpp_literal(text)}" for text in runs] or ['    u""']
+    out[-1] += ";"
+    out += ["", f"constexpr StoredMessage {stored_sym}[{len(keys)}] = {{"] + rows
+    out += ["};", "", "}  // namespace", "",
+            f"extern const MessageTable {sym};",
+            f"const MessageTable {sym}{{{text_sym}, {stored_sym}}};", "",
+            "}  // namespace l10n", ""]
     return sym, "\n".join(out)
 
 

@@ -5,13 +5,13 @@
 namespace l10n {
 
 QString CatalogBase::text(int key) const {
-  const QStringView stored = table_[key].forms[Other];
+  const QStringView stored = (*table_)[key].forms[Other];
   // The tables are static, so the text can be handed out without a copy.
   return QString::fromRawData(reinterpret_cast<const QChar*>(stored.utf16()), stored.size());
 }
 
 QString CatalogBase::format(int key, std::initializer_list<Arg> args) const {
-  const Message& message = table_[key];
+  const Message message = (*table_)[key];
   const Arg* argv = args.begin();
   const QStringView form = message.countArg >= 0
                                ? chooseForm(message, localeName_, argv[message.countArg].number)

@@ -30,15 +30,15 @@ class CatalogBase {
     bool isNumber = false;
   };
 
-  CatalogBase(QString localeName, const Message* table)
-      : localeName_(std::move(localeName)), table_(table) {}
+  CatalogBase(QString localeName, const MessageTable& table)
+      : localeName_(std::move(localeName)), table_(&table) {}
 
   QString text(int key) const;
   QString format(int key, std::initializer_list<Arg> args) const;
 
  private:
   QString localeName_;
-  const Message* table_;
+  const MessageTable* table_;
 };
 
 }  // namespace l10n

@@ -7,7 +7,7 @@ namespace l10n {
 // The catalog classes, one per display language. Each is built with its own fixed locale
 // name and answers every key from its language's table.
 #define QUILLET_L10N_LANGUAGE(Class, table)                                 \
-  extern const Message table[kKeyCount];                                    \
+  extern const MessageTable table;                                          \
   class Class : public L {                                                  \
    public:                                                                  \
     explicit Class(QString localeName) : L(std::move(localeName), table) {} \
@@ -45,18 +45,18 @@ QUILLET_L10N_LANGUAGE(LVi, kViMessages)
 
 #undef QUILLET_L10N_LANGUAGE
 
-extern const Message kZhMessages[kKeyCount];
+extern const MessageTable kZhMessages;
 class LZh : public L {
  public:
   explicit LZh(QString localeName) : L(std::move(localeName), kZhMessages) {}
 
  protected:
-  LZh(QString localeName, const Message* table) : L(std::move(localeName), table) {}
+  LZh(QString localeName, const MessageTable& table) : L(std::move(localeName), table) {}
 };
 
 // Traditional Chinese: a key without a text of its own answers the Simplified Chinese
 // text (the generator fills those places of its table from LZh's).
-extern const Message kZhHantMessages[kKeyCount];
+extern const MessageTable kZhHantMessages;
 class LZhHant : public LZh {
  public:
   explicit LZhHant(QString localeName) : LZh(std::move(localeName), kZhHantMessages) {}

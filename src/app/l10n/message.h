@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringView>
+#include <QtGlobal>
 
 namespace l10n {
 
@@ -14,6 +15,36 @@ struct Message {
   QStringView forms[FormCount];
   signed char countArg;  // the argument that picks the form, -1 when the text is not counted
   bool oneInsertsCount;  // a one form with a fixed figure serves the count 1 alone
+};
+
+// How a language's table keeps a message: each form as a place in the language's one run of
+// text. Offsets rather than pointers keep the tables (every key in every language) read-only
+// data that the loader neither relocates nor copies when the app library is opened.
+struct StoredText {
+  quint32 start;
+  qint32 size;  // -1: the language has no such form
+};
+
+struct StoredMessage {
+  StoredText forms[FormCount];
+  signed char countArg;
+  bool oneInsertsCount;
+};
+
+// One language's messages, by key.
+struct MessageTable {
+  const char16_t* text;
+  const StoredMessage* messages;
+
+  Message operator[](int key) const {
+    const StoredMessage& stored = messages[key];
+    Message message{{}, stored.countArg, stored.oneInsertsCount};
+    for (int form = 0; form < FormCount; ++form) {
+      const StoredText& place = stored.forms[form];
+      if (place.size >= 0) message.forms[form] = QStringView(text + place.start, place.size);
+    }
+    return message;
+  }
 };
 
 }  // namespace l10n
