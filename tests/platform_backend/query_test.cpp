@@ -92,6 +92,16 @@ TEST_F(BackendTest, BuilderRejectsBadNamesAndOperators) {
   EXPECT_THROW(client->from("events").filter("id", "eq.x", "1"), std::invalid_argument);
   EXPECT_THROW(client->from("events").is("id", "null&x=1"), std::invalid_argument);
   EXPECT_THROW(client->from("events").order("a,b"), std::invalid_argument);
+  // Names are ASCII identifiers; an embedded resource's path joins them with dots.
+  for (const char* name : {"", "1a", "a-b", "\u00e9t\u00e9", "a b"}) {
+    EXPECT_THROW(client->from(QString::fromUtf8(name)), std::invalid_argument) << name;
+  }
+  for (const char* path : {"a..b", ".a", "a.", "a.1b"}) {
+    EXPECT_THROW(client->from("events").limit(1, QString::fromUtf8(path)), std::invalid_argument)
+        << path;
+  }
+  EXPECT_NO_THROW(client->from("_events2").limit(1, "actors.roles_1"));
+  EXPECT_THROW(client->rpc(""), std::invalid_argument);
 }
 
 TEST_F(BackendTest, EmbedsWithAliasOrderAndLimit) {

@@ -6,7 +6,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -194,9 +193,16 @@ Decoded decodeBody(const QList<QByteArray>& pieces, qsizetype size,
   return decoded;
 }
 
+// [A-Za-z0-9_-]+ by hand: a regular expression is compiled at its first use, on the way to
+// the first frame.
 bool validName(const QString& name) {
-  static const QRegularExpression re("^[A-Za-z0-9_-]+$");
-  return re.match(name).hasMatch();
+  if (name.isEmpty()) return false;
+  for (QChar c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
 }
 
 }  // namespace

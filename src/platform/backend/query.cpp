@@ -1,6 +1,5 @@
 #include "platform/backend/query.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <stdexcept>
 
@@ -10,10 +9,28 @@ namespace backend {
 
 namespace {
 
+bool isAsciiLetter(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// [A-Za-z_][A-Za-z0-9_]*, tested by hand: a regular expression is compiled at its first use,
+// which is on the way to the first frame.
+bool isIdentifier(QStringView name) {
+  if (name.isEmpty() || !(isAsciiLetter(name[0]) || name[0] == '_')) return false;
+  for (QChar c : name) {
+    if (!(isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+// Identifiers joined by dots.
+bool isPath(QStringView name) {
+  for (QStringView part : name.tokenize(u'.')) {
+    if (!isIdentifier(part)) return false;
+  }
+  return true;
+}
+
 void checkName(const QString& name, const char* what, bool dotted) {
-  static const QRegularExpression plain("^[A-Za-z_][A-Za-z0-9_]*$");
-  static const QRegularExpression path("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$");
-  if (!(dotted ? path : plain).match(name).hasMatch())
+  if (!(dotted ? isPath(name) : isIdentifier(name)))
     throw std::invalid_argument(std::string("invalid ") + what + ": " + name.toStdString());
 }
 

@@ -73,8 +73,12 @@ QString makePrivateDir(const QString& dir) {
 void removeStaleTemporaries(const QString& path) {
   const QFileInfo info(path);
   QDir dir = info.absoluteDir();
-  const QStringList stale = dir.entryList({info.fileName() + kTempInfix + "*"}, QDir::Files);
-  for (const QString& name : stale) dir.remove(name);
+  // A prefix test rather than a name filter: a filter is compiled to a regular expression,
+  // a cost on every start for a folder that rarely holds one.
+  const QString prefix = info.fileName() + kTempInfix;
+  for (const QString& name : dir.entryList(QDir::Files)) {
+    if (name.startsWith(prefix)) dir.remove(name);
+  }
 }
 
 }  // namespace prefs
