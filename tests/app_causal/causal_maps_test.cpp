@@ -1,6 +1,8 @@
 // The period maps and their provider.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/data/causal_maps.h"
 #include "app/data/clock.h"
 #include "app_harness.h"
@@ -78,10 +80,12 @@ TEST_F(CausalMapsTest, Answers) {
     EXPECT_EQ(m->full()->edges.size(), c.full) << c.name;
     EXPECT_TRUE(m->full()->since.isEmpty()) << c.name;
   }
-  QList<int> asked;
+  // The four spans are asked at once, so the order they reach the server in is the
+  // connections' own; every answer above came from the span it was meant for.
+  std::set<int> asked;
   for (const auto& r : fake->requests())
-    if (r.path.endsWith("/causal_map")) asked << r.json().value("p_days", 0);
-  EXPECT_EQ(asked.mid(0, 4), (QList<int>{1, 7, 30, 400}));
+    if (r.path.endsWith("/causal_map")) asked.insert(r.json().value("p_days", 0));
+  EXPECT_EQ(asked, (std::set<int>{1, 7, 30, 400}));
 }
 
 TEST_F(CausalMapsTest, StaleAfterFiveMinutes) {
