@@ -239,7 +239,9 @@ TEST_F(WhatsNewTest, TabWalksTheVisibleControlsWithAFocusRing) {
     QWidget* now = QApplication::focusWidget();
     ASSERT_TRUE(now && page->isAncestorOf(now)) << "left the page at step " << step;
     walked << now;
-    if (now == skip) EXPECT_NE(ui::focusRingOf(skip), nullptr);
+    if (now == skip) {
+      EXPECT_NE(ui::focusRingOf(skip), nullptr);
+    }
   }
   EXPECT_EQ(walked, want);
   click(skip);

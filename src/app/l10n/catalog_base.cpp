@@ -5,7 +5,7 @@
 namespace l10n {
 
 QString CatalogBase::text(int key) const {
-  const QStringView stored = (*table_)[key].forms[Other];
+  const QStringView stored = table_->form(key, Other);
   // The tables are static, so the text can be handed out without a copy.
   return QString::fromRawData(reinterpret_cast<const QChar*>(stored.utf16()), stored.size());
 }

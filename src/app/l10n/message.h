@@ -36,13 +36,16 @@ struct MessageTable {
   const char16_t* text;
   const StoredMessage* messages;
 
+  // One form of a key; a null view when the language has none.
+  QStringView form(int key, Form f) const {
+    const StoredText& place = messages[key].forms[f];
+    return place.size >= 0 ? QStringView(text + place.start, place.size) : QStringView();
+  }
+
   Message operator[](int key) const {
     const StoredMessage& stored = messages[key];
     Message message{{}, stored.countArg, stored.oneInsertsCount};
-    for (int form = 0; form < FormCount; ++form) {
-      const StoredText& place = stored.forms[form];
-      if (place.size >= 0) message.forms[form] = QStringView(text + place.start, place.size);
-    }
+    for (int f = 0; f < FormCount; ++f) message.forms[f] = form(key, Form(f));
     return message;
   }
 };
