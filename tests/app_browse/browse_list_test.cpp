@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/browse/browse_list.h"
+#include "move_watch.h"
 #include "platform/ui/focus_ring.h"
 
 namespace {
@@ -32,16 +33,6 @@ QWidget* listItem(int n) {
 QWidget* buttonOf(QWidget* item) {
   return item->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
-
-// Items that were moved or resized.
-class ItemMoves : public QObject {
- public:
-  QSet<QObject*> touched;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) touched.insert(o);
-    return false;
-  }
-};
 
 // The body's items in the order the widget tree holds them (what the accessibility tree
 // follows).
@@ -107,7 +98,7 @@ TEST(BrowseListTest, AFarChangeMovesFewItemsAndKeepsOrderAndFocus) {
       layOut();
       ASSERT_EQ(ui::focusRingOf(buttonOf(moving)) != nullptr, c.byKey);
     }
-    ItemMoves moves;
+    testsupport::MoveWatch moves;
     for (QWidget* w : order) w->installEventFilter(&moves);
 
     c.change(order);

@@ -8,6 +8,7 @@
 #include "app/l10n/l.h"
 #include "app/widgets/delayed_tip.h"
 #include "board_fixture.h"
+#include "pixels.h"
 #include "settle.h"
 
 using namespace boardtest;
@@ -313,14 +314,7 @@ TEST_F(BoardStateTest, CardsFadeFromAKeptImage) {
     card->setKeepImage(false);
     const QImage direct = card->grab().toImage();
     card->setKeepImage(true);
-    int worst = 0;
-    for (int y = 0; y < kept.height(); ++y)
-      for (int x = 0; x < kept.width(); ++x) {
-        const QRgb a = kept.pixel(x, y), b = direct.pixel(x, y);
-        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      }
-    return worst;
+    return testsupport::largestChannelDifference(kept, direct);
   };
   board->setArgs(with(*board, [](BoardArgs& a) { a.selected = "d"; }));
   clock.advance(80);

@@ -10,6 +10,7 @@
 #include "app/features/causal_map/map_painters.h"
 #include "app/l10n/l.h"
 #include "board_fixture.h"
+#include "pixels.h"
 #include "settle.h"
 
 using namespace boardtest;
@@ -550,15 +551,7 @@ TEST_F(PainterTest, TilesOnScreenComeThoughSmallFramesFollowThem) {
       p.paint(painter, shown, 1, shown);
     return out;
   };
-  const QImage tiled = image(false), direct = image(true);
-  int worst = 0;
-  for (int y = 0; y < tiled.height(); ++y)
-    for (int x = 0; x < tiled.width(); ++x) {
-      const QRgb a = tiled.pixel(x, y), b = direct.pixel(x, y);
-      worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-    }
-  EXPECT_LE(worst, 2);
+  EXPECT_LE(testsupport::largestChannelDifference(image(false), image(true)), 2);
 }
 
 TEST(SmallPainters, GradArrowNeedsNinePixels) {

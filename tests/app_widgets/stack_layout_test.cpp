@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/widgets/stack_layout.h"
+#include "move_watch.h"
 #include "widget_env.h"
 
 namespace {
@@ -34,16 +35,6 @@ class StackBlock : public QWidget {
 
  private:
   int area_;
-};
-
-// Which widgets were moved or resized.
-class StackMoves : public QObject {
- public:
-  QSet<QObject*> touched;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) touched.insert(o);
-    return false;
-  }
 };
 
 struct StackColumn {
@@ -107,7 +98,7 @@ TEST(StackLayoutTest, AChangeMovesOnlyTheItemsAfterIt) {
     SCOPED_TRACE(c.name);
     StackColumn column(6);
     column.expectStacked();
-    StackMoves moves;
+    testsupport::MoveWatch moves;
     for (StackBlock* b : column.blocks) {
       b->installEventFilter(&moves);
       b->asked = 0;

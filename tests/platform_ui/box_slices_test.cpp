@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "pixels.h"
 #include "platform/ui/box_decoration.h"
 
 using namespace ui;
@@ -45,21 +46,6 @@ QImage painted(const SliceCase& c, bool layers) {
   return image;
 }
 
-// The largest difference of one colour channel between two images of one size.
-int largestDifference(const QImage& a, const QImage& b) {
-  int most = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      most = std::max(
-          {most, std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
-           std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
-    }
-  }
-  return most;
-}
-
 class BoxSlicesTest : public testing::TestWithParam<SliceCase> {};
 
 // The box put together from its kept corners and edges looks as the layers drawn one by one:
@@ -70,11 +56,11 @@ TEST_P(BoxSlicesTest, PutTogetherAsDrawnLayerByLayer) {
   const SliceCase& c = GetParam();
   const QImage sliced = painted(c, false);
   const QImage layers = painted(c, true);
-  EXPECT_LE(largestDifference(sliced, layers), 3);
+  EXPECT_LE(testsupport::largestChannelDifference(sliced, layers), 3);
   // The box is there at all.
   QImage blank(sliced.size(), sliced.format());
   blank.fill(QColor(200, 220, 240));
-  EXPECT_GT(largestDifference(sliced, blank), 10);
+  EXPECT_GT(testsupport::largestChannelDifference(sliced, blank), 10);
 }
 
 BoxDecoration farShadow() {
