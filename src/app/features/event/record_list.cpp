@@ -1,8 +1,5 @@
 #include "app/features/event/record_list.h"
 
-#include <algorithm>
-#include <ranges>
-
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
@@ -281,12 +278,19 @@ void RecordList::releaseFar(int top, int screen) {
   // The rows stand top to bottom, so the near ones are one run, found by bisection: the
   // rows let go are those that left it, not every row of the list.
   const int placed = int(tops_.size());
-  const auto rows = std::views::iota(0, placed);
-  const auto firstWhereNot = [&](auto&& pred) {
-    return int(std::ranges::partition_point(rows, pred) - rows.begin());
+  const auto firstWhere = [&](auto&& pred) {
+    int lo = 0, hi = placed;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (pred(mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
   };
-  const int from = firstWhereNot([&](int i) { return tops_[i] + heights_[i] < above; });
-  const int to = firstWhereNot([&](int i) { return tops_[i] <= below; });
+  const int from = firstWhere([&](int i) { return tops_[i] + heights_[i] >= above; });
+  const int to = firstWhere([&](int i) { return tops_[i] > below; });
   for (int i = shapedFrom_; i < std::min(shapedTo_, placed); ++i)
     if (i < from || i >= to) rows_[i]->releaseText();
   shapedFrom_ = from;
