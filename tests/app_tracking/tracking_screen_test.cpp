@@ -203,11 +203,14 @@ TEST_F(TrackingScreenTest, GuestMenuStopsTrackingOnTheDevice) {
   ASSERT_TRUE(testdata::spinUntil([&] { return (menu = widgets::openPopupMenu(screen)); }));
   ASSERT_EQ(menu->count(), 1);
   EXPECT_EQ(menu->item(0)->objectName(), "popup-menu-stop");
+  const QPointer<TrackRowView> kept = card(B);
   rows = Json::array({row(B)});
   QTest::mouseClick(menu->item(0), Qt::LeftButton);
   ASSERT_TRUE(testdata::spinUntil([&] { return message() == "Stopped tracking."; }));
   EXPECT_EQ(guestIds(), QStringList{B});
   EXPECT_TRUE(testdata::spinUntil([&] { return card(A) == nullptr; }));
+  // The card of the event still listed is the same one, though it now stands first.
+  EXPECT_EQ(card(B), kept.data());
 }
 
 TEST_F(TrackingScreenTest, CardActionsReportTheirOutcome) {

@@ -230,58 +230,76 @@ void TrackingScreen::rebuild() {
   const std::pair<Section, QString> sections[] = {{Section::fresh, l.trackSecNew()},
                                                   {Section::watching, l.trackSecWatching()},
                                                   {Section::archive, l.trackSecArchive()}};
+  // Each row's section, found once for the three passes below.
+  std::vector<Section> sectionAt(rows.size());
   int counts[3] = {};
-  for (const auto& r : rows) ++counts[int(sectionOf(r))];
+  for (size_t i = 0; i < rows.size(); ++i) ++counts[int(sectionAt[i] = sectionOf(rows[i]))];
   listed = true;
-  ++pass_;
-  cards_.reserve(qsizetype(rows.size()));  // grown step by step it is hashed again several times
-  // The same record days for every event: no row needs its days compared.
+  // The cards of the rows now listed, in their order: taken by position while the events stay
+  // as they were, else found by event; cards of events no longer listed go with `old`.
+  std::vector<Card> old = std::exchange(cards_, {});
+  if (sameIds && old.size() == rows.size()) {
+    cards_ = std::move(old);
+  } else {
+    QHash<QString, size_t> oldAt;
+    oldAt.reserve(qsizetype(old.size()));
+    for (size_t i = 0; i < old.size(); ++i) oldAt.insert(old[i].row.eventId, i);
+    cards_.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const auto at = oldAt.constFind(rows[i].eventId);
+      if (at != oldAt.constEnd()) cards_[i] = std::move(old[*at]);
+    }
+  }
+  // Nothing shared by every row changed: an unchanged row keeps its card as it is.
   const bool sameDates = before && before->dates == dates;
-  qsizetype seen = 0;
+  const bool sameShared = sameDates && before->series == series && before->signedIn == signedIn;
+  items.reserve(qsizetype(rows.size()) + 4);
   for (const auto& [section, title] : sections) {
     const int count = counts[int(section)];
     if (count == 0) continue;
     Head& head = heads[int(section)];
     head = heads_.value(int(section));
     items << headFor(head, int(section), title, count);
-    for (const auto& r : rows) {
-      if (sectionOf(r) != section) continue;
-      const auto s = series.constFind(r.eventId);
-      const std::optional<data::TrackSeries> rowSeries =
-          s == series.constEnd() ? std::nullopt : std::optional(*s);
-      auto kept = cards_.find(r.eventId);
-      if (kept != cards_.end() && kept->view) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (sectionAt[i] != section) continue;
+      const data::TrackRow& r = rows[i];
+      Card& card = cards_[i];
+      if (card.view) {
         // The same card shows the event's new inputs: the list keeps its place and focus.
-        Card& card = *kept;
         const bool same = card.row == r;
-        // An unchanged row with the same record days keeps its date: reading the local zone
-        // for every row would make one card's change cost the page.
-        const bool sameDays =
-            sameDates || (before && before->dates.value(r.eventId) == dates.value(r.eventId));
-        const std::optional<QDate> since = same && sameDays ? card.since : sinceOf(r, dates, today);
-        if (!(same && card.since == since && card.signedIn == signedIn &&
-              card.series == rowSeries)) {
-          card.view->setInputs(r, since, signedIn, rowSeries);
-          if (!same) card.row = r;
-          card.since = since;
-          card.signedIn = signedIn;
-          card.series = rowSeries;
+        if (!(same && sameShared)) {
+          const auto s = series.constFind(r.eventId);
+          const std::optional<data::TrackSeries> rowSeries =
+              s == series.constEnd() ? std::nullopt : std::optional(*s);
+          // An unchanged row with the same record days keeps its date: reading the local zone
+          // for every row would make one card's change cost the page.
+          const bool sameDays =
+              sameDates || (before && before->dates.value(r.eventId) == dates.value(r.eventId));
+          const std::optional<QDate> since =
+              same && sameDays ? card.since : sinceOf(r, dates, today);
+          if (!(same && card.since == since && card.signedIn == signedIn &&
+                card.series == rowSeries)) {
+            card.view->setInputs(r, since, signedIn, rowSeries);
+            if (!same) card.row = r;
+            card.since = since;
+            card.signedIn = signedIn;
+            card.series = rowSeries;
+          }
         }
       } else {
+        const auto s = series.constFind(r.eventId);
+        const std::optional<data::TrackSeries> rowSeries =
+            s == series.constEnd() ? std::nullopt : std::optional(*s);
         const std::optional<QDate> since = sinceOf(r, dates, today);
         auto* view = new TrackRowView(r, since, signedIn, rowSeries, c);
         // The card acted on stays where the reader saw it, also when it moves to another
         // section.
         view->setOnAction([list = list_, view] { list->holdInView(view); });
-        kept = cards_.insert(r.eventId, Card{r, since, signedIn, rowSeries, view});
+        card = Card{r, since, signedIn, rowSeries, view};
       }
-      kept->seen = pass_;
-      ++seen;
-      items << kept->view;
+      items << card.view;
     }
   }
-  if (seen != cards_.size())
-    cards_.removeIf([this](const auto& it) { return it.value().seen != pass_; });
   footer = footerFor(signedIn);
   items << footer->box;
   list_->setBody(items);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "app/data/tracking/track_models.h"
 
@@ -46,7 +47,6 @@ class TrackingScreen : public state::ConsumerWidget {
     bool signedIn = false;
     std::optional<data::TrackSeries> series;
     QPointer<TrackRowView> view;
-    quint64 seen = 0;  // the rebuild that last listed it
   };
 
   // What the page shows was built from.
@@ -86,8 +86,9 @@ class TrackingScreen : public state::ConsumerWidget {
 
   browse::BrowseList* list_;
   std::optional<Shown> shown_;
-  QHash<QString, Card> cards_;
-  quint64 pass_ = 0;  // rebuilds that listed cards
+  // The cards in the order of the rows last listed: while the events and their order stay
+  // (every card action but stopping), card i is row i's and no id is looked up.
+  std::vector<Card> cards_;
   // Made for this catalog and muted colour; another one makes them anew.
   const void* keptCatalog_ = nullptr;
   QColor keptMuted_;
