@@ -82,7 +82,8 @@ bool startBackend(Backend& backend, const QString& dir) {
 qint64 logSize(const QString& path) { return QFileInfo(path).size(); }
 
 // A returning English-speaking guest who has seen the tour and this version's news, on a
-// device that last showed the main window (a fresh device opens the mini shape).
+// device that last showed the main window (a fresh device opens the mini shape), and whose
+// keyring holds nothing of the app's (noted by the first start that found it empty).
 void writeReturningGuest(const QString& configHome) {
   const QString dir = configHome + QStringLiteral("/quillet");
   QDir().mkpath(dir);
@@ -92,7 +93,7 @@ void writeReturningGuest(const QString& configHome) {
   if (!prefs.open(QIODevice::WriteOnly)) return;
   prefs.write(
       R"({"locale":"en","theme":"light","tour.seen":true,"whats_new.seen":")" QUILLET_VERSION
-      R"(","guest":true,"country":"KR","country_asked":true,)"
+      R"(","guest":true,"country":"KR","country_asked":true,"secrets.keyring_keys":"",)"
       R"("quillet.popup.device.v1":"{\"v\":1,\"mode\":\"main\"}"})");
   prefs.close();
   prefs.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

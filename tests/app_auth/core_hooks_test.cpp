@@ -83,8 +83,10 @@ TEST_F(AuthAppTest, SecretsFallBackToThePrivatePreferenceFile) {
 // Holds entries in memory and answers writes later, as the Secret Service does.
 class MemoryKeyring final : public secrets::Keyring {
  public:
-  explicit MemoryKeyring(QHash<QString, QString>* held) : held_(held) {}
+  explicit MemoryKeyring(QHash<QString, QString>* held, QStringList* asked = nullptr)
+      : held_(held), asked_(asked) {}
   QCoro::Task<Entry> read(QString key, int) override {
+    if (asked_) *asked_ << key;
     Entry entry{Status::missing, {}};
     if (held_->contains(key)) entry = Entry{Status::found, held_->value(key)};
     co_return entry;
@@ -99,7 +101,48 @@ class MemoryKeyring final : public secrets::Keyring {
 
  private:
   QHash<QString, QString>* held_;
+  QStringList* asked_;
 };
+
+// A start asks the keyring only for the keys this storage put there: a guest's start asks
+// nothing once the first has found nothing, and a key written or removed later is noted. Data
+// from before the note (none in the file) is read in full.
+TEST_F(AuthAppTest, KeyringIsAskedOnlyForTheKeysItWasGiven) {
+  QHash<QString, QString> keyring{{"session", "from-before"}};
+  QStringList asked;
+  const QStringList keys{"session", "verifier"};
+  const auto start = [&] {
+    asked.clear();
+    auto secrets = std::make_unique<secrets::SecretStorage>(
+        *store, secrets::SecretStorage::Mode::Auto,
+        std::make_unique<MemoryKeyring>(&keyring, &asked));
+    wait(secrets->load(keys));
+    return secrets;
+  };
+  auto secrets = start();
+  EXPECT_EQ(asked, keys);
+  EXPECT_EQ(secrets->get("session"), "from-before");
+
+  secrets = start();
+  EXPECT_EQ(asked, QStringList{"session"});
+  EXPECT_EQ(secrets->get("session"), "from-before");
+
+  secrets->remove("session");
+  secrets->set("verifier", "v-1");
+  ASSERT_TRUE(testsupport::spinUntil([&] { return keyring.contains("verifier"); }));
+  secrets = start();
+  EXPECT_EQ(asked, QStringList{"verifier"});
+  EXPECT_EQ(secrets->get("session"), std::nullopt);
+  EXPECT_EQ(secrets->get("verifier"), "v-1");
+
+  secrets->remove("verifier");
+  secrets = start();
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(secrets->get("verifier"), std::nullopt);
+  // Only names are noted, never a secret.
+  for (const QString& key : store->keys())
+    EXPECT_FALSE(store->getString(key).value_or(QString()).contains("v-1")) << key.toStdString();
+}
 
 // The file holds a secret only when it was written while the keyring failed, so its copy
 // is the newer one: it wins, moves into the keyring and then leaves the file.

@@ -26,6 +26,9 @@ QCoro::Task<bool> finish(QKeychain::Job* job, int ms) {
       .has_value();
 }
 
+// The file's note of the keys written to the keyring: their names, one per line.
+const QString kHeldKeys = QStringLiteral("secrets.keyring_keys");
+
 bool keyringMissing(QKeychain::Error e) {
   return e != QKeychain::NoError && e != QKeychain::EntryNotFound;
 }
@@ -118,9 +121,16 @@ void SecretStorage::writeKeyring(const QString& key, const QString& value) {
 }
 
 QCoro::Task<void> SecretStorage::load(QStringList keys) {
+  if (!keyring_) co_return;
+  // Written before the first load by an earlier version, or lost: every key is read once and
+  // the note made from what was found.
+  const std::optional<QString> note = file_.getString(kHeldKeys);
+  const bool noted = note.has_value();
+  if (!held_) held_ = noted ? note->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
   for (const QString& key : keys) {
     if (!keyring_) co_return;
-    std::optional<QString> value = co_await readKeyring(key);
+    std::optional<QString> value;
+    if (!noted || held_->contains(key)) value = co_await readKeyring(key);
     if (!keyring_) co_return;
     if (cache_.contains(key)) continue;  // written while the read ran: the newer value
     if (const std::optional<QString> kept = file_.getString(key)) {
@@ -128,7 +138,21 @@ QCoro::Task<void> SecretStorage::load(QStringList keys) {
       writeKeyring(key, *kept);
     }
     cache_.insert(key, value);
+    noteHeld(key, value.has_value());
   }
+  if (!noted) file_.setString(kHeldKeys, held_->join(QLatin1Char('\n')));
+}
+
+void SecretStorage::noteHeld(const QString& key, bool held) {
+  if (!held_) held_ = file_.getString(kHeldKeys).value_or(QString()).split(
+                          QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (held_->contains(key) == held) return;
+  if (held) {
+    held_->append(key);
+  } else {
+    held_->removeAll(key);
+  }
+  file_.setString(kHeldKeys, held_->join(QLatin1Char('\n')));
 }
 
 std::optional<QString> SecretStorage::get(const QString& key) {
@@ -139,6 +163,9 @@ std::optional<QString> SecretStorage::get(const QString& key) {
 void SecretStorage::set(const QString& key, const QString& value) {
   if (keyring_) {
     cache_.insert(key, value);
+    // Noted before the keyring has it: a note of a key it lacks costs a read, a key missing
+    // from the note would be lost.
+    noteHeld(key, true);
     writeKeyring(key, value);
     return;
   }
@@ -149,6 +176,7 @@ void SecretStorage::remove(const QString& key) {
   if (keyring_) {
     cache_.insert(key, std::nullopt);
     keys_->remove(key);
+    noteHeld(key, false);
   }
   if (file_.contains(key)) file_.remove(key);
 }

@@ -48,7 +48,8 @@ class SecretStorage final : public backend::SessionStorage {
                          std::unique_ptr<Keyring> keyring = nullptr);
 
   // Reads the keyring's entries of the keys, each within kKeyringWaitMs, and moves a key
-  // kept in the file into the keyring. The file holds a key only when it was written while
+  // kept in the file into the keyring. A key this storage never wrote to the keyring (as the
+  // file's note of them says) is not asked for; without the note, every key is. The file holds a key only when it was written while
   // the keyring failed, after the keyring's copy: the file's is the newer one and wins, and
   // it is removed once the keyring holds it. Without a keyring, or once it failed, nothing
   // to do: the file answers.
@@ -67,11 +68,15 @@ class SecretStorage final : public backend::SessionStorage {
   QCoro::Task<std::optional<QString>> readKeyring(QString key);
   void writeKeyring(const QString& key, const QString& value);
   void useFile();
+  // Notes in the file which keys the keyring may hold (names only), so a start reads just
+  // those: each read is a round trip to the keyring service, and a guest keeps nothing there.
+  void noteHeld(const QString& key, bool held);
 
   prefs::Store& file_;
   std::unique_ptr<Keyring> keys_;
   bool keyring_;
   QHash<QString, std::optional<QString>> cache_;           // what the keyring holds, as last seen
+  std::optional<QStringList> held_;  // the keys noted as in the keyring; unknown before a load
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for jobs that end after us
 };
 
