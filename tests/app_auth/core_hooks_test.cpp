@@ -113,9 +113,9 @@ TEST_F(AuthAppTest, KeyringIsAskedOnlyForTheKeysItWasGiven) {
   const QStringList keys{"session", "verifier"};
   const auto start = [&] {
     asked.clear();
-    auto secrets = std::make_unique<secrets::SecretStorage>(
-        *store, secrets::SecretStorage::Mode::Auto,
-        std::make_unique<MemoryKeyring>(&keyring, &asked));
+    auto secrets =
+        std::make_unique<secrets::SecretStorage>(*store, secrets::SecretStorage::Mode::Auto,
+                                                 std::make_unique<MemoryKeyring>(&keyring, &asked));
     wait(secrets->load(keys));
     return secrets;
   };

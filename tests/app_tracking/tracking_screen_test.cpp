@@ -347,6 +347,31 @@ TEST_F(TrackingScreenTest, ACardActionKeepsTheActedOnCardInPlace) {
   }
 }
 
+// Tab goes down the page in the order the cards stand, also after a new list put new cards
+// before kept ones and moved the kept ones to another section (as signing in does).
+TEST_F(TrackingScreenTest, TabFollowsTheCardsAfterTheListChanges) {
+  signIn();
+  rows = Json::array({row(A, {{"new_count", 0}}), row(B, {{"new_count", 0}})});
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(B) != nullptr; }));
+  const QPointer<TrackRowView> keptA = card(A);
+  rows = Json::array({row(C, {{"new_count", 2}}), row(D, {{"new_count", 1}}),
+                      row(A, {{"new_count", 0}, {"archived", true}}),
+                      row(B, {{"new_count", 0}, {"archived", true}})});
+  container->invalidate(data::trackingProvider);
+  ASSERT_TRUE(testdata::spinUntil([&] { return card(D) && card(A)->row().archived; }));
+  EXPECT_EQ(card(A), keptA.data());
+  // From the top of the page (the screen is the window here), around the chain once.
+  QStringList order;
+  QWidget* w = screen;
+  for (int step = 0; step < 2000 && order.size() < 4; ++step, w = w->nextInFocusChain()) {
+    for (const QString& id : {C, D, A, B})
+      if (w == card(id)->moreButton()) order << id;
+  }
+  EXPECT_EQ(order, (QStringList{C, D, A, B}));
+}
+
 TEST_F(TrackingScreenTest, AFailedFirstLoadOffersRetry) {
   signIn();
   failList = true;

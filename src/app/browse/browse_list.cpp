@@ -17,6 +17,9 @@
 namespace browse {
 namespace {
 
+// The widgets of `item` that Tab reaches, in the focus chain's order.
+QWidgetList tabStopsOf(QWidget* item);
+
 // The items a body block takes before an item put in after its last one opens the next: a move
 // re-places about the items of two blocks and shifts one block per block between.
 constexpr int kBlockItems = 64;
@@ -55,6 +58,10 @@ BrowseList::BrowseList(int endSpace, QWidget* parent) : QScrollArea(parent) {
   outer->setSpacing(0);
   head_ = new QVBoxLayout;
   head_->setSpacing(0);
+  bodyStart_ = new QWidget(content_);
+  bodyStart_->setObjectName(QStringLiteral("browse-body-start"));
+  bodyStart_->setFocusPolicy(Qt::ClickFocus);
+  bodyStart_->hide();
   // A change to one item of a long body moves only the items after it.
   bodyLayout_ = new widgets::StackLayout;
   outer->addLayout(head_);
@@ -100,7 +107,18 @@ bool BrowseList::event(QEvent* e) {
   return QScrollArea::event(e);
 }
 
-void BrowseList::addHead(QWidget* item) { head_->addWidget(item); }
+void BrowseList::addHead(QWidget* item) {
+  head_->addWidget(item);
+  // The body's start follows the head's stops.
+  QWidget* last = bodyStart_;
+  for (int i = 0; i < head_->count(); ++i) {
+    if (QWidget* w = head_->itemAt(i)->widget()) {
+      const QWidgetList stops = tabStopsOf(w);
+      if (!stops.isEmpty()) last = stops.last();
+    }
+  }
+  if (last != bodyStart_) QWidget::setTabOrder(last, bodyStart_);
+}
 
 QWidget* BrowseList::newBlock(int at) {
   auto* block = new QWidget;
@@ -352,7 +370,8 @@ void BrowseList::linkAfterPrevious(const QList<QWidget*>& items, int index) {
     const QWidgetList before = tabStopsOf(items[i]);
     if (!before.isEmpty()) previous = before.last();
   }
-  if (!previous) return;  // first of the body: the head's order stands
+  // First of the body: after the head, where the items that stay follow.
+  if (!previous) previous = bodyStart_;
   for (QWidget* w : stops) {
     QWidget::setTabOrder(previous, w);
     previous = w;

@@ -53,6 +53,9 @@ class BrowseList : public QScrollArea {
  private:
   QWidget* content_;
   QVBoxLayout* head_;
+  // Where the body starts in the focus chain: an unseen widget that Tab passes by (it takes
+  // clicks only, and is never shown), after the head's stops.
+  QWidget* bodyStart_;
   // The body's items stand in blocks of consecutive items, one under another: an item that
   // moves re-places the items of its old and new block and shifts the blocks between, instead
   // of every item between its two places.
@@ -65,7 +68,8 @@ class BrowseList : public QScrollArea {
   // Splits blocks grown past twice their size and drops empty ones.
   void tidyBlocks();
   void place();
-  // Links the item at `index` of `items` into the focus chain after the item before it.
+  // Links the item at `index` of `items` into the focus chain after the item before it (the
+  // first item with stops, after the head).
   void linkAfterPrevious(const QList<QWidget*>& items, int index);
   static QSet<QWidget*> longestInOrder(const QList<QWidget*>& kept,
                                        const QHash<QWidget*, int>& was);

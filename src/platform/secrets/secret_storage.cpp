@@ -144,8 +144,9 @@ QCoro::Task<void> SecretStorage::load(QStringList keys) {
 }
 
 void SecretStorage::noteHeld(const QString& key, bool held) {
-  if (!held_) held_ = file_.getString(kHeldKeys).value_or(QString()).split(
-                          QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (!held_)
+    held_ =
+        file_.getString(kHeldKeys).value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   if (held_->contains(key) == held) return;
   if (held) {
     held_->append(key);

@@ -49,10 +49,10 @@ class SecretStorage final : public backend::SessionStorage {
 
   // Reads the keyring's entries of the keys, each within kKeyringWaitMs, and moves a key
   // kept in the file into the keyring. A key this storage never wrote to the keyring (as the
-  // file's note of them says) is not asked for; without the note, every key is. The file holds a key only when it was written while
-  // the keyring failed, after the keyring's copy: the file's is the newer one and wins, and
-  // it is removed once the keyring holds it. Without a keyring, or once it failed, nothing
-  // to do: the file answers.
+  // file's note of them says) is not asked for; without the note, every key is. The file holds a
+  // key only when it was written while the keyring failed, after the keyring's copy: the file's is
+  // the newer one and wins, and it is removed once the keyring holds it. Without a keyring, or once
+  // it failed, nothing to do: the file answers.
   QCoro::Task<void> load(QStringList keys);
 
   // With a keyring: what load() read or this run wrote; nothing for a key load() was not
@@ -75,7 +75,7 @@ class SecretStorage final : public backend::SessionStorage {
   prefs::Store& file_;
   std::unique_ptr<Keyring> keys_;
   bool keyring_;
-  QHash<QString, std::optional<QString>> cache_;           // what the keyring holds, as last seen
+  QHash<QString, std::optional<QString>> cache_;  // what the keyring holds, as last seen
   std::optional<QStringList> held_;  // the keys noted as in the keyring; unknown before a load
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for jobs that end after us
 };
