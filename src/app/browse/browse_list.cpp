@@ -109,15 +109,9 @@ bool BrowseList::event(QEvent* e) {
 
 void BrowseList::addHead(QWidget* item) {
   head_->addWidget(item);
-  // The body's start follows the head's stops.
-  QWidget* last = bodyStart_;
-  for (int i = 0; i < head_->count(); ++i) {
-    if (QWidget* w = head_->itemAt(i)->widget()) {
-      const QWidgetList stops = tabStopsOf(w);
-      if (!stops.isEmpty()) last = stops.last();
-    }
-  }
-  if (last != bodyStart_) QWidget::setTabOrder(last, bodyStart_);
+  // The body's start follows the head's stops (the head's items come in their order).
+  const QWidgetList stops = tabStopsOf(item);
+  if (!stops.isEmpty()) QWidget::setTabOrder(stops.last(), bodyStart_);
 }
 
 QWidget* BrowseList::newBlock(int at) {

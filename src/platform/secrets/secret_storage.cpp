@@ -124,13 +124,12 @@ QCoro::Task<void> SecretStorage::load(QStringList keys) {
   if (!keyring_) co_return;
   // Written before the first load by an earlier version, or lost: every key is read once and
   // the note made from what was found.
-  const std::optional<QString> note = file_.getString(kHeldKeys);
-  const bool noted = note.has_value();
-  if (!held_) held_ = noted ? note->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+  const bool noted = file_.contains(kHeldKeys);
+  bool changed = false;
   for (const QString& key : keys) {
     if (!keyring_) co_return;
     std::optional<QString> value;
-    if (!noted || held_->contains(key)) value = co_await readKeyring(key);
+    if (!noted || held().contains(key)) value = co_await readKeyring(key);
     if (!keyring_) co_return;
     if (cache_.contains(key)) continue;  // written while the read ran: the newer value
     if (const std::optional<QString> kept = file_.getString(key)) {
@@ -138,23 +137,30 @@ QCoro::Task<void> SecretStorage::load(QStringList keys) {
       writeKeyring(key, *kept);
     }
     cache_.insert(key, value);
-    noteHeld(key, value.has_value());
+    changed |= markHeld(key, value.has_value());
   }
-  if (!noted) file_.setString(kHeldKeys, held_->join(QLatin1Char('\n')));
+  if (!noted || changed) saveHeld();
 }
 
-void SecretStorage::noteHeld(const QString& key, bool held) {
+QStringList& SecretStorage::held() {
   if (!held_)
     held_ =
         file_.getString(kHeldKeys).value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  if (held_->contains(key) == held) return;
-  if (held) {
-    held_->append(key);
-  } else {
-    held_->removeAll(key);
-  }
-  file_.setString(kHeldKeys, held_->join(QLatin1Char('\n')));
+  return *held_;
 }
+
+bool SecretStorage::markHeld(const QString& key, bool isHeld) {
+  QStringList& keys = held();
+  if (keys.contains(key) == isHeld) return false;
+  if (isHeld) {
+    keys.append(key);
+  } else {
+    keys.removeAll(key);
+  }
+  return true;
+}
+
+void SecretStorage::saveHeld() { file_.setString(kHeldKeys, held().join(QLatin1Char('\n'))); }
 
 std::optional<QString> SecretStorage::get(const QString& key) {
   if (keyring_) return cache_.value(key);
@@ -166,7 +172,7 @@ void SecretStorage::set(const QString& key, const QString& value) {
     cache_.insert(key, value);
     // Noted before the keyring has it: a note of a key it lacks costs a read, a key missing
     // from the note would be lost.
-    noteHeld(key, true);
+    if (markHeld(key, true)) saveHeld();
     writeKeyring(key, value);
     return;
   }
@@ -177,7 +183,7 @@ void SecretStorage::remove(const QString& key) {
   if (keyring_) {
     cache_.insert(key, std::nullopt);
     keys_->remove(key);
-    noteHeld(key, false);
+    if (markHeld(key, false)) saveHeld();
   }
   if (file_.contains(key)) file_.remove(key);
 }

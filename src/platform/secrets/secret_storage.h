@@ -68,15 +68,17 @@ class SecretStorage final : public backend::SessionStorage {
   QCoro::Task<std::optional<QString>> readKeyring(QString key);
   void writeKeyring(const QString& key, const QString& value);
   void useFile();
-  // Notes in the file which keys the keyring may hold (names only), so a start reads just
+  // The file's note of which keys the keyring may hold (names only), so a start reads just
   // those: each read is a round trip to the keyring service, and a guest keeps nothing there.
-  void noteHeld(const QString& key, bool held);
+  QStringList& held();
+  bool markHeld(const QString& key, bool isHeld);  // true when the note changed
+  void saveHeld();
 
   prefs::Store& file_;
   std::unique_ptr<Keyring> keys_;
   bool keyring_;
   QHash<QString, std::optional<QString>> cache_;  // what the keyring holds, as last seen
-  std::optional<QStringList> held_;  // the keys noted as in the keyring; unknown before a load
+  std::optional<QStringList> held_;               // the note, read from the file at its first use
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // for jobs that end after us
 };
 

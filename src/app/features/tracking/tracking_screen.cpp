@@ -254,6 +254,10 @@ void TrackingScreen::rebuild() {
   const bool sameDates = before && before->dates == dates;
   const bool sameShared = sameDates && before->series == series && before->signedIn == signedIn;
   items.reserve(qsizetype(rows.size()) + 4);
+  auto seriesOf = [&series](const data::TrackRow& r) -> std::optional<data::TrackSeries> {
+    const auto s = series.constFind(r.eventId);
+    return s == series.constEnd() ? std::nullopt : std::optional(*s);
+  };
   for (const auto& [section, title] : sections) {
     const int count = counts[int(section)];
     if (count == 0) continue;
@@ -268,9 +272,7 @@ void TrackingScreen::rebuild() {
         // The same card shows the event's new inputs: the list keeps its place and focus.
         const bool same = card.row == r;
         if (!(same && sameShared)) {
-          const auto s = series.constFind(r.eventId);
-          const std::optional<data::TrackSeries> rowSeries =
-              s == series.constEnd() ? std::nullopt : std::optional(*s);
+          const std::optional<data::TrackSeries> rowSeries = seriesOf(r);
           // An unchanged row with the same record days keeps its date: reading the local zone
           // for every row would make one card's change cost the page.
           const bool sameDays =
@@ -287,9 +289,7 @@ void TrackingScreen::rebuild() {
           }
         }
       } else {
-        const auto s = series.constFind(r.eventId);
-        const std::optional<data::TrackSeries> rowSeries =
-            s == series.constEnd() ? std::nullopt : std::optional(*s);
+        const std::optional<data::TrackSeries> rowSeries = seriesOf(r);
         const std::optional<QDate> since = sinceOf(r, dates, today);
         auto* view = new TrackRowView(r, since, signedIn, rowSeries, c);
         // The card acted on stays where the reader saw it, also when it moves to another
