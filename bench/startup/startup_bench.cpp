@@ -4,7 +4,10 @@
 // is up; then the ratio of the two first-frame times, and the medians of the steps quillet
 // marks on the way (Qt started, app library loaded, session restored, fonts, shell built,
 // window shown). quillet starts as a returning guest against devbackend, so its memory is
-// also read at the home screen once its data is shown.
+// also read at the home screen once its data is shown. A returning guest's caches are kept:
+// each quillet program has one cache folder for all its runs, and starts twice unmeasured
+// before the rounds (the first stores the bundled faces there, the second has fontconfig
+// cache what it read of them), as a user's earlier starts would have.
 // Offscreen unless QT_QPA_PLATFORM says otherwise (for X11 figures run it under Xvfb with
 // QT_QPA_PLATFORM=xcb).
 //
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -99,7 +103,8 @@ void writeReturningGuest(const QString& configHome) {
   prefs.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-Run runOnce(const QString& program, const Backend* backend, bool ownLibraries = false) {
+Run runOnce(const QString& program, const Backend* backend, bool ownLibraries = false,
+            const QString& cacheHome = {}) {
   Run run;
   QTemporaryDir home;
   QDir(home.path()).mkpath(QStringLiteral("run"));
@@ -111,6 +116,8 @@ Run runOnce(const QString& program, const Backend* backend, bool ownLibraries = 
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
   env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + "/data");
   env.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + "/state");
+  env.insert(QStringLiteral("XDG_CACHE_HOME"),
+             cacheHome.isEmpty() ? home.path() + "/cache" : cacheHome);
   env.insert(QStringLiteral("QUILLET_STARTUP_PROBE"), QStringLiteral("1"));
   env.insert(QStringLiteral("QUILLET_LOG"), QStringLiteral("0"));
   env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
@@ -206,6 +213,7 @@ int main(int argc, char** argv) {
     QString path;
     bool own = false;
     Series series;
+    std::shared_ptr<QTemporaryDir> cache = std::make_shared<QTemporaryDir>();
   };
   std::vector<Program> programs;
   programs.push_back({QStringLiteral(QUILLET_BIN_DIR) + QStringLiteral("/quillet"), false, {}});
@@ -219,6 +227,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devbackend did not start\n");
     return 1;
   }
+  for (Program& p : programs) {
+    for (int i = 0; i < 2; ++i) runOnce(p.path, &backend, p.own, p.cache->path());
+  }
   Series ref;
   // In turn, so all see the same load of the machine.
   for (int i = 0; i < runs; ++i) {
@@ -231,7 +242,7 @@ int main(int argc, char** argv) {
     }
     ref.add(r);
     for (Program& p : programs) {
-      const Run q = runOnce(p.path, &backend, p.own);
+      const Run q = runOnce(p.path, &backend, p.own, p.cache->path());
       std::printf(
           "run %d: %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB, at home "
           "with data %lld kB\n",

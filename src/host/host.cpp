@@ -26,6 +26,7 @@
 #include "platform/services/link_auth_session.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
+#include "platform/ui/bundled_faces.h"
 #include "platform/ui/first_frame.h"
 
 namespace host {
@@ -84,7 +85,9 @@ void registerServices(services::Registry& registry, QWidget* window) {
 
 int runHost(int argc, char** argv) {
   const qint64 startedMicros = wallMicros();
-  std::jthread fontconfig = warmUpFontconfig();
+  const QString facesFolder = ui::bundledFacesFolder();
+  std::jthread fontconfig = warmUpFontconfig(facesFolder);
+  std::jthread facesCache;
   // A Wayland-native window cannot place itself, stay on top or report where it is, which the
   // mini shape needs: prefer X11 through XWayland when it is there and nobody chose.
   if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
@@ -148,7 +151,8 @@ int runHost(int argc, char** argv) {
   // scales it to five sizes and writes them, which the event loop's first turns (before the
   // window is painted) would otherwise carry. A window manager takes up the window's icon when
   // it changes.
-  ui::afterFirstFrame(&window, kIconLatestMs, [&app] {
+  ui::afterFirstFrame(&window, kIconLatestMs, [&app, &facesCache, &facesFolder] {
+    facesCache = cacheFaces(facesFolder);
     app.setWindowIcon(appIcon());
     // The desktop entries and the notices name the icon; a desktop finds it in the user's theme.
     try {

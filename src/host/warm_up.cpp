@@ -4,14 +4,38 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QDBusConnection>
+#include <QFile>
+
+#include "platform/ui/bundled_faces.h"
 
 namespace host {
 
-std::jthread warmUpFontconfig() {
+std::jthread warmUpFontconfig(const QString& facesFolder) {
   // Qt's font database otherwise reads the configuration and maps every font directory's
   // cache on the UI thread, at the first face it registers. fontconfig makes the current
   // configuration once, whichever thread asks first.
-  return std::jthread([] { FcInit(); });
+  return std::jthread([folder = QFile::encodeName(facesFolder)] {
+    FcInit();
+    if (folder.isEmpty() || !ui::bundledFacesComplete(QFile::decodeName(folder))) return;
+    // Only from the cache: reading the faces themselves here would cost this start more than
+    // registering them does.
+    const auto* dir = reinterpret_cast<const FcChar8*>(folder.constData());
+    if (FcCache* cache = FcDirCacheLoad(dir, nullptr, nullptr)) {
+      FcDirCacheUnload(cache);
+      FcConfigAppFontAddDir(nullptr, dir);
+    }
+  });
+}
+
+std::jthread cacheFaces(const QString& facesFolder) {
+  return std::jthread([folder = QFile::encodeName(facesFolder)] {
+    if (folder.isEmpty() || !ui::bundledFacesComplete(QFile::decodeName(folder))) return;
+    // Writes fontconfig's cache of the folder when it has none that holds.
+    if (FcCache* cache = FcDirCacheRead(reinterpret_cast<const FcChar8*>(folder.constData()),
+                                        FcFalse, nullptr)) {
+      FcDirCacheUnload(cache);
+    }
+  });
 }
 
 std::jthread warmUpLibrary(const QString& path) {

@@ -7,8 +7,13 @@
 
 namespace host {
 
-// fontconfig's configuration and font caches; needs no application object.
-std::jthread warmUpFontconfig();
+// fontconfig's configuration and font caches; needs no application object. The bundled faces'
+// folder is listed with the system's faces when fontconfig has a cache of it.
+std::jthread warmUpFontconfig(const QString& facesFolder);
+
+// After the first frame: fontconfig reads the faces' folder, if an earlier start stored it, and
+// keeps its cache of them for the next start (at once when that cache is there already).
+std::jthread cacheFaces(const QString& facesFolder);
 
 // Maps and relocates the app library while the host starts its services; the host's own load
 // of the same path then finds it in place. Its static initialisers run on that thread: they

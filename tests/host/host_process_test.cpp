@@ -29,6 +29,7 @@ class HostProcessTest : public ::testing::Test {
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + "/cache");
     env.insert(QStringLiteral("QUILLET_LOG"), logPath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   }
@@ -118,21 +119,36 @@ TEST_F(HostProcessTest, SecondStartHandsItsLinkToTheFirstAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
 }
 
-// A watcher's ping is acknowledged and changes nothing: no reopen, no log line.
-TEST_F(HostProcessTest, PingIsAnsweredAndIgnored) {
-  startFirst();
-  ASSERT_TRUE(waitForLine(QStringLiteral("app: started")));
-  QLocalSocket socket;
-  socket.connectToServer(home.path() + QStringLiteral("/run/quillet-%1").arg(getuid()));
-  ASSERT_TRUE(socket.waitForConnected(5000));
-  socket.write("ping\n");
+QByteArray askRunning(QLocalSocket& socket, const QByteArray& line) {
+  socket.write(line);
   QByteArray answer;
   QDeadlineTimer deadline(10000);
   while (!answer.contains('\n') && !deadline.hasExpired()) {
     socket.waitForReadyRead(100);
     answer += socket.readAll();
+    if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) break;
   }
-  EXPECT_EQ(answer, "ok\n");
+  return answer;
+}
+
+// A watcher's ping is acknowledged and changes nothing: no reopen, no log line. A caller that
+// says nothing, or more than any link, holds up no other.
+TEST_F(HostProcessTest, PingIsAnsweredAndIgnored) {
+  startFirst();
+  ASSERT_TRUE(waitForLine(QStringLiteral("app: started")));
+  const QString server = home.path() + QStringLiteral("/run/quillet-%1").arg(getuid());
+  QLocalSocket silent;
+  silent.connectToServer(server);
+  ASSERT_TRUE(silent.waitForConnected(5000));
+  QLocalSocket tooLong;
+  tooLong.connectToServer(server);
+  ASSERT_TRUE(tooLong.waitForConnected(5000));
+  EXPECT_EQ(askRunning(tooLong, QByteArray(20000, 'x')), QByteArray());
+
+  QLocalSocket socket;
+  socket.connectToServer(server);
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  EXPECT_EQ(askRunning(socket, "ping\n"), "ok\n");
   // A reopen after it: once that is logged, the ping was handled long before.
   EXPECT_EQ(runSecond({}), 0);
   ASSERT_TRUE(waitForLine(QStringLiteral("instance: reopen")));
@@ -148,6 +164,35 @@ TEST_F(HostProcessTest, StartsAfterACrashedInstanceLeftItsSocket) {
   QFile::remove(logPath());
   startFirst();
   EXPECT_TRUE(waitForLine(QStringLiteral("app: started")));
+}
+
+// The first start keeps the bundled faces in the cache folder; once fontconfig has cached them
+// (after a later start's first frame), a start finds them listed and registers nothing.
+TEST_F(HostProcessTest, KeepsTheFacesForTheStartsAfter) {
+  startFirst();
+  ASSERT_TRUE(waitForLine(QStringLiteral("app: started")));
+  const auto stored = [&] {
+    const QStringList folders =
+        QDir(home.path() + "/cache/quillet").entryList({QStringLiteral("faces-*")}, QDir::Dirs);
+    return folders.size() == 1 && QDir(home.path() + "/cache/quillet/" + folders[0])
+                                          .entryList({QStringLiteral("*.otf")}, QDir::Files)
+                                          .size() == 5;
+  };
+  QDeadlineTimer deadline(15000);
+  while (!stored() && !deadline.hasExpired()) QThread::msleep(50);
+  ASSERT_TRUE(stored());
+
+  const QString listed = QStringLiteral("theme: faces listed from their cache folder");
+  for (int start = 0; start < 4 && !log().contains(listed); ++start) {
+    first.kill();
+    first.waitForFinished(5000);
+    startFirst();
+    ASSERT_TRUE(waitForLine(QStringLiteral("app: started"))) << start;
+    QThread::msleep(1000);  // the first frame, then fontconfig's cache of the folder
+  }
+  EXPECT_TRUE(log().contains(listed));
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_FALSE(log().join('\n').contains(QStringLiteral("cannot load")));
 }
 
 TEST_F(HostProcessTest, AppLibraryLinksNeitherX11NorDbus) {

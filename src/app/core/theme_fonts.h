@@ -4,7 +4,11 @@
 
 namespace core {
 
-// Registers the bundled faces with QFontDatabase once; returns the families registered.
+// Registers the bundled faces with QFontDatabase once, unless fontconfig listed them from the
+// faces' cache folder; returns the families registered.
 QStringList loadAppFonts();
+
+// Keeps the faces as files in their cache folder for the next start, on the work pool.
+void storeAppFontsForNextStart();
 
 }  // namespace core

@@ -26,9 +26,13 @@
 #include "platform/services/debug_log.h"
 #include "platform/services/registry.h"
 #include "platform/services/system_clock.h"
+#include "platform/ui/first_frame.h"
 
 namespace startup {
 namespace {
+
+// A start that paints no window still stores the faces, this long after.
+constexpr int kFacesLatestMs = 3000;
 
 // Everything start-up makes, torn down in reverse order.
 struct Runtime {
@@ -146,6 +150,7 @@ QCoro::Task<void> startApp(services::HostContext host) {
     }
     core::loadAppFonts();  // before the first text style names the bundled family
     services::startupMark("fonts");
+    ui::afterFirstFrame(host.window, kFacesLatestMs, [] { core::storeAppFontsForNextStart(); });
     rt.app = new shell::QuilletApp(host.window, c);
     host.window->layout()->addWidget(rt.app);
     services::startupMark("shell");

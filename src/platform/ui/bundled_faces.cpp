@@ -1,0 +1,85 @@
+#include "platform/ui/bundled_faces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "bundled_face_files.h"
+#include "platform/services/debug_log.h"
+
+namespace ui {
+
+namespace {
+
+constexpr char kPrefix[] = "faces-";
+
+bool holds(const QString& folder, const std::vector<std::pair<QString, QByteArrayView>>& faces) {
+  for (const auto& [name, bytes] : faces) {
+    const QFileInfo file(folder + QLatin1Char('/') + name);
+    if (!file.isFile() || file.size() != bytes.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, qint64>> bundledFaceFiles() {
+  std::vector<std::pair<QString, qint64>> out;
+  for (const faces::File& file : faces::kFiles) {
+    out.emplace_back(QString::fromLatin1(file.name), qint64(file.size));
+  }
+  return out;
+}
+
+bool bundledFacesComplete(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  for (const faces::File& file : faces::kFiles) {
+    const QFileInfo info(folder + QLatin1Char('/') + QLatin1String(file.name));
+    if (!info.isFile() || info.size() != file.size) return false;
+  }
+  return true;
+}
+
+QString bundledFacesFolder() {
+  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (!QDir::isAbsolutePath(cache)) {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(home)) return {};
+    cache = home + QStringLiteral("/.cache");
+  }
+  return cache + QStringLiteral("/quillet/") + QLatin1String(kPrefix) +
+         QLatin1String(faces::kDigest);
+}
+
+bool storeBundledFaces(const std::vector<std::pair<QString, QByteArrayView>>& faces,
+                       const QString& folder) {
+  if (folder.isEmpty() || faces.empty()) return false;
+  if (holds(folder, faces)) return true;
+  const QFileInfo target(folder);
+  QDir parent = target.dir();
+  if (!parent.mkpath(QStringLiteral("."))) return false;
+  QFile::setPermissions(parent.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // Made whole beside the folder, then renamed into place.
+  QTemporaryDir staging(parent.filePath(QStringLiteral(".faces-XXXXXX")));
+  if (!staging.isValid()) return false;
+  for (const auto& [name, bytes] : faces) {
+    QFile file(staging.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()) {
+      services::debugLog(QStringLiteral("faces: cannot write ") + file.fileName());
+      return false;
+    }
+  }
+  if (target.exists() && !QDir(folder).removeRecursively()) return false;
+  if (!parent.rename(QFileInfo(staging.path()).fileName(), target.fileName())) return false;
+  staging.setAutoRemove(false);
+  for (const QString& other : parent.entryList({QLatin1String(kPrefix) + QLatin1Char('*')},
+                                               QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (other != target.fileName()) QDir(parent.filePath(other)).removeRecursively();
+  }
+  return true;
+}
+
+}  // namespace ui
