@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QFile>
 
+#include "platform/services/debug_log.h"
 #include "platform/ui/bundled_faces.h"
 
 namespace host {
@@ -30,10 +31,15 @@ std::jthread warmUpFontconfig(const QString& facesFolder) {
 std::jthread cacheFaces(const QString& facesFolder) {
   return std::jthread([folder = QFile::encodeName(facesFolder)] {
     if (folder.isEmpty() || !ui::bundledFacesComplete(QFile::decodeName(folder))) return;
-    // Writes fontconfig's cache of the folder when it has none that holds.
-    if (FcCache* cache = FcDirCacheRead(reinterpret_cast<const FcChar8*>(folder.constData()),
-                                        FcFalse, nullptr)) {
+    const auto* dir = reinterpret_cast<const FcChar8*>(folder.constData());
+    if (FcCache* cache = FcDirCacheLoad(dir, nullptr, nullptr)) {
       FcDirCacheUnload(cache);
+      return;
+    }
+    // Reads the faces and writes fontconfig's cache of the folder.
+    if (FcCache* cache = FcDirCacheRead(dir, FcFalse, nullptr)) {
+      FcDirCacheUnload(cache);
+      services::debugLog(QStringLiteral("faces: read for fontconfig's cache"));
     }
   });
 }

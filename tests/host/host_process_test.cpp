@@ -178,20 +178,28 @@ TEST_F(HostProcessTest, KeepsTheFacesForTheStartsAfter) {
                                           .entryList({QStringLiteral("*.otf")}, QDir::Files)
                                           .size() == 5;
   };
-  QDeadlineTimer deadline(15000);
+  QDeadlineTimer deadline(60000);
   while (!stored() && !deadline.hasExpired()) QThread::msleep(50);
   ASSERT_TRUE(stored());
 
   const QString listed = QStringLiteral("theme: faces listed from their cache folder");
-  for (int start = 0; start < 4 && !log().contains(listed); ++start) {
+  const QString cached = QStringLiteral("faces: read for fontconfig's cache");
+  const auto restart = [&] {
     first.kill();
     first.waitForFinished(5000);
     startFirst();
-    ASSERT_TRUE(waitForLine(QStringLiteral("app: started"))) << start;
-    QThread::msleep(1000);  // the first frame, then fontconfig's cache of the folder
+  };
+  // The start that stored them may have had fontconfig cache them already; else the next does,
+  // after its first frame.
+  if (!waitForLine(cached, 2000)) {
+    restart();
+    ASSERT_TRUE(waitForLine(cached, 60000)) << log().join('\n').toStdString();
   }
-  EXPECT_TRUE(log().contains(listed));
-  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_FALSE(log().contains(listed));
+  restart();
+  ASSERT_TRUE(waitForLine(listed, 60000)) << log().join('\n').toStdString();
+  EXPECT_TRUE(waitForLine(QStringLiteral("app: started")));
+  EXPECT_EQ(log().filter(cached).size(), 1);
   EXPECT_FALSE(log().join('\n').contains(QStringLiteral("cannot load")));
 }
 

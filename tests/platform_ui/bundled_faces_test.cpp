@@ -21,10 +21,10 @@ TEST(BundledFaces, FolderFollowsTheCacheHomeOrHome) {
     const char* home;
     QString startsWith;  // empty: no folder
   };
-  for (const Case& c : {Case{"/c", "/h", QStringLiteral("/c/quillet/faces-")},
-                        Case{"relative", "/h", QStringLiteral("/h/.cache/quillet/faces-")},
-                        Case{"", "/h", QStringLiteral("/h/.cache/quillet/faces-")},
-                        Case{"", "", QString()}}) {
+  for (const Case& c :
+       {Case{"/c", "/h", QStringLiteral("/c/quillet/faces-")},
+        Case{"relative", "/h", QStringLiteral("/h/.cache/quillet/faces-")},
+        Case{"", "/h", QStringLiteral("/h/.cache/quillet/faces-")}, Case{"", "", QString()}}) {
     qputenv("XDG_CACHE_HOME", c.cacheHome);
     qputenv("HOME", c.home);
     const QString folder = ui::bundledFacesFolder();

@@ -67,7 +67,8 @@ bool storeBundledFaces(const std::vector<std::pair<QString, QByteArrayView>>& fa
   if (!staging.isValid()) return false;
   for (const auto& [name, bytes] : faces) {
     QFile file(staging.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), bytes.size()) != bytes.size()) {
       services::debugLog(QStringLiteral("faces: cannot write ") + file.fileName());
       return false;
     }
