@@ -46,6 +46,8 @@ TEST(BundledFaces, StoredOnceAndMendedWhenDamaged) {
   const QString folder = cache.filePath(QStringLiteral("quillet/faces-new"));
   const QString older = cache.filePath(QStringLiteral("quillet/faces-old"));
   ASSERT_TRUE(QDir().mkpath(older));
+  // Left by a start that ended while writing.
+  ASSERT_TRUE(QDir().mkpath(cache.filePath(QStringLiteral("quillet/.faces-abc123"))));
   const QByteArray regular(5000, 'r'), bold(7000, 'b');
   const std::vector<std::pair<QString, QByteArrayView>> faces = {
       {QStringLiteral("A-Regular.otf"), regular}, {QStringLiteral("A-Bold.otf"), bold}};

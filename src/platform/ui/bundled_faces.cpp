@@ -62,7 +62,12 @@ bool storeBundledFaces(const std::vector<std::pair<QString, QByteArrayView>>& fa
   if (!parent.mkpath(QStringLiteral("."))) return false;
   QFile::setPermissions(parent.path(),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  // Made whole beside the folder, then renamed into place.
+  // Made whole beside the folder, then renamed into place. One left by a start that ended while
+  // writing goes first (one program per user writes here).
+  for (const QString& left : parent.entryList({QStringLiteral(".faces-*")},
+                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    QDir(parent.filePath(left)).removeRecursively();
+  }
   QTemporaryDir staging(parent.filePath(QStringLiteral(".faces-XXXXXX")));
   if (!staging.isValid()) return false;
   for (const auto& [name, bytes] : faces) {
