@@ -97,6 +97,39 @@ TEST_F(EventUpdateTest, ScrollingToTheEndBuildsEveryRowInOrder) {
   }));
 }
 
+// End goes to the page's end, however few rows were built when it was pressed; a page step
+// while the rest is being built leaves the view where the reader took it.
+TEST_F(EventUpdateTest, EndGoesToTheLastRecord) {
+  EventScreen* p = nullptr;
+  RecordList* list = openLongEvent(p);
+  ASSERT_NE(list, nullptr);
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  settled();  // laid out, as a reader sees it
+  const int opened = list->builtCount();
+  ASSERT_LT(opened, 50);
+
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  ASSERT_TRUE(spinUntil([&] { return list->builtCount() > opened + RecordList::kPage; }))
+      << opened << " " << list->builtCount() << " " << bar->value() << "/" << bar->maximum();
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  const int stepped = bar->value();
+  settled();
+  EXPECT_EQ(bar->value(), stepped);
+  EXPECT_LT(list->builtCount(), list->count());
+
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  const auto lastShown = [&] {
+    if (list->builtCount() < list->count()) return false;
+    const QWidget* last = list->rows().last();
+    const int y = last->mapTo(p->scrollArea()->viewport(), QPoint(0, 0)).y();
+    return y >= 0 && y < p->scrollArea()->viewport()->height() && bar->value() == bar->maximum();
+  };
+  ASSERT_TRUE(spinUntil(lastShown, 20000)) << list->builtCount();
+  EXPECT_EQ(list->rows().last()->title().plainText(), QStringLiteral("Step 0"));
+  settled();
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 // Resizes, moves and layout requests that reach a widget.
 class RelayoutCounter : public QObject {
  public:

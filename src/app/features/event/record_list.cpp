@@ -200,10 +200,17 @@ bool RecordList::event(QEvent* e) {
     case QEvent::Move:
       checkSoon();
       break;
+    case QEvent::Hide:
+      following_ = false;
+      break;
     default:
       if (e->type() == sliceEvent()) {
         slicePending_ = false;
-        grow(true);
+        if (following_) {
+          follow();
+        } else {
+          grow(true);
+        }
         return true;
       }
       break;
@@ -240,6 +247,22 @@ void RecordList::grow(bool slice) {
         area_ = area;
     if (!area_) return;
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkSoon(); });
+    // End means the page's end, not the end of the rows built so far; any other move of the
+    // reader's (a wheel, a drag, a page step) ends the following.
+    connect(area_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) {
+              following_ = action == QAbstractSlider::SliderToMaximum && builtCount() < count();
+              if (!following_) return;
+              followStep_.start();
+              sliceSoon();
+            });
+  }
+  if (following_) {
+    // Where the layout took in the height last told, the view goes to the page's end; the
+    // following ends there once every row is built and placed.
+    QScrollBar* bar = area_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    if (builtCount() >= count() && height() == height_) following_ = false;
   }
   const QWidget* view = area_->viewport();
   const int top = -mapTo(view, QPoint(0, 0)).y();  // the view's top, in the list
@@ -265,6 +288,23 @@ void RecordList::grow(bool slice) {
   }
   // While slices run, the page's end stays a screen below the view.
   if (holding_ && toldHeight_ < top + 2 * screen) tell();
+}
+
+void RecordList::follow() {
+  if (!isVisible() || placedWidth_ < 0 || !area_) {
+    following_ = false;
+    return;
+  }
+  buildUpTo(builtCount() + kFollowSlice);
+  const bool done = builtCount() >= count();
+  if (done || followStep_.hasExpired(kFollowStepMs)) {
+    // The page lays out for the new height and the view goes to its end (grow, after the
+    // resize); the rows passed by let their texts go there too.
+    holding_ = false;
+    tell();
+    followStep_.start();
+  }
+  if (!done) sliceSoon();
 }
 
 void RecordList::tell() {

@@ -12,6 +12,7 @@
 // what is near the view more than the length read. Nothing done per frame or per slice
 // walks every row: the rows to let go and a row that changed are found from the view and
 // the page that heard of the change.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -38,6 +39,11 @@ class RecordList : public QWidget {
   static constexpr int kChapter = 12;  // pages a chapter holds
   // Screens built below the view: slices start when fewer than kLead - 2 are and stop at kLead.
   static constexpr int kLead = 4;
+  // After End (the bar sent to its maximum) the rest is built in slices of kFollowSlice rows,
+  // and the view goes to the new end every kFollowStepMs, until the last row is built or the
+  // reader scrolls another way.
+  static constexpr int kFollowSlice = 6;
+  static constexpr int kFollowStepMs = 100;
   static constexpr char kName[] = "record-list";
 
   RecordList(QList<data::TimelineEntry> records, RecordListArgs args, QWidget* parent = nullptr);
@@ -75,6 +81,8 @@ class RecordList : public QWidget {
   // Rows more than two screens above the view, or beyond the screens kept built below it,
   // let their texts' lines go.
   void releaseFar(int top, int screen);
+  // Builds a slice of the rest while the view follows the end.
+  void follow();
 
   QList<data::TimelineEntry> records_;
   RecordListArgs args_;
@@ -96,7 +104,9 @@ class RecordList : public QWidget {
   bool checkPending_ = false;
   bool slicePending_ = false;
   bool holding_ = false;  // slices run: the new height is told once they end
-  int toldHeight_ = 0;    // the height the layout above was last told
+  bool following_ = false;
+  QElapsedTimer followStep_;
+  int toldHeight_ = 0;  // the height the layout above was last told
 };
 
 }  // namespace eventpage
