@@ -1,7 +1,7 @@
 // The event page of 100, 500 and 2,000 records: opening it (build and layout at 1200x900)
 // and scrolling it to the end (a screen a frame, the whole viewport painted, with the idle
 // turns between frames timed apart; and 120 pixels and a page a frame as the event loop
-// makes them),
+// makes them; and End pressed at the top, until the last record shows),
 // each beside a bare QTextLayout pass over the texts it laid out, in the same run; the heap it
 // holds; how scrolling grows with the length. Then the bar chart for a flow of 10,000 daily bins at
 // 400 pixels. Figures are printed; no goal is checked here.
@@ -29,6 +29,7 @@
 #include "app/features/event/bars.h"
 #include "app/features/event/entry_row.h"
 #include "app/features/event/event_body.h"
+#include "app/features/event/record_list.h"
 #include "app/widgets/styled_text.h"
 #include "platform/ui/paragraph.h"
 #include "sample_event.h"
@@ -207,10 +208,51 @@ struct PageFigures {
   qint64 openBuilds = 0, allBuilds = 0;
   PassFigures wheel;  // 120 pixels a frame, on a page opened afresh
   PassFigures page;   // a page step a frame, as the event loop makes it
+  // End pressed on the page just opened: wall time until the last record is built and the
+  // view rests at the page's end, the UI thread's CPU time in it, and its longest turn.
+  double endWallMs = 0, endCpuMs = 0, endLongestTurn = 0;
+  int endTurns = 0;
   // The first length's scroll to the end, measured just before and just after this one: the
   // base of its ratio, so a load that changes during the run weighs on both alike.
   double besideBaseMs = 0;
 };
+
+// Opens the page afresh and presses End (the scroll bar sent to its maximum, as the page's
+// keys do), then runs the event loop until every row is built and the view rests at the end.
+void endKey(const data::EventItem& item, PageFigures& f) {
+  auto container = sampleevent::containerFor(item);
+  eventpage::EventScreen* p = sampleevent::showPage(*container, {1200, 900});
+  p->body()->layout()->activate();
+  p->scrollArea()->viewport()->repaint();
+  drain();
+  QScrollBar* bar = p->scrollArea()->verticalScrollBar();
+  const auto allBuilt = [p] {
+    for (QWidget* w :
+         p->findChildren<QWidget*>(QString::fromLatin1(eventpage::RecordList::kName))) {
+      const auto* list = static_cast<eventpage::RecordList*>(w);
+      if (list->builtCount() < list->count()) return false;
+    }
+    return true;
+  };
+  QElapsedTimer wall;
+  wall.start();
+  const double cpuStart = cpuMs();
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  for (int stable = 0; stable < 3 && wall.elapsed() < 120000;) {
+    const int before = bar->maximum();
+    const double start = cpuMs();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    f.endLongestTurn = std::max(f.endLongestTurn, cpuMs() - start);
+    ++f.endTurns;
+    const bool rests = allBuilt() && bar->value() == bar->maximum() && bar->maximum() == before;
+    stable = rests ? stable + 1 : 0;
+    if (!rests) f.endWallMs = double(wall.nsecsElapsed()) / 1e6;
+  }
+  f.endCpuMs = cpuMs() - cpuStart;
+  delete p;
+  drain();
+}
 
 // Opens the page afresh and scrolls it to its end `step` pixels a frame (see wheelToEnd).
 PassFigures scrollPass(const data::EventItem& item, int step) {
@@ -294,6 +336,7 @@ PageFigures measurePage(int records) {
   f.openMs = medianOf(opens);
   f.wheel = scrollPass(item, 120);
   f.page = scrollPass(item, 0);
+  endKey(item, f);
   return f;
 }
 
@@ -349,7 +392,9 @@ void printEventPages(const QList<int>& lengths) {
         "(%.1f ms in the last tenth), longest turn between frames %.1f ms, %.0f px painted a "
         "frame\n"
         "  a page a frame, as the loop makes it: %d frames, p95 %.1f ms, max %.1f ms (%.1f ms in "
-        "the last tenth), longest turn between frames %.1f ms, %.0f px painted a frame\n",
+        "the last tenth), longest turn between frames %.1f ms, %.0f px painted a frame\n"
+        "  End from the top: the last record shown after %.1f ms wall (%.2f times the scroll to "
+        "the end), CPU %.1f ms in %d turns, longest turn %.1f ms\n",
         n, f.openMs, (long long)f.openTexts, f.openBareMs, f.openMs / f.openBareMs, f.scrollMs,
         f.scrollWallMs, f.frames, f.p95, f.maxFrame, f.framesMs, f.betweenMs, f.maxTurn,
         (long long)f.allTexts, (long long)f.chars, f.allBareMs,
@@ -357,7 +402,8 @@ void printEventPages(const QList<int>& lengths) {
         f.rssEndMb, (long long)f.openBuilds, (long long)f.allBuilds,
         double(f.allBuilds) / double(std::max<qsizetype>(1, f.allTexts)), f.wheel.ms,
         f.wheel.frames, f.wheel.p95, f.wheel.max, f.wheel.deepMax, f.wheel.turn, f.wheel.px,
-        f.page.frames, f.page.p95, f.page.max, f.page.deepMax, f.page.turn, f.page.px);
+        f.page.frames, f.page.p95, f.page.max, f.page.deepMax, f.page.turn, f.page.px, f.endWallMs,
+        f.endWallMs / std::max(0.001, f.scrollWallMs), f.endCpuMs, f.endTurns, f.endLongestTurn);
     std::fflush(stdout);
   }
   if (all.size() < 2) return;
