@@ -7,7 +7,8 @@
 // also read at the home screen once its data is shown. A returning guest's caches are kept:
 // each quillet program has one cache folder for all its runs, and starts twice unmeasured
 // before the rounds (the first stores the bundled faces there, the second has fontconfig
-// cache what it read of them), as a user's earlier starts would have.
+// cache what it read of them), as a user's earlier starts would have. QUILLET_BENCH_FIRST_START=1
+// gives every run a fresh cache folder instead (a first start's faces).
 // Offscreen unless QT_QPA_PLATFORM says otherwise (for X11 figures run it under Xvfb with
 // QT_QPA_PLATFORM=xcb).
 //
@@ -227,8 +228,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devbackend did not start\n");
     return 1;
   }
+  const bool firstStart = qEnvironmentVariableIntValue("QUILLET_BENCH_FIRST_START") == 1;
   for (Program& p : programs) {
-    for (int i = 0; i < 2; ++i) runOnce(p.path, &backend, p.own, p.cache->path());
+    for (int i = 0; i < 2 && !firstStart; ++i) runOnce(p.path, &backend, p.own, p.cache->path());
   }
   Series ref;
   // In turn, so all see the same load of the machine.
@@ -242,7 +244,7 @@ int main(int argc, char** argv) {
     }
     ref.add(r);
     for (Program& p : programs) {
-      const Run q = runOnce(p.path, &backend, p.own, p.cache->path());
+      const Run q = runOnce(p.path, &backend, p.own, firstStart ? QString() : p.cache->path());
       std::printf(
           "run %d: %s: spawn->main %.1f ms, first frame %.1f ms, VmRSS %lld kB, at home "
           "with data %lld kB\n",
