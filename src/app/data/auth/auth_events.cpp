@@ -15,7 +15,8 @@ void AuthEvents::publish(backend::AuthChangeEvent e) {
 QMetaObject::Connection AuthEvents::subscribe(QObject* context,
                                               std::function<void(backend::AuthChangeEvent)> fn) {
   if (last_) fn(*last_);
-  return connect(this, &AuthEvents::event, context, std::move(fn));
+  return connect(this, qOverload<backend::AuthChangeEvent>(&AuthEvents::event), context,
+                 std::move(fn));
 }
 
 }  // namespace data

@@ -14,6 +14,7 @@ namespace data {
 class AuthEvents : public QObject {
   Q_OBJECT
  public:
+  using QObject::event;  // the signal below is another overload, not an override
   using QObject::QObject;
   void attach(backend::Auth& auth);
   void publish(backend::AuthChangeEvent event);

@@ -403,7 +403,7 @@ CzStrengthDots::CzStrengthDots(int strength, QWidget* parent)
     : Themed(parent), strength_(strength) {
   ui::setAccessibleRole(this, QAccessible::StaticText);
   setAccessibleName(label());
-  widgets::DelayedTip::attach(this, kTipDelayMs, [this] { return l10n::L::of().czStrengthHelp(); });
+  widgets::DelayedTip::attach(this, kTipDelayMs, [] { return l10n::L::of().czStrengthHelp(); });
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
