@@ -86,7 +86,8 @@ void registerServices(services::Registry& registry, QWidget* window) {
 int runHost(int argc, char** argv) {
   const qint64 startedMicros = wallMicros();
   const QString facesFolder = ui::bundledFacesFolder();
-  std::jthread fontconfig = warmUpFontconfig(facesFolder);
+  bool facesListed = false;
+  std::jthread fontconfig = warmUpFontconfig(facesFolder, facesListed);
   std::jthread facesCache;
   // A Wayland-native window cannot place itself, stay on top or report where it is, which the
   // mini shape needs: prefer X11 through XWayland when it is there and nobody chose.
@@ -151,8 +152,8 @@ int runHost(int argc, char** argv) {
   // scales it to five sizes and writes them, which the event loop's first turns (before the
   // window is painted) would otherwise carry. A window manager takes up the window's icon when
   // it changes.
-  ui::afterFirstFrame(&window, kIconLatestMs, [&app, &facesCache, &facesFolder] {
-    facesCache = cacheFaces(facesFolder);
+  ui::afterFirstFrame(&window, kIconLatestMs, [&app, &facesCache, &facesFolder, &facesListed] {
+    if (!facesListed) facesCache = cacheFaces(facesFolder);
     app.setWindowIcon(appIcon());
     // The desktop entries and the notices name the icon; a desktop finds it in the user's theme.
     try {

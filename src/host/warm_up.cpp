@@ -11,33 +11,32 @@
 
 namespace host {
 
-std::jthread warmUpFontconfig(const QString& facesFolder) {
+std::jthread warmUpFontconfig(const QString& facesFolder, bool& facesListed) {
   // Qt's font database otherwise reads the configuration and maps every font directory's
   // cache on the UI thread, at the first face it registers. fontconfig makes the current
   // configuration once, whichever thread asks first.
-  return std::jthread([folder = QFile::encodeName(facesFolder)] {
+  facesListed = false;
+  return std::jthread([folder = facesFolder, &facesListed] {
     FcInit();
-    if (folder.isEmpty() || !ui::bundledFacesComplete(QFile::decodeName(folder))) return;
+    if (!ui::bundledFacesComplete(folder)) return;
     // Only from the cache: reading the faces themselves here would cost this start more than
     // registering them does.
-    const auto* dir = reinterpret_cast<const FcChar8*>(folder.constData());
+    const QByteArray path = QFile::encodeName(folder);
+    const auto* dir = reinterpret_cast<const FcChar8*>(path.constData());
     if (FcCache* cache = FcDirCacheLoad(dir, nullptr, nullptr)) {
       FcDirCacheUnload(cache);
-      FcConfigAppFontAddDir(nullptr, dir);
+      facesListed = FcConfigAppFontAddDir(nullptr, dir);
     }
   });
 }
 
 std::jthread cacheFaces(const QString& facesFolder) {
-  return std::jthread([folder = QFile::encodeName(facesFolder)] {
-    if (folder.isEmpty() || !ui::bundledFacesComplete(QFile::decodeName(folder))) return;
-    const auto* dir = reinterpret_cast<const FcChar8*>(folder.constData());
-    if (FcCache* cache = FcDirCacheLoad(dir, nullptr, nullptr)) {
-      FcDirCacheUnload(cache);
-      return;
-    }
+  return std::jthread([folder = facesFolder] {
+    if (!ui::bundledFacesComplete(folder)) return;
+    const QByteArray path = QFile::encodeName(folder);
     // Reads the faces and writes fontconfig's cache of the folder.
-    if (FcCache* cache = FcDirCacheRead(dir, FcFalse, nullptr)) {
+    if (FcCache* cache =
+            FcDirCacheRead(reinterpret_cast<const FcChar8*>(path.constData()), FcFalse, nullptr)) {
       FcDirCacheUnload(cache);
       services::debugLog(QStringLiteral("faces: read for fontconfig's cache"));
     }

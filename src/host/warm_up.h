@@ -8,11 +8,12 @@
 namespace host {
 
 // fontconfig's configuration and font caches; needs no application object. The bundled faces'
-// folder is listed with the system's faces when fontconfig has a cache of it.
-std::jthread warmUpFontconfig(const QString& facesFolder);
+// folder is listed with the system's faces when fontconfig has a cache of it: `facesListed`
+// says so once the thread has joined.
+std::jthread warmUpFontconfig(const QString& facesFolder, bool& facesListed);
 
-// After the first frame: fontconfig reads the faces' folder, if an earlier start stored it, and
-// keeps its cache of them for the next start (at once when that cache is there already).
+// After the first frame of a start that could not list them: fontconfig reads the faces'
+// folder, if an earlier start stored it, and keeps its cache of them for the next start.
 std::jthread cacheFaces(const QString& facesFolder);
 
 // Maps and relocates the app library while the host starts its services; the host's own load

@@ -189,15 +189,21 @@ TEST_F(HostProcessTest, KeepsTheFacesForTheStartsAfter) {
     first.waitForFinished(5000);
     startFirst();
   };
-  // The start that stored them may have had fontconfig cache them already; else the next does,
-  // after its first frame.
-  if (!waitForLine(cached, 2000)) {
+  // The start that stored them may have had fontconfig cache them after its first frame; else
+  // the next start does, and the one after lists them.
+  waitForLine(cached, 2000);
+  for (int start = 0; start < 2 && !log().contains(listed); ++start) {
+    const qsizetype cachedBefore = log().filter(cached).size();
     restart();
-    ASSERT_TRUE(waitForLine(cached, 60000)) << log().join('\n').toStdString();
+    QDeadlineTimer wait(60000);
+    while (!wait.hasExpired() && !log().contains(listed) &&
+           log().filter(cached).size() == cachedBefore) {
+      QThread::msleep(50);
+    }
   }
-  EXPECT_FALSE(log().contains(listed));
-  restart();
-  ASSERT_TRUE(waitForLine(listed, 60000)) << log().join('\n').toStdString();
+  ASSERT_TRUE(log().contains(listed)) << log().join('\n').toStdString();
+  // Cached by an earlier start than the one that listed them.
+  EXPECT_LT(log().indexOf(cached), log().indexOf(listed));
   EXPECT_TRUE(waitForLine(QStringLiteral("app: started")));
   EXPECT_EQ(log().filter(cached).size(), 1);
   EXPECT_FALSE(log().join('\n').contains(QStringLiteral("cannot load")));

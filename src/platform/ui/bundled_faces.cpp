@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 
 #include "bundled_face_files.h"
 #include "platform/services/debug_log.h"
@@ -14,12 +16,9 @@ namespace {
 
 constexpr char kPrefix[] = "faces-";
 
-bool holds(const QString& folder, const std::vector<std::pair<QString, QByteArrayView>>& faces) {
-  for (const auto& [name, bytes] : faces) {
-    const QFileInfo file(folder + QLatin1Char('/') + name);
-    if (!file.isFile() || file.size() != bytes.size()) return false;
-  }
-  return true;
+bool hasFile(const QString& folder, const QString& name, qint64 size) {
+  const QFileInfo file(folder + QLatin1Char('/') + name);
+  return file.isFile() && file.size() == size;
 }
 
 }  // namespace
@@ -34,11 +33,9 @@ std::vector<std::pair<QString, qint64>> bundledFaceFiles() {
 
 bool bundledFacesComplete(const QString& folder) {
   if (folder.isEmpty()) return false;
-  for (const faces::File& file : faces::kFiles) {
-    const QFileInfo info(folder + QLatin1Char('/') + QLatin1String(file.name));
-    if (!info.isFile() || info.size() != file.size) return false;
-  }
-  return true;
+  return std::all_of(std::begin(faces::kFiles), std::end(faces::kFiles), [&](const faces::File& f) {
+    return hasFile(folder, QLatin1String(f.name), f.size);
+  });
 }
 
 QString bundledFacesFolder() {
@@ -55,7 +52,11 @@ QString bundledFacesFolder() {
 bool storeBundledFaces(const std::vector<std::pair<QString, QByteArrayView>>& faces,
                        const QString& folder) {
   if (folder.isEmpty() || faces.empty()) return false;
-  if (holds(folder, faces)) return true;
+  if (std::all_of(faces.begin(), faces.end(), [&](const auto& face) {
+        return hasFile(folder, face.first, face.second.size());
+      })) {
+    return true;
+  }
   const QFileInfo target(folder);
   QDir parent = target.dir();
   if (!parent.mkpath(QStringLiteral("."))) return false;
